@@ -32,6 +32,7 @@
 #include "state/EditValueTable.h"
 #include "state/LayerModel.h"
 #include "state/PickState.h"
+#include "state/ModellingWindowState.h"
 #include "state/ProgramFontState.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
@@ -407,6 +408,26 @@ TEST_F(ModellingWindowInProgramTest, AdaptReflectorKeepsItsOwnRuleAfterARun) {
   EXPECT_FALSE(adapt->isEnabled());
   form->StartRayButton->click();
   EXPECT_FALSE(adapt->isEnabled()) << "refractions with the reflections";
+}
+
+// "1:1" sizes the window so that a metre is as long across as down in the
+// model picture, also where the narrower window lays its controls out anew
+// above the picture; the plotted range stays.
+TEST_F(ModellingWindowInProgramTest, OneToOneMakesBothAxesEquallyScaled) {
+  TModellingForm* form = Open();
+  form->resize(1300, 700);
+  QTest::qWait(1);
+  ShowModelArea(form, "100", "49");
+  QTest::qWait(1);
+  const ModellingWindowState& w = ModellingWindow;
+  ASSERT_GT(w.PlotUnitsPerPixelZ, w.PlotUnitsPerPixelX * 1.2f);
+  form->DistortionFree->click();
+  QTest::qWait(1);
+  EXPECT_FLOAT_EQ(w.ModelPlotXMax, 100);
+  EXPECT_FLOAT_EQ(w.ModelPlotZMax, 49);
+  // Equal within the rounding of one pixel of the picture.
+  const double across = 100 / w.PlotUnitsPerPixelX, down = 49 / w.PlotUnitsPerPixelZ;
+  EXPECT_NEAR(across / down, 100.0 / 49, 1.0 / std::min(across, down)) << across << " x " << down << " pixels";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that work on the tomography data.
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -619,17 +620,29 @@ void TModellingForm::SecCoordBoxClick() { GlobalSettings.ModellingSecondCoordina
 
 void TModellingForm::DistortionFreeClick() {
   const ModellingWindowState& w = ModellingWindow;
-  int widthChange = 0, heightChange = 0;
-  if (!DistortionFreeSizeChange(w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelPlotWidth, w.ModelPlotHeight,
-                                widthChange, heightChange))
-    return;
-  if (isMaximized() || isMinimized()) {
-    const QSize size = this->size();
-    showNormal();
-    resize(size);
-    move(0, 0);
+  // A narrower window may lay the controls above the picture out in more rows
+  // and so take height from the picture: the size is corrected again from the
+  // picture the new size gave, until it changes by no more than a pixel.
+  for (int pass = 0; pass < 4; ++pass) {
+    int widthChange = 0, heightChange = 0;
+    if (!DistortionFreeSizeChange(w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelPlotWidth, w.ModelPlotHeight,
+                                  widthChange, heightChange))
+      return;
+    if (pass > 0 && std::abs(widthChange) <= 1 && std::abs(heightChange) <= 1) return;
+    if (pass == 0 && (isMaximized() || isMinimized())) {
+      const QSize size = this->size();
+      showNormal();
+      resize(size);
+      move(0, 0);
+    }
+    const QSize before = size();
+    resize(width() + widthChange, height() + heightChange);
+    // The picture takes its new size and redraws with it.
+    QCoreApplication::sendPostedEvents();
+    centralWidget()->layout()->activate();
+    QCoreApplication::sendPostedEvents();
+    if (size() == before) return;
   }
-  resize(width() + widthChange, height() + heightChange);
 }
 
 void TModellingForm::MinMaxValuesClick() {
