@@ -83,8 +83,8 @@ TEST_F(ModelPointTableTest, TheTableWindowUpdatesTheModelInXOrder) {
   TModellingForm* form = ShowModellingForm(nullptr);
   form->XMaxEdit->setText("100");
   form->ZMaxEdit->setText("50");
-  form->ResetPlotButtonClick(TModellingCaller::Window);
-  form->NewLayerClick();
+  form->ResetPlotButton->click();
+  form->NewLayer->click();
   ASSERT_NE(form->ModelTableForm, nullptr);
   QTableWidget* grid = form->ModelTableForm->StringGrid1;
   const char* rows[][5] = {{"60", "20", "0", "1", "2"}, {"10", "15", "0.1", "1", "0"}};

@@ -65,7 +65,7 @@ class ModelRasterPrintTest : public ModellingTest {
     form_->resize(900, 600);
     form_->XMaxEdit->setText("10");
     form_->ZMaxEdit->setText("6");
-    form_->ResetPlotButtonClick(TModellingCaller::Window);
+    form_->ResetPlotButton->click();
     QTest::qWait(1);
     // 11 traces 1 m apart, 61 samples of 0.1: negative left of 5.5 m, positive right.
     vtest::TraceFileOptions o;

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -89,7 +90,7 @@ class ModellingFdRunsTest : public ModellingTest {
     form->FileNameEdit->setText("TWO");
     form->XMaxEdit->setText("10");
     form->ZMaxEdit->setText("6");
-    form->ResetPlotButtonClick(TModellingCaller::Window);
+    form->ResetPlotButton->click();
     form->FDButton->click();
     Edit(form, "DeltaXEdit", "0.05");
     Edit(form, "DeltaTEdit", "0.05");
@@ -201,7 +202,7 @@ TEST_F(ModellingFdRunsTest, CheckedRastersRunWithACommunicationFileOfTheirOwnMod
 TEST_F(ModellingFdRunsTest, StartWhileTheRasterButtonIsDownReleasesItAndStartsNothing) {
   TModellingForm* form = OpenTwoLayerModel();
   form->DoRaster->setChecked(true);
-  form->StartFDClick(false);
+  form->StartFD->click();
   EXPECT_FALSE(form->DoRaster->isChecked());
   EXPECT_FALSE(fs::exists(log_));
 }
@@ -447,13 +448,13 @@ TEST_F(ModellingFdRunsTest, ThreeDimensionalListTakesTheCurrentModelAndFilesOfIt
   TModellingForm* form = OpenTwoLayerModel();
   LayerModels.ModelFileName = ModelPath("base.mod").string();
   chooser_->answers.push_back({ModelPath("b.mod").string(), ModelPath("c.MOD").string()});
-  form->FD3DLoadModelsClick();
+  form->findChild<QPushButton*>("FD3DLoadModels")->click();
   ASSERT_EQ(form->FD3DListBox->count(), 3);
   EXPECT_EQ(form->FD3DListBox->item(0)->text(), "BASE.MOD");
   EXPECT_EQ(form->FD3DListBox->item(2)->text(), "C.MOD");
 
   chooser_->answers.push_back({(project_.root() / "elsewhere.mod").string()});
-  form->FD3DLoadModelsClick();
+  form->findChild<QPushButton*>("FD3DLoadModels")->click();
   EXPECT_EQ(form->FD3DListBox->count(), 0);
   EXPECT_TRUE(prompter_->sawText("file path must be identical to that of the actual model"));
 }
@@ -465,10 +466,10 @@ namespace {
 TEST_F(ModellingFdRunsTest, AdditionalModelsAndOneDModelsAreChosenAndShown) {
   TModellingForm* form = OpenTwoLayerModel();
   chooser_->answers.push_back({});  // cancelled: nothing changes
-  form->loadadditionalmodel1Click();
+  mtest::MenuItem(form, "load &additional model")->trigger();
   EXPECT_FALSE(ModellingWindow.showadditionalmodel);
   chooser_->answers.push_back({ModelPath("A.MOD").string(), ModelPath("B.MOD").string()});
-  form->loadadditionalmodel1Click();
+  mtest::MenuItem(form, "load &additional model")->trigger();
   EXPECT_TRUE(ModellingWindow.showadditionalmodel);
   EXPECT_TRUE(form->showadditionalmodel1->isChecked());
   EXPECT_EQ(ModellingWindow.AdditionalModelFiles.size(), 2u);
@@ -476,7 +477,7 @@ TEST_F(ModellingFdRunsTest, AdditionalModelsAndOneDModelsAreChosenAndShown) {
   EXPECT_FALSE(ModellingWindow.showadditionalmodel);
 
   chooser_->answers.push_back({(project_.rawData() / "CUT_001.VEL").string()});
-  form->load1Dmodels1Click();
+  mtest::MenuItem(form, "load &1D-models")->trigger();
   EXPECT_TRUE(ModellingWindow.show1Dmodels);
   EXPECT_EQ(chooser_->asked.back().request.Filter, "model datafiles(*.vel)|*.vel");
 }
@@ -490,13 +491,13 @@ TEST_F(ModellingFdRunsTest, RasterViewTakesAProfileAndLeavesWithTheFillButton) {
   ModellingWindow.SHWaveMode = 1;
   const std::string profile = (project_.rawData() / "LINE.DAT").string();
   chooser_->answers.push_back({profile});
-  form->showadditionalrasterfile1Click();
+  form->showadditionalrasterfile1->trigger();
   EXPECT_EQ(chooser_->asked.back().request.Filter,
             "rasterfiles(*.fds)|*.fds|vorlen-files(*.??t)|*.??t|confidence-files(*.con)|*.con");
   EXPECT_EQ(Files.DataFileNames[7], profile);
   EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
   EXPECT_TRUE(form->FillButton->isChecked());
-  form->showadditionalrasterfile1Click();
+  form->showadditionalrasterfile1->trigger();
   EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
   EXPECT_FALSE(form->FillButton->isChecked());
   EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
@@ -524,7 +525,7 @@ TEST_F(ModellingFdRunsTest, RasterViewConvertsRasterAndConfidenceFiles) {
     fs::remove(shown);
     chooser_->answers.push_back({raster});
     chooser_->filterIndexAnswers.push_back(c.filter);
-    form->showadditionalrasterfile1Click();
+    form->showadditionalrasterfile1->trigger();
     EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
     EXPECT_EQ(fs::path(Files.DataFileNames[7]), shown);
     ASSERT_TRUE(fs::exists(shown)) << c.filter;
@@ -534,7 +535,7 @@ TEST_F(ModellingFdRunsTest, RasterViewConvertsRasterAndConfidenceFiles) {
     EXPECT_EQ(Profile.NumberOfTraces, 6);
     EXPECT_EQ(Profile.NumberOfSamples, 4);
     EXPECT_EQ(fs::file_size(shown), fs::file_size(line)) << c.filter;
-    form->showadditionalrasterfile1Click();  // off again
+    form->showadditionalrasterfile1->trigger();  // off again
   }
 }
 

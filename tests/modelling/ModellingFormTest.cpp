@@ -48,7 +48,7 @@ class ModellingFormTest : public ModellingTest {
     form->XMaxEdit->setText(xMax);
     form->ZMinEdit->setText("0");
     form->ZMaxEdit->setText(zMax);
-    form->ResetPlotButtonClick(TModellingCaller::Window);
+    form->ResetPlotButton->click();
   }
   static void Click(TModellingForm* form, float x, float z) {
     QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(ModelPixelX(x), ModelPixelZ(z)));
@@ -59,7 +59,7 @@ TEST_F(ModellingFormTest, PointsClickedOnANewLayerAreSavedResetAndLoadedAgain) {
   TModellingForm* form = Open();
   SetBounds(form, "100", "50");
   ASSERT_GT(ModellingWindow.PlotUnitsPerPixelX, 0);
-  form->NewLayerClick();
+  form->NewLayer->click();
   EXPECT_EQ(LayerModels.CurrentLayer, 2);
   EXPECT_EQ(form->LayerNumberEdit->value(), 2);
   const float xs[] = {20, 50, 80}, zs[] = {10, 25, 30};
@@ -78,7 +78,7 @@ TEST_F(ModellingFormTest, PointsClickedOnANewLayerAreSavedResetAndLoadedAgain) {
   EXPECT_LT(qGreen(c), 60);
 
   form->FileNameEdit->setText("TEST");
-  form->savemodel1Click();
+  form->SaveButton->click();
   ASSERT_TRUE(std::filesystem::exists(ModelPath("TEST.MOD")));
   // An independent reader finds the three clicked points in the file.
   const ScriptResult layout = RunTestScript("model_layout.py", {"print-layer", ModelPath("TEST.MOD").string(), "2"});
@@ -91,14 +91,14 @@ TEST_F(ModellingFormTest, PointsClickedOnANewLayerAreSavedResetAndLoadedAgain) {
     EXPECT_NEAR(z, zs[i], uz);
   }
 
-  form->ResetButtonClick();
+  form->ResetButton->click();
   EXPECT_TRUE(prompter_->sawText("you want to reset the model - all actual model parameters will be lost - okay?"));
   EXPECT_EQ(Model().Layers[2].PointCount, 0);
   EXPECT_EQ(form->XMaxEdit->text(), "100");  // the bounds stay
 
   ScopedScriptedFileChooser chooser;
   chooser->answers.push_back({ModelPath("TEST.MOD").string()});
-  form->loadmodel1Click();
+  form->LoadButton->click();
   EXPECT_EQ(form->FileNameEdit->text(), "TEST");
   for (int layer = 1; layer <= 3; ++layer) {
     ASSERT_EQ(Model().Layers[layer].PointCount, drawn->Layers[layer].PointCount) << layer;
@@ -111,7 +111,7 @@ TEST_F(ModellingFormTest, PointsClickedOnANewLayerAreSavedResetAndLoadedAgain) {
 
   // A cancelled dialog changes nothing.
   form->FileNameEdit->setText("OTHER");
-  form->loadmodel1Click();
+  form->LoadButton->click();
   EXPECT_EQ(form->FileNameEdit->text(), "OTHER");
   EXPECT_EQ(Model().Layers[2].PointCount, 3);
 }
@@ -120,7 +120,7 @@ TEST_F(ModellingFormTest, AZoomRectangleDraggedInTheImageZoomsAndReleasesTheButt
   TModellingForm* form = Open();
   SetBounds(form, "100", "50");
   for (bool reversed : {false, true}) {
-    form->ResetPlotButtonClick(TModellingCaller::Window);
+    form->ResetPlotButton->click();
     const QPoint a(ModelPixelX(20), ModelPixelZ(10)), b(ModelPixelX(60), ModelPixelZ(30));
     form->ManualZoomButton->setChecked(true);
     EXPECT_TRUE(ModellingWindow.ManualZoomActive);
@@ -215,20 +215,20 @@ TEST_F(ModellingFormTest, WholeModelMovesAndFlipAndTheTopographySwitch) {
   SetLayer(2, {{10, 10}, {60, 20}});
   SetLayer(3, {{30, 30}});
   form->AmountEdit->setText("5");
-  form->TotalVerMoveClick(true);
+  form->TotalVerMove->click();
   EXPECT_FLOAT_EQ(Model().Layers[2].Points[2].Z, 25);
   EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].Z, 35);
-  form->TotalVerMoveClick(false);
+  form->TotalHorMove->click();
   EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].X, 15);
   // Moved past the bounds: the point goes with the warning.
   form->AmountEdit->setText("40");
-  form->TotalVerMoveClick(false);
+  form->TotalHorMove->click();
   EXPECT_EQ(Model().Layers[2].PointCount, 1);
   EXPECT_TRUE(prompter_->sawText("some layerpoints are out of model bounds - these points have been omitted"));
   // Text that is not a number moves nothing.
   form->AmountEdit->setText("4x");
   const float before = Model().Layers[3].Points[1].X;
-  form->TotalVerMoveClick(true);
+  form->TotalVerMove->click();
   EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].X, before);
 
   form->flipmodel1->trigger();
@@ -323,7 +323,7 @@ TEST_F(ModellingFormTest, PanelControlsAndRecordsStayInStep) {
 
   // The run checks see the panel as typed.
   Edit(form, "DeltaTEdit")->setText("0");
-  form->StartFDClick(false);
+  form->StartFD->click();
   EXPECT_TRUE(prompter_->sawText("time increment <= 0"));
 
   // Typed angles are held to 0..45.
@@ -371,19 +371,19 @@ TEST_F(ModellingFormDataTest, MinMaxValuesTakeTheBoundsFromTheData) {
   TModellingForm* form = Open();
   WriteData("10 1 -5 1 2 20 3 4\r\n\r\n10 1 0 -2 8 40 6 -1\r\n");
   form->SecCoordBox->setCurrentIndex(0);  // "y-coord.": z from the y columns
-  form->MinMaxValuesClick();
+  form->MinMaxValues->click();
   EXPECT_EQ(form->XMinEdit->text(), "-5");
   EXPECT_EQ(form->XMaxEdit->text(), "40");
   EXPECT_EQ(form->ZMinEdit->text(), "-2");
   EXPECT_EQ(form->ZMaxEdit->text(), "6");
   form->SecCoordBox->setCurrentIndex(1);
   EXPECT_EQ(GlobalSettings.ModellingSecondCoordinate, 1);
-  form->MinMaxValuesClick();
+  form->MinMaxValues->click();
   EXPECT_EQ(form->ZMaxEdit->text(), "8");
   // No file: nothing changes.
   ModellingWindow.TomographyDataFileName = (project_.root() / "missing.tom").string();
   form->XMinEdit->setText("1");
-  form->MinMaxValuesClick();
+  form->MinMaxValues->click();
   EXPECT_EQ(form->XMinEdit->text(), "1");
 }
 

@@ -241,7 +241,7 @@ TEST_F(ModellingTraveltimePanelTest, ThePanelsScrollBarsScrollTheZoomedView) {
   EXPECT_EQ(form_->HorScrollBar1->value(), bar->value());
 
   // Copying the model area hides the bars for the picture only.
-  form_->CopyToClipboardButtonClick();
+  form_->CopyToClipboardButton->click();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_TRUE(form_->HorScrollBar1->isVisible());
 }

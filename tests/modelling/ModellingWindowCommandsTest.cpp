@@ -186,7 +186,7 @@ TEST_F(ModellingWindowCommandsTest, TheAngleRestrictionReloadsTheLastData) {
                                             "16 1 10 0 0 40 0 30\r\n";
   ScopedScriptedFileChooser chooser;
   chooser->answers.push_back({data});
-  form->LoadTomographyDataClick();
+  form->LoadTomographyData->click();
   EXPECT_EQ(ModellingWindow.DataTraveltimeCount, 4);
   form->RestrictToMaxAngleEdit->setValue(30);
   form->RestrictToMaxAngle->click();

@@ -3,6 +3,7 @@
 // an A4 page recorded at 100 dpi, for the window-level tests.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QRect>
@@ -14,6 +15,15 @@
 
 namespace mtest {
 
+// The window's menu item with that caption (a failure when there is none).
+inline QAction* MenuItem(QWidget* window, const char* caption) {
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == caption) return a;
+  ADD_FAILURE() << "no menu item " << caption;
+  static QAction none;
+  return &none;
+}
+
 // The window at 900 x 600 showing x 0..xMax and z 0..zMax.
 inline TModellingForm* OpenModellingFormOver(const char* xMax, const char* zMax) {
   TModellingForm* form = ShowModellingForm(nullptr);
@@ -23,7 +33,7 @@ inline TModellingForm* OpenModellingFormOver(const char* xMax, const char* zMax)
   form->XMaxEdit->setText(xMax);
   form->ZMinEdit->setText("0");
   form->ZMaxEdit->setText(zMax);
-  form->ResetPlotButtonClick(TModellingCaller::Window);
+  form->ResetPlotButton->click();
   return form;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -272,8 +273,9 @@ TEST_F(RayInversionTest, RegressionTakeOverWritesSectionVelocities) {
   e.EditValues[2] = 0.1f;
   e.EditValuePositions[2] = -0.1f;
   TLinearRegressionForm form(nullptr);
-  // One section: nothing is taken over.
-  EXPECT_FALSE(form.TakeOverButtonClick());
+  // One section: nothing is taken over, and the window stays.
+  form.TakeOverButton->click();
+  EXPECT_EQ(form.result(), QDialog::Rejected);
   EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Parameter[1], 4);
   e.EditValueCount = 4;
   e.EditValueTraceNumbers[2] = 2;
@@ -281,7 +283,8 @@ TEST_F(RayInversionTest, RegressionTakeOverWritesSectionVelocities) {
   e.EditValueTraceNumbers[4] = 4;
   e.EditValues[4] = 0.15f;
   e.EditValuePositions[4] = 0.15f;
-  ASSERT_TRUE(form.TakeOverButtonClick());
+  form.TakeOverButton->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_NEAR(Model().Layers[2].Points[1].Parameter[1], 9, 1e-4);    // (0.3 / 0.1)²
   EXPECT_NEAR(Model().Layers[2].Points[4].Parameter[1], 4, 1e-4);    // (0.3 / 0.15)²
   // Boundaries: left of a shared point picks the end, on it the start.

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "core/InputQueryForm.h"
 #include "platform/RadioGroup.h"
 #include "modelling/runs/RayRunDriver.h"
@@ -174,7 +175,7 @@ TEST_F(RayRunsTest, TravelTimeListsExportAsTomographyData) {
   RayRuns.CalcTraveltimeCount = 3;
   ModellingWindow.DataTraveltimeCount = 0;
   prompter_->inputs.push_back("CALCTT");
-  f->exportcalctraveltimestoASCII1Click(true);
+  f->exportcalctraveltimestoASCII1->trigger();
   const fs::path file = project_.root() / "ASCII" / "CALCTT.TOM";
   ASSERT_TRUE(fs::exists(file));
   std::ifstream in(file);
@@ -183,7 +184,7 @@ TEST_F(RayRunsTest, TravelTimeListsExportAsTomographyData) {
   EXPECT_EQ(lines, 3);
   EXPECT_TRUE(f->findChild<QWidget*>("ListBox1")->isVisible());
 
-  f->exportcalctraveltimestoASCII1Click(false);
+  f->exportdatatraveltimestoASCII1->trigger();
   EXPECT_TRUE(prompter_->inputs.empty());
   EXPECT_FALSE(fs::exists(project_.root() / "ASCII" / "DATA.TOM"));
 }
@@ -191,8 +192,8 @@ TEST_F(RayRunsTest, TravelTimeListsExportAsTomographyData) {
 TEST_F(RayRunsTest, NetworkShotThroughTheCompanionAgreesWithPodvin) {
   TModellingForm* f = Open();
   ShotPanel(f, "FD-Vidale", "PODV");
-  Tick(f, "RayPodvin", true);
-  f->RayPodvinClick();
+  f->RayPodvin->click();
+  ASSERT_TRUE(f->RayPodvin->isChecked());
   f->StartRayButton->click();
   ASSERT_FALSE(RayRuns.RayRunError);
   int32_t podvinCount = 0;
@@ -291,7 +292,7 @@ TEST_F(RayRunsTest, LoadedTravelTimesTakeTheWindowsUnitsAndAltitudes) {
   ScopedScriptedFileChooser chooser;
   const std::string folder = (project_.root() / "LINEDATA").string();
   chooser->answers.push_back({folder + "/A.PCK", folder + "/B.PCK"});
-  f->loadtraveltimes1Click(false);
+  mtest::MenuItem(f, "load &data traveltimes")->trigger();
   ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 4);
   EXPECT_EQ(Profile.TimeDimension, "ms");
   const TPickList& d = RayRuns.DataTraveltimePicks;
@@ -303,7 +304,7 @@ TEST_F(RayRunsTest, LoadedTravelTimesTakeTheWindowsUnitsAndAltitudes) {
 
   // Calculated sets name the files of the panel's rays, sorted.
   chooser->answers.push_back({folder + "/B.PCK", folder + "/A.PCK"});
-  f->loadtraveltimes1Click(true);
+  mtest::MenuItem(f, "load &calc.traveltimes")->trigger();
   EXPECT_EQ(RayRuns.CalcTraveltimeCount, 4);
   EXPECT_EQ(RayRuns.RayShotNumber, 2);
   EXPECT_EQ(RayRuns.FileNameList[1], "A");
@@ -388,12 +389,6 @@ TEST_F(RayRunsTest, CommandsAreDisabledDuringARunAndEnabledAfterwards) {
 
 namespace {
 
-QAction* MenuItem(QWidget* window, const char* caption) {
-  for (QAction* a : window->findChildren<QAction*>())
-    if (a->text() == caption) return a;
-  return nullptr;
-}
-
 // The ray panel's own raster: "vorlen rasterfile" turns it into a profile;
 // "load" of the "3D-raytracing" box adds cuts from the model's folder; its
 // "create SeveralLines file" opens the shot-file panel.
@@ -447,7 +442,7 @@ TEST_F(RayRunsTest, AsciiDataTimesTakeTheUnitChosenInTheQueryWindow) {
     query->RadioModellingDataPicksTimeDimension->SetItemIndex(1);  // "µs"
     query->CloseModellingDataPicksTimeDimension->click();
   });
-  MenuItem(f, "load &data traveltimes")->trigger();
+  mtest::MenuItem(f, "load &data traveltimes")->trigger();
   EXPECT_TRUE(asked);
   ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 2);
   EXPECT_EQ(Profile.TimeDimension, "ms");

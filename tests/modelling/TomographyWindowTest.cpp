@@ -59,7 +59,7 @@ class TomographyWindowTest : public mtest::ModellingTest {
     form->ZMinEdit->setText("0");
     form->ZMaxEdit->setText("10");
     form->FileNameEdit->setText("START");
-    form->ResetPlotButtonClick(TModellingCaller::Window);
+    form->ResetPlotButton->click();
     form->TomographyButton->click();
     auto set = [form](const char* name, const char* text) { form->findChild<QLineEdit*>(name)->setText(text); };
     set("FinalModelEdit", "FINAL");
@@ -133,7 +133,7 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
   EXPECT_GT(coloured, 20);
   EXPECT_TRUE(form->Memo1->isVisible());
   EXPECT_TRUE(form->Memo1->toPlainText().contains("final model has been stored under"));
-  form->ExitMemo1Click();
+  form->ExitMemo1->click();
   EXPECT_FALSE(form->Memo1->isVisible());
 }
 
@@ -156,7 +156,7 @@ TEST_F(TomographyWindowTest, WithoutAModelRangeTheStartModelComesFromTheData) {
   Load(form, {Survey().string()});
   form->XMaxEdit->setText("0");
   form->ZMaxEdit->setText("0");
-  form->ResetPlotButtonClick(TModellingCaller::Window);
+  form->ResetPlotButton->click();
   form->StartTomoButton->click();
   for (const auto& s : prompter_->shown) ADD_FAILURE() << s.text;
   EXPECT_FLOAT_EQ(Model().XMax, 10);
@@ -194,8 +194,7 @@ TEST_F(TomographyWindowTest, StartWithoutDataAndBatchRunsTakeTheirParameterSets)
   std::ofstream(ModelPath("tomo1.txt"), std::ios::binary) << "iter 1 2 3\r\nthreshold 0 0\r\n";
   ScopedScriptedFileChooser chooser;
   chooser->answers.push_back({ModelPath("tomo1.txt").string()});
-  form->BatchStartTomoButton->setChecked(true);
-  form->BatchStartTomoButtonClick();
+  form->BatchStartTomoButton->click();
   // Two runs: the last line read holds two values.
   EXPECT_TRUE(fs::exists(ModelPath("FINAL1.INF")));
   EXPECT_TRUE(fs::exists(ModelPath("FINAL2.INF")));
