@@ -17,6 +17,7 @@
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/WholeProfile.h"
+#include "core/WindowKeys.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
 #include "geometry/DataFormatConversion.h"
@@ -222,6 +223,7 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
     OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller::FileHeaderEditor);
   });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kFileHeaderHelp); });
+  SetHelpContext(this, kFileHeaderHelp);
   connect(ShowTraceHeader, &QPushButton::clicked, this, [this] { ShowTraceHeaderClick(); });
   connect(MarkerRelocateButton, &QPushButton::clicked, this, [this] { MarkerRelocateClick(); });
   connect(GetNominalFrequency, &QPushButton::clicked, this, [this] { GetNominalFrequencyClick(); });

@@ -17,6 +17,7 @@
 #include "output/PrintPreviewForm.h"
 #include "output/ProfilePrinting.h"
 #include "core/HelpTopics.h"
+#include "core/WindowKeys.h"
 #include "display/ColorValue.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
@@ -182,6 +183,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
+  SetHelpContext(this, 2500);
   connect(PrinterSetup, &QPushButton::clicked, this, [this] { PrinterSetupClick(); });
   FitWindowToScreen(this);
 }

@@ -24,6 +24,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
+#include "core/WindowKeys.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsDialog.h"
 #include "output/WindowGlobalMenu.h"
@@ -124,6 +125,7 @@ TTravelTimeAnalysisForm::TTravelTimeAnalysisForm(QWidget* parent) : QMainWindow(
   Picks.PickList2.Picks.clear();
   TravelTime.View = view;
   BuildControls();
+  SetHelpContext(this, HelpContext);
   previousPlotOptions_ = RegisterPlotOptionsWindow(PlotOptionsCaller::TravelTime, this);
 }
 
@@ -487,6 +489,7 @@ void TTravelTimeAnalysisForm::ModeSwitch(QPushButton* Button, QAction* Item, boo
   Button->setChecked(down);
   Item->setChecked(down);
   HelpContext = down ? Help : 50000;
+  SetHelpContext(this, HelpContext);
 }
 
 void TTravelTimeAnalysisForm::Assign1Click(bool FromMenu) {

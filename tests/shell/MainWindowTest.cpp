@@ -228,6 +228,17 @@ TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   second->FormActivate();
   EXPECT_EQ(dialogTitle, "project directory");
   EXPECT_FALSE(Startup.FirstActivationPending);
+
+  // A file the start table does not know is named before the project is asked for.
+  ResetProgramState();
+  prompter_->clear();
+  auto third = Create("Vorlen-Win");
+  third->FirstArgument = (programDir() / "photo.jpeg").string();
+  dialogTitle.clear();
+  CloseNextModalWindow(dialogTitle);
+  third->FormActivate();
+  EXPECT_TRUE(prompter_->sawText("unknown format of start file " + third->FirstArgument));
+  EXPECT_EQ(dialogTitle, "project directory");
 }
 
 TEST_F(MainWindowTest, FirstActivationOfTheTwoDFaceMakesTheProjectFolders) {
