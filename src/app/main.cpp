@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   start.ProgramDirectory = ProgramDirectoryFrom(startPath, QCoreApplication::applicationDirPath().toStdString());
   start.SettingsDirectory = DefaultSettingsDirectory();
   const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) start.FirstArgument = args[1].toStdString();
+  // Before anything changes the working folder.
+  if (args.size() > 1) start.FirstArgument = StartFileFromArgument(args[1].toStdString());
   {
     ProgramComposition program(start);
     prompter.setParent(&program.MainWindow());
