@@ -538,7 +538,9 @@ void TTraceHeaderTabellaForm::StartInterpolation(int32_t Row, int32_t Column) {
 void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
   HeaderEditorServices& services = CurrentHeaderEditorServices();
   if (Row >= 1 && Row <= grid_.TraceCount() && services.LineChoiceVisible()) {
-    services.MarkLineChoicePosition(grid_.At(Row, kColRecX), grid_.At(Row, kColRecY), false);
+    const double shot[3] = {grid_.At(Row, kColShotX), grid_.At(Row, kColShotY), grid_.At(Row, kColShotZ)};
+    const double receiver[3] = {grid_.At(Row, kColRecX), grid_.At(Row, kColRecY), grid_.At(Row, kColRecZ)};
+    services.MarkLineChoiceTrace(shot, receiver);
   }
   if (!Interpolate->isChecked() || Row < 1 || Row > grid_.TraceCount() || !grid_.HasColumn(Column)) return;
   TraceHeaderTableState& t = TraceHeaderTable;
@@ -767,7 +769,7 @@ void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
   TraceHeaderTableState& t = TraceHeaderTable;
   if (t.InterpolationPending) {
     StartInterpolation(row, kColDistance);
-    services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
+    services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY));
     return;
   }
   t.InterpolationSecondValue = grid_.At(row, kColDistance);
@@ -777,7 +779,7 @@ void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
   model_->Reset();
   Interpolate->setChecked(false);
   if (ViewGeometry->isChecked()) ViewGeometryClick();
-  services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
+  services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY));
 }
 
 void TTraceHeaderTabellaForm::TopographyXZValuesClick() {
