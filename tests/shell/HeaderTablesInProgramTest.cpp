@@ -136,17 +136,16 @@ TEST_F(HeaderTablesInProgramTest, SelectedRowMarksItsTraceAsTheMapsOptionsSay) {
 }
 
 // The line map that "view rec. geometry" opens beside the modal table takes
-// the mouse: its options, its clicks that give the table's interpolation
-// points, its "close" and the toggle's release that closes it.
+// the mouse: its options, its "close" and the toggle's release that closes
+// it. (Its clicks that give the table's interpolation points are held by the
+// 2D window's header editor tests.)
 TEST_F(HeaderTablesInProgramTest, LineMapOpenedFromTheTableTakesTheMouse) {
-  // Distances t * t, receivers along x at (100 + 2t, 50).
+  // Receivers along x at (100 + 2t, 50).
   const fs::path line = WriteRawLine(project_, "LINE", {.traces = 10, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
-                                                          h.Distance = t * t;
                                                           h.ReceiverX = 100 + 2 * t;
                                                           h.ReceiverY = 50;
                                                         }});
   Open(line);
-  prompter_->answers.push_back(PromptAnswer::No);  // the interpolated distances are not saved
   InTable([&](TTraceHeaderTabellaForm& table) {
     Click(table.ViewGeometry);
     ASSERT_NE(IntChoiceForm, nullptr);
@@ -154,17 +153,6 @@ TEST_F(HeaderTablesInProgramTest, LineMapOpenedFromTheTableTakesTheMouse) {
     EXPECT_EQ(LineChoice.LineMapMode, 7);
     Click(IntChoiceForm->ShowShotPositions);
     EXPECT_TRUE(IntChoiceForm->ShowShotPositions->isChecked());
-
-    // Two map clicks with "interpolate" and "interpolate all": the rows
-    // between traces 3 and 7 take distances on the straight line from 9 to 49.
-    Click(table.InterpolateAllCoordinates);
-    Click(table.Interpolate);
-    Click(IntChoiceForm->Image1, MapPixel(106, 50));
-    Click(IntChoiceForm->Image1, MapPixel(114, 50));
-    EXPECT_DOUBLE_EQ(table.Grid().At(5, kColDistance), 29);
-    EXPECT_FALSE(table.Interpolate->isChecked());
-    ASSERT_NE(IntChoiceForm, nullptr);
-    EXPECT_TRUE(IntChoiceForm->isVisible()) << "the map shows the interpolated geometry";
 
     // Releasing the toggle closes the map; the map's "close" releases the toggle.
     ASSERT_TRUE(table.ViewGeometry->isChecked());
@@ -176,8 +164,7 @@ TEST_F(HeaderTablesInProgramTest, LineMapOpenedFromTheTableTakesTheMouse) {
     EXPECT_FALSE(IntChoiceForm && IntChoiceForm->isVisible());
     EXPECT_FALSE(table.ViewGeometry->isChecked());
   });
-  for (const auto& m : prompter_->shown)
-    if (m.text.find("changes have not been saved") == std::string::npos) ADD_FAILURE() << m.text;
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
 }
 
 // Windows that a modal header window opens beside itself take the mouse
