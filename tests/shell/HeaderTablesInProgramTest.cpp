@@ -128,6 +128,12 @@ TEST_F(HeaderTablesInProgramTest, SelectedRowMarksItsTraceAsTheMapsOptionsSay) {
     EXPECT_EQ(MapAt(226, 22), green);
     EXPECT_NE(MapAt(212, 22), blue);
     EXPECT_NE(MapAt(214, 22), green);
+
+    // A row reached with the arrow key is selected too: trace 7 at (228, 30), shot (230, 22).
+    QTest::keyClick(table.windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(MapAt(228, 30), blue);
+    EXPECT_EQ(MapAt(230, 22), green);
+    EXPECT_NE(MapAt(224, 30), blue);
     Click(IntChoiceForm->CloseButton);
     EXPECT_FALSE(IntChoiceForm && IntChoiceForm->isVisible());
   });
@@ -210,6 +216,11 @@ TEST_F(HeaderTablesInProgramTest, WindowsBesideAModalHeaderWindowTakeTheMouse) {
     auto& table = dynamic_cast<TTraceHeaderTabellaForm&>(modal);
     const QModelIndex cell = table.Model().index(1, kColShotX);
     const QPoint at = table.StringGrid1->visualRect(cell).center();
+    QTest::mouseClick(table.windowHandle(), Qt::RightButton, {}, table.StringGrid1->viewport()->mapTo(&table, at));
+    ASSERT_TRUE(table.EditSingleColumn->isVisible());
+    // A left click on the table puts the single-column tools away; a right click brings them back.
+    Click(table.StringGrid1->viewport(), table.StringGrid1->visualRect(table.Model().index(0, kColDistance)).center());
+    EXPECT_FALSE(table.EditSingleColumn->isVisible());
     QTest::mouseClick(table.windowHandle(), Qt::RightButton, {}, table.StringGrid1->viewport()->mapTo(&table, at));
     ASSERT_TRUE(table.EditSingleColumn->isVisible());
     Click(table.ViewGraph);
