@@ -483,6 +483,8 @@ void TTraceHeaderTabellaForm::Reload(bool AsImport) {
   grid_.ColumnCount = columns;
   TraceHeaderTable.TraceHeaderTableCaller = caller;
   model_->Reset();
+  // A file tool may have written values wider than the columns were.
+  StringGrid1->resizeColumnsToContents();
 }
 
 void TTraceHeaderTabellaForm::SaveGrid(bool& Error) { SaveTraceHeaderTable(grid_, DataFile(), Error); }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ModalCloser.h"
@@ -234,6 +235,27 @@ TEST_F(HeaderTablesInProgramTest, WindowsBesideAModalHeaderWindowTakeTheMouse) {
   ASSERT_TRUE(TraceHeaderFormExists());
   EXPECT_EQ(TraceHeaderForm().parentWidget(), &Window());
   EXPECT_EQ(PlotOptions->parentWidget(), &program_->MainWindow());
+}
+
+// A shot geometry file loaded into the table shows its values whole: the
+// columns widen to what the file tool wrote.
+TEST_F(HeaderTablesInProgramTest, LoadedShotGeometryShowsItsValuesWhole) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 3, .samples = 8}));
+  const fs::path dst = project_.root() / "ASCII" / "WIDE.DST";
+  fs::create_directories(dst.parent_path());
+  {
+    std::ofstream out(dst, std::ios::binary);
+    for (int t = 1; t <= 3; ++t) out << t << " " << t - 1 << " 0 0 620197.123456 6074232.98765 0 0\r\n";
+  }
+  chooser_->answers.push_back({dst.string()});
+  prompter_->answers.push_back(PromptAnswer::Yes);  // load the coordinates from the file
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    Click(table.LoadFromAsciiFile);
+    const QModelIndex cell = table.Model().index(0, kColRecY);
+    const QString text = table.Model().data(cell).toString();
+    ASSERT_EQ(text.toStdString(), "6074232.98765");
+    EXPECT_GE(table.StringGrid1->columnWidth(kColRecY), table.StringGrid1->fontMetrics().horizontalAdvance(text));
+  });
 }
 
 }  // namespace
