@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ModalCloser.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "analysis2d/SingleChartWindow.h"
@@ -256,6 +257,22 @@ TEST_F(HeaderTablesInProgramTest, LoadedShotGeometryShowsItsValuesWhole) {
     ASSERT_EQ(text.toStdString(), "6074232.98765");
     EXPECT_GE(table.StringGrid1->columnWidth(kColRecY), table.StringGrid1->fontMetrics().horizontalAdvance(text));
   });
+}
+
+// The 2D window's "profile line (trace header coord.)" draws the map at the
+// size of its view the first time it opens it.
+TEST_F(HeaderTablesInProgramTest, LineMapOpensAtTheSizeOfItsView) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 10, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                         h.ReceiverX = 100 + 2 * t;
+                                         h.ReceiverY = 50 + t;
+                                       }}));
+  ASSERT_EQ(IntChoiceForm, nullptr);
+  SatellitesOf(Window()).profileline1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  ASSERT_TRUE(IntChoiceForm->isVisible());
+  const QSize view = IntChoiceForm->ScrollBox1->viewport()->size();
+  EXPECT_GE(IntChoiceForm->MapImage().width(), view.width() - 4);
+  EXPECT_GE(IntChoiceForm->MapImage().height(), view.height() - 4);
 }
 
 }  // namespace
