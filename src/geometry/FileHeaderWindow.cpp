@@ -25,6 +25,7 @@
 #include "geometry/HeaderEditorServices.h"
 #include "geometry/HeaderWindowControls.h"
 #include "geometry/TraceHeaderWindow.h"
+#include "platform/ModalFamily.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -397,6 +398,7 @@ void TFileHeader::ShowTraceHeaderClick() {
   if (!ConvertTextToInput()) return;
   TTraceHeaderForm& form = TraceHeaderForm(parentWidget());
   form.FormShow(TraceHeaderOpener::FileHeaderEditor);
+  JoinModalFamily(&form);
   form.show();
 }
 
@@ -456,6 +458,7 @@ bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller) {
     ShowInformation("plot options menu already open - please close it");
     return false;
   }
+  JoinModalFamily(PlotOptions);
   PlotOptions->OpenFor(Caller);
   return true;
 }
