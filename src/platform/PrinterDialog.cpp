@@ -23,8 +23,9 @@ PrinterDialog* SetPrinterDialog(PrinterDialog* Dialog) {
 
 bool ExecutePrinterDialog(bool PrintToFile) { return CurrentPrinterDialog().Execute(CurrentPrintDevice(), PrintToFile); }
 
-bool ScriptedPrinterDialog::Execute(PrintDevice&, bool PrintToFile) {
+bool ScriptedPrinterDialog::Execute(PrintDevice& Device, bool PrintToFile) {
   PrintToFilePresets.push_back(PrintToFile);
+  DocumentNames.push_back(Device.DocumentName());
   if (Answers.empty()) return true;
   const bool answer = Answers.front();
   Answers.pop_front();

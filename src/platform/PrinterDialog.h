@@ -3,6 +3,7 @@
 // confirms or cancels there, and may choose the printer, a file to print to
 // and the number of copies for the page device. Tests script the answers.
 #include <deque>
+#include <string>
 #include <vector>
 
 class PrintDevice;
@@ -27,6 +28,7 @@ bool ExecutePrinterDialog(bool PrintToFile);
 class ScriptedPrinterDialog : public PrinterDialog {
  public:
   std::vector<bool> PrintToFilePresets;  // one per showing
+  std::vector<std::string> DocumentNames;  // the name of the print at each showing
   std::deque<bool> Answers;
   bool Execute(PrintDevice& Device, bool PrintToFile) override;
 };

@@ -548,6 +548,9 @@ void TTravelTimeAnalysisForm::print1Click(PrintDevice* Device) {
   const PrintCommandReport report;
   Analysis.PrintSource = 5;
   Analysis.PrintConfirmed = false;
+  PrintDevice& device = Device ? *Device : CurrentPrintDevice();
+  // Named before the printer dialog, which offers the PDF under this name.
+  device.SetDocumentName(kTravelTimePrintName);
   {
     TVorlenPrint dialog(this);
     for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,
@@ -557,7 +560,7 @@ void TTravelTimeAnalysisForm::print1Click(PrintDevice* Device) {
     PrintSettings.GeneralComment = dialog.GeneralCommentEdit->text().toStdString();
   }
   if (!Analysis.PrintConfirmed) return;
-  PrintTravelTimePlot(Device ? *Device : CurrentPrintDevice(), PlotControls());
+  PrintTravelTimePlot(device, PlotControls());
   ResetPlotButtonClick();
 }
 

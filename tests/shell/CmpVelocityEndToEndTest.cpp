@@ -44,6 +44,7 @@
 #include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/RadioGroup.h"
 #include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
@@ -684,6 +685,17 @@ TEST_F(SegyCmpGather, TheEnsembleOfAGatherAtItsOffsetsKeepsTheOffsetStep) {
   prompter_->clear();
   RunSemblance(*w);
   ExpectPeaksAtTheReflections(*w);
+
+  // Its print offers the PDF under the ensemble's name.
+  ScopedScriptedPrinterDialog printerDialog;
+  printerDialog->Answers = {false};
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* dialog = qobject_cast<TVorlenPrint*>(modal);
+    if (dialog) dialog->PrintButton->click();
+    return dialog != nullptr;
+  });
+  w->print1->trigger();
+  EXPECT_EQ(printerDialog->DocumentNames, std::vector<std::string>{"CMP_0001"});
   w->close();
 }
 

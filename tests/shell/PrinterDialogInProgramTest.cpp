@@ -86,6 +86,7 @@ TEST_F(PrinterDialogInProgram, PrintShowsThePrinterDialogAndPrintsOnlyWhatItConf
   PrintWithPrint(w);
   ASSERT_EQ(printerDialog->PrintToFilePresets.size(), 1u) << "PRINT opens the printer dialog";
   EXPECT_FALSE(printerDialog->PrintToFilePresets[0]) << "preset from the print-to-file setting, off";
+  EXPECT_EQ(printerDialog->DocumentNames[0], "LINE") << "offered under the printed line's name";
   EXPECT_TRUE(device.Pages().empty());
   EXPECT_EQ(device.DocumentsEnded(), 0);
 
