@@ -556,6 +556,8 @@ void TTravelTimeAnalysisForm::print1Click(PrintDevice* Device) {
     for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,
                          dialog.PrintComment})
       b->setEnabled(false);
+    // The preview shows the page this print makes.
+    dialog.PrintedPage = [this](PrintDevice& Page) { return PrintTravelTimePlot(Page, PlotControls()); };
     dialog.exec();
     PrintSettings.GeneralComment = dialog.GeneralCommentEdit->text().toStdString();
   }
