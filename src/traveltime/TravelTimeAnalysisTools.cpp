@@ -467,6 +467,10 @@ void TTravelTimeAnalysisForm::ReciprocalTypesClick() {
 }
 
 void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
+  // The plot takes the room the box leaves before it is drawn and labelled.
+  ShowReciprocalTimesBox->hide();
+  for (QWidget* w = ShowReciprocalTimesBox->parentWidget(); w; w = w->parentWidget())
+    if (w->layout()) w->layout()->activate();
   ReplotTravelTimes();
   TReciprocalRequest request;
   request.ToScreen = ReciprocalOutput->ItemIndex() == 1;
@@ -481,7 +485,6 @@ void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
                            written);
   }
   Image1->update();
-  ShowReciprocalTimesBox->hide();
 }
 
 // --- shot record, clipboard, print, export ---------------------------------

@@ -22,6 +22,7 @@
 #include "output/VorlenPrint.h"
 #include "picking/PickFiles.h"
 #include "platform/PrintDevice.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/ProfileState.h"
@@ -171,6 +172,27 @@ TEST_F(TravelTimeWindowInProgramTest, ThePrintPreviewShowsTheTravelTimePage) {
   // Without a profile in the 2D window too: the travel times and their axes.
   EXPECT_GT(dark, 100);
   EXPECT_EQ(device.DocumentsEnded(), 0) << "a preview prints nothing";
+}
+
+// The reciprocal times on the screen: the box closes and the plot, labelled,
+// fills the room the box leaves.
+TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlot) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  chooser_->answers.push_back({WriteShot("A")});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
+  w->calculatereciprocaltimes1->trigger();
+  ASSERT_TRUE(w->ShowReciprocalTimesBox->isVisible());
+  QApplication::processEvents();
+  w->ReciprocalOutput->Item(1)->click();
+  prompter_->inputs.push_back("0");
+  w->StartReciprocalTimes->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->ShowReciprocalTimesBox->isVisible());
+  EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
 }
 
 }  // namespace
