@@ -7,6 +7,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
+#include "platform/QtPrinterDialog.h"
 #include "platform/QtPrompter.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
@@ -93,11 +94,14 @@ int main(int argc, char** argv) {
     prompter.setParent(&program.MainWindow());
     QtFileChooser fileChooser(&program.MainWindow());
     SetFileChooser(&fileChooser);
+    QtPrinterDialog printerDialog(&program.MainWindow());
+    SetPrinterDialog(&printerDialog);
     program.MainWindow().show();
     app.exec();
     SetPrompter(nullptr);
     SetProgress(nullptr);
     SetFileChooser(nullptr);
+    SetPrinterDialog(nullptr);
   }
   return 0;
 }

@@ -354,7 +354,8 @@ void TLayerShowForm::FormActivate() {
   ReportGroupBox1->setVisible(report);
   SeparatorGroupBox->setVisible(report);
   BatchStart->setVisible(report);
-  AverageEdit->setVisible(report);
+  // The caption goes with its edit: "average:" belongs to the report only.
+  if (auto* f = qobject_cast<QFormLayout*>(DistanceGroupPanel->layout())) f->setRowVisible(AverageEdit, report);
   DistanceGroupBox->setVisible(true);
   DistanceGroupPanel->setVisible(!report || !SummaryConstructionData->isChecked());
   // The 2D face has only the velocities of the pick files themselves.
