@@ -302,18 +302,21 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   if (rq.FileName.empty()) return result;
   if (Plot.PlotXScale <= 0) Plot.PlotXScale = 1;
   if (Plot.PlotYScale <= 0) Plot.PlotYScale = 1;
-  s.PlotMarginLeft = s.PlotMarginRight = s.PlotMarginTop = s.PlotMarginBottom = 0;
+  c.PlotMarginLeft = c.PlotMarginRight = c.PlotMarginTop = c.PlotMarginBottom = 0;
   w.PlotPixelsPerColumn = w.PlotPixelsPerRow = 1;
   const bool flipped = Plot.PlotFlipYAxis && !rq.XYZCutsDown;
   if (Plot.PlotShowAxis) {
-    s.PlotMarginLeft = Plot.AxisHeight;
+    c.PlotMarginLeft = Plot.AxisHeight;
     if (flipped) {
-      s.PlotMarginBottom = Plot.AxisWidth;
+      c.PlotMarginBottom = Plot.AxisWidth;
     } else {
-      s.PlotMarginTop = Plot.AxisWidth;
+      c.PlotMarginTop = Plot.AxisWidth;
     }
-    if (Plot.PlotShowDepthAxis && c.CutVerticalIsTime) s.PlotMarginRight = Plot.AxisHeight;
+    if (Plot.PlotShowDepthAxis && c.CutVerticalIsTime) c.PlotMarginRight = Plot.AxisHeight;
   }
+  // The pick and picture helpers of the 2D display read the shared margins.
+  s.PlotMarginLeft = c.PlotMarginLeft, s.PlotMarginRight = c.PlotMarginRight;
+  s.PlotMarginTop = c.PlotMarginTop, s.PlotMarginBottom = c.PlotMarginBottom;
 
   double HStart = rq.HStart, VStart = rq.VStart, HInc = rq.HIncrement, VInc = rq.VIncrement;
   double XEnd = rq.XEnd, YEnd = rq.YEnd;
@@ -356,24 +359,24 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   const int32_t boxW = rq.BoxWidth - 4, boxH = rq.BoxHeight - 4;
   TWindowRect& dr = result.DataRect;
   auto prepareImage = [&](int32_t cols, int32_t rows) {
-    dr.Left = s.PlotMarginLeft + c.WindowOffsetX;
-    dr.Top = s.PlotMarginTop + c.WindowOffsetY;
+    dr.Left = c.PlotMarginLeft + c.WindowOffsetX;
+    dr.Top = c.PlotMarginTop + c.WindowOffsetY;
     int32_t bitmapW = 1, bitmapH = 1;
     if (fixedPixels) {
       dr.Right = dr.Left + RoundToInt(cols * double(Plot.PixelsPerTrace));
-      dr.Bottom = dr.Top + RoundToInt(rows * double(Plot.PixelsPerSample)) - s.PlotMarginBottom;
-      bitmapW = windowsMode ? boxW : RoundToInt(cols * double(Plot.PixelsPerTrace)) + s.PlotMarginLeft + s.PlotMarginRight;
-      bitmapH = windowsMode ? boxH : RoundToInt(rows * double(Plot.PixelsPerSample)) + s.PlotMarginTop;
+      dr.Bottom = dr.Top + RoundToInt(rows * double(Plot.PixelsPerSample)) - c.PlotMarginBottom;
+      bitmapW = windowsMode ? boxW : RoundToInt(cols * double(Plot.PixelsPerTrace)) + c.PlotMarginLeft + c.PlotMarginRight;
+      bitmapH = windowsMode ? boxH : RoundToInt(rows * double(Plot.PixelsPerSample)) + c.PlotMarginTop;
     } else {
-      dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - s.PlotMarginLeft - s.PlotMarginRight;
-      dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - s.PlotMarginTop - s.PlotMarginBottom;
+      dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - c.PlotMarginLeft - c.PlotMarginRight;
+      dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - c.PlotMarginTop - c.PlotMarginBottom;
       bitmapW = windowsMode ? boxW : RoundToInt(boxW * double(Plot.PlotXScale));
       bitmapH = windowsMode ? boxH : RoundToInt(boxH * double(Plot.PlotYScale));
     }
     bitmapW = std::max(bitmapW, 1);
     bitmapH = std::max(bitmapH, 1);
     if (bitmapW > 32767) {
-      const double largest = fixedPixels ? double(32000 - s.PlotMarginLeft - s.PlotMarginRight) / std::max(cols, 1)
+      const double largest = fixedPixels ? double(32000 - c.PlotMarginLeft - c.PlotMarginRight) / std::max(cols, 1)
                                          : 32000.0 / std::max(boxW, 1);
       ShowErrorAbort("image size too big - max XScale-value: " + FormatGeneral(largest, 6));
       return false;
@@ -610,7 +613,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     const bool drawTraces = !pointMode || Plot.PlotShowWiggle || Plot.UseTraceHeaderDistances;
     std::unique_ptr<QPainter> tracePainter;
     if (drawTraces) tracePainter = std::make_unique<QPainter>(&target.Image);
-    const int32_t originX = s.PlotMarginLeft + c.WindowOffsetX, originY = s.PlotMarginTop + c.WindowOffsetY;
+    const int32_t originX = c.PlotMarginLeft + c.WindowOffsetX, originY = c.PlotMarginTop + c.WindowOffsetY;
     int wiggleColor = 0;
     auto drawTrace = [&](int32_t k) {
       const int32_t g = i1 * f.H + k;
@@ -700,8 +703,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   m.YEnd = YEnd;
   m.XPerPixel = xPerPixel;
   m.YPerPixel = yPerPixel;
-  m.OriginX = s.PlotMarginLeft + c.WindowOffsetX;
-  m.OriginY = s.PlotMarginTop + c.WindowOffsetY;
+  m.OriginX = c.PlotMarginLeft + c.WindowOffsetX;
+  m.OriginY = c.PlotMarginTop + c.WindowOffsetY;
   m.Rotated90 = rotated;
   m.Flipped = CutWindowFlipped(rq.XYZCutsDown);
   if (Plot.PlotFlipYAxis && (!rq.XYZCutsDown || slice)) {
@@ -713,7 +716,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   const int32_t dw = dr.Right - dr.Left, dh = dr.Bottom - dr.Top;
   if (Plot.PlotShowAxis) {
     const QColor band = ColorOf(Plot.TotalBackgroundColor);
-    const int32_t ml = s.PlotMarginLeft, mt = s.PlotMarginTop, mr = s.PlotMarginRight;
+    const int32_t ml = c.PlotMarginLeft, mt = c.PlotMarginTop, mr = c.PlotMarginRight;
     canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, dw + ml + mr, mt), band);
     canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, ml, mt + dh), band);
     if (Plot.PlotShowDepthAxis) canvas.fillRect(QRect(dr.Right, dr.Top - mt, mr, mt + dh), band);
@@ -823,8 +826,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   QPainter frame(&target.Image);
   frame.setPen(Qt::black);
   frame.setBrush(Qt::NoBrush);
-  frame.drawRect(QRect(QPoint(dr.Left - s.PlotMarginLeft, dr.Top - s.PlotMarginTop),
-                       QPoint(dr.Right + s.PlotMarginRight, dr.Bottom + s.PlotMarginBottom)));
+  frame.drawRect(QRect(QPoint(dr.Left - c.PlotMarginLeft, dr.Top - c.PlotMarginTop),
+                       QPoint(dr.Right + c.PlotMarginRight, dr.Bottom + c.PlotMarginBottom)));
   result.Drawn = true;
   return result;
 }
