@@ -716,8 +716,9 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   const int32_t dw = dr.Right - dr.Left, dh = dr.Bottom - dr.Top;
   if (Plot.PlotShowAxis) {
     const QColor band = ColorOf(Plot.TotalBackgroundColor);
-    const int32_t ml = c.PlotMarginLeft, mt = c.PlotMarginTop, mr = c.PlotMarginRight;
+    const int32_t ml = c.PlotMarginLeft, mt = c.PlotMarginTop, mr = c.PlotMarginRight, mb = c.PlotMarginBottom;
     canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, dw + ml + mr, mt), band);
+    if (mb > 0) canvas.fillRect(QRect(dr.Left - ml, dr.Bottom, dw + ml + mr, mb), band);
     canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, ml, mt + dh), band);
     if (Plot.PlotShowDepthAxis) canvas.fillRect(QRect(dr.Right, dr.Top - mt, mr, mt + dh), band);
     float& xInc = s.XAxisIncrement[1];
@@ -730,18 +731,21 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     }
     const bool grid = Plot.PlotShowGrid, timeGrid = grid && !Plot.PlotShowDepthAxis;
     const bool bottom = flipped && !rq.XYZCutsDown;
+    // The axes place their numbers and captions within the bands around the
+    // data; a window of the windows mode has them beside its own data.
+    const int32_t bandHeight = bottom ? mb : mt;
     if (!rotated) {
       DrawTimeDistanceAxes(dr.Left, bottom ? dr.Bottom + kAxisGap3D : dr.Top - kAxisGap3D, dw, dh, float(XStart),
                            float(XEnd), xPerPixel, xInc, bottom ? 1 : -1, kAxisHorizontal, 1, true, grid,
-                           Plot.XAxisCaption, canvas, dr.Left, dr.Top, false);
+                           Plot.XAxisCaption, canvas, ml, bandHeight, false);
       DrawTimeDistanceAxes(dr.Left - kAxisGap3D, dr.Top, dw, dh, float(y0), float(y1), yPerPixel, yInc, 1,
-                           kAxisVertical, bottom ? -1 : 1, true, timeGrid, Plot.YAxisCaption, canvas, dr.Left,
-                           dr.Top, false);
+                           kAxisVertical, bottom ? -1 : 1, true, timeGrid, Plot.YAxisCaption, canvas, ml,
+                           bandHeight, false);
     } else {
       DrawTimeDistanceAxes(dr.Left, dr.Top - kAxisGap3D, dw, dh, float(y0), float(y1), yPerPixel, yInc, -1,
-                           kAxisHorizontal, 1, true, timeGrid, Plot.YAxisCaption, canvas, dr.Left, dr.Top, false);
+                           kAxisHorizontal, 1, true, timeGrid, Plot.YAxisCaption, canvas, ml, bandHeight, false);
       DrawTimeDistanceAxes(dr.Left - kAxisGap3D, dr.Top, dw, dh, float(XStart), float(XEnd), xPerPixel, xInc, 1,
-                           kAxisVertical, 1, true, grid, Plot.XAxisCaption, canvas, dr.Left, dr.Top, false);
+                           kAxisVertical, 1, true, grid, Plot.XAxisCaption, canvas, ml, bandHeight, false);
     }
     if (Plot.PlotShowDepthAxis && !slice && !rotated) {
       float distanceFactor = 1, timeFactor = 1;
@@ -754,11 +758,11 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, 0);
       if (Plot.NonLinearDepthAxis && !flipped)
         DrawDepthAxis(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart), float(YEnd), yPerPixel, float(depth), dInc,
-                      -1, kAxisVertical, 1, true, false, title, canvas, dr.Left, dr.Top, false);
+                      -1, kAxisVertical, 1, true, false, title, canvas, ml, bandHeight, false);
       else
         DrawTimeDistanceAxes(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart * depth), float(YEnd * depth),
                              float(yPerPixel * depth), dInc, -1, kAxisVertical, bottom ? -1 : 1, true, false, title,
-                             canvas, dr.Left, dr.Top, false);
+                             canvas, ml, bandHeight, false);
     }
   }
   canvas.end();
