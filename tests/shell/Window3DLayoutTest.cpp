@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
+#include "state/Volume3DState.h"
 #include "volume3d/CubeTestSupport.h"
 
 namespace {
@@ -40,6 +42,29 @@ TEST_F(Window3DLayoutTest, ColorBarsFollowTheMenuInTheScrollAndTheXYZCutsLayout)
   const int barLeft = Window3D.ImageArea3DWidth - Analysis.ColorBarWidth + 10;
   EXPECT_EQ(w->ColorBarsImage->x(), barLeft);
   for (int i = 1; i <= 3; ++i) EXPECT_LE(w->ScrollBox[size_t(i)]->geometry().right(), barLeft) << i;
+}
+
+// A slice of a cube 20 m long and 2 m wide: "free of distortion" shapes the
+// picture so that a pixel covers one length along both axes; unticked, the
+// slice fills the image area.
+TEST_F(Window3DLayoutTest, ASliceFreeOfDistortionShowsBothAxesAtOneScale) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({41, 41, 41});
+  r.traceIncrement = 0.5f;
+  r.lineIncrement = 1;
+  Open("rohdata1", cubetest::Write3DFile(project, "LONG", r));
+  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  w->SpeedButton3->click();  // "Slices"
+  ASSERT_TRUE(w->DistortionFree->isChecked());
+  ASSERT_TRUE(w->DistortionFree->isEnabled());
+  const Cut3DState& c = Cut3D;
+  const double ratio = double(c.WindowXPerPixel[1]) / double(c.WindowYPerPixel[1]);
+  // The box keeps its frame of 4 pixels out of the shaping, as the picture does.
+  EXPECT_NEAR(ratio, 1, 0.06) << c.WindowXPerPixel[1] << " / " << c.WindowYPerPixel[1];
+  EXPECT_GT(w->ScrollBox[1]->width(), 4 * w->ScrollBox[1]->height());
+
+  w->DistortionFree->click();
+  EXPECT_GT(double(c.WindowXPerPixel[1]) / double(c.WindowYPerPixel[1]), 2);
 }
 
 }  // namespace

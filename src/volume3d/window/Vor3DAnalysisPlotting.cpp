@@ -559,6 +559,16 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
       height /= 2;
     }
   }
+  if (!v.Display3DWindows && !v.Display3DCube && v.Data3DLoaded && !Plot.FixedPixelsPerTrace &&
+      DistortionFree->isChecked() && Cut3D.CutAxesBothSpatial) {
+    ReadRangeEdits();
+    const Cut3DState& c = Cut3D;
+    const bool flipped = Plot.PlotFlipYAxis && !v.XYZCutsMode;
+    const int32_t axis = Plot.PlotShowAxis ? Plot.AxisWidth : 0;
+    FitBoxFreeOfDistortion(width, height, c.WindowXEnd[1] - c.WindowXStart[1], c.WindowYEnd[1] - c.WindowYStart[1],
+                           Plot.PlotRotated90, Plot.PlotShowAxis ? Plot.AxisHeight : 0, flipped ? 0 : axis,
+                           flipped ? axis : 0);
+  }
   PlaceBox(ScrollBox[1], left, top, width, height);
   ScrollBox[1]->show();
   if (SecondShown()) {
