@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ModalCloser.h"
+#include "display/PlotOptionsDialog.h"
 #include "display/DisplayTrace.h"
 #include "platform/FileChooser.h"
 #include "shell/Window3DProgramFixture.h"
@@ -133,6 +134,24 @@ TEST_F(Window3DCutPlotterTest, EveryWindowOfTheWindowsModeCarriesItsOwnAxes) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(shown(k) == first);
   }
+}
+
+// "FlipYAxis" ticked in the plot options opened from the window puts the
+// distance axis along the bottom of the cut, with its numbers and caption.
+TEST_F(Window3DCutPlotterTest, AFlippedCutHasItsDistanceAxisAlongTheBottom) {
+  LoadCube();
+  ASSERT_NE(PlotOptions, nullptr);
+  w->Options1SpeedButton->click();
+  PlotOptions->FlipYAxis->click();
+  PlotOptions->Update->click();
+  PlotOptions->hide();
+  ASSERT_TRUE(Plot.PlotFlipYAxis);
+  const TWindowRect r = DataArea();
+  int dark = 0;
+  for (int y = r.Bottom + 2; y < std::min(r.Bottom + Plot.AxisWidth, Picture().height()); ++y)
+    for (int x = r.Left; x <= r.Right; ++x)
+      if (qGray(Picture().pixel(x, y)) < 80) ++dark;
+  EXPECT_GT(dark, 100);
 }
 
 // The energy-decay display gain: on cuts whose rows are the file's samples it
