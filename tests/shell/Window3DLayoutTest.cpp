@@ -67,4 +67,22 @@ TEST_F(Window3DLayoutTest, ASliceFreeOfDistortionShowsBothAxesAtOneScale) {
   EXPECT_GT(double(c.WindowXPerPixel[1]) / double(c.WindowYPerPixel[1]), 2);
 }
 
+// A cube 20 m long and 1 m wide leaves its x-cut "by geometry" narrower
+// than the axis band beside it: the xyz-cuts mode shows the other two cuts
+// and draws nothing of that one.
+TEST_F(Window3DLayoutTest, AnXYZCutWindowNarrowerThanItsAxisBandStaysEmpty) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({41, 41, 41});
+  r.traceIncrement = 0.5f;
+  r.lineIncrement = 0.5f;
+  r.samples = 16;
+  Open("rohdata1", cubetest::Write3DFile(project, "NARROW", r));
+  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  w->SpeedButton25->click();  // "xyz-cuts"
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  ASSERT_EQ(Window3D.XYZCutsGrouping, 0);
+  ASSERT_LT(w->ScrollBox[3]->width() - 4, Plot.AxisHeight);
+  for (int i = 1; i <= 2; ++i) EXPECT_GT(w->ScrollBox[size_t(i)]->width(), Plot.AxisHeight) << i;
+}
+
 }  // namespace

@@ -418,6 +418,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   }
   const bool rotated = Plot.PlotRotated90;
   int32_t areaW = dr.Right - dr.Left + 1, areaH = dr.Bottom - dr.Top + 1;
+  // A window narrower or lower than its axis bands has no pixel for data.
+  if (areaW < 1 || areaH < 1) return result;
   if (rotated) std::swap(areaW, areaH);
   const int32_t colStep = !Plot.FixedPixelsPerTrace && areaW < nCols ? nCols / areaW : 1;
   const int32_t rowStep = !Plot.FixedPixelsPerTrace && areaH < nRows ? nRows / areaH : 1;
