@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
+#include <algorithm>
+#include <vector>
 
 #include "display/ColorValue.h"
 #include "shell/Window3DLoadFixture.h"
@@ -83,6 +85,36 @@ TEST_F(Window3DLayoutTest, AnXYZCutWindowNarrowerThanItsAxisBandStaysEmpty) {
   ASSERT_EQ(Window3D.XYZCutsGrouping, 0);
   ASSERT_LT(w->ScrollBox[3]->width() - 4, Plot.AxisHeight);
   for (int i = 1; i <= 2; ++i) EXPECT_GT(w->ScrollBox[size_t(i)]->width(), Plot.AxisHeight) << i;
+}
+
+// In the xyz-cuts layout each window is captioned for its own cut: the
+// slice has y down its left side, the y-cut the time.
+TEST_F(Window3DLayoutTest, EachXYZCutWindowIsCaptionedForItsCut) {
+  // The file's captions, as an import writes them.
+  Plot.XAxisCaption = "DISTANCE [METER]";
+  Plot.YAxisCaption = "T [ns]";
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf(std::vector<int>(11, 11));
+  r.traceIncrement = 1;
+  r.lineIncrement = 1;
+  r.samples = 16;
+  Open("rohdata1", cubetest::Write3DFile(project, "SQUARE", r));
+  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  w->SpeedButton25->click();  // "xyz-cuts"
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  // Ink of the caption written upward near the left edge of a window's
+  // picture, right of its frame.
+  auto captionInk = [&](int image) {
+    const QImage& p = w->Image[size_t(image)]->Picture;
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 2; x < std::min(Plot.AxisHeight / 3, p.width()); ++x)
+        if (qGray(p.pixel(x, y)) < 100) ++n;
+    return n;
+  };
+  const int slice = captionInk(2), ycut = captionInk(1);
+  EXPECT_GT(ycut, 0);
+  EXPECT_GT(slice, 2 * ycut) << "\"Y-DISTANCE [METER]\" against \"T [ns]\"";
 }
 
 }  // namespace

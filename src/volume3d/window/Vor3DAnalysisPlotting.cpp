@@ -262,8 +262,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       Plot.PlotRotated90 = Window3D.XYZCutsGrouping == 0;
-      c.CutVerticalIsTime = true;
-      c.CutAxesBothSpatial = false;
+      // Each window is captioned for its own direction.
+      Set3DAxisCaptions();
       SetupCutGeometry(3);
       c.CutSmoothing = smoothing;
       MarkCutInSketch(true, TrackValue(XTrackEdit), true);
@@ -272,6 +272,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       SetDirection(2);
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = savedFlip;
+      Set3DAxisCaptions();
       SetupCutGeometry(2);
       c.CutSmoothing = smoothing;
       MarkCutInSketch(true, TrackValue(ZTrackEdit), false);
@@ -280,6 +281,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       c.CurrentCutWindow = WindowIndex;
+      Set3DAxisCaptions();
       SetupCutGeometry(1);
       c.CutSmoothing = smoothing;
       MarkCutInSketch(true, TrackValue(YTrackEdit), false);
