@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,59 @@ TEST_F(TraceStepFrameInProgramTest, WalshSpectrumOfA3DFileIsThatOfItsFirstTimeSl
   EXPECT_EQ(slice.data[1][1], Sample(5, 1));
   EXPECT_EQ(FromStoredName(Files.SavedInputDataFileName), file);
   EXPECT_EQ(CurrentStep.CurStepName, "2D-Walsh filter");
+}
+
+// Rows typed into the grid are the ones Start takes, also for the steps
+// whose rows otherwise come from clicks in the profile.
+TEST_F(TraceStepFrameInProgramTest, StartTakesTheRowsTypedIntoTheGrid) {
+  LineSpec second;
+  second.traces = 2;
+  second.samples = 201;
+  second.sample = [](int t, int) { return float(-10 * t); };
+  second.timeIncrement = 0.5f;
+  second.traceIncrement = 0.1f;
+  const fs::path secondLine = WriteRawLine(project_, "SECOND", second);
+  TTraceInterpolationProcessing& d = OpenOn(&TDataAnalysis::EditTraces);
+  const auto level = [](const ptest::Output& Out, size_t Trace) { return Out.data[Trace][100]; };
+
+  Choose("set to zero");
+  d.EditTraceRangesButton->click();
+  TypeCell(1, 1, "2");
+  TypeCell(1, 2, "3");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  ExpectNoMessage();
+  ptest::Output out = ptest::ReadOutput(OutputFile("LINE", 1).string());
+  ASSERT_EQ(out.data.size(), 6u);
+  for (size_t t = 0; t < 6; ++t)
+    EXPECT_EQ(level(out, t), t == 1 || t == 2 ? 0.0f : Sample(int(t + 1), 101)) << "trace " << t + 1;
+
+  Choose("insert profile");
+  chooser_->answers.push_back({secondLine.string()});
+  d.LoadSecondLine->click();
+  TypeCell(1, 1, "3");
+  TypeCell(1, 2, "3");
+  d.ProcessingLabelSpinEdit->setValue(2);
+  d.Start->click();
+  ExpectNoMessage();
+  out = ptest::ReadOutput(OutputFile("LINE", 2).string());
+  ASSERT_EQ(out.data.size(), 8u);
+  const float inserted[] = {Sample(1, 101), Sample(2, 101), Sample(3, 101), -10, -20, Sample(4, 101)};
+  for (size_t t = 0; t < 6; ++t) EXPECT_EQ(level(out, t), inserted[t]) << "trace " << t + 1;
+
+  Choose("move");
+  TypeCell(1, 1, "2");
+  TypeCell(1, 2, "1");
+  d.ProcessingLabelSpinEdit->setValue(3);
+  d.Start->click();
+  ExpectNoMessage();
+  out = ptest::ReadOutput(OutputFile("LINE", 3).string());
+  ASSERT_EQ(out.data.size(), 6u);
+  std::set<int> moved;
+  for (size_t t = 0; t < 6; ++t)
+    for (int s = 1; s <= 201; ++s)
+      if (out.data[t][size_t(s - 1)] != Sample(int(t + 1), s)) moved.insert(int(t + 1));
+  EXPECT_EQ(moved, std::set<int>{2});
 }
 
 }  // namespace
