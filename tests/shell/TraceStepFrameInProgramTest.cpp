@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -429,6 +430,32 @@ TEST_F(TraceStepFrameInProgramTest, StartTakesTheRowsTypedIntoTheGrid) {
     for (int s = 1; s <= 201; ++s)
       if (out.data[t][size_t(s - 1)] != Sample(int(t + 1), s)) moved.insert(int(t + 1));
   EXPECT_EQ(moved, std::set<int>{2});
+
+  // The vertices of a zone typed on the spectrum: the same filter as after
+  // "ActualizeProfile".
+  Reopen(&TDataAnalysis::FKfilter1);
+  std::vector<ptest::Output> filtered;
+  for (const bool actualize : {false, true}) {
+    ASSERT_TRUE(d.Button("fk filter")->isChecked());
+    d.GenerateSpectrum->click();
+    ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+    const char* vertices[][2] = {{"-2", "0"}, {"-2", "900"}, {"2", "900"}, {"2", "0"}};
+    for (int r = 0; r < 4; ++r) {
+      TypeCell(r + 1, 1, vertices[r][0]);
+      TypeCell(r + 1, 2, vertices[r][1]);
+    }
+    if (actualize) d.ActualizeProfile->click();
+    d.ProcessingLabelSpinEdit->setValue(actualize ? 5 : 4);
+    d.Start->click();
+    ExpectNoMessage();
+    filtered.push_back(ptest::ReadOutput(OutputFile("LINE", actualize ? 5 : 4).string()));
+  }
+  ASSERT_EQ(filtered[0].data.size(), 6u);
+  EXPECT_EQ(filtered[0].data, filtered[1].data);
+  float largest = 0;
+  for (const auto& trace : filtered[0].data)
+    for (float v : trace) largest = std::max(largest, std::abs(v));
+  EXPECT_GT(largest, 0.5f) << "the zone passes";
 }
 
 }  // namespace
