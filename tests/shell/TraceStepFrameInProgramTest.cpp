@@ -26,6 +26,7 @@
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "picking/PickFiles.h"
 #include "platform/Paths.h"
 #include "processing/ExamplePreview.h"
 #include "processing/GainCurves.h"
@@ -35,6 +36,7 @@
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/OneDProcessingState.h"
+#include "state/PickState.h"
 #include "state/TraceProcessingState.h"
 
 namespace fs = std::filesystem;
@@ -456,6 +458,63 @@ TEST_F(TraceStepFrameInProgramTest, StartTakesTheRowsTypedIntoTheGrid) {
   for (const auto& trace : filtered[0].data)
     for (float v : trace) largest = std::max(largest, std::abs(v));
   EXPECT_GT(largest, 0.5f) << "the zone passes";
+}
+
+// "update actual picks" of "markerinterpol": the picks loaded in the 2D
+// window follow their traces to the new numbers and positions, the window
+// shows them as its secondary picks and offers to save them.
+TEST_F(TraceStepFrameInProgramTest, MarkerInterpolationTakesTheLoadedPicksAlong) {
+  LineSpec line;
+  line.traces = 11;
+  line.samples = 8;
+  line.sample = [](int t, int s) { return float(t) + 0.001f * float(s); };
+  line.timeIncrement = 0.5f;
+  line.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 1 || t == 11 ? 200 : 0; };
+  const fs::path markers = WriteRawLine(project_, "MARKERS", line);
+  fs::create_directories(project_.root() / "LINEDATA");
+  TPickList list;
+  for (const auto& [trace, time] : {std::pair{2, 7.0}, {4, 8.0}, {4, 9.0}, {5, 4.0}, {11, 2.0}}) {
+    TPickRecord p;
+    p.TraceNumber = trace;
+    p.Time = time;
+    p.Distance = trace - 1;
+    list.Picks.push_back(p);
+  }
+  bool error = false;
+  SavePickFile(int32_t(list.Picks.size()), list, error, "MARKERS");
+  ASSERT_FALSE(error);
+
+  TTraceInterpolationProcessing& d = Open(markers, &TDataAnalysis::traceinterpolation1);
+  Choose("markerinterpol");
+  EXPECT_FALSE(d.UpdateActualPicks->isEnabled()) << "no picks yet";
+  chooser_->answers.push_back({(project_.root() / "LINEDATA" / "MARKERS.PCK").string()});
+  Window().LoadPick->click();
+  ASSERT_EQ(Picks.PickCount, 5);
+  Choose("markerinterpol");
+  ASSERT_TRUE(d.UpdateActualPicks->isEnabled());
+  d.UpdateActualPicks->click();
+  // Every second trace of 1 m is kept: outputs 1 .. 6 are inputs 2, 4, .., 10
+  // and the end marker 11.
+  Type(1, "0.5");
+  Type(2, "2.5");
+  TypeCell(1, 1, "1");
+  TypeCell(2, 1, "11");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  ExpectNoMessage();
+  ASSERT_EQ(ptest::ReadOutput(OutputFile("MARKERS", 1).string()).data.size(), 6u);
+  const std::pair<int32_t, double> expected[] = {{1, 7}, {2, 9}, {6, 2}};
+  ASSERT_EQ(Picks.PickCount, 3);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Picks.PickList.Picks[i].TraceNumber, expected[i].first) << i;
+    EXPECT_DOUBLE_EQ(Picks.PickList.Picks[i].Time, expected[i].second) << i;
+    EXPECT_DOUBLE_EQ(Picks.PickList.Picks[i].Distance, 0.5 * (expected[i].first - 1)) << i;
+  }
+  EXPECT_EQ(Picks.PickCount3, 3);
+  EXPECT_TRUE(Window().LoadSecPicks->isChecked());
+  bool offered = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) offered = offered || (w->isVisible() && w->windowTitle() == "save picks");
+  EXPECT_TRUE(offered) << "the picks' save dialog";
 }
 
 }  // namespace
