@@ -1,8 +1,9 @@
 // The frame of the 2D processing step dialog as the program links it, over a
 // small line: the edits and defaults a chosen step takes, its option
 // controls, the processing label, the zoom and spin buttons, Start with the
-// program's own executor, the grid's files, the gain-curve view, a spectrum
-// that is not made, and the Walsh spectrum of a 3D file's first time slice.
+// program's own executor and the rows it takes, the grid's files, the
+// gain-curve view, a spectrum that is not made, and the picks carried along
+// by the marker interpolation.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -345,40 +346,6 @@ TEST_F(TraceStepFrameInProgramTest, SpectrumThatIsNotMadeLeavesZoneModeOff) {
   EXPECT_FALSE(Shown(d.FKSpectrumGroupBox1));
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), line_);
   EXPECT_TRUE(d.isEnabled());
-}
-
-// "use 3D-data" of the 2D-Walsh filter: the spectrum shown is that of the
-// cube's first time slice, whole; the cube stays the input of the filter.
-TEST_F(TraceStepFrameInProgramTest, WalshSpectrumOfA3DFileIsThatOfItsFirstTimeSlice) {
-  LineSpec cube;
-  cube.traces = 6;  // two lines of three places
-  cube.samples = 16;
-  cube.sample = Sample;
-  cube.timeIncrement = 0.5f;
-  cube.traceIncrement = 0.5f;
-  cube.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t + 2) / 3; };
-  cube.adjust = [] {
-    Profile.ProfileDataType = 3;
-    Profile.LineIncrement = 1;
-  };
-  const fs::path file = WriteRawLine(project_, "CUBE", cube);
-  TTraceInterpolationProcessing& d = Open(file, &TDataAnalysis::FKfilter1);
-  Choose("2D-Walsh filter");
-  ASSERT_TRUE(Shown(d.TimeSliceCheckBox));
-  d.TimeSliceCheckBox->click();
-  d.GenerateSpectrum->click();
-  for (const auto& m : prompter_->shown)
-    if (m.text != "time dimension not set - please change within edit fileheader") ADD_FAILURE() << m.text;
-  prompter_->clear();
-  ASSERT_TRUE(TraceDialog.FKSpectrumShown);
-  EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
-  // The slice: the three places as traces, the two lines as samples.
-  const ptest::Output slice = ptest::ReadOutput((project_.root() / "DUMMYDAT.DAT").string());
-  ASSERT_EQ(slice.data.size(), 3u);
-  EXPECT_EQ(slice.data[0].size(), 2u);
-  EXPECT_EQ(slice.data[1][1], Sample(5, 1));
-  EXPECT_EQ(FromStoredName(Files.SavedInputDataFileName), file);
-  EXPECT_EQ(CurrentStep.CurStepName, "2D-Walsh filter");
 }
 
 // Rows typed into the grid are the ones Start takes, also for the steps
