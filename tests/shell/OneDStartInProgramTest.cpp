@@ -49,12 +49,8 @@ class OneDStartInProgramTest : public ProgramProjectTest {
   TOneDProcessing& Dialog() const { return program_->FilterStepDialog(); }
   // The 2D window with LINE loaded, and the 1D dialog opened by Command.
   TOneDProcessing& Open(QAction* TDataAnalysis::*Command) {
-    if (!loaded_) {
-      program_->MainWindow().N2Ddataanalysis1->trigger();
-      chooser_->answers.push_back({line_.string()});
-      Window().rohdata1->trigger();
-      loaded_ = true;
-    }
+    if (!loaded_) OpenRawLine(line_);
+    loaded_ = true;
     (Window().*Command)->trigger();
     EXPECT_TRUE(Dialog().isVisible());
     return Dialog();

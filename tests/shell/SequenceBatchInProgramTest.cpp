@@ -37,9 +37,7 @@ class SequenceBatchInProgramTest : public ProgramProjectTest {
   // The 2D window with F1 loaded, the 1D dialog opened from its menu and
   // "multiplication" by Factor added to the flow, which is saved as Flow.
   void AddStepAndSaveFlow(const std::string& Factor, const fs::path& Flow) {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({(project_.rawData() / "F1.DAT").string()});
-    program_->DataAnalysisWindow().rohdata1->trigger();
+    OpenRawLine(project_.rawData() / "F1.DAT");
     program_->DataAnalysisWindow().DeclippingArithmetic->trigger();
     TOneDProcessing& d = program_->FilterStepDialog();
     ASSERT_TRUE(d.isVisible());
@@ -51,15 +49,7 @@ class SequenceBatchInProgramTest : public ProgramProjectTest {
     ASSERT_TRUE(fs::exists(Flow));
   }
   TSequenceProcessing& Sequence() const { return program_->SequenceDialog(); }
-  std::vector<std::string> Shown() const {
-    std::vector<std::string> lines;
-    for (int i = 0; i < Sequence().ListBox1->count(); ++i) {
-      std::string line = Sequence().ListBox1->item(i)->text().toStdString();
-      line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> Shown() const { return stepdialog::ShownLines(Sequence().ListBox1); }
   static std::string Text(const fs::path& File) {
     std::ifstream in(File, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
