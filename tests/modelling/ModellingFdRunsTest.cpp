@@ -330,6 +330,7 @@ TEST_F(ModellingFdRunsTest, GeneratedShotFilesFollowTheSourceLine) {
 namespace {
 
 TEST_F(ModellingFdRunsTest, ThreeDimensionalRasterInterpolatesTheListAndKeepsTheModelInMemory) {
+  // Two model files at y = 0 and y = 10 whose second boundary lies at 1 m and 3 m.
   ModellingWindow.ModelPlotXMin = ModellingWindow.ModelXMin = 0;
   ModellingWindow.ModelPlotXMax = ModellingWindow.ModelXMax = 10;
   ModellingWindow.ModelPlotZMin = ModellingWindow.ModelZMin = 0;
@@ -344,40 +345,42 @@ TEST_F(ModellingFdRunsTest, ThreeDimensionalRasterInterpolatesTheListAndKeepsThe
     ModellingWindow.FileNameEdit = names[m];
     ASSERT_TRUE(SaveCurrentModel());
   }
-  LayerModels.ModelFileName = ModelPath("A.MOD").string();
-  // The model being edited differs from both files.
   ResetModel(LayerModels.CurrentModel, true);
-  SetLayer(1, {{0, 0, 16, 1}, {5, 0.5f, 16, 1}, {10, 0, 16, 1}});
-  const auto edited = std::make_unique<TLayerModel>(Model());
 
-  TModelParameters& p = ModelRecords.ModelParameters;
-  p.XStart = 0, p.XEnd = 10, p.ZStart = 0, p.ZEnd = 6, p.DeltaX = p.DeltaZ = 0.5f;
-  p.NX = 20, p.NZ = 12, p.NY = 2, p.YStart = 0;  // planes at y = 0, 0.5 and 1
-  p.SourceType = 0, p.WaveType = 0;
-  ModellingWindow.FD3DCheckBox = true;
-  TFDRunOptions o;
-  o.ModelName = "T3";
-  o.ThreeD = true;
-  o.Models3D = {"A.MOD", "B.MOD"};
-  QImage canvas(200, 200, QImage::Format_RGB32);
-  bool error = true;
-  RasterizeFDModel(&canvas, o, error);
-  ASSERT_FALSE(error);
-  ASSERT_EQ(Model().Layers[1].PointCount, 3) << "the edited model is back";
-  for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(Model().Layers[1].Points[i].X, edited->Layers[1].Points[i].X);
-    EXPECT_EQ(Model().Layers[1].Points[i].Z, edited->Layers[1].Points[i].Z);
-    EXPECT_EQ(Model().Layers[1].Points[i].Parameter[1], 16);
-  }
-  EXPECT_EQ(Model().Layers[2].PointCount, 0);
-  // Three planes of 21 columns of 13 values; plane 0 has layer 2 from 1 m.
-  std::istringstream in(mtest::ReadText(ModelPath("T3.FDP")));
+  TModellingForm* form = ShowModellingForm(nullptr);
+  form->resize(900, 600);
+  chooser_->answers.push_back({ModelPath("A.MOD").string()});
+  form->LoadButton->click();
+  ASSERT_EQ(form->FileNameEdit->text(), "A");
+  form->XMaxEdit->setText("10");
+  form->ZMaxEdit->setText("6");
+  form->ResetPlotButton->click();
+  // An edit not saved: the whole model half a metre down.
+  form->AmountEdit->setText("0.5");
+  form->TotalVerMove->click();
+  ASSERT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 1.5f);
+
+  form->FDButton->click();
+  Edit(form, "DeltaXEdit", "0.5");
+  Edit(form, "FD3DYMinEdit", "0");
+  Edit(form, "FD3DYMaxEdit", "1");  // planes at y = 0, 0.5 and 1
+  form->findChild<QCheckBox*>("FD3DCheckBox")->click();
+  chooser_->answers.push_back({ModelPath("B.MOD").string()});
+  form->findChild<QPushButton*>("FD3DLoadModels")->click();
+  ASSERT_EQ(form->FD3DListBox->count(), 2);
+  form->DoRaster->click();
+
+  EXPECT_EQ(form->FileNameEdit->text(), "A");
+  ASSERT_EQ(Model().Layers[2].PointCount, 2) << "the edited model is back";
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 1.5f);
+  // Three planes of 21 columns of 13 values, from the files, not from the edit.
+  std::istringstream in(mtest::ReadText(ModelPath("A.FDP")));
   std::vector<float> v{std::istream_iterator<float>(in), {}};
   ASSERT_EQ(v.size(), size_t(3 * 21 * 13));
   EXPECT_FLOAT_EQ(v[1], 4);
   EXPECT_FLOAT_EQ(v[3], 9) << "y = 0: model A, layer 2 from 1 m";
-  EXPECT_FLOAT_EQ(v[2 * 21 * 13 + 3], 9) << "y = 1: between A and B, layer 2 from 1.2 m";
-  EXPECT_FLOAT_EQ(v[2 * 21 * 13 + 2], 4);
+  EXPECT_FLOAT_EQ(v[2 * 21 * 13 + 2], 4) << "y = 1: between A and B, layer 2 from 1.2 m";
+  EXPECT_FLOAT_EQ(v[2 * 21 * 13 + 3], 9);
 }
 
 }  // namespace
