@@ -12,11 +12,15 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
@@ -37,6 +41,7 @@
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
 #include "support/PythonScript.h"
+#include "volume3d/pointview/Cube3DForm.h"
 
 namespace {
 
@@ -48,6 +53,7 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
     CreateProjectFolders(project_.root().string());
   }
   void TearDown() override {
+    CloseCube3DForm();
     delete ModellingFormInstance();
     ProgramProjectTest::TearDown();
   }
@@ -428,6 +434,59 @@ TEST_F(ModellingWindowInProgramTest, OneToOneMakesBothAxesEquallyScaled) {
   // Equal within the rounding of one pixel of the picture.
   const double across = 100 / w.PlotUnitsPerPixelX, down = 49 / w.PlotUnitsPerPixelZ;
   EXPECT_NEAR(across / down, 100.0 / 49, 1.0 / std::min(across, down)) << across << " x " << down << " pixels";
+}
+
+}  // namespace
+
+namespace {
+
+// "3D-tomography" ticked in the tomography panel: the data chosen by "load
+// data" give the x, z and y bounds, "start tomography" inverts them into a
+// model raster of cells in x, y and depth, and the ray panel's "show rays"
+// draws the rays in the point view.
+TEST_F(ModellingWindowInProgramTest, ThreeDimensionalTomographyRunsFromThePanelAndShowsItsRays) {
+  const std::filesystem::path data = project_.root() / "ASCII" / "CUBE.TOM";
+  {
+    // Straight rays across 10 m at 2 m/ms between sources at x 0 and receivers at x 10.
+    std::ofstream out(data);
+    for (int sy = 0; sy <= 4; sy += 2)
+      for (int rz = 0; rz <= 4; rz += 2) {
+        const double d = std::sqrt(100.0 + (rz - 2) * (rz - 2));
+        out << d / 2 << " -999 0 " << sy << " 2 10 " << sy << " " << rz << "\n";
+      }
+  }
+  TModellingForm* form = Open();
+  form->TomographyButton->click();
+  auto* threeD = form->findChild<QCheckBox*>("Tomo3DCheck");
+  threeD->click();
+  EXPECT_FALSE(form->findChild<QCheckBox*>("CurvedRay")->isEnabled());
+  chooser_->answers.push_back({data.string()});
+  form->LoadTomographyData->click();
+  form->MinMaxValues->click();
+  EXPECT_EQ(form->XMaxEdit->text(), "10");
+  EXPECT_EQ(form->ZMaxEdit->text(), "4");
+  EXPECT_EQ(form->findChild<QLineEdit*>("YMaxEdit")->text(), "4");
+
+  Type(form->FileNameEdit, "START");
+  Type(form->findChild<QLineEdit*>("FinalModelEdit"), "CUBE3");
+  Type(form->findChild<QLineEdit*>("TomoSpaceIncEdit"), "1");
+  form->StartTomoButton->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const std::string memo = form->Memo1->toPlainText().toStdString();
+  EXPECT_NE(memo.find("tomography finished after"), std::string::npos) << memo;
+  EXPECT_TRUE(std::filesystem::exists(project_.root() / "ROHDATA" / "CUBE3.DAT"));
+  // 11 columns of 5 planes of 5 cells: two lines of values for each column.
+  std::ifstream raster(project_.root() / "MODEL" / "CUBE3.FDP");
+  std::vector<float> v{std::istream_iterator<float>(raster), {}};
+  ASSERT_EQ(v.size(), size_t(11 * 5 * 5));
+  for (float x : v) EXPECT_NEAR(x, 2000, 1) << "the data's own velocity";
+
+  form->RayButton->click();
+  form->findChild<QPushButton*>("ShowRaysButton")->click();
+  TCube3DForm* view = Cube3DForm();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->NrOfPointsFound->text(), "18") << "two marks per ray";
 }
 
 }  // namespace

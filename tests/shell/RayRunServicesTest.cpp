@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QLabel>
 #include <filesystem>
 #include <fstream>
 
 #include "modelling/RayRunServices.h"
-#include "modelling/window/ModellingForm.h"
 #include "platform/Prompter.h"
 #include "state/CubeViewState.h"
 #include "state/ModelParameters.h"
@@ -166,26 +163,6 @@ TEST_F(RayRunServicesTest, TomographyRaysOpenThePointView) {
   EXPECT_EQ(form->TomographyVelocityMin, 0.5f);
   EXPECT_EQ(form->TomographyVelocityMax, 2.0f);
   EXPECT_EQ(form->NrOfPointsFound->text(), "4");  // two marks per ray
-  std::filesystem::remove_all(file.parent_path());
-}
-
-TEST_F(RayRunServicesTest, ShowRaysOf3DTomographyOpensThePointViewFromTheRayPanel) {
-  const std::filesystem::path file = UniqueTempPath("vorlen-rays") / "TOMO.DAT";
-  std::filesystem::create_directories(file.parent_path());
-  {
-    std::ofstream out(file);
-    out << "10 1 0 0 0 10 0 5\n12 2 0 0 0 10 2 10\n5 3 1 1 1 4 4 4\n";
-  }
-  ScopedScriptedPrompter prompter;
-  TModellingForm* modelling = ShowModellingForm(nullptr);
-  modelling->findChild<QCheckBox*>("Tomo3DCheck")->setChecked(true);
-  ModellingWindow.TomographyDataFileName = file.string();
-  modelling->findChild<QPushButton*>("ShowRaysButton")->click();
-  for (const auto& shown : prompter->shown) ADD_FAILURE() << shown.text;
-  ASSERT_NE(Cube3DForm(), nullptr);
-  EXPECT_TRUE(Cube3DForm()->isVisible());
-  EXPECT_EQ(Cube3DForm()->NrOfPointsFound->text(), "6");
-  delete ModellingFormInstance();
   std::filesystem::remove_all(file.parent_path());
 }
 
