@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
 #include "core/ProjectFolders.h"
+#include "display/ImageWindow.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
 #include "modelling/window/LinearRegressionForm.h"
@@ -54,6 +56,9 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
   }
   void TearDown() override {
     CloseCube3DForm();
+    // The program's one image window keeps the line of the last file it showed.
+    ProgramImageWindow().hide();
+    ProgramImageWindow().Label1->clear();
     delete ModellingFormInstance();
     ProgramProjectTest::TearDown();
   }
