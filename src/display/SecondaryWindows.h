@@ -9,7 +9,7 @@
 class ZoomWindowHost {
  public:
   virtual ~ZoomWindowHost() = default;
-  // Top of the window's profile image inside its client area, and its height.
+  // Top of the window's profile image on the screen, and its height.
   virtual int ImageTop() const = 0;
   virtual int ImageHeight() const = 0;
   // Top of the window on the screen.
