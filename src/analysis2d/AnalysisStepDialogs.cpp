@@ -295,22 +295,22 @@ class TraceAnalysisHost : public TraceProcessingHost {
   void CloseSequenceWindow() override { CurrentDataAnalysisModuleWindows().CloseSequenceWindow(); }
 };
 
-// The 2D window and an image window of its own as the f-k filter shows its result.
+// The 2D window and the image window as the f-k filter shows its result.
 class AnalysisFKDisplay : public FKFilterDisplay {
  public:
   void ResetDataAnalysis() override {
     if (DataAnalysis) DataAnalysis->Reset1Click(TAnalysisSender::None);
   }
   void ShowFilteredSection() override {
-    if (!image_) image_ = std::make_unique<TShowImageForm>();
-    image_->setWindowTitle(QStringLiteral("filtered fk-section"));
-    image_->ShowImageMode = kPlotKindProcessingResult;
-    image_->show();
-    image_->FormResize(image_->PlotscaleEdit);
+    TShowImageForm& image = ProgramImageWindow();
+    image.setWindowTitle(QStringLiteral("filtered fk-section"));
+    image.ShowImageMode = kPlotKindProcessingResult;
+    image.show();
+    // The section is the picture now; the window's own plot leaves out the
+    // depth axis for it.
+    image.Image1->SetPictureDataFile(Files.DataFileNames[1]);
+    image.FormResize(image.PlotscaleEdit);
   }
-
- private:
-  std::unique_ptr<TShowImageForm> image_;
 };
 
 std::unique_ptr<TraceDialogWindows> installedTraceWindows;

@@ -54,7 +54,7 @@ void WaitAutoScrollDelay(int Milliseconds) {
 class TDataAnalysis::GlassHost : public ZoomWindowHost {
  public:
   explicit GlassHost(TDataAnalysis& w) : w_(w) {}
-  int ImageTop() const override { return w_.Image[1]->y(); }
+  int ImageTop() const override { return w_.Image[1]->mapToGlobal(QPoint(0, 0)).y(); }
   int ImageHeight() const override { return w_.Image[1]->height(); }
   int WindowTop() const override { return w_.y(); }
   void ReleaseGlassButton() override {

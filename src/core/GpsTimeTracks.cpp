@@ -1,8 +1,5 @@
 #include "core/GpsTimeTracks.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -92,52 +89,60 @@ void ReadItemLog(std::string_view text, int32_t format, std::vector<GpsTimePoint
   }
 }
 
-// The number at the start of an attribute or element text: a run of signs,
-// points, digits and exponent letters, with "," read as ".".
-bool NumberAtStart(const QString& text, double& value) {
+// The number right after Key in a track point: a run of signs, points,
+// digits and exponent letters, with "," read as "." (blanks before it are
+// passed over). Without the key Value stays; false when the run does not
+// convert.
+bool NumberAfterKey(const std::string& Element, std::string_view Key, bool Quoted, double& Value) {
+  size_t i = Element.find(Key);
+  if (i == std::string::npos) return true;
+  i += Key.size();
+  if (Quoted) {
+    if (i >= Element.size() || (Element[i] != '"' && Element[i] != '\'')) return false;
+    ++i;
+  }
+  while (i < Element.size() && Element[i] == ' ') ++i;
   std::string run;
-  for (QChar c : text.trimmed()) {
-    const char a = c == QChar(',') ? '.' : c.toLatin1();
+  for (; i < Element.size(); ++i) {
+    const char a = Element[i] == ',' ? '.' : Element[i];
     if (!(a == '+' || a == '-' || a == '.' || a == 'E' || a == 'e' || (a >= '0' && a <= '9'))) break;
     run += a;
   }
-  return ParsePointNumber(run, value);
+  return ParsePointNumber(run, Value);
 }
 
-bool ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
-  QXmlStreamReader xml(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+// Track points are found in the text rather than parsed as a document, so a
+// log cut off inside a point, or one with a bare "&" in a name, still gives
+// every whole point before the damage and after a name.
+void ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
+  static constexpr std::string_view kOpen = "<trkpt", kClose = "</trkpt>";
   // A value an element lacks keeps the value of the element before.
   GpsTimePoint current;
-  bool inPoint = false, usable = true;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement()) {
-      const auto name = xml.name();
-      if (name == QLatin1String("trkpt")) {
-        inPoint = true;
-        usable = true;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (attributes.hasAttribute(QLatin1String("lat")) &&
-            !NumberAtStart(attributes.value(QLatin1String("lat")).toString(), current.X))
-          usable = false;
-        if (attributes.hasAttribute(QLatin1String("lon")) &&
-            !NumberAtStart(attributes.value(QLatin1String("lon")).toString(), current.Y))
-          usable = false;
-      } else if (inPoint && name == QLatin1String("ele")) {
-        if (!NumberAtStart(xml.readElementText(QXmlStreamReader::IncludeChildElements), current.Z)) usable = false;
-      } else if (inPoint && name == QLatin1String("time")) {
-        const QString stamp = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        const qsizetype t = stamp.indexOf(QChar('T'));
-        bool error = t < 0;
-        if (!error) current.Time = ParseClockTime(stamp.mid(t + 1, 8).toStdString(), error);
-        if (error) usable = false;
-      }
-    } else if (xml.isEndElement() && xml.name() == QLatin1String("trkpt")) {
-      if (inPoint && usable) points.push_back(current);
-      inPoint = false;
+  size_t from = 0;
+  for (;;) {
+    size_t start = text.find(kOpen, from);
+    if (start == std::string_view::npos) break;
+    const size_t end = text.find(kClose, start);
+    if (end == std::string_view::npos) break;
+    // A point cut off by the next one is passed over.
+    for (size_t next = text.find(kOpen, start + 1); next < end; next = text.find(kOpen, start + 1)) start = next;
+    from = end + kClose.size();
+    std::string element;
+    for (size_t i = start; i < end; ++i)
+      if (static_cast<unsigned char>(text[i]) >= 32) element += text[i];
+
+    bool usable = NumberAfterKey(element, "lat=", true, current.X);
+    usable &= NumberAfterKey(element, "lon=", true, current.Y);
+    usable &= NumberAfterKey(element, "<ele>", false, current.Z);
+    if (const size_t time = element.find("<time>"); time != std::string::npos) {
+      const size_t close = element.find("</time>", time);
+      const size_t t = element.find('T', time);
+      bool error = t == std::string::npos || (close != std::string::npos && t > close);
+      if (!error) current.Time = ParseClockTime(std::string_view(element).substr(t + 1, 8), error);
+      usable &= !error;
     }
+    if (usable) points.push_back(current);
   }
-  return !xml.hasError();
 }
 
 }  // namespace
@@ -153,9 +158,7 @@ GpsLogResult ReadGpsTimeLog(const std::string& FileName, int32_t TimesFormat, bo
     case kGpsTimesNmea: ReadNmeaLog(text, LatitudeToY, NoDegreeConversion, Points); break;
     case kGpsTimesAscii:
     case kGpsTimesMapSource: ReadItemLog(text, TimesFormat, Points); break;
-    case kGpsTimesGpx:
-      if (!ReadGpxLog(text, Points)) return GpsLogResult::ReadError;
-      break;
+    case kGpsTimesGpx: ReadGpxLog(text, Points); break;
     default: break;
   }
   return GpsLogResult::Read;
@@ -374,10 +377,6 @@ void ImportGpxFile(bool& Failed, const std::string& DataFileName, const std::str
   const GpsLogResult read = ReadGpsTimeLog(GpsFileName, TimesFormat, LatitudeToY, NoDegreeConversion, points);
   if (read == GpsLogResult::CannotOpen) {
     ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);
-    return;
-  }
-  if (read == GpsLogResult::ReadError) {
-    ShowErrorAbort("error during reading from geometry file " + GpsFileName);
     return;
   }
   if (points.empty()) {

@@ -21,7 +21,7 @@ struct GpsTimePoint {
   double Time = 0, X = 0, Y = 0, Z = 0;
 };
 
-enum class GpsLogResult { Read, CannotOpen, ReadError };
+enum class GpsLogResult { Read, CannotOpen };
 
 // The usable points of a log in file order. x is the latitude (the first
 // coordinate; NMEA logs swap with LatitudeToY). A point is left out when a

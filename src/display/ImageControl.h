@@ -16,6 +16,9 @@ class TImageControl : public QWidget, public TPlotPictureTarget {
   // Shows the picture now; with AutoSize the control takes its size first.
   void RepaintPicture() override;
   void SetPicture(const QImage& picture);
+  void SetPictureDataFile(const std::string& DataFileName) override { pictureDataFile_ = DataFileName; }
+  // The data file last plotted into the picture; empty before the first plot.
+  const std::string& PictureDataFile() const { return pictureDataFile_; }
 
   bool AutoSize = false;
 
@@ -24,4 +27,5 @@ class TImageControl : public QWidget, public TPlotPictureTarget {
 
  private:
   QImage picture_;
+  std::string pictureDataFile_;
 };

@@ -91,17 +91,19 @@ void TShowImageForm::PlotscaleEditChange() {
 }
 
 void TShowImageForm::SpinButton1DownClick() {
-  if (host_) host_->ChangeDisplayAmplitudeScale(-0.2f);
+  CurrentImageWindowHost().ChangeDisplayAmplitudeScale(-0.2f);
   FormShow();
 }
 
 void TShowImageForm::SpinButton1UpClick() {
-  if (host_) host_->ChangeDisplayAmplitudeScale(0.2f);
+  CurrentImageWindowHost().ChangeDisplayAmplitudeScale(0.2f);
   FormShow();
 }
 
 void TShowImageForm::FormResize(QObject* Sender) {
-  const std::string file = Files.DataFileNames[1];
+  // Callers plot into the picture themselves: a replot is of the file they
+  // showed, which need not be line 1's.
+  const std::string file = Image1->PictureDataFile().empty() ? Files.DataFileNames[1] : Image1->PictureDataFile();
   if (!SecondaryWindows.ShowImageResizeEnabled || file.empty() || !isVisible()) return;
   if (height() == ShowImageLastHeight && width() == ShowImageLastWidth && Sender != PlotscaleEdit) return;
   const bool keptDepthAxis = Plot.PlotShowDepthAxis;
@@ -129,7 +131,7 @@ void TShowImageForm::FormResize(QObject* Sender) {
     Label1->repaint();
   }
   Plot.PlotShowDepthAxis = keptDepthAxis;
-  if (host_) host_->MakeLineCurrent(1);
+  CurrentImageWindowHost().MakeLineCurrent(1);
 }
 
 void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {

@@ -22,8 +22,6 @@ class TShowImageForm : public QWidget {
  public:
   explicit TShowImageForm(QWidget* parent = nullptr);
 
-  void SetHost(ImageWindowHost* host) { host_ = host; }
-
   void FormActivate();
   void FormShow();
   void PlotscaleEditChange();
@@ -53,7 +51,6 @@ class TShowImageForm : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  ImageWindowHost* host_ = nullptr;
   // Rotation workspace; kept at 2 x 2 pixels between turns.
   TDIBSurface rotationWorkspace_{2, 2};
 };

@@ -282,6 +282,7 @@ void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBo
   if (DataFileName.empty()) return;
   const int s = Slot;
   if (s < 1 || s > kLineSlots) return;
+  Image.SetPictureDataFile(DataFileName);
   const bool repaint = WindowKind != kPlotKindZoom && WindowKind != kPlotKindNmoGather;
   auto Repaint = [&] {
     if (repaint) Image.RepaintPicture();

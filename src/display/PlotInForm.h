@@ -30,6 +30,8 @@ class TPlotPictureTarget {
   virtual QImage& Picture() = 0;
   // Shows the picture as it is now (the plot grows visibly).
   virtual void RepaintPicture() {}
+  // Told the data file of each plot, before it draws.
+  virtual void SetPictureDataFile(const std::string& /*DataFileName*/) {}
 };
 
 // Overlays that belong to other subsystems (isolines, picks). The default

@@ -2,6 +2,7 @@
 
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
+#include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 
@@ -23,7 +24,18 @@ void ZoomFactorOfChoice(const std::string& Choice, float& Factor) {
 
 namespace {
 bool WiggleMode() { return Plot.PlotMode == "Wigglemode"; }
+
+ImageWindowHost quietImageHost;
+ServiceSlot<ImageWindowHost> imageHostSlot("ImageWindowHost", &quietImageHost);
 }  // namespace
+
+void ImageWindowHost::ChangeDisplayAmplitudeScale(float) {
+  ThrowMissingService("ImageWindowHost::ChangeDisplayAmplitudeScale");
+}
+
+ImageWindowHost& CurrentImageWindowHost() { return imageHostSlot.Get(); }
+
+ImageWindowHost* SetImageWindowHost(ImageWindowHost* Host) { return imageHostSlot.Set(Host); }
 
 std::string AmplitudeScaleText() {
   if (WiggleMode())

@@ -9,7 +9,7 @@
 class ZoomWindowHost {
  public:
   virtual ~ZoomWindowHost() = default;
-  // Top of the window's profile image inside its client area, and its height.
+  // Top of the window's profile image on the screen, and its height.
   virtual int ImageTop() const = 0;
   virtual int ImageHeight() const = 0;
   // Top of the window on the screen.
@@ -18,15 +18,20 @@ class ZoomWindowHost {
   virtual void ReleaseGlassButton() = 0;
 };
 
-// The 2D data analysis window as seen by the image window.
+// The 2D data analysis window as seen by the image window; installed at
+// start-up. Without it a run has no line to take back after a plot, and the
+// scale buttons have no window to serve (they throw).
 class ImageWindowHost {
  public:
   virtual ~ImageWindowHost() = default;
   // Changes the displayed amplitude scale by a relative step (-0.2, +0.2).
-  virtual void ChangeDisplayAmplitudeScale(float RelativeStep) = 0;
+  virtual void ChangeDisplayAmplitudeScale(float RelativeStep);
   // Makes the profile of a line slot the current profile again.
-  virtual void MakeLineCurrent(int Slot) = 0;
+  virtual void MakeLineCurrent(int /*Slot*/) {}
 };
+ImageWindowHost& CurrentImageWindowHost();
+// nullptr: none; returns the host installed before.
+ImageWindowHost* SetImageWindowHost(ImageWindowHost* Host);
 
 // Zoom factor of a magnification choice: 1 for no choice (empty) or "full",
 // otherwise 1/N for "* N". A text without a positive number leaves Factor.

@@ -79,18 +79,18 @@ void TDataZoomForm::AutoSizeClick() {
     layout()->activate();
     return;
   }
-  // The zoom image then starts level with the 2D window's image.
-  const int panel = analysisHost_->ImageTop() + WindowSettings.MainWindowFrameHeight - ZoomFrameHeight;
-  Panel1->setFixedHeight(std::max(panel, 0));
+  // The zoom image starts level with the 2D window's image and is as tall;
+  // measured on the screen, whatever the frames and menus of the two windows.
+  move(x(), analysisHost_->WindowTop());
+  const int shift = analysisHost_->ImageTop() - Image1->mapToGlobal(QPoint(0, 0)).y();
+  Panel1->setFixedHeight(std::max(Panel1->height() + shift, kPanelHeight));
   layout()->activate();  // the image area follows the panel at once
   const int frame = height() - ScrollBox1->height();
   resize(width(), analysisHost_->ImageHeight() + frame);
-  move(x(), analysisHost_->WindowTop());
 }
 
 void TDataZoomForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  ZoomFrameHeight = height() - Image1->height() - Panel1->height();
   if (AutoSize->isChecked()) AutoSizeClick();
 }
 

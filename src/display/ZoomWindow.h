@@ -33,7 +33,6 @@ class TDataZoomForm : public QWidget {
   QCheckBox* AutoSize;
   QScrollArea* ScrollBox1;
   TImageControl* Image1;
-  int ZoomFrameHeight = 0;
 
  protected:
   void showEvent(QShowEvent* event) override;    // FormShow

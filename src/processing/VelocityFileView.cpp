@@ -29,7 +29,6 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
     TShowImageForm& window = ProgramImageWindow();
     window.setWindowTitle(QStringLiteral("2D-velocity file"));
     window.ShowImageMode = kPlotKindVelocity;
-    window.Label1->setText(QString::fromStdString(FileName));
     // Velocities are shown with the colour scale their header stores (put
     // back for the lines afterwards).
     // The picture takes the size of the scroll box, which a window shown for
@@ -37,6 +36,8 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
     const auto plot = [&] {
       PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, true);
       window.Image1->RepaintPicture();
+      // After the window's own plot at showing, which names its file there.
+      window.Label1->setText(QString::fromStdString(FileName));
     };
     if (ShowMode == 0 && window.isVisible()) {
       plot();

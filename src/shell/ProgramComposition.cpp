@@ -4,6 +4,7 @@
 
 #include "analysis2d/Analysis3DProfilePrint.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
+#include "analysis2d/AnalysisImageWindow.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/AnalysisPrinting.h"
@@ -88,6 +89,7 @@ ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::
   InstallAnalysisLineChoice(true);
   InstallAnalysisThreeComponent(true);
   InstallAnalysis3DProfilePrint(true);
+  InstallAnalysisImageWindow(true);
   Lumox2DProgramDirectoryRule = [] { return Lumox2DProjectDirectory(Dirs.ProgramDirectory, DefaultDataDirectory()); };
   dataAnalysis_ = new TDataAnalysis();
   dataAnalysis_->StartFileArgument = Start.FirstArgument;
@@ -106,6 +108,7 @@ ProgramComposition::~ProgramComposition() {
   delete dataAnalysis_;
   InstallAnalysisThreeComponent(false);
   InstallAnalysis3DProfilePrint(false);
+  InstallAnalysisImageWindow(false);
   InstallAnalysisLineChoice(false);
   InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);

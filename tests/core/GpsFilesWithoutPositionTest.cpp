@@ -71,10 +71,7 @@ TEST_F(GpsFilesWithoutPositionTest, EveryReaderSaysSoAndChangesNothing) {
       bool failed = false;
       r.run(failed, data, file);
       EXPECT_TRUE(failed);
-      // What is no GPX document cannot be read as one.
-      EXPECT_TRUE(prompter->sawText("no gps position found within GPS ASCII-file " + file) ||
-                  (std::string(r.reader) == "GPS-times GPX" &&
-                   prompter->sawText("error during reading from geometry file " + file)));
+      EXPECT_TRUE(prompter->sawText("no gps position found within GPS ASCII-file " + file));
       EXPECT_EQ(Bytes(data), before);
       EXPECT_TRUE(interpolation.calls.empty());
     }

@@ -140,10 +140,16 @@ TEST_F(GpsTimeTracksTest, PointListsOfTheFourLogFormats) {
       EXPECT_EQ(points[k].Z, c.points[k].Z) << k;
     }
   }
+  // A GPX log is no document to parse: a bare "&" does not stop it, and a
+  // log cut off inside a point keeps every whole point before the cut.
   std::vector<GpsTimePoint> points;
-  EXPECT_EQ(ReadGpsTimeLog(WriteText("BAD.GPX", "<gpx><trk><trkpt lat=\"1\"></trk>"), kGpsTimesGpx, false, false,
-                           points),
-            GpsLogResult::ReadError);
+  ASSERT_EQ(ReadGpsTimeLog(WriteText("CUT.GPX", "<gpx><trk><name>A & B</name><trkseg>\n"
+                                                "<trkpt lat=\"1\" lon=\"2\"><time>2020-01-01T10:00:01Z</time></trkpt>\n"
+                                                "<trkpt lat=\"3\" lon=\"4\"><time>2020-01-"),
+                           kGpsTimesGpx, false, false, points),
+            GpsLogResult::Read);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].X, 1);
   EXPECT_EQ(ReadGpsTimeLog((project.root() / "NONE").string(), kGpsTimesNmea, false, false, points),
             GpsLogResult::CannotOpen);
   // NMEA logs swap latitude and longitude on request.

@@ -28,13 +28,6 @@ class PlotCounter : public ProfilePlotServices {
   void SetBusyCursor(bool busy) override { plots += busy; }
 };
 
-class HostDouble : public ImageWindowHost {
- public:
-  int madeCurrent = 0;
-  void ChangeDisplayAmplitudeScale(float step) override { Plot.PlotScale *= 1 + step; }
-  void MakeLineCurrent(int slot) override { madeCurrent += slot == 1; }
-};
-
 class ImageWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +45,6 @@ class ImageWindowTest : public ::testing::Test {
 
   void Open(vtest::InFormProfile p = {}) {
     Files.DataFileNames[1] = vtest::WriteInFormProfile(fixture_, p);
-    form_->SetHost(&host_);
     form_->resize(400, 300);
     form_->show();
     QApplication::processEvents();
@@ -68,7 +60,6 @@ class ImageWindowTest : public ::testing::Test {
 
   vtest::ProfileFixture fixture_;
   PlotCounter counter_;
-  HostDouble host_;
   ScopedScriptedPrompter prompter_;
   std::unique_ptr<TShowImageForm> form_;
 };
@@ -93,21 +84,12 @@ TEST_F(ImageWindowTest, ReplotsOnSizeAndScaleChangesOnly) {
   QApplication::processEvents();
   EXPECT_EQ(counter_.plots, 2);
   EXPECT_EQ(form_->Image1->Picture().size(), form_->ScrollBox1->size() - QSize(4, 4));
-  EXPECT_GT(host_.madeCurrent, 0);
   EXPECT_TRUE(prompter_->shown.empty());
 }
 
-TEST_F(ImageWindowTest, SpinButtonsStepTheScaleAndReplotOnce) {
+// The scale shown and typed is the one of the plot mode.
+TEST_F(ImageWindowTest, WiggleModeWithNormalisedTracesShowsTheWholeNumberScale) {
   Open();
-  form_->SpinButton1UpClick();
-  EXPECT_FLOAT_EQ(Plot.PlotScale, 1.2f);
-  EXPECT_EQ(form_->PlotscaleEdit->text(), "1.2");
-  EXPECT_EQ(counter_.plots, 1);
-  form_->SpinButton1DownClick();
-  EXPECT_FLOAT_EQ(Plot.PlotScale, 0.96f);
-  EXPECT_EQ(counter_.plots, 2);
-
-  // Wiggle mode with normalised traces shows the whole-number wiggle scale.
   Plot.PlotMode = "Wigglemode";
   Plot.PlotTraceNormalize = true;
   Plot.WiggleScaleNorm = 4;

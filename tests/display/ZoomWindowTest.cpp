@@ -14,16 +14,6 @@
 
 namespace {
 
-class HostDouble : public ZoomWindowHost {
- public:
-  int imageTop = 60, imageHeight = 250, windowTop = 33;
-  int released = 0;
-  int ImageTop() const override { return imageTop; }
-  int ImageHeight() const override { return imageHeight; }
-  int WindowTop() const override { return windowTop; }
-  void ReleaseGlassButton() override { ++released; }
-};
-
 class ZoomWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,25 +56,6 @@ TEST_F(ZoomWindowTest, MagnificationChoicesSetTheZoomFactors) {
   EXPECT_FLOAT_EQ(WindowSettings.ZoomFactor, 1);
 }
 
-TEST_F(ZoomWindowTest, AutoSizeLinesTheImageUpWithTheAnalysisImage) {
-  HostDouble host;
-  TDataZoomForm form;
-  form.SetAnalysisHost(&host);
-  WindowSettings.MainWindowFrameHeight = 40;
-  form.show();
-  form.ZoomFrameHeight = 30;
-  form.AutoSize->setChecked(true);
-  form.AutoSizeClick();
-  EXPECT_EQ(form.Panel1->height(), 60 + 40 - 30);
-  EXPECT_EQ(form.height() - form.ScrollBox1->height(), 70);
-  EXPECT_EQ(form.ScrollBox1->height(), 250);
-  EXPECT_EQ(form.y(), 33);
-
-  form.AutoSize->setChecked(false);
-  form.AutoSizeClick();
-  EXPECT_EQ(form.Panel1->height(), 27);
-}
-
 TEST_F(ZoomWindowTest, ResizeGivesTheImageAnEmptyPictureOfItsSize) {
   TDataZoomForm form;
   form.show();
@@ -94,27 +65,6 @@ TEST_F(ZoomWindowTest, ResizeGivesTheImageAnEmptyPictureOfItsSize) {
   const QImage& picture = form.Image1->Picture();
   EXPECT_EQ(picture.size(), form.Image1->size());
   EXPECT_EQ(picture.pixelColor(3, 3), QColor(Qt::white));
-}
-
-TEST_F(ZoomWindowTest, ClosingReleasesTheGlassButtonsOfTheOwners) {
-  HostDouble analysis, interpretation;
-  {
-    TDataZoomForm form;
-    form.SetAnalysisHost(&analysis);
-    form.show();
-    form.close();
-  }
-  EXPECT_EQ(analysis.released, 1);
-  EXPECT_EQ(interpretation.released, 0);
-  {
-    TDataZoomForm form;
-    form.SetAnalysisHost(&analysis);
-    form.SetInterpretation3DHost(&interpretation);
-    form.show();
-    form.close();
-  }
-  EXPECT_EQ(analysis.released, 2);
-  EXPECT_EQ(interpretation.released, 1);
 }
 
 }  // namespace

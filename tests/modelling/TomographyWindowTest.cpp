@@ -41,7 +41,9 @@ class TomographyWindowTest : public mtest::ModellingTest {
     fs::create_directories(project_.root() / "ROHDATA");
     Model().WaveType = 11;
     SetLayer(1, {{0, 0, 1000}, {10, 0, 1000}});
-    // The image window plots into the size it has.
+    // The image window plots into the size it has; a fresh one, not one an
+    // earlier test left showing a file of its own project.
+    delete &ProgramImageWindow();
     ProgramImageWindow().resize(640, 480);
     ProgramImageWindow().show();
   }

@@ -32,6 +32,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "platform/RadioGroup.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/ProcessingTestSupport.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -350,6 +351,72 @@ TEST_F(CompositionSeamsTest, GpsLogsPlaceTheirFixesOnTheirTraces) {
     EXPECT_NEAR(b.ShotX, 52 + 30.8 / 60, 1e-9);
     EXPECT_NEAR(b.ReceiverY, 13 + 25.55 / 60, 1e-9);
     EXPECT_DOUBLE_EQ(b.ReceiverZ, 41.5);
+  }
+}
+
+// A GPX track chosen for "GPS-times spatial interpol." in the trace header
+// window of "Edit TraceHeader", "TraceHeaderMenu": a log cut off inside a
+// point, or with a bare "&" in a name, places the traces by the whole points
+// it has.
+TEST_F(CompositionSeamsTest, GpxTracksCutOffOrWithABareAmpersandPlaceTheTraces) {
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  const std::string points =
+      "<trkpt lat=\"47.0\" lon=\"8.0\"><ele>400</ele><time>2020-05-04T10:00:00Z</time></trkpt>\n"
+      "<trkpt lat=\"47.1\" lon=\"8.2\"><ele>410</ele><time>2020-05-04T10:00:10Z</time></trkpt>\n";
+  const std::string head = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><name>";
+  const std::pair<const char*, std::string> logs[] = {
+      {"cut off inside a point",
+       head + "line 7</name><trkseg>\n" + points + "<trkpt lat=\"47.2\" lon=\"8.4\"><ele>42"},
+      {"a bare ampersand", head + "Wald & Wiese</name><trkseg>\n" + points + "</trkseg></trk></gpx>\n"},
+  };
+  program.MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& window = program.DataAnalysisWindow();
+  for (const auto& [what, log] : logs) {
+    SCOPED_TRACE(what);
+    // 21 traces recorded half a second apart from 10:00:00.
+    vtest::TraceFileOptions o;
+    o.traceCount = 21;
+    o.sampleCount = 8;
+    o.header = [](int t, TTraceRecordWithSamples& h) { h.TimeCollect = 36000 + 0.5 * (t - 1); };
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TraceIncrement = 0.5f;
+    Profile.TimeIncrement = 1;
+    Profile.StartX = 0, Profile.EndX = 10;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    chooser_->answers.push_back({data.string()});
+    window.rohdata1->trigger();
+    ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+
+    const fs::path gpx = project_.root() / "ASCII" / "LINE.gpx";
+    fs::create_directories(gpx.parent_path());
+    std::ofstream(gpx, std::ios::binary) << log;
+    chooser_->answers.push_back({gpx.string()});
+    window.TraceHeaderMenu1->trigger();
+    ASSERT_TRUE(TraceHeaderFormExists());
+    TTraceHeaderForm& traces = TraceHeaderForm();
+    ASSERT_TRUE(traces.isVisible());
+    traces.TypeEdit->setCurrentText("GPS-times spatial interpol.");
+    traces.GPSTimesFormat->Item(3)->click();
+    traces.ActualizeButton->click();
+    traces.close();
+    ExpectNoMessageBut();
+
+    RecordFile f;
+    ASSERT_TRUE(OpenTraceFileForReading(f, data.string()));
+    auto samples = std::make_unique<FilterArray>();
+    for (int t = 1; t <= 21; ++t) {
+      ASSERT_TRUE(ReadTraceRecord(f, *samples, 8));
+      const double along = (t - 1) / 20.0;
+      EXPECT_NEAR(CurrentTraceHeader.ShotX, 47.0 + 0.1 * along, 1e-9) << t;
+      EXPECT_NEAR(CurrentTraceHeader.ReceiverY, 8.0 + 0.2 * along, 1e-9) << t;
+      EXPECT_NEAR(CurrentTraceHeader.ShotZ, 400 + 10 * along, 1e-9) << t;
+    }
   }
 }
 

@@ -916,7 +916,7 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
       for (const auto& trace : out.data)
         for (float v : trace) kept[side] += double(v) * v;
       if (std::string(step) != "fk filter") continue;
-      // The filtered spectrum is shown in an image window of its own.
+      // The filtered spectrum is shown in the image window.
       TShowImageForm* shown = nullptr;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* image = qobject_cast<TShowImageForm*>(w); image && image->isVisible() &&

@@ -58,7 +58,7 @@ std::string FolderOf(const std::string& path) {
 class GlassHost : public ZoomWindowHost {
  public:
   explicit GlassHost(TVor3DAnalysis& w) : w_(w) {}
-  int ImageTop() const override { return w_.ScrollBox[1]->y(); }
+  int ImageTop() const override { return w_.ScrollBox[1]->mapToGlobal(QPoint(0, 0)).y(); }
   int ImageHeight() const override { return w_.ScrollBox[1]->height(); }
   int WindowTop() const override { return w_.y(); }
   void ReleaseGlassButton() override {

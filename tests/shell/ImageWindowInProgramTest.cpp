@@ -1,0 +1,94 @@
+// The image window as the program shows it: the velocity file chosen for a
+// migration ("rasterfile mean"), its scale buttons pressed and the window
+// resized.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "display/ImageWindow.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "processing/OneDProcessingWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/TraceStepFixture.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImageWindowInProgramTest : public TraceStepProgramTest {
+ protected:
+  void TearDown() override {
+    ProgramImageWindow().hide();
+    TraceStepProgramTest::TearDown();
+  }
+  // LINE of eight traces loaded in the 2D window, and VEL of twelve shown by
+  // the migration over a stored velocity file.
+  TShowImageForm& ShowVelocityFileOfAMigration() {
+    velocity_ = WriteNanosecondLine("VEL", 12, 64, [](int, int) { return 0.1f; });
+    line_ = WriteNanosecondLine("LINE", 8, 64, [](int t, int s) { return s == 20 + t ? 1000.0f : 0.0f; });
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({line_.string()});
+    Window().rohdata1->trigger();
+    Window().Migration1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    QRadioButton* step = oneD.Button("Kirchhoff 2D-veloc");
+    EXPECT_NE(step, nullptr);
+    if (step) step->click();
+    ClickItem(oneD.RadioGroup1, "rasterfile mean");
+    chooser_->answers.push_back({velocity_.string()});
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    TShowImageForm& shown = ProgramImageWindow();
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_EQ(shown.windowTitle(), "2D-velocity file");
+    return shown;
+  }
+  fs::path velocity_, line_;
+};
+
+// The arrows step the 2D window's amplitude scale by a fifth and replot the
+// velocity file, as a new size does; after each plot line 1 is the current
+// profile again.
+TEST_F(ImageWindowInProgramTest, ScaleArrowsAndResizesReplotTheVelocityFileAndGiveLineOneBack) {
+  TShowImageForm& shown = ShowVelocityFileOfAMigration();
+  const std::string velocityInfo = velocity_.string() + " / traces: 12 / samples: 64";
+  EXPECT_EQ(shown.PlotscaleEdit->text(), "1");
+  struct Step {
+    const char* what;
+    QWidget* press;
+    float scale;
+  };
+  const Step steps[] = {
+      {"up", shown.SpinButton1Up, 1.2f}, {"down", shown.SpinButton1Down, 0.96f}, {"resized", nullptr, 0.96f}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    shown.Label1->clear();
+    if (s.press) {
+      QTest::mouseClick(s.press, Qt::LeftButton);
+    } else {
+      shown.resize(shown.width() + 30, shown.height());
+      QApplication::processEvents();
+    }
+    EXPECT_FLOAT_EQ(Plot.PlotScale, s.scale);
+    EXPECT_EQ(shown.PlotscaleEdit->text().toStdString(), FormatGeneral(s.scale, 7));
+    EXPECT_EQ(FromStoredName(shown.Label1->text().toStdString()), fs::path(velocityInfo));
+    EXPECT_EQ(Profile.NumberOfTraces, 8) << "line 1 current again";
+    EXPECT_EQ(FromStoredName(Files.HeaderFileName), line_.parent_path() / "LINE.PAR");
+  }
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+}
+
+}  // namespace
