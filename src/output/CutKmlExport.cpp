@@ -12,6 +12,7 @@
 #include "output/ExportNumbers.h"
 #include "picking/PickExportText.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 
@@ -86,10 +87,11 @@ bool ExportCutToKml(const std::string& CutTraceFileName, const std::string& Over
   }
 
   if (Options.KMLCreateBox == 0) {
+    // The viewer opens the picture by this name: the name on this disk, not the stored one.
     for (const std::string& line :
          {std::string("<GroundOverlay>"), std::string("<name>GroundOverlay.kml</name>"),
           std::string("<color>7fffffff</color>"), std::string("<drawOrder>1</drawOrder>"), std::string("<Icon>"),
-          "<href>" + XmlEscaped(OverlayImageFileName) + "</href>", std::string("<refreshMode>onInterval</refreshMode>"),
+          "<href>" + XmlEscaped(ShownName(OverlayImageFileName)) + "</href>", std::string("<refreshMode>onInterval</refreshMode>"),
           std::string("<refreshInterval>86400</refreshInterval>"), std::string("<viewBoundScale>1.00</viewBoundScale>"),
           std::string("</Icon>"), std::string("<LatLonBox>"), "<north>" + Coordinate(north) + "</north>",
           "<south>" + Coordinate(south) + "</south>", "<east>" + Coordinate(east) + "</east>",

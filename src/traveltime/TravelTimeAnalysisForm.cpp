@@ -454,6 +454,23 @@ void TTravelTimeAnalysisForm::LayoutPlotArea() {
   }
 }
 
+// A panel or box of the panel row was shown or hidden: the layouts settle at once, so that the
+// plot is drawn in the room it now has, not in the room it had.
+void TTravelTimeAnalysisForm::SettlePanelRow() {
+  for (QWidget* w = AssignPanel->parentWidget(); w; w = w->parentWidget())
+    if (w->layout()) w->layout()->activate();
+}
+
+void TTravelTimeAnalysisForm::FitPlotToPanelRow() {
+  SettlePanelRow();
+  if (Image1->Picture.size() != Image1->size()) ReplotTravelTimes();
+}
+
+void TTravelTimeAnalysisForm::ShowPanelBox(QWidget* box, bool shown) {
+  box->setVisible(shown);
+  FitPlotToPanelRow();
+}
+
 // --- the three numbers and the modes ----------------------------------------
 
 void TTravelTimeAnalysisForm::ReadAnalysisEdits() {
@@ -504,6 +521,7 @@ void TTravelTimeAnalysisForm::Assign1Click(bool FromMenu) {
   AssignPanel->setVisible(SpeedAssign->isChecked());
   LastMarkedPick = PreviousMarkedPick = LastMarkedShot = 0;
   SetRemoveGroup->SetItemText(0, "set");
+  SettlePanelRow();
   if (combineWasOn)
     PlotPickSet(TravelTime.Sets[kTravelTimes], TravelTime.Counts[kTravelTimes], true);
   else
@@ -516,6 +534,7 @@ void TTravelTimeAnalysisForm::Change1Click(bool FromMenu) {
   MovePanel->setVisible(SpeedChange->isChecked());
   SetRemoveGroup->SetItemText(0, "move");
   MoveStartMarked = false;
+  SettlePanelRow();
   if (combineWasOn)
     PlotPickSet(TravelTime.Sets[kTravelTimes], TravelTime.Counts[kTravelTimes], true);
   else
@@ -524,6 +543,7 @@ void TTravelTimeAnalysisForm::Change1Click(bool FromMenu) {
 
 void TTravelTimeAnalysisForm::Velocityadaptation1Click(bool FromMenu) {
   ModeSwitch(Line2PointsAdaptation, Velocityadaptation1, FromMenu, 50000);
+  FitPlotToPanelRow();
 }
 
 void TTravelTimeAnalysisForm::combine1Click(bool FromMenu) {
@@ -534,6 +554,7 @@ void TTravelTimeAnalysisForm::combine1Click(bool FromMenu) {
   TopographyBoxClick();
   SpeedWavefrontInversion->setEnabled(down);
   wavefrontinversion1->setEnabled(down);
+  FitPlotToPanelRow();
 }
 
 void TTravelTimeAnalysisForm::TopographyBoxClick() {
@@ -548,6 +569,7 @@ void TTravelTimeAnalysisForm::LayerNumberEditChange() {
   CombinePanel->setVisible(down && LayerNumberEdit->value() != 1);
   CombinePanelLayer1->setVisible(down && LayerNumberEdit->value() == 1);
   TopographyBoxClick();
+  SettlePanelRow();
   ReplotTravelTimes();
 }
 

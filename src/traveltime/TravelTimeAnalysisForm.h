@@ -246,6 +246,9 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   void LoadFiles(int Kind);
   TTravelTimePlotControls PlotControls() const;
   void LayoutPlotArea();
+  void SettlePanelRow();
+  void FitPlotToPanelRow();
+  void ShowPanelBox(QWidget* box, bool shown);
   PlotOptionsService* previousPlotOptions_ = nullptr;
 };
 

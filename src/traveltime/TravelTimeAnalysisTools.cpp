@@ -270,14 +270,14 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(exporttoASCII1, &QAction::triggered, this, [this] { exporttoASCII1Click(); });
   connect(extractfrom3Ddata1, &QAction::triggered, this, [this] { extractfrom3Ddata1Click(); });
-  connect(ExtractFrom3DDataClose, &QPushButton::clicked, this, [this] { ExtractFrom3DDataBox->hide(); });
+  connect(ExtractFrom3DDataClose, &QPushButton::clicked, this, [this] { ShowPanelBox(ExtractFrom3DDataBox, false); });
   connect(ExtractFrom3DDataLoad, &QPushButton::clicked, this, [this] { ExtractFrom3DDataLoadClick(); });
   connect(ExtractFrom3DDataGenerate, &QPushButton::clicked, this, [this] { ExtractFrom3DDataGenerateClick(); });
   connect(calculatereciprocaltimes1, &QAction::triggered, this, [this] { calculatereciprocaltimes1Click(); });
   for (int i = 0; i < ReciprocalTypes->ItemCount(); ++i)
     connect(ReciprocalTypes->Item(i), &QAbstractButton::clicked, this, [this] { ReciprocalTypesClick(); });
   connect(StartReciprocalTimes, &QPushButton::clicked, this, [this] { StartReciprocalTimesClick(); });
-  connect(ReciprocalCancel, &QPushButton::clicked, this, [this] { ShowReciprocalTimesBox->hide(); });
+  connect(ReciprocalCancel, &QPushButton::clicked, this, [this] { ShowPanelBox(ShowReciprocalTimesBox, false); });
   connect(TopographyBox, &QCheckBox::clicked, this, [this] { TopographyBoxClick(); });
   connect(AutoInterpolation, &QCheckBox::clicked, this, [this] { AssignClickCount = 0; });
   TimeTermAutoVelocityAnalyseClick();
@@ -320,7 +320,7 @@ void TTravelTimeAnalysisForm::N3Dtimeterminterpretation1Click() {
   }
   TimeTermAutoVelocityAnalyseClick();
   loadtraveltimes1Click();
-  if (TravelTime.Counts[kTravelTimes] > 0) TimeTermBox->show();
+  if (TravelTime.Counts[kTravelTimes] > 0) ShowPanelBox(TimeTermBox, true);
 }
 
 void TTravelTimeAnalysisForm::TimeTermAutoVelocityAnalyseClick() {
@@ -333,7 +333,7 @@ void TTravelTimeAnalysisForm::TimeTermAutoVelocityAnalyseClick() {
 
 void TTravelTimeAnalysisForm::EnableTimeTermMinTravelTime(bool On) { EnableWithLabel(TimeTermMinTravelTime, On); }
 
-void TTravelTimeAnalysisForm::TimeTermCancelClick() { TimeTermBox->hide(); }
+void TTravelTimeAnalysisForm::TimeTermCancelClick() { ShowPanelBox(TimeTermBox, false); }
 
 void TTravelTimeAnalysisForm::TimeTermStartClick() {
   ReadAnalysisEdits();
@@ -358,14 +358,14 @@ void TTravelTimeAnalysisForm::TimeTermStartClick() {
   }
   PrepareTimeTermPointView(run.Extent);
   CurrentTravelTimeServices().ShowCubePointView(this);
-  TimeTermBox->hide();
+  ShowPanelBox(TimeTermBox, false);
 }
 
 // --- coordinate edits --------------------------------------------------------
 
 void TTravelTimeAnalysisForm::applytopography1Click() {
   applytopography1->setChecked(applytopography1->isChecked());
-  ApplyXZTopographyGroupBox->setVisible(applytopography1->isChecked());
+  ShowPanelBox(ApplyXZTopographyGroupBox, applytopography1->isChecked());
 }
 
 void TTravelTimeAnalysisForm::ApplyXZ_ConvertAltitudesToDepthsClick() {
@@ -380,7 +380,7 @@ void TTravelTimeAnalysisForm::ApplyXZ_StartClick() {
 }
 
 void TTravelTimeAnalysisForm::projectonx1Click() {
-  ProjectOnXGroupBox->setVisible(projectonx1->isChecked());
+  ShowPanelBox(ProjectOnXGroupBox, projectonx1->isChecked());
   if (ProjectOnXCreateDSTFileName->text().isEmpty()) ProjectOnXCreateDSTFileName->setText(FileNameEdit->text());
 }
 
@@ -459,7 +459,7 @@ void TTravelTimeAnalysisForm::exchangesourcereceiver1Click() {
 
 // --- reverse times -------------------------------------------------------------
 
-void TTravelTimeAnalysisForm::calculatereciprocaltimes1Click() { ShowReciprocalTimesBox->show(); }
+void TTravelTimeAnalysisForm::calculatereciprocaltimes1Click() { ShowPanelBox(ShowReciprocalTimesBox, true); }
 
 void TTravelTimeAnalysisForm::ReciprocalTypesClick() {
   ReciprocalShot->setEnabled(ReciprocalTypes->ItemIndex() == 1);
@@ -468,9 +468,7 @@ void TTravelTimeAnalysisForm::ReciprocalTypesClick() {
 
 void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
   // The plot takes the room the box leaves before it is drawn and labelled.
-  ShowReciprocalTimesBox->hide();
-  for (QWidget* w = ShowReciprocalTimesBox->parentWidget(); w; w = w->parentWidget())
-    if (w->layout()) w->layout()->activate();
+  ShowPanelBox(ShowReciprocalTimesBox, false);
   ReplotTravelTimes();
   TReciprocalRequest request;
   request.ToScreen = ReciprocalOutput->ItemIndex() == 1;
@@ -588,7 +586,7 @@ void TTravelTimeAnalysisForm::exporttoASCII1Click() {
 
 // --- 2D lines from 3D picks ------------------------------------------------
 
-void TTravelTimeAnalysisForm::extractfrom3Ddata1Click() { ExtractFrom3DDataBox->show(); }
+void TTravelTimeAnalysisForm::extractfrom3Ddata1Click() { ShowPanelBox(ExtractFrom3DDataBox, true); }
 
 void TTravelTimeAnalysisForm::InitExtractGrid() {
   StringGrid1->setRowCount(8);

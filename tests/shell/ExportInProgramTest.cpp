@@ -295,10 +295,13 @@ TEST_F(ExportInProgramTest, KmlOfASliceFromTheTraceHeaderCoordinates) {
   ASSERT_GT(top, 0);
   const auto coordinate = [](double v) { return FormatFixed(v, 0, 10); };
 
-  // The file header: east and west span the slice's second axis.
+  // The file header: east and west span the slice's second axis; the overlay is the picture written beside it.
   w->ExportToKMLStart->click();
   std::string text = ReadAll(kml);
   EXPECT_EQ(Between(text, "<east>", "</east>"), coordinate(top));
+  const fs::path overlay = project_.root() / "ASCII" / (w->ExportName() + ".png");
+  EXPECT_EQ(Between(text, "<href>", "</href>"), overlay.string());
+  EXPECT_TRUE(fs::exists(overlay));
 
   traceHeader->setChecked(true);
   w->ExportToKMLStart->click();

@@ -1,7 +1,8 @@
 // The travel-time analysis window as the main window opens it: the layer
 // edit switches the time terms' minimum time, the text list lies over the
 // plot at its place, adding travel times starts the assignment clicks anew,
-// and activation brings back the travel times' time unit.
+// activation brings back the travel times' time unit, and the plot takes
+// the room each box of the panel row leaves when it opens or closes.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ModalCloser.h"
@@ -193,6 +195,49 @@ TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlo
   QApplication::processEvents();
   EXPECT_FALSE(w->ShowReciprocalTimesBox->isVisible());
   EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
+}
+
+TEST_F(TravelTimeWindowInProgramTest, ThePlotFillsTheRoomEachBoxLeavesWhenItOpensAndCloses) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  chooser_->answers.push_back({WriteShot("A")});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
+  // The plot is drawn over the whole picture: its time axis reaches the bottom quarter.
+  const auto drawnToTheBottom = [w] {
+    const QImage& p = w->Image1->Picture;
+    for (int y = p.height() * 3 / 4; y < p.height(); ++y)
+      for (int x = 0; x < p.width() / 4; ++x)
+        if (qGray(p.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  struct Box {
+    std::function<void()> open, close;
+    QWidget* box;
+  };
+  const auto trigger = [](QAction* a) { return [a] { a->trigger(); }; };
+  const auto click = [](QAbstractButton* b) { return [b] { b->click(); }; };
+  for (const Box& b : {Box{trigger(w->extractfrom3Ddata1), click(w->ExtractFrom3DDataClose), w->ExtractFrom3DDataBox},
+                       Box{trigger(w->calculatereciprocaltimes1), click(w->ReciprocalCancel), w->ShowReciprocalTimesBox},
+                       Box{trigger(w->applytopography1), click(w->ApplyXZ_Cancel), w->ApplyXZTopographyGroupBox},
+                       Box{trigger(w->projectonx1), click(w->projectonx_cancel), w->ProjectOnXGroupBox},
+                       Box{click(w->SpeedAssign), click(w->SpeedAssign), w->AssignPanel},
+                       Box{click(w->SpeedChange), click(w->SpeedChange), w->MovePanel},
+                       Box{click(w->SpeedCombine), click(w->SpeedCombine), w->CombinePanelLayer1}}) {
+    SCOPED_TRACE(b.box->objectName().toStdString());
+    b.open();
+    QApplication::processEvents();
+    ASSERT_TRUE(b.box->isVisible());
+    EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
+    EXPECT_TRUE(drawnToTheBottom());
+    b.close();
+    QApplication::processEvents();
+    ASSERT_FALSE(b.box->isVisible());
+    EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
+    EXPECT_TRUE(drawnToTheBottom());
+  }
 }
 
 }  // namespace

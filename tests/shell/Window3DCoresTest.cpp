@@ -12,11 +12,13 @@
 #include <fstream>
 
 #include "core/CoreFiles.h"
+#include "display/ColorValue.h"
 #include "modelling/model/ModelFiles.h"
 #include "platform/FileChooser.h"
 #include "shell/Window3DLoadFixture.h"
 #include "state/AdaptationState.h"
 #include "state/CoreState.h"
+#include "state/LayerCodes.h"
 #include "state/LayerModel.h"
 #include "state/ModellingWindowState.h"
 #include "volume3d/CubeTestSupport.h"
@@ -48,7 +50,8 @@ TEST_F(Window3DCoresTest, TheTypedVelocityReachesTheChosenLayerOrEveryLayerAndIs
   fs::create_directories(project.root() / "ASCII");
   {
     std::ofstream out(file, std::ios::binary);
-    out << "CORE 1\r\n5 0 0\r\n1 2.0 0 0.1 0.1\r\n2 3.0 0 0.12 0.15\r\n"
+    // Core 1 stands in the first x-cut (x 10, y 22), its layers 2 ns each.
+    out << "CORE 1\r\n10 22 0\r\n1 0.1 0 0.1 0.1\r\n2 0.15 0 0.12 0.15\r\n"
         << "CORE 2\r\n6 0 0\r\n3 1.0 0 0.08 0.09\r\n"
         << "CORE 3\r\n7 0 0\r\n";
   }
@@ -59,17 +62,34 @@ TEST_F(Window3DCoresTest, TheTypedVelocityReachesTheChosenLayerOrEveryLayerAndIs
   }
   ASSERT_TRUE(w->Coredata1->isChecked());
   ASSERT_FALSE(w->CoreAdaptations->isHidden());
+  // The group and the buttons of its row are shown whole: the rows make room for it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QWidget* control : std::initializer_list<QWidget*>{w->HypEdit1, w->CoreAdaptationChangeAll, w->SaveCoreAdaptation,
+                                                          w->Options1SpeedButton, w->PickCodeEdit}) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect());
+  }
   ASSERT_EQ(Cores.CoreStore[3].LayerCount, 0);
   Cores.CoreStore[3].IntervalVelocity[1] = 0.5f;  // beyond its layer count
 
   // Nothing chosen and "change all" off: no layer changes.
-  Cores.SelectedCore = Cores.SelectedCoreLayer = 0;
   Type("0.2");
   EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.2f);
   EXPECT_FLOAT_EQ(Velocity(1, 1), 0.1f);
   EXPECT_FLOAT_EQ(Velocity(1, 2), 0.15f);
-  // The layer chosen with the mouse takes the velocity alone.
-  Cores.SelectedCore = 1, Cores.SelectedCoreLayer = 2;
+  // The layer clicked in the cut shows its velocity and takes the typed one alone.
+  const QImage& picture = w->Image[1]->Picture;
+  const QRgb secondLayer = ColorValueToQColor(LayerCodes.LayerColors[2]).rgb();
+  QPoint onBar(-1, -1);
+  for (int y = 0; y < picture.height() && onBar.x() < 0; ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) == secondLayer) {
+        onBar = QPoint(x + 1, y + 1);
+        break;
+      }
+  ASSERT_GE(onBar.x(), 0) << "the second layer of core 1 is not drawn";
+  QTest::mouseClick(w->Image[1], Qt::LeftButton, {}, onBar);
+  EXPECT_EQ(w->HypEdit1->text(), "0.15");
   Type("0.2");
   EXPECT_FLOAT_EQ(Velocity(1, 1), 0.1f);
   EXPECT_FLOAT_EQ(Velocity(1, 2), 0.2f);

@@ -270,6 +270,9 @@ void TVor3DAnalysis::Coredata1Click() {
     }
   }
   CoreAdaptations->setVisible(Coredata1->isChecked());
+  // The group is taller than the buttons of its row: the rows and the images make room for it.
+  Window3D.LastImageArea3DHeight = -1;
+  FormResize(T3DSender::None);
   PlotButtonClick(T3DSender::None);
 }
 
