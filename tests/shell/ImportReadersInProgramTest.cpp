@@ -569,6 +569,39 @@ TEST_F(ImportReadersInProgramTest, BoreholeFilesShareTheEarliestStartTime) {
   }
 }
 
+// "update traceheaders" run after the conversion: the RAMAC GPS file beside
+// the recording ("use data folder") places traces 1 and 6, "UTM-conversion"
+// turns the degrees into zone 32 (the latitude, northing, on x) and
+// "calculate distancies" measures the line along them. The UTM values are
+// those of PROJ for 47.000/8.000 and 47.001/8.001 degrees.
+TEST_F(ImportReadersInProgramTest, GpsPositionsInUtmAfterTheConversion) {
+  ClearInput();
+  WriteFixture("mala", Input());
+  std::ofstream(Input() / "M1.cor", std::ios::binary)
+      << "1\t2019-07-26\t16:58:43\t47.00000000000\tN\t8.00000000000\tE\t500.0\tM\t0.8\r\n"
+      << "6\t2019-07-26\t16:58:44\t47.00100000000\tN\t8.00100000000\tE\t500.0\tM\t0.8\r\n";
+  Choose("MALA RD3");
+  TDataImport& d = *DataImport;
+  Pick(d.UpdateTraceHeaders, "RAMAC-GPS");
+  Pick(d.UTMConversion, "UTM-conversion");
+  Set(d.UpdateTraceheadersImportDir, true);
+  Set(d.CalculateDistancies, true);
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "M1.RD3");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  const std::vector<TTraceHeaderRecord>& h = out[0].headers;
+  ASSERT_EQ(h.size(), 6u);
+  const double north[2] = {5205649.3477, 5205759.5029}, east[2] = {423974.6879, 424052.1299};
+  for (const auto& [trace, k] : {std::pair{size_t(0), 0}, std::pair{size_t(5), 1}}) {
+    SCOPED_TRACE("trace " + std::to_string(trace + 1));
+    EXPECT_NEAR(h[trace].ReceiverX, north[k], 0.05);
+    EXPECT_NEAR(h[trace].ReceiverY, east[k], 0.05);
+  }
+  EXPECT_NEAR(h[5].Distance - h[0].Distance, std::hypot(north[1] - north[0], east[1] - east[0]), 0.05);
+  for (size_t t = 1; t < h.size(); ++t) EXPECT_GT(h[t].Distance, h[t - 1].Distance) << "trace " << t + 1;
+  Pick(d.UpdateTraceHeaders, "no");
+  Pick(d.UTMConversion, "no");
+}
+
 // With "," as the program's decimal separator the one-column and
 // three-column forms read "1,5" as 1.5, while ASCII-MATRIX keeps "." and
 // takes the comma for a separator between numbers.
