@@ -417,6 +417,30 @@ TEST_F(SequenceWindowInProgramTest, StepFilesAreAskedWhenTheFlowStarts) {
       ASSERT_FLOAT_EQ(flow.data[t][k], alone.data[t][k]) << "trace " << t + 1 << " sample " << k + 1;
 }
 
+// "background removal" of an external trace: the flow asks for the desired
+// wavelet at the start; the line is processed whole, whatever the wavelet
+// file's own dimensions.
+TEST_F(SequenceWindowInProgramTest, ExternalTraceAskedAtTheStartLeavesTheLineWhole) {
+  const fs::path wavelet = WriteRawLine(project_, "REF", HalfMetreLine(1, 32, [](int, int s) { return float(s % 5); }));
+  Open(&TDataAnalysis::N2DFilter1);
+  stepdialog::Choose(Dialog(), "background removal");
+  chooser_->answers.push_back({wavelet.string()});
+  stepdialog::ClickItem(Dialog().RadioGroup1, "external trace");
+  stepdialog::Add(Dialog(), Sequence());
+  ASSERT_EQ(Names(), (Steps{"background removal"}));
+  TSequenceProcessing& s = Sequence();
+  s.ProcessingLabelSpinEdit->setValue(6);
+  chooser_->asked.clear();
+  chooser_->answers.push_back({wavelet.string()});
+  s.StartActualLine->click();
+  ASSERT_EQ(chooser_->asked.size(), 1u);
+  EXPECT_EQ(chooser_->asked[0].request.Title, "desired wavelet file");
+  const ptest::Output out = ptest::ReadOutput(OutputFile("LINE", 6).string());
+  EXPECT_EQ(out.data.size(), 5u);
+  ASSERT_FALSE(out.data.empty());
+  EXPECT_EQ(out.data[0].size(), 32u);
+}
+
 // A loaded flow that holds a step a flow may not hold, or "normalize
 // profiles" after its first row, is refused at the start before any file is
 // asked for or written.
