@@ -116,8 +116,12 @@ bool StartFlowOnCurrentLine(SequenceStartHost& Host) {
     // The current profile is the one profile of this run.
     Dirs.ImportDirectory = FolderOf(Files.DataFileNames[1]);
     Import.FileNameList[1] = LeafOf(Files.DataFileNames[1]);
+    const std::string line = Files.DataFileNames[1];
     ChooseFlowStepFiles(abort, 1);
     if (!abort) {
+      // An external trace read during the choice left its own file's header
+      // current; the flow runs on the line.
+      MakeInputCurrent(line);
       RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
       // A stopped run has no result to show.
       if (!abort && !Flags.CancelFlag) {

@@ -131,10 +131,13 @@ class ImportReadersInProgramTest : public ImportDialogTest {
   }
 
   // "Convert to Vorlen" on the file; the profiles written, in name order.
-  std::vector<vtest::ReadProfile> Convert(const fs::path& file) {
+  std::vector<vtest::ReadProfile> Convert(const fs::path& file) { return Convert(std::vector<fs::path>{file}); }
+  std::vector<vtest::ReadProfile> Convert(const std::vector<fs::path>& files) {
     for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
     prompter_->shown.clear();
-    chooser_->answers.push_back({file.string()});
+    std::vector<std::string> names;
+    for (const fs::path& f : files) names.push_back(f.string());
+    chooser_->answers.push_back(names);
     DataImport->StartConversion->click();
     std::vector<fs::path> outputs;
     for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
@@ -496,6 +499,109 @@ TEST_F(ImportReadersInProgramTest, TheFurtherFormatsConvertFromTheDialog) {
     }
   }
 }
+// The free binary formats by the counts typed into the dialog: a 12-byte
+// file header, a 6-byte header before each trace of 5 samples. "swap bytes"
+// reads the big-endian words; for 32-bit floats it also frees "IBM", which
+// reads System/360 floats, while unchecked the reversed single is halved.
+TEST_F(ImportReadersInProgramTest, FreeBinaryFormatsByTheTypedCounts) {
+  struct Case {
+    const char* format;
+    const char* fixture;
+    bool swap, ibm;
+  };
+  for (const Case& c : {Case{"FREE 8BIT", "free-8", false, false}, Case{"FREE 16BIT", "free-16", true, false},
+                        Case{"FREE 32BIT", "free-32", true, false}, Case{"FREE 64BIT FP", "free-64", false, false},
+                        Case{"FREE 32BIT FP", "free-fp", false, false}, Case{"FREE 32BIT FP", "free-ibm", true, true},
+                        Case{"FREE 32BIT FP", "free-half", true, false}}) {
+    SCOPED_TRACE(c.fixture);
+    ClearInput();
+    const Written w = WriteFixture(c.fixture, Input());
+    Choose(c.format);
+    TDataImport& d = *DataImport;
+    Type(d.TimeIncrementEdit, "0.1");
+    Type(d.SampleNumberEdit, "5");
+    Type(d.FileHeaderEdit, "12");
+    Type(d.TraceHeaderEdit, "6");
+    if (d.SwapBytesBoolean->isEnabled()) Set(d.SwapBytesBoolean, c.swap);
+    if (c.swap && std::string(c.format) == "FREE 32BIT FP") Set(d.IEEEBoolean, c.ibm);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "free.dat");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], w.traces);
+    EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.1f);
+  }
+}
+
+// Borehole recordings: two BGREMRNEW files whose start times lie five
+// increments apart convert in one go, each into its line; the later one's
+// trace begins with five zero samples and both lines take the earlier start
+// time. A BGREMR
+// file of two traces gives both only with "multitrace".
+TEST_F(ImportReadersInProgramTest, BoreholeFilesShareTheEarliestStartTime) {
+  ClearInput();
+  const Written w = WriteFixture("bgr-shift", Input());
+  Choose("BGREMRNEW");
+  TDataImport& d = *DataImport;
+  EXPECT_EQ(d.ReadFileHeader->text().toStdString(), "correct gain");
+  EXPECT_EQ(d.ReadTraceHeader->text().toStdString(), "correct offset");
+  Set(d.ReadFileHeader, false);
+  Set(d.ReadTraceHeader, false);
+  Pick(d.ConvSequBox, "several lines");
+  const std::vector<vtest::ReadProfile> out = Convert({Input() / "A.BGR", Input() / "B.BGR"});
+  ASSERT_EQ(out.size(), 2u) << Shown();
+  ExpectTraces(out[0], {w.traces[0]});
+  ExpectTraces(out[1], {w.traces[1]});
+  EXPECT_DOUBLE_EQ(Profile.StartTime, -3) << "the header of B, read last";
+  EXPECT_TRUE(fs::exists(Project() / "ROHDATA" / "A_______.BGE")) << "the copy of the input headers";
+  Pick(d.ConvSequBox, "no");
+
+  for (const bool multitrace : {false, true}) {
+    SCOPED_TRACE(multitrace ? "multitrace" : "one trace");
+    ClearInput();
+    const Written e = WriteFixture("bgr-emr", Input());
+    Choose("BGREMR");
+    EXPECT_EQ(d.ReadFileHeader->text().toStdString(), "multitrace");
+    EXPECT_EQ(d.SwapBytesBoolean->text().toStdString(), "read stackrate");
+    Set(d.SwapBytesBoolean, false);
+    Set(d.ReadFileHeader, multitrace);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "E1.BGR");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], multitrace ? e.traces : std::vector<std::vector<double>>{e.traces[0]});
+  }
+}
+
+// "update traceheaders" run after the conversion: the RAMAC GPS file beside
+// the recording ("use data folder") places traces 1 and 6, "UTM-conversion"
+// turns the degrees into zone 32 (the latitude, northing, on x) and
+// "calculate distancies" measures the line along them. The UTM values are
+// those of PROJ for 47.000/8.000 and 47.001/8.001 degrees.
+TEST_F(ImportReadersInProgramTest, GpsPositionsInUtmAfterTheConversion) {
+  ClearInput();
+  WriteFixture("mala", Input());
+  std::ofstream(Input() / "M1.cor", std::ios::binary)
+      << "1\t2019-07-26\t16:58:43\t47.00000000000\tN\t8.00000000000\tE\t500.0\tM\t0.8\r\n"
+      << "6\t2019-07-26\t16:58:44\t47.00100000000\tN\t8.00100000000\tE\t500.0\tM\t0.8\r\n";
+  Choose("MALA RD3");
+  TDataImport& d = *DataImport;
+  Pick(d.UpdateTraceHeaders, "RAMAC-GPS");
+  Pick(d.UTMConversion, "UTM-conversion");
+  Set(d.UpdateTraceheadersImportDir, true);
+  Set(d.CalculateDistancies, true);
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "M1.RD3");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  const std::vector<TTraceHeaderRecord>& h = out[0].headers;
+  ASSERT_EQ(h.size(), 6u);
+  const double north[2] = {5205649.3477, 5205759.5029}, east[2] = {423974.6879, 424052.1299};
+  for (const auto& [trace, k] : {std::pair{size_t(0), 0}, std::pair{size_t(5), 1}}) {
+    SCOPED_TRACE("trace " + std::to_string(trace + 1));
+    EXPECT_NEAR(h[trace].ReceiverX, north[k], 0.05);
+    EXPECT_NEAR(h[trace].ReceiverY, east[k], 0.05);
+  }
+  EXPECT_NEAR(h[5].Distance - h[0].Distance, std::hypot(north[1] - north[0], east[1] - east[0]), 0.05);
+  for (size_t t = 1; t < h.size(); ++t) EXPECT_GT(h[t].Distance, h[t - 1].Distance) << "trace " << t + 1;
+  Pick(d.UpdateTraceHeaders, "no");
+  Pick(d.UTMConversion, "no");
+}
+
 // With "," as the program's decimal separator the one-column and
 // three-column forms read "1,5" as 1.5, while ASCII-MATRIX keeps "." and
 // takes the comma for a separator between numbers.

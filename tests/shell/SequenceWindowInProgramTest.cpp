@@ -376,6 +376,110 @@ TEST_F(SequenceWindowInProgramTest, DoubleClickReopensTheLongerNameWithItsStored
 
 // Steps of the 2D dialog reopen there: "fk filter" with its input option,
 // and "fk filter-lineparts".
+// A step that reads a file of its own is asked for it when the flow starts:
+// the file dialog "filechoice" with the step's filter; cancelled, nothing
+// runs; chosen, the flow's result equals the step started alone on the same
+// curve.
+TEST_F(SequenceWindowInProgramTest, StepFilesAreAskedWhenTheFlowStarts) {
+  std::ofstream(project_.root() / "ygain.007", std::ios::binary)
+      << " 0.00000000000000E+0000 -1.00000000000000E+0001\r\n 1.00000000000000E+0001  2.00000000000000E+0001\r\n";
+  OpenRawLine(line_);
+  loaded_ = true;
+  TTraceInterpolationProcessing& trace = program_->TraceStepDialog();
+  Window().Gain1->trigger();
+  ASSERT_TRUE(trace.isVisible());
+  stepdialog::Choose(trace, "manual gain (y)");
+  chooser_->answers.push_back({(project_.root() / "ygain.007").string()});
+  trace.LoadEditValues->click();
+  trace.ProcessingLabelSpinEdit->setValue(1);
+  trace.Start->click();
+  const ptest::Output alone = ptest::ReadOutput(OutputFile("LINE", 1).string());
+  ASSERT_EQ(alone.data.size(), 5u) << "the step started alone";
+  stepdialog::Add(trace, Sequence());
+  ASSERT_EQ(Names(), (Steps{"manual gain (y)"}));
+
+  TSequenceProcessing& s = Sequence();
+  s.ProcessingLabelSpinEdit->setValue(6);
+  chooser_->asked.clear();
+  s.StartActualLine->click();  // the file dialog cancelled
+  ASSERT_EQ(chooser_->asked.size(), 1u);
+  EXPECT_EQ(chooser_->asked[0].request.Title, "filechoice");
+  EXPECT_EQ(chooser_->asked[0].request.Filter, "ygain(ygain.*)|ygain.*");
+  EXPECT_EQ(FromStoredName(chooser_->asked[0].request.InitialFolder), project_.root());
+  EXPECT_FALSE(fs::exists(OutputFile("LINE", 6))) << "a cancelled file stops the flow";
+
+  chooser_->answers.push_back({(project_.root() / "ygain.007").string()});
+  s.StartActualLine->click();
+  const ptest::Output flow = ptest::ReadOutput(OutputFile("LINE", 6).string());
+  ASSERT_EQ(flow.data.size(), alone.data.size());
+  for (size_t t = 0; t < flow.data.size(); ++t)
+    for (size_t k = 0; k < flow.data[t].size(); ++k)
+      ASSERT_FLOAT_EQ(flow.data[t][k], alone.data[t][k]) << "trace " << t + 1 << " sample " << k + 1;
+}
+
+// "background removal" of an external trace: the flow asks for the desired
+// wavelet at the start; the line is processed whole, whatever the wavelet
+// file's own dimensions.
+TEST_F(SequenceWindowInProgramTest, ExternalTraceAskedAtTheStartLeavesTheLineWhole) {
+  const fs::path wavelet = WriteRawLine(project_, "REF", HalfMetreLine(1, 32, [](int, int s) { return float(s % 5); }));
+  Open(&TDataAnalysis::N2DFilter1);
+  stepdialog::Choose(Dialog(), "background removal");
+  chooser_->answers.push_back({wavelet.string()});
+  stepdialog::ClickItem(Dialog().RadioGroup1, "external trace");
+  stepdialog::Add(Dialog(), Sequence());
+  ASSERT_EQ(Names(), (Steps{"background removal"}));
+  TSequenceProcessing& s = Sequence();
+  s.ProcessingLabelSpinEdit->setValue(6);
+  chooser_->asked.clear();
+  chooser_->answers.push_back({wavelet.string()});
+  s.StartActualLine->click();
+  ASSERT_EQ(chooser_->asked.size(), 1u);
+  EXPECT_EQ(chooser_->asked[0].request.Title, "desired wavelet file");
+  const ptest::Output out = ptest::ReadOutput(OutputFile("LINE", 6).string());
+  EXPECT_EQ(out.data.size(), 5u);
+  ASSERT_FALSE(out.data.empty());
+  EXPECT_EQ(out.data[0].size(), 32u);
+}
+
+// A loaded flow that holds a step a flow may not hold, or "normalize
+// profiles" after its first row, is refused at the start before any file is
+// asked for or written.
+TEST_F(SequenceWindowInProgramTest, FlowsThatCannotRunAreRefusedAtTheStart) {
+  struct Case {
+    const char* first;
+    const char* second;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"multiplication", "merge files", "not availabe for sequence processing"},
+      {"multiplication", "normalize profiles",
+       "a sequence processing containg normalize profiles must start with the processing option normalize profiles"},
+  };
+  Open(kFilter);
+  Dialog().SequenceProcessingCheck->click();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    TProcessingFlow flow{};
+    flow[0].SetName(c.first);
+    flow[1].SetName(c.second);
+    const fs::path file = project_.root() / "refused.pfl";
+    ASSERT_TRUE(SaveFlowFile(file.string(), flow));
+    chooser_->answers.push_back({file.string()});
+    Sequence().LoadSequence->click();
+    ASSERT_EQ(Names(), (Steps{c.first, c.second}));
+    prompter_->clear();
+    chooser_->asked.clear();
+    Sequence().ProcessingLabelSpinEdit->setValue(7);
+    Sequence().StartActualLine->click();
+    const auto said = std::find_if(prompter_->shown.begin(), prompter_->shown.end(), [&](const auto& m) {
+      return m.text.find(c.message) != std::string::npos;
+    });
+    EXPECT_NE(said, prompter_->shown.end()) << c.message;
+    EXPECT_TRUE(chooser_->asked.empty());
+    EXPECT_FALSE(fs::exists(OutputFile("LINE", 7)));
+  }
+}
+
 TEST_F(SequenceWindowInProgramTest, TwoDStepsReopenThroughTheTraceDialog) {
   TProcessingFlow flow{};
   flow[0].SetName("fk filter");
