@@ -31,6 +31,16 @@
 
 namespace {
 
+// A caption and its control in one box, so that a wrapping row keeps them together.
+QWidget* Paired(QLabel* Caption, QWidget* Control) {
+  auto* box = new QWidget(Caption->parentWidget());
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(Caption);
+  row->addWidget(Control);
+  return box;
+}
+
 constexpr int kWidths[kHeaderTableColumns] = {100, 28, 30, 58, 60, 61, 61, 62, 31, 55, 56, 53, 48, 47, 46};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -153,9 +163,9 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
                                       new QLabel("number", this), MarkerRelocateNumber, CommentMarker, MarkerRelocate};
   const std::vector<QWidget*> row3 = {UpdateTraceHeaders, CalculateDistancies, UtmConversion, UtmToDegreeConversion,
                                       UtmToDegreeZoneCombo, CorrectForOffset, OffsetOnXPostition,
-                                      UpdateCorrectOffsetLabel, UpdateCorrectOffsetEdit,
-                                      UpdateCorrectLatOffsetLabel, UpdateCorrectLatOffsetEdit,
-                                      UpdateCorrectOffsetSmoothLabel, UpdateCorrectOffsetSmooth,
+                                      Paired(UpdateCorrectOffsetLabel, UpdateCorrectOffsetEdit),
+                                      Paired(UpdateCorrectLatOffsetLabel, UpdateCorrectLatOffsetEdit),
+                                      Paired(UpdateCorrectOffsetSmoothLabel, UpdateCorrectOffsetSmooth),
                                       UpdateCorrectOffsetSmoothDirection, UpdateCorrectReadFromAsciiFile,
                                       UpdateCorrectReadFromFileHeader};
   const std::vector<QWidget*> row4 = {AsciiInterpolUseDistancies, NoDegreeConversion, ConsiderBlankGPSLines,
@@ -363,14 +373,13 @@ void TProjectFileHeadersForm::StartChangeProcLabelClick() {
 void TProjectFileHeadersForm::UpdateTraceHeadersChange() {
   TakeControls();
   const ProjectUpdatePanel p = ProjectUpdatePanelFor(Model.Save);
-  for (QWidget* w : std::initializer_list<QWidget*>{UpdateCorrectOffsetLabel, UpdateCorrectOffsetEdit,
-                                                    UpdateCorrectLatOffsetLabel, UpdateCorrectLatOffsetEdit})
-    w->setVisible(p.OffsetEdits);
+  // Each label shares a box with its control (Paired).
+  UpdateCorrectOffsetLabel->parentWidget()->setVisible(p.OffsetEdits);
+  UpdateCorrectLatOffsetLabel->parentWidget()->setVisible(p.OffsetEdits);
   UpdateCorrectOffsetLabel->setText(Q(p.OffsetLabel));
   UpdateCorrectLatOffsetLabel->setText(Q(p.LatOffsetLabel));
-  for (QWidget* w : std::initializer_list<QWidget*>{UpdateCorrectOffsetSmoothLabel, UpdateCorrectOffsetSmooth,
-                                                    UpdateCorrectOffsetSmoothDirection})
-    w->setVisible(p.SmoothControls);
+  UpdateCorrectOffsetSmoothLabel->parentWidget()->setVisible(p.SmoothControls);
+  UpdateCorrectOffsetSmoothDirection->setVisible(p.SmoothControls);
   UpdateCorrectReadFromAsciiFile->setVisible(p.OffsetsFromFile);
   const bool editsEnabled = !UpdateCorrectReadFromAsciiFile->isChecked() && !UpdateCorrectReadFromFileHeader->isChecked();
   UpdateCorrectOffsetEdit->setEnabled(editsEnabled);
