@@ -84,7 +84,11 @@ void TDataAnalysis::DrawAutoPickArea() {
     DataToImagePixel(x, y, 1, distance, time);
     corners << QPoint(x, y);
   }
-  if (ImageWork[1].size() == picture.size()) CopyImageCanvas(ImageWork[1], picture, TCopyMode::SrcCopy);
+  if (ImageWork[1].size() == picture.size()) {
+    CopyImageCanvas(ImageWork[1], picture, TCopyMode::SrcCopy);
+    // The pick-free copy would hide the picks the area is drawn over.
+    if (SpeedPick->isChecked()) DrawPicksOn(1);
+  }
   QPainter painter(&picture);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);

@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
@@ -21,12 +23,23 @@
 #include "geometry/TraceHeaderUpdates.h"
 #include "platform/FlowLayout.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/ProjectHeaderState.h"
 
 namespace {
+
+// A caption and its control in one box, so that a wrapping row keeps them together.
+QWidget* Paired(QLabel* Caption, QWidget* Control) {
+  auto* box = new QWidget(Caption->parentWidget());
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(Caption);
+  row->addWidget(Control);
+  return box;
+}
 
 constexpr int kWidths[kHeaderTableColumns] = {100, 28, 30, 58, 60, 61, 61, 62, 31, 55, 56, 53, 48, 47, 46};
 
@@ -120,6 +133,16 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   OffsetOnXPostition = box("OffsetOnXPostition", "offset -> x");
   UpdateCorrectOffsetEdit = new QLineEdit("0", this);
   UpdateCorrectLatOffsetEdit = new QLineEdit("0", this);
+  UpdateCorrectOffsetLabel = new QLabel("offset:", this);
+  UpdateCorrectLatOffsetLabel = new QLabel("lat. offset:", this);
+  UpdateCorrectOffsetSmoothLabel = new QLabel("smooth traces:", this);
+  UpdateCorrectOffsetSmooth = new QSpinBox(this);
+  UpdateCorrectOffsetSmooth->setObjectName("UpdateCorrectOffsetSmooth");
+  UpdateCorrectOffsetSmooth->setRange(1, 1000);
+  UpdateCorrectOffsetSmooth->setValue(10);
+  UpdateCorrectOffsetSmoothDirection = new RadioGroup("smooth dir.", {"back", "middle", "forward"}, this);
+  UpdateCorrectOffsetSmoothDirection->setObjectName("UpdateCorrectOffsetSmoothDirection");
+  UpdateCorrectOffsetSmoothDirection->SetItemIndex(0);
   UpdateCorrectReadFromAsciiFile = box("UpdateCorrectReadFromAsciiFile", "offsets from file");
   UpdateCorrectReadFromFileHeader = box("UpdateCorrectReadFromFileHeader", "offsets from header");
   AsciiInterpolUseDistancies = box("AsciiInterpolUseDistancies", "distancies instead of tracenos");
@@ -140,8 +163,11 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
                                       new QLabel("number", this), MarkerRelocateNumber, CommentMarker, MarkerRelocate};
   const std::vector<QWidget*> row3 = {UpdateTraceHeaders, CalculateDistancies, UtmConversion, UtmToDegreeConversion,
                                       UtmToDegreeZoneCombo, CorrectForOffset, OffsetOnXPostition,
-                                      UpdateCorrectOffsetEdit, UpdateCorrectLatOffsetEdit,
-                                      UpdateCorrectReadFromAsciiFile, UpdateCorrectReadFromFileHeader};
+                                      Paired(UpdateCorrectOffsetLabel, UpdateCorrectOffsetEdit),
+                                      Paired(UpdateCorrectLatOffsetLabel, UpdateCorrectLatOffsetEdit),
+                                      Paired(UpdateCorrectOffsetSmoothLabel, UpdateCorrectOffsetSmooth),
+                                      UpdateCorrectOffsetSmoothDirection, UpdateCorrectReadFromAsciiFile,
+                                      UpdateCorrectReadFromFileHeader};
   const std::vector<QWidget*> row4 = {AsciiInterpolUseDistancies, NoDegreeConversion, ConsiderBlankGPSLines,
                                       GPSReadFromoneSingleFile, UTMLatitudeCoordinate, GPSLatitudeCoordinate};
   // Each row wraps where the window is narrower than all its controls.
@@ -243,6 +269,8 @@ void TProjectFileHeadersForm::TakeControls() {
   o.UpdateCorrectLatOffsetEdit = S(UpdateCorrectLatOffsetEdit->text());
   o.UpdateCorrectReadFromAsciiFile = UpdateCorrectReadFromAsciiFile->isChecked();
   o.UpdateCorrectReadFromFileHeader = UpdateCorrectReadFromFileHeader->isChecked();
+  o.UpdateCorrectOffsetSmooth = UpdateCorrectOffsetSmooth->value();
+  o.UpdateCorrectOffsetSmoothDirection = std::max(UpdateCorrectOffsetSmoothDirection->ItemIndex(), 0);
   o.AsciiInterpolUseDistancies = AsciiInterpolUseDistancies->isChecked();
   o.NoDegreeConversion = NoDegreeConversion->isChecked();
   o.ConsiderBlankGPSLines = ConsiderBlankGPSLines->isChecked();
@@ -345,10 +373,13 @@ void TProjectFileHeadersForm::StartChangeProcLabelClick() {
 void TProjectFileHeadersForm::UpdateTraceHeadersChange() {
   TakeControls();
   const ProjectUpdatePanel p = ProjectUpdatePanelFor(Model.Save);
-  UpdateCorrectOffsetEdit->setVisible(p.OffsetEdits);
-  UpdateCorrectLatOffsetEdit->setVisible(p.OffsetEdits);
-  UpdateCorrectOffsetEdit->setToolTip(Q(p.OffsetLabel));
-  UpdateCorrectLatOffsetEdit->setToolTip(Q(p.LatOffsetLabel));
+  // Each label shares a box with its control (Paired).
+  UpdateCorrectOffsetLabel->parentWidget()->setVisible(p.OffsetEdits);
+  UpdateCorrectLatOffsetLabel->parentWidget()->setVisible(p.OffsetEdits);
+  UpdateCorrectOffsetLabel->setText(Q(p.OffsetLabel));
+  UpdateCorrectLatOffsetLabel->setText(Q(p.LatOffsetLabel));
+  UpdateCorrectOffsetSmoothLabel->parentWidget()->setVisible(p.SmoothControls);
+  UpdateCorrectOffsetSmoothDirection->setVisible(p.SmoothControls);
   UpdateCorrectReadFromAsciiFile->setVisible(p.OffsetsFromFile);
   const bool editsEnabled = !UpdateCorrectReadFromAsciiFile->isChecked() && !UpdateCorrectReadFromFileHeader->isChecked();
   UpdateCorrectOffsetEdit->setEnabled(editsEnabled);

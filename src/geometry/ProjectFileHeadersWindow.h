@@ -7,11 +7,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class RadioGroup;
 class TraceHeaderUpdateRoutines;
 
 class TProjectFileHeadersForm : public QDialog {
@@ -32,7 +34,9 @@ class TProjectFileHeadersForm : public QDialog {
       *UpdateCorrectReadFromFileHeader, *OffsetOnXPostition, *AsciiInterpolUseDistancies, *NoDegreeConversion,
       *ConsiderBlankGPSLines, *GPSReadFromoneSingleFile;
   QComboBox *UTMLatitudeCoordinate, *GPSLatitudeCoordinate;
-  QSpinBox* ProcessingLabelSpinEdit;
+  QSpinBox *ProcessingLabelSpinEdit, *UpdateCorrectOffsetSmooth;
+  RadioGroup* UpdateCorrectOffsetSmoothDirection;
+  QLabel *UpdateCorrectOffsetLabel, *UpdateCorrectLatOffsetLabel, *UpdateCorrectOffsetSmoothLabel;
   QListWidget* ListBox1;
 
   void LoadDataClick();

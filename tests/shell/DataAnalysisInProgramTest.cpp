@@ -46,6 +46,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "picking/AutoPickForm.h"
 #include "platform/RadioGroup.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -67,6 +68,7 @@
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
+#include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/TraceProcessingState.h"
 #include "support/ProfileFixture.h"
@@ -427,6 +429,36 @@ TEST_F(DataAnalysisInProgramTest, StepDialogDragsMoveATraceAndChooseExampleTrace
     EXPECT_NEAR(CurrentStep.CurStepValue4, 20, 0.6);
     d.close();
   }
+}
+
+// The auto-pick area dragged beside the picks is drawn over them: the picks
+// stay in sight while the area is chosen.
+TEST_F(DataAnalysisInProgramTest, AutoPickAreaKeepsThePicksInSight) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace + sample) % 7); }));
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  const QImage clean = w.Image[1]->Picture.copy();
+  const std::vector<QPoint> picks{PixelOf(8, 40), PixelOf(12, 45)};
+  for (QPoint p : picks) Drag(w.Image[1], p, {});
+  ASSERT_EQ(Picks.PickCount, 2);
+  // Pixels around a pick that the pick changed.
+  const auto marked = [&clean](const QImage& Shown, QPoint At) {
+    int n = 0;
+    for (int y = At.y() - 4; y <= At.y() + 4; ++y)
+      for (int x = At.x() - 4; x <= At.x() + 4; ++x)
+        if (Shown.pixel(x, y) != clean.pixel(x, y)) ++n;
+    return n;
+  };
+  for (QPoint p : picks) ASSERT_GT(marked(w.Image[1]->Picture, p), 0) << "no pick drawn";
+
+  w.AutoPick->click();
+  ASSERT_TRUE(AutoPickForm && AutoPickForm->isVisible());
+  const QPoint from = PixelOf(20, 5), to = PixelOf(35, 25);
+  Drag(w.Image[1], from, {PixelOf(25, 15), to});
+  for (QPoint p : picks) EXPECT_GT(marked(w.Image[1]->Picture, p), 0) << "pick wiped by the area";
+  EXPECT_NE(w.Image[1]->Picture.pixel(from), clean.pixel(from)) << "the area is not drawn";
+  EXPECT_EQ(Picks.PickCount, 2);
 }
 
 // Closing the window closes the dialogs and views that serve it and releases its tools.

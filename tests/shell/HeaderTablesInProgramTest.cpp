@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
@@ -15,11 +20,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
+#include "platform/RadioGroup.h"
+#include "geometry/CoordinateOperations.h"
+#include "core/TracePositions.h"
 #include "analysis2d/SingleChartWindow.h"
 #include "display/PlotOptionsDialog.h"
 #include "geometry/FileHeaderWindow.h"
@@ -273,6 +282,55 @@ TEST_F(HeaderTablesInProgramTest, LineMapOpensAtTheSizeOfItsView) {
   const QSize view = IntChoiceForm->ScrollBox1->viewport()->size();
   EXPECT_GE(IntChoiceForm->MapImage().width(), view.width() - 4);
   EXPECT_GE(IntChoiceForm->MapImage().height(), view.height() - 4);
+}
+
+// The project table's offset correction takes the smoothing the user sets
+// beside the offsets: the saved profile equals one corrected with those values.
+TEST_F(HeaderTablesInProgramTest, TableOffsetCorrectionUsesTheChosenSmoothing) {
+  // Receivers on a parabola, so that the direction of travel depends on the
+  // traces the direction is taken from.
+  const fs::path line = WriteRawLine(project_, "LINE", {.traces = 20, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                                          h.ReceiverX = h.ShotX = 2.0 * t;
+                                                          h.ReceiverY = h.ShotY = 0.1 * t * t;
+                                                        }});
+  Open(line);
+  const fs::path oracle = line.parent_path() / "ORACLE.DAT";
+  fs::copy_file(line, oracle);
+  int32_t size = 0;
+  LoadTracePositionsOfFile(size, oracle.string());
+  bool error = false;
+  ApplyTraceHeaderCoordinateOperation(oracle.string(), "correct for offset in profile direction", error, 3, 1, 0, 2);
+  ASSERT_FALSE(error);
+  const auto bytes = [](const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes(line);
+  ASSERT_NE(bytes(oracle), before);
+
+  bool ran = false;
+  AnswerNextModalWindow([&](QWidget* modal) {
+    ran = true;
+    auto& table = dynamic_cast<TProjectFileHeadersForm&>(*modal);
+    table.Filepath->setCurrentIndex(table.Filepath->findText("rawdata"));
+    chooser_->answers.push_back({line.string()});
+    Click(table.LoadData);
+    table.UpdateTraceHeaders->setCurrentIndex(table.UpdateTraceHeaders->findText("correct for offset in profile direction"));
+    for (QWidget* w : std::initializer_list<QWidget*>{table.UpdateCorrectOffsetLabel, table.UpdateCorrectOffsetSmooth,
+                                                      table.UpdateCorrectOffsetSmoothDirection})
+      EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(table.UpdateCorrectOffsetLabel->text().toStdString(), "offset:");
+    table.UpdateCorrectOffsetEdit->setText("1");
+    table.UpdateCorrectOffsetSmooth->setValue(3);
+    Click(table.UpdateCorrectOffsetSmoothDirection->Item(2));
+    Click(table.SaveButton);
+    if (modal->isVisible()) modal->close();
+    return true;
+  });
+  Window().ProjectFileHeaders1->trigger();
+  ASSERT_TRUE(ran);
+  EXPECT_NE(bytes(line), before) << "nothing corrected";
+  EXPECT_EQ(bytes(line), bytes(oracle)) << "not corrected with the chosen smoothing";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
 #include "display/ColorIndex.h"
+#include "platform/Paths.h"
 #include "state/LayerCodes.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -221,7 +222,8 @@ namespace {
 
 // The numbers of the non-empty lines of a text file.
 bool ReadNumberRows(const std::string& file, size_t minimum, std::vector<std::vector<double>>& rows) {
-  std::ifstream in(file, std::ios::binary);
+  // The writers name their files in the stored form, with backslashes.
+  std::ifstream in(ResolveCaseInsensitive(FromStoredName(file)), std::ios::binary);
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {

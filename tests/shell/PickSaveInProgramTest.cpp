@@ -1,0 +1,102 @@
+// The pick save dialog as the 2D window opens it in the program: picks set
+// with the mouse, saved in the borehole formats.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "picking/PickSaveDialog.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/PickState.h"
+#include "volume3d/pointview/Cube3DForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PickSaveInProgramTest : public ProgramProjectTest {
+ protected:
+  void TearDown() override {
+    CloseCube3DForm();
+    ProgramProjectTest::TearDown();
+  }
+  static void Click(QWidget* Image, double Distance, double Time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, Distance, Time);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(x, y), Image->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Image, &e);
+    }
+  }
+  // A straight vertical borehole at (100, 200), one point a metre, x, y and
+  // z in their fixed columns behind a numbered label.
+  fs::path WriteTrack() const {
+    const fs::path track = project_.root() / "BOHR.TXT";
+    std::ofstream out(track, std::ios::binary);
+    for (int i = 0; i <= 20; ++i) {
+      char line[128];
+      std::snprintf(line, sizeof line, "%-48d%12.3f%12.3f%10.3f\r\n", i + 1, 100.0, 200.0, -double(i));
+      out << line;
+    }
+    return track;
+  }
+};
+
+// "3DView" shows the borehole axis and the migrated reflector points that the
+// migration has just written.
+TEST_F(PickSaveInProgramTest, MigrationShowsAxisAndReflectorsInThe3DView) {
+  const fs::path line = WriteNanosecondLine("LINE", 20, 60, [](int, int s) { return s == 20 ? 1000.0f : 0.0f; });
+  fs::create_directories(project_.root() / "ASCII");
+  TDataAnalysis& w = OpenRawLine(line);
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  for (double distance : {2.0, 2.5, 3.0, 3.5, 4.0}) Click(w.Image[1], distance, 20);
+  ASSERT_EQ(Picks.PickCount, 5);
+
+  w.SavePick->click();
+  ASSERT_TRUE(PickSave && PickSave->isVisible());
+  PickSave->FormatGroup->Item(9)->click();
+  PickSave->FileNameEdit->setText("MIG");
+  PickSave->GN2VelocityEdit->setText("0.1");
+  PickSave->GN3DView->click();
+  ASSERT_TRUE(PickSave->GN3DView->isChecked());
+  chooser_->answers.push_back({WriteTrack().string()});
+  prompter_->clear();
+  PickSave->SaveButton->click();
+
+  for (const auto& m : prompter_->shown)
+    if (m.kind != PromptKind::Question) ADD_FAILURE() << m.text;
+  const fs::path axis = project_.root() / "ASCII" / "emrbohr.txt", result = project_.root() / "ASCII" / "MIG.GNZ";
+  ASSERT_TRUE(fs::exists(axis));
+  ASSERT_TRUE(fs::exists(result));
+  const auto lines = [](const fs::path& File) {
+    std::ifstream in(File);
+    int n = 0;
+    for (std::string s; std::getline(in, s);) n += !s.empty();
+    return n;
+  };
+  const int points = lines(axis) + lines(result);
+  ASSERT_GT(lines(result), 0) << "no reflector migrated";
+  TCube3DForm* view = Cube3DForm();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->NrOfPointsFound->text().toInt(), points) << "axis and reflector points marked";
+}
+
+}  // namespace
