@@ -1,8 +1,6 @@
 #include "platform/Prompter.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 namespace {
 ScriptedPrompter g_defaultPrompter;
@@ -16,42 +14,20 @@ Prompter* SetPrompter(Prompter* prompter) {
   return old;
 }
 
-std::string WithSystemSeparators(const std::string& text) {
-  constexpr char kSeparator = char(std::filesystem::path::preferred_separator);
-  if (kSeparator == '\\') return text;
-  std::string shown = text;
-  // A backslash right behind a name is a separator of a stored name; one
-  // that stands alone or in quotes ("\\" as a character named) is text.
-  const auto partOfName = [](char c) { return !std::isspace(static_cast<unsigned char>(c)) && c != '"' && c != '\''; };
-  for (size_t i = 1; i < shown.size(); ++i)
-    if (shown[i] == '\\' && partOfName(text[i - 1])) shown[i] = kSeparator;
-  return shown;
-}
-
-void ShowErrorAbort(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Abort);
-}
+void ShowErrorAbort(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Abort); }
 void ShowErrorCancel(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Cancel);
+  CurrentPrompter().message(PromptKind::Error, text, PromptButton::Cancel);
 }
-void ShowErrorOk(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Ok);
-}
-void ShowWarning(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Warning, WithSystemSeparators(text), PromptButton::Ok);
-}
+void ShowErrorOk(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Ok); }
+void ShowWarning(const std::string& text) { CurrentPrompter().message(PromptKind::Warning, text, PromptButton::Ok); }
 void ShowInformation(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Information, WithSystemSeparators(text), PromptButton::Ok);
+  CurrentPrompter().message(PromptKind::Information, text, PromptButton::Ok);
 }
-bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(WithSystemSeparators(text)); }
-PromptAnswer AskYesNoCancel(const std::string& text) {
-  return CurrentPrompter().askYesNoCancel(WithSystemSeparators(text));
-}
-PromptAnswer AskOkCancelRetry(const std::string& text) {
-  return CurrentPrompter().askOkCancelRetry(WithSystemSeparators(text));
-}
+bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(text); }
+PromptAnswer AskYesNoCancel(const std::string& text) { return CurrentPrompter().askYesNoCancel(text); }
+PromptAnswer AskOkCancelRetry(const std::string& text) { return CurrentPrompter().askOkCancelRetry(text); }
 bool InputText(const std::string& caption, const std::string& prompt, std::string& value) {
-  return CurrentPrompter().inputText(caption, WithSystemSeparators(prompt), value);
+  return CurrentPrompter().inputText(caption, prompt, value);
 }
 
 void ScriptedPrompter::message(PromptKind kind, const std::string& text, PromptButton button) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/Paths.h"
-#include "platform/Prompter.h"
 
 namespace fs = std::filesystem;
 
@@ -153,21 +152,4 @@ TEST_F(Paths, FileSizeOrMinusOne) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FileSizeOrMinusOne(root / c.name), c.size);
   }
-}
-
-// Messages name stored files ("folder\\ROHDATA\\X.PAR") with this system's
-// separator; a backslash that is not between names stays.
-TEST(MessageTexts, StoredNamesShowTheSystemSeparator) {
-  const struct {
-    const char* text;
-    const char* shown;
-  } cases[] = {
-      {"error during reading parameterfile /tmp/p\\ROHDATA\\A.PAR", "error during reading parameterfile /tmp/p/ROHDATA/A.PAR"},
-      {"file p\\ASCII\\ in use", "file p/ASCII/ in use"},
-      {"the file name \"x\" may not contain \"\\\", \"/\" or \"..\"",
-       "the file name \"x\" may not contain \"\\\", \"/\" or \"..\""},
-      {"a \\ alone", "a \\ alone"},
-      {"\\lead", "\\lead"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WithSystemSeparators(c.text), c.shown) << c.text;
 }
