@@ -575,6 +575,9 @@ TRunEnd TConversionRun::RefuseTracesWithoutSamples() { return RefuseLine("no sam
 // or infinite gives a profile of no time axis. Empty when it is usable.
 std::string TConversionRun::BadTimeAxis() {
   const ProfileState& p = Profile;
+  // This text form measures its time step on its first trace, read after
+  // the output is opened.
+  if (Import.ImportFormat == "ASCII-GEOTOMCG" && p.TimeIncrement == 0) return {};
   if (!IsPositiveFinite(p.TimeIncrement)) return NamedValue("timeincrement", p.TimeIncrement);
   const double range = double(p.NumberOfSamples) * double(p.TimeIncrement);
   if (!std::isfinite(float(range))) return NamedValue("timerange", range);

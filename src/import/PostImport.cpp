@@ -10,6 +10,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceFile.h"
+#include "core/ValueChecks.h"
 #include "core/WholeProfile.h"
 #include "import/AxisRanges.h"
 #include "import/HeaderText.h"
@@ -170,6 +171,13 @@ bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
   if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
     p.TraceIncrement = 1;
   if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+  // The time range a recording's header gave may leave no usable time step:
+  // such a profile is not finished, and its traces are taken back.
+  if (WriteOutput && !IsPositiveFinite(p.TimeIncrement)) {
+    ShowErrorOk(NamedValue("timeincrement", p.TimeIncrement) + " in import file " +
+                ShownName(Import.ImportInputFileName) + " - no profile written");
+    return false;
+  }
   if (WriteOutput) {
     const int32_t direct = Import.DirectImportFormat;
     if (GlobalSettings.KeepExistingParFilesSetting == 1 && (direct == 1 || direct == 5 || direct == 8 || direct == 19) &&

@@ -242,7 +242,8 @@ TEST_F(ReaderFaultTest, ADiskThatFillsAtAnyPointLeavesTheProjectAsItWas) {
       after.erase("input/LINE.DZT");
       for (const auto& [name, bytes] : after)
         EXPECT_TRUE(name.find(".tmp~") == std::string::npos && name.find(".old~") == std::string::npos) << name;
-      const bool whole = int64_t(after["ROHDATA/LINE.DAT"].size()) == big.scans * trace;
+      const auto line = after.find("ROHDATA/LINE.DAT");
+      const bool whole = line != after.end() && int64_t(line->second.size()) == big.scans * trace;
       if (run.messages.empty()) {
         // Converted whole, with the report of this run.
         EXPECT_TRUE(whole);
