@@ -45,19 +45,10 @@ namespace {
 
 class MainWindowTest : public ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    cwd_ = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(cwd_);
-    ShellTest::TearDown();
-  }
   std::unique_ptr<TVorlenWin> Create(const std::string& title) {
     Startup.ApplicationTitle = title;
     return std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
   }
-  fs::path cwd_;
 };
 
 bool MenuShown(QMenu* menu) { return menu->menuAction()->isVisible(); }
