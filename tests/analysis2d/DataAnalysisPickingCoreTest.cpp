@@ -250,6 +250,14 @@ TEST_F(DataAnalysisPickingCoreTest, AFileOfWordsGivesNoPicksInAnyLayout) {
   std::ofstream(words, std::ios::binary) << "trace time\r\nfirst break\r\nsecond arrival\r\n";
   Dirs.SettingsDirectory = fixture_.root().string();
   const fs::path layout = fixture_.root() / "FreeAsciiFormat.txt";
+  // A saved free layout: trace number, then time.
+  const auto saveTraceAndTimeLayout = [] {
+    PickSaveDialog.FreeAsciiColumns.fill(0);
+    PickSaveDialog.FreeAsciiColumns[kFreeTraceNumber] = 1;
+    PickSaveDialog.FreeAsciiColumns[kFreeTravelTime] = 2;
+    PickSaveDialog.FreeAsciiColumnCount = 2;
+    return SaveFreeAsciiLayout();
+  };
   struct Case {
     const char* layout;
     int filter;
@@ -260,11 +268,7 @@ TEST_F(DataAnalysisPickingCoreTest, AFileOfWordsGivesNoPicksInAnyLayout) {
     SCOPED_TRACE(c.layout);
     fs::remove(layout);
     if (c.saved) {
-      PickSaveDialog.FreeAsciiColumns.fill(0);
-      PickSaveDialog.FreeAsciiColumns[kFreeTraceNumber] = 1;
-      PickSaveDialog.FreeAsciiColumns[kFreeTravelTime] = 2;
-      PickSaveDialog.FreeAsciiColumnCount = 2;
-      ASSERT_TRUE(SaveFreeAsciiLayout());
+      ASSERT_TRUE(saveTraceAndTimeLayout());
     }
     prompter_->shown.clear();
     Choose({words});
@@ -277,11 +281,7 @@ TEST_F(DataAnalysisPickingCoreTest, AFileOfWordsGivesNoPicksInAnyLayout) {
   }
   // The free layout still reads the lines that hold its numbers.
   std::ofstream(words, std::ios::binary) << "trace time\r\n12 70\r\n";
-  PickSaveDialog.FreeAsciiColumns.fill(0);
-  PickSaveDialog.FreeAsciiColumns[kFreeTraceNumber] = 1;
-  PickSaveDialog.FreeAsciiColumns[kFreeTravelTime] = 2;
-  PickSaveDialog.FreeAsciiColumnCount = 2;
-  ASSERT_TRUE(SaveFreeAsciiLayout());
+  ASSERT_TRUE(saveTraceAndTimeLayout());
   prompter_->shown.clear();
   Choose({words});
   chooser_->filterIndexAnswers.push_back(4);

@@ -357,6 +357,36 @@ FolderProfiles InspectProfileFolder(const fs::path& Folder) {
   return r;
 }
 
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The parent's side of a child run: all the child wrote to the pipe, once it
+// has ended with Status.
+std::string ReadChildOutput(int (&Channel)[2], pid_t Child, int& Status) {
+  ::close(Channel[1]);
+  std::string in;
+  if (Child < 0) {
+    ::close(Channel[0]);
+    Status = -1;
+    return in;
+  }
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(Channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
+  ::close(Channel[0]);
+  ::waitpid(Child, &Status, 0);
+  return in;
+}
+
+}  // namespace
+
 LimitedRun RunWithFileSizeLimit(uint64_t LimitBytes, const std::function<void()>& Body) {
   LimitedRun run;
   int channel[2];
@@ -376,24 +406,12 @@ LimitedRun RunWithFileSizeLimit(uint64_t LimitBytes, const std::function<void()>
       std::replace(text.begin(), text.end(), '\n', ' ');
       out += text + "\n";
     }
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t n = ::write(channel[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += size_t(n);
-    }
+    WriteAll(channel[1], out);
     ::_exit(0);
   }
-  ::close(channel[1]);
-  if (child < 0) {
-    ::close(channel[0]);
-    return run;
-  }
-  std::string in;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
-  ::close(channel[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  const std::string in = ReadChildOutput(channel, child, status);
+  if (child < 0) return run;
   run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   for (size_t from = 0; from < in.size();) {
     const size_t end = in.find('\n', from);
@@ -414,15 +432,6 @@ std::map<std::string, std::vector<uint8_t>> FilesBelow(const fs::path& Folder) {
 }
 
 namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
 
 bool WriteProcFile(const char* name, const std::string& text) {
   const int fd = ::open(name, O_WRONLY | O_CLOEXEC);
@@ -497,17 +506,9 @@ SmallDiskRun RunOnSmallDisk(const fs::path& Folder, uint64_t FreeBytes, const st
     WriteAll(channel[1], out);
     ::_exit(0);
   }
-  ::close(channel[1]);
-  if (child < 0) {
-    ::close(channel[0]);
-    return run;
-  }
-  std::string in;
-  char buffer[65536];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
-  ::close(channel[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  const std::string in = ReadChildOutput(channel, child, status);
+  if (child < 0) return run;
   run.available = !(WIFEXITED(status) && WEXITSTATUS(status) == 3);
   run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   size_t at = 0;
