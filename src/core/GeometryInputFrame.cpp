@@ -44,7 +44,7 @@ bool OpenProfileForReading(RecordFile& input, const std::string& name, int64_t s
 
 void TellWriteFailure(const RecordFile& output) {
   Flags.TraceWriteError = true;
-  ShowErrorOk(output.IoResult == ENOSPC ? "disk full" : "error during writing data");
+  ShowWriteFailure(output.IoResult);
 }
 
 // The trace writer's free-space check, once per run of records.

@@ -11,6 +11,7 @@
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 #include "state/TraceLookupState.h"
@@ -63,7 +64,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
 
   std::string text;
   if (!ReadGeometryTextFile(GpsFileName, text)) {
-    ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);
+    ShowErrorAbort("error during opening GPS ASCII-file " + ShownName(GpsFileName));
     return;
   }
   std::string numberText;

@@ -7,6 +7,7 @@
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 
@@ -81,7 +82,7 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
   if (!ReadProfileHeaderOf(DataFileName)) return;
   std::string text;
   if (!ReadGeometryTextFile(GpsFileName, text)) {
-    ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);
+    ShowErrorAbort("error during opening GPS ASCII-file " + ShownName(GpsFileName));
     return;
   }
   const int32_t traces = std::max<int32_t>(Profile.NumberOfTraces, 0);

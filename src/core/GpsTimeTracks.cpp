@@ -10,6 +10,7 @@
 #include "core/PositionInterpolationService.h"
 #include "core/ProfileResampling.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
@@ -376,7 +377,7 @@ void ImportGpxFile(bool& Failed, const std::string& DataFileName, const std::str
   std::vector<GpsTimePoint> points;
   const GpsLogResult read = ReadGpsTimeLog(GpsFileName, TimesFormat, LatitudeToY, NoDegreeConversion, points);
   if (read == GpsLogResult::CannotOpen) {
-    ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);
+    ShowErrorAbort("error during opening GPS ASCII-file " + ShownName(GpsFileName));
     return;
   }
   if (points.empty()) {

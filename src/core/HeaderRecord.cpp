@@ -18,6 +18,8 @@
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
+#include "core/TraceFile.h"
+#include "core/ValueChecks.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -132,24 +134,26 @@ uint8_t driveNumberOf(const std::string& name) {
   return uint8_t(c - 64);
 }
 
-// A failed write leaves an existing header as it was.
-bool writeWholeFile(const std::string& storedName, const uint8_t* data, size_t size) {
+// A failed write leaves an existing header as it was. Returns 0, or the
+// error that stopped the write (0 stands for the final rename as well).
+int writeWholeFile(const std::string& storedName, const uint8_t* data, size_t size) {
   ScratchFile scratch(storedName);
   int fd = ::open(scratch.Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return errno ? errno : EIO;
   size_t done = 0;
-  bool ok = true;
+  int error = 0;
   while (done < size) {
     ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;
+      error = n < 0 ? errno : ENOSPC;
       break;
     }
     done += size_t(n);
   }
-  if (::close(fd) != 0) ok = false;
-  return ok && scratch.Commit();
+  if (::close(fd) != 0 && error == 0) error = errno ? errno : EIO;
+  if (error != 0) return error;
+  return scratch.Commit() ? 0 : EIO;
 }
 
 std::filesystem::path diskPathOf(const std::string& storedName) {
@@ -181,9 +185,21 @@ std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name)
   // sign-extended; anything else above 65,000 would be misread.
   const uint16_t low = uint16_t(uint32_t(samples) & 0xFFFF);
   if (samples > kMaxSamples || samples < -32768 || low > kMaxSamples)
-    return "number of samples exceeds 65000 in parameterfile " + name;
+    return "number of samples exceeds 65000 in parameterfile " + ShownName(name);
   const int32_t format = le::getI32(rec.data(), kDataFormatCode);
-  if (format < 0 || format > 3) return "unknown data format code in parameterfile " + name;
+  if (format < 0 || format > 3) return "unknown data format code in parameterfile " + ShownName(name);
+  // The axes of every picture and step are built from these.
+  static constexpr struct {
+    size_t offset;
+    const char* what;
+  } kAxisValues[] = {{kTraceIncrement, "traceincrement"},
+                     {kTimeIncrement, "timeincrement"},
+                     {kTimeRange, "timerange"},
+                     {kStartTime, "starttime"}};
+  for (const auto& v : kAxisValues) {
+    const double value = le::getF64(rec.data(), v.offset);
+    if (!std::isfinite(value)) return NamedValue(v.what, value) + " in parameterfile " + ShownName(name);
+  }
   return {};
 }
 
@@ -458,17 +474,21 @@ void ReadParameterFile(int Slot, int UnpackMode, int NameSelector) {
   TFileHeaderRecord buffer = record;
   int64_t got = readPrefix(path, buffer.data(), buffer.size(), fileSize);
   if (got < 0) {
-    fail("error during reading parameterfile " + name);
+    fail("error during reading parameterfile " + ShownName(name));
     return;
   }
-  if (fileSize > kOldHeaderFileLimit) {
-    record = buffer;  // a short file keeps the cleared values behind its end
+  // A file cut short would read as a profile of cleared values: no axes, no
+  // traces, and nothing to tell the user why the picture stays empty.
+  const bool oldLayout = fileSize <= kOldHeaderFileLimit;
+  if (got < (oldLayout ? kOldHeaderRecordBytes : kHeaderRecordBytes)) {
+    fail("parameterfile " + ShownName(name) + " is incomplete");
+    return;
+  }
+  if (!oldLayout) {
+    record = buffer;
   } else {
-    // Start from the cleared record in the old layout, so missing bytes
-    // convert to cleared values as well.
     TOldFileHeaderRecord old;
-    HeaderRecordNewToOld(record, old);
-    std::memcpy(old.data(), buffer.data(), size_t(std::min<int64_t>(got, kOldHeaderRecordBytes)));
+    std::memcpy(old.data(), buffer.data(), size_t(kOldHeaderRecordBytes));
     HeaderRecordOldToNew(record, old);
   }
   const std::string problem = headerProblem(record, name);
@@ -481,8 +501,10 @@ void ReadParameterFile(int Slot, int UnpackMode, int NameSelector) {
 
 namespace {
 
+// Stops at the first header that cannot be written, so that a full disk is
+// told once; false then.
 template <typename Pack>
-void writeHeaderPasses(bool toCurrentAndNew, size_t recordBytes, Pack pack) {
+bool writeHeaderPasses(bool toCurrentAndNew, size_t recordBytes, Pack pack) {
   std::string previous;
   for (int pass = 1; pass <= 2; ++pass) {
     const std::string& target = toCurrentAndNew ? (pass == 1 ? Files.HeaderFileName : Files.NewHeaderFileName)
@@ -496,26 +518,32 @@ void writeHeaderPasses(bool toCurrentAndNew, size_t recordBytes, Pack pack) {
       auto free = CurrentSystemInfo().freeSpace(DiskPathForWriting(target).parent_path());
       if (free && *free <= recordBytes) {
         ShowErrorAbort("not enough space on disk for parameter file ");
-        continue;
+        return false;
       }
     }
-    if (!writeWholeFile(target, bytes.data(), bytes.size()))
-      ShowErrorOk("error during writing parameterfile " + target);
+    if (const int error = writeWholeFile(target, bytes.data(), bytes.size()); error != 0) {
+      if (error == ENOSPC)
+        ShowWriteFailure(error);
+      else
+        ShowErrorOk("error during writing parameterfile " + ShownName(target));
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
 
-void WriteParameterFile(bool ToCurrentAndNew) {
-  writeHeaderPasses(ToCurrentAndNew, kHeaderRecordBytes, [] {
+bool WriteParameterFile(bool ToCurrentAndNew) {
+  return writeHeaderPasses(ToCurrentAndNew, kHeaderRecordBytes, [] {
     TFileHeaderRecord record;
     PackFileHeader(record);
     return std::vector<uint8_t>(record.begin(), record.end());
   });
 }
 
-void WriteParameterFileOld(bool ToCurrentAndNew) {
-  writeHeaderPasses(ToCurrentAndNew, kOldHeaderRecordBytes, [] {
+bool WriteParameterFileOld(bool ToCurrentAndNew) {
+  return writeHeaderPasses(ToCurrentAndNew, kOldHeaderRecordBytes, [] {
     TFileHeaderRecord record;
     PackFileHeader(record);
     TOldFileHeaderRecord old;

@@ -22,8 +22,11 @@ void HeaderRecordNewToOld(const TFileHeaderRecord& newRecord, TOldFileHeaderReco
 
 // NameSelector 0: HeaderFileName, 1: NewHeaderFileName, 3: InputHeaderFileName.
 void ReadParameterFile(int Slot, int UnpackMode, int NameSelector);
-void WriteParameterFile(bool ToCurrentAndNew);
-void WriteParameterFileOld(bool ToCurrentAndNew);
+// False after one message when a header could not be written ("disk full"
+// for a full disk); the header of that name is then as it was, and a second
+// target is not tried.
+bool WriteParameterFile(bool ToCurrentAndNew);
+bool WriteParameterFileOld(bool ToCurrentAndNew);
 void ReadHeaderOfLineSlot(int Slot);
 void ReadHeaderOfLineSlotFull(int Slot);
 void SetDefaultHeaderValues();

@@ -43,7 +43,7 @@ int32_t NearestBelowIndex(double x, int32_t count) {
 // reported for the records still buffered.
 bool CloseOutput(RecordFile& out) {
   if (out.Close()) return true;
-  ShowErrorOk(out.IoResult == ENOSPC ? "disk full" : "error during writing data");
+  ShowWriteFailure(out.IoResult);
   return false;
 }
 

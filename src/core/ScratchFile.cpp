@@ -201,3 +201,47 @@ bool PublishTogether(std::span<ScratchRecordFile> Files) {
   for (ScratchRecordFile& f : Files) files.push_back(&f);
   return PublishAll(files);
 }
+
+FileRollback::~FileRollback() { Keep(); }
+
+void FileRollback::Guard(const std::string& storedName) {
+  Entry e;
+  e.target = DiskPathForWriting(storedName);
+  for (const Entry& g : entries_)
+    if (g.target == e.target) return;
+  std::error_code ec;
+  e.existed = fs::exists(e.target, ec);
+  if (e.existed) {
+    e.kept = e.target;
+    e.kept += ".old~" + std::to_string(::getpid());
+    fs::remove(e.kept, ec);
+    // Without a link (a file system that has none) the earlier file cannot
+    // come back: Undo then leaves that name alone.
+    if (::link(e.target.c_str(), e.kept.c_str()) != 0) e.kept.clear();
+  }
+  entries_.push_back(std::move(e));
+}
+
+void FileRollback::Keep() {
+  for (const Entry& e : entries_) {
+    if (e.kept.empty()) continue;
+    RemoveBeforeRewrite(e.kept);
+    std::error_code ec;
+    fs::remove(e.kept, ec);
+  }
+  entries_.clear();
+}
+
+void FileRollback::Undo() {
+  for (const Entry& e : entries_) {
+    std::error_code ec;
+    if (!e.existed) {
+      fs::remove(e.target, ec);
+    } else if (!e.kept.empty()) {
+      fs::rename(e.kept, e.target, ec);
+      // Two links of one file: the rename leaves both.
+      fs::remove(e.kept, ec);
+    }
+  }
+  entries_.clear();
+}

@@ -73,6 +73,30 @@ class ScratchRecordFile : public RecordFile {
 bool PublishTogether(std::initializer_list<ScratchRecordFile*> Files);
 bool PublishTogether(std::span<ScratchRecordFile> Files);
 
+// Work that replaces several files one after the other (a profile's trace
+// file, then its header) and may fail part-way: each guarded name keeps what
+// it held before under a second name (a link, no copy) until Keep, and Undo
+// puts every guarded name back as it was, removing what was new. Destroying
+// it without either keeps the new files.
+class FileRollback {
+ public:
+  FileRollback() = default;
+  ~FileRollback();
+  FileRollback(const FileRollback&) = delete;
+  FileRollback& operator=(const FileRollback&) = delete;
+  // `storedName` may be a stored name; guarding a name twice keeps the first.
+  void Guard(const std::string& storedName);
+  void Keep();
+  void Undo();
+
+ private:
+  struct Entry {
+    std::filesystem::path target, kept;
+    bool existed = false;
+  };
+  std::vector<Entry> entries_;
+};
+
 // Removes the plain file at diskPath that is about to be created anew, its
 // blocks freed on a background thread: truncating it in the open waits for
 // its writeback and, on a discarding disk, for the discard. A file the caller

@@ -748,7 +748,7 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   const bool inPlace = b != nullptr;
   if (!b && F.IoResult != 0) {
     Failed = true;
-    ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    ShowWriteFailure(F.IoResult);
     return;
   }
   if (!inPlace) b = RecordBuffer().data();
@@ -780,7 +780,16 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   }
 }
 
-void ShowWriteFailure(int IoResult) { ShowErrorOk(IoResult == ENOSPC ? "disk full" : "error during writing data"); }
+namespace {
+int64_t writeFailuresTold = 0;
+}  // namespace
+
+void ShowWriteFailure(int IoResult) {
+  ++writeFailuresTold;
+  ShowErrorOk(IoResult == ENOSPC ? "disk full" : "error during writing data");
+}
+
+int64_t WriteFailuresTold() { return writeFailuresTold; }
 
 void LargeSeek(RecordFile& F, int64_t recordIndex) {
   if (!F.IsOpen()) {

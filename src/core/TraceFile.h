@@ -141,6 +141,9 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
 // The message of a write that failed with IoResult: "disk full" for a full
 // disk, else "error during writing data" (error, OK).
 void ShowWriteFailure(int IoResult);
+// How many such failures were told since the start: work made of several
+// writes compares it before and after, to stop at the first one told.
+int64_t WriteFailuresTold();
 
 void LargeSeek(RecordFile& F, int64_t recordIndex);
 int64_t LargeFilePos(RecordFile& F);

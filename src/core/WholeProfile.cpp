@@ -391,7 +391,7 @@ bool CopyProfileData(const std::string& Source, const std::string& Dest, bool Sc
   }
   in.Close();
   if (!out.Close() && !failed) {
-    ShowErrorOk(out.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    ShowWriteFailure(out.IoResult);
     failed = true;
   }
   if (!failed && !scratch.Commit()) {

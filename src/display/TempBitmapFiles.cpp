@@ -178,9 +178,10 @@ void CreateBlankBitmap(int Width, int Height, QImage& Bitmap) {
 
 void CheckProfileLoaded(bool& Error, const std::string& DataFileName) {
   Error = true;
+  // Written so that NaN is refused as well.
   if (DataFileName.empty() || Files.HeaderFileName.empty()) ShowErrorAbort("no profile loaded");
-  else if (Profile.TraceIncrement <= 0) ShowErrorAbort("traceincrement <= 0");
-  else if (Profile.TimeIncrement <= 0) ShowErrorAbort("timeincrement <= 0");
+  else if (!(Profile.TraceIncrement > 0)) ShowErrorAbort("traceincrement <= 0");
+  else if (!(Profile.TimeIncrement > 0)) ShowErrorAbort("timeincrement <= 0");
   else Error = false;
 }
 

@@ -90,7 +90,7 @@ bool DataFileRewrite::Open(const std::string& FileName, int32_t OutputRecordSize
 
 void DataFileRewrite::ReportWriteFailure() {
   Flags.TraceWriteError = true;
-  ShowErrorOk(output_.IoResult == ENOSPC ? "disk full" : "error during writing data");
+  ShowWriteFailure(output_.IoResult);
 }
 
 bool DataFileRewrite::Commit() {

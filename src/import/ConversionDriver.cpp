@@ -261,8 +261,8 @@ void TConversionRun::ReadBaseline() {
     baseline_ = true;
 }
 
-void TConversionRun::PlaceOnBaseline(int32_t i) {
-  if (!baseline_ || !Import.ReadMarkerEvent) return;
+bool TConversionRun::PlaceOnBaseline(int32_t i) {
+  if (!baseline_ || !Import.ReadMarkerEvent) return true;
   ProfileState& p = Profile;
   double start = 0, end = 0;
   GetProfileDirectionRange(start, end);
@@ -272,7 +272,10 @@ void TConversionRun::PlaceOnBaseline(int32_t i) {
   p.ProfileStart = start;
   p.ProfileEnd = end;
   SetProfileDirectionRange(start, end);
-  p.InputValueScaling = WriteImportedHeaders();
+  float entered = p.InputValueScaling;
+  const bool written = WriteImportedHeaders(entered);
+  p.InputValueScaling = entered;
+  return written;
 }
 
 TRunEnd TConversionRun::CompareSampleCount(int32_t i) {
@@ -418,7 +421,7 @@ TRunEnd TConversionRun::TraceWithoutInput(int32_t i) {
   --c_.FileTraceCounter;
   --c_.RunningTraceCounter;
   CloseImportInputFiles();
-  const std::string text = "error during reading import file " + Import.ImportInputFileName + " - trace without data";
+  const std::string text = "error during reading import file " + ShownName(Import.ImportInputFileName) + " - trace without data";
   report_.WriteLine(text, kImportReportWidth);
   ShowErrorAbort(text);
   error_ = true;
@@ -437,7 +440,7 @@ void TConversionRun::EndOfConversion(TRunEnd how) {
   }
   if (reader_) reader_->FinishConversion(c_, error_);
   report_.Close();
-  if (!reportShown_ && !IsDirectReportCode(Import.DirectImportFormat)) ShowImportReport();
+  if (!reportShown_ && !report_.Abandoned() && !IsDirectReportCode(Import.DirectImportFormat)) ShowImportReport();
   if (!further) return;
   // A file the run never wrote is no profile to show.
   if (writeOutput_ && linePublished_ && !Files.NewDataFileName.empty()) {

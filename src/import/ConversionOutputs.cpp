@@ -13,6 +13,8 @@
 #include "core/NumericGeometry.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceHeaderReset.h"
+#include "core/TraceFile.h"
+#include "core/ValueChecks.h"
 #include "import/AxisRanges.h"
 #include "import/ConversionDriver.h"
 #include "import/ConversionRun.h"
@@ -125,12 +127,36 @@ bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
 }
 
 bool TConversionRun::CommitOutputs() {
+  // The profiles of these names, and the folder's header of the settings in
+  // work, come back if the line cannot be finished.
+  lineRollback_.Keep();
+  lineRollback_.Guard(Dirs.RawDataDirectory + "\\MESSROH.PAR");
+  for (int32_t c = 0; c < outputChannels_; ++c) {
+    if (!outputs_[size_t(c)].IsOpen()) continue;
+    lineRollback_.Guard(channelNames_[size_t(c)]);
+    lineRollback_.Guard(ChannelHeaderName(channelNames_[size_t(c)]));
+  }
+  if (outputChannels_ == 1 && !Files.NewHeaderFileName.empty()) lineRollback_.Guard(Files.NewHeaderFileName);
   if (PublishTogether(std::span<ScratchRecordFile>(outputs_))) {
     linePublished_ = true;
     return true;
   }
+  lineRollback_.Undo();
   error_ = true;
   return false;
+}
+
+// A line whose traces were put in place but whose header, or a rewrite
+// after it, could not be written (told once): every file of the line is
+// taken back, an earlier profile of its names and the report of the run
+// before come back as they were, and the run ends.
+TRunEnd TConversionRun::UndoLine() {
+  lineRollback_.Undo();
+  linePublished_ = false;
+  report_.Abandon();
+  Files.NewDataFileName.clear();
+  error_ = true;
+  return TRunEnd::Closing;
 }
 
 void TConversionRun::DiscardOutputs() {
@@ -142,6 +168,7 @@ TRunEnd TConversionRun::OpenSingleOutput() {
   lineSamples_ = Profile.NumberOfSamples;
   lineTimeRange_ = Profile.TimeRange;
   if (lineSamples_ < 1) return RefuseTracesWithoutSamples();
+  if (const std::string bad = BadTimeAxis(); !bad.empty()) return RefuseLine(bad);
   ShowImportProgress();
   if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
@@ -254,6 +281,10 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
     if (c_.ChannelSamples[size_t(c)] < 1) {
       DiscardOutputs();
       return RefuseTracesWithoutSamples();
+    }
+    if (const std::string bad = BadTimeAxis(); !bad.empty()) {
+      DiscardOutputs();
+      return RefuseLine(bad);
     }
     p.NumberOfSamples = uint16_t(c_.ChannelSamples[size_t(c)]);
     Files.NewDataFileName = channelNames_[size_t(c)];
@@ -400,19 +431,19 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   }
   lineOpen_ = false;
   ShowAmplitudesInColors();
-  if (MultiChannelLine()) {
-    EndChannelLines(i, AtSplit);
-    return TRunEnd::Go;
-  }
+  if (MultiChannelLine()) return EndChannelLines(i, AtSplit);
+  const int64_t failures = WriteFailuresTold();
   ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_);
-  FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0);
-  if (!AtSplit) PlaceOnBaseline(i);
+  if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
+      (!AtSplit && !PlaceOnBaseline(i)))
+    return UndoLine();
+  lineRollback_.Keep();
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   ShowOutputLine(i, Import.ImportTargetSlot);
   return TRunEnd::Go;
 }
 
-void TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
+TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
   ProfileState& p = Profile;
   const int32_t channels = outputChannels_;
   ImportDisplayServices& display = CurrentImportDisplayServices();
@@ -432,14 +463,21 @@ void TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     p.NumberOfTraces = channelWritten_[size_t(c)];
     p.TraceIncrement = std::fabs(p.TraceIncrement);
     p.MultiChannelNumber = float(c + 1);
+    const int64_t failures = WriteFailuresTold();
     ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]);
-    FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c);
+    if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c))
+      return UndoLine();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
-    if (shownAsTwo) {
-      Import.ImportTargetSlot = c + 1;
-      Files.DataFileNames[size_t(c + 1)] = Files.NewDataFileName;
-      ShowOutputLine(i, c + 1);
-    }
+  }
+  lineRollback_.Keep();
+  // Shown when every channel is whole: a later channel's failure takes the
+  // earlier ones back.
+  for (int32_t c = 0; shownAsTwo && c < channels; ++c) {
+    Import.ImportTargetSlot = c + 1;
+    Files.NewDataFileName = channelNames_[size_t(c)];
+    Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
+    Files.DataFileNames[size_t(c + 1)] = Files.NewDataFileName;
+    ShowOutputLine(i, c + 1);
   }
   if (shownAsTwo) {
     Import.ImportTargetSlot = 1;
@@ -454,6 +492,7 @@ void TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
   }
   ClearCurrentTraceHeader();
   c_.TraceCounter = c_.FileTraceCounter = c_.WrittenCounter = 0;
+  return TRunEnd::Go;
 }
 
 void TConversionRun::ShowOutputLine(int32_t i, int32_t Slot) {
@@ -495,7 +534,11 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
     p.NumberOfTraces = c_.WrittenCounter;
     p.NumberOfSamples = lineSamples_;
     p.TimeRange = lineTimeRange_;
-    FinishImportedFile(true, false, 0);
+    if (!FinishImportedFile(true, false, 0)) {
+      UndoLine();
+      return;
+    }
+    lineRollback_.Keep();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
     return;
   }
@@ -505,28 +548,45 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
     UnpackFileHeader(channelHeaders_[size_t(c)], 1, 3);
     p.NumberOfTraces = channelWritten_[size_t(c)];
     p.MultiChannelNumber = float(c + 1);
-    FinishImportedFile(true, false, c);
+    if (!FinishImportedFile(true, false, c)) {
+      UndoLine();
+      return;
+    }
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   }
+  lineRollback_.Keep();
 }
 
 // A line whose files could not be written is dropped whole: nothing of it
 // appears under its names, and an earlier profile of those names stays as it
-// was. The failure has been told once; the report only notes the loss.
+// was. The failure has been told once; the report of the run before stays.
 void TConversionRun::AbandonLine() {
   if (!lineOpen_) return;
   DiscardOutputs();
   lineOpen_ = false;
-  report_.KeepQuietOnFailure();
-  for (int32_t c = 0; c < outputChannels_; ++c)
-    report_.WriteLine("no profile written to " + channelNames_[size_t(c)], kImportReportWidth);
+  report_.Abandon();
   Files.NewDataFileName.clear();
 }
 
 // Traces of no sample would make a profile of nothing.
-TRunEnd TConversionRun::RefuseTracesWithoutSamples() {
+TRunEnd TConversionRun::RefuseTracesWithoutSamples() { return RefuseLine("no samples"); }
+
+// The sample interval the reader found or the dialog gave: 0, below 0, NaN
+// or infinite gives a profile of no time axis. Empty when it is usable.
+std::string TConversionRun::BadTimeAxis() {
+  const ProfileState& p = Profile;
+  // This text form measures its time step on its first trace, read after
+  // the output is opened.
+  if (Import.ImportFormat == "ASCII-GEOTOMCG" && p.TimeIncrement == 0) return {};
+  if (!IsPositiveFinite(p.TimeIncrement)) return NamedValue("timeincrement", p.TimeIncrement);
+  const double range = double(p.NumberOfSamples) * double(p.TimeIncrement);
+  if (!std::isfinite(float(range))) return NamedValue("timerange", range);
+  return {};
+}
+
+TRunEnd TConversionRun::RefuseLine(const std::string& What) {
   lineOpen_ = false;
-  const std::string text = "no samples in import file " + Import.ImportInputFileName + " - no profile written";
+  const std::string text = NotWrittenText(What);
   report_.WriteLine(text, kImportReportWidth);
   ShowErrorOk(text);
   error_ = true;
@@ -534,9 +594,11 @@ TRunEnd TConversionRun::RefuseTracesWithoutSamples() {
   return TRunEnd::Closing;
 }
 
-std::string TConversionRun::NoTracesText() const {
-  return "no traces in import file " + Import.ImportInputFileName + " - no profile written";
+std::string TConversionRun::NotWrittenText(const std::string& What) {
+  return What + " in import file " + ShownName(Import.ImportInputFileName) + " - no profile written";
 }
+
+std::string TConversionRun::NoTracesText() const { return NotWrittenText("no traces"); }
 
 void TConversionRun::ReportNoTraces() {
   report_.WriteLine(NoTracesText(), kImportReportWidth);

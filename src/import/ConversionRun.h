@@ -42,7 +42,7 @@ class TConversionRun {
   void EndOfConversion(TRunEnd how);
   void CloseImportInputFiles();
   void ReadBaseline();
-  void PlaceOnBaseline(int32_t i);
+  bool PlaceOnBaseline(int32_t i);
 
   // --- the output lines ---
   TRunEnd OpenOutputs(int32_t i);
@@ -58,12 +58,18 @@ class TConversionRun {
   TRunEnd SplitLine(int32_t i);
   void ShowAmplitudesInColors();
   TRunEnd EndOutputLine(int32_t i, bool AtSplit);
-  void EndChannelLines(int32_t i, bool AtSplit);
+  TRunEnd EndChannelLines(int32_t i, bool AtSplit);
+  TRunEnd UndoLine();
   void ShowOutputLine(int32_t i, int32_t Slot);
   void FinishLineAfterError(int32_t i);
   void AbandonLine();
   void ReportNoTraces();
   TRunEnd RefuseTracesWithoutSamples();
+  static std::string BadTimeAxis();
+  // What + " in import file " + its name + " - no profile written": shown,
+  // reported, and the run ends without a profile.
+  TRunEnd RefuseLine(const std::string& What);
+  static std::string NotWrittenText(const std::string& What);
   std::string NoTracesText() const;
   int32_t LineTraceCount() const;
   bool MultiChannelLine() const;
@@ -102,6 +108,8 @@ class TConversionRun {
   std::array<std::string, kMaxImportChannels> channelNames_;
   // The line under NewDataFileName was put in place: a profile to show.
   bool linePublished_ = false;
+  // What the line's names held before it was put in place, until it is whole.
+  FileRollback lineRollback_;
   std::array<int32_t, kMaxImportChannels> recordSizes_{};
   std::array<int32_t, kMaxImportChannels> channelWritten_{};
   int32_t outputChannels_ = 1;

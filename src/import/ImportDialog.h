@@ -50,6 +50,9 @@ void ProfDirBoxChange(TImportDialogModel& M, const std::string& Text);
 void ProfConstBoxChange(TImportDialogModel& M, const std::string& Text);
 void TimeDimBoxChange(TImportDialogModel& M, const std::string& Text);
 void TimeEditChange(TImportDialogModel& M);  // TimeIncrementEditChange, SampleNumberEditChange
+// Before a conversion: the edits that tolerate a half-typed number must hold
+// a whole one; throws ConversionError naming the field.
+void CheckImportNumbers(const TImportDialogModel& M);
 void ReadTraceIncClick(TImportDialogModel& M);
 void ReadCoordinatesClick(TImportDialogModel& M);
 void PrimaryFileClick(int32_t Slot);

@@ -42,8 +42,37 @@ int32_t RoundedInt(double value) {
   return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(r);
 }
 
-// Empty, "-" and "," are half-typed numbers: they leave the value as it was.
-bool HalfTyped(const std::string& text) { return text.empty() || text == "-" || text == ","; }
+// The beginning of a number still being typed ("", "-", ",", "1e"): it
+// leaves the value as it was.
+bool HalfTyped(const std::string& text) {
+  double value = 0;
+  return text == "," || (IsNumberPrefix(text) && !TryParseReal(text, value));
+}
+
+// The field a message names: the edit's label without its colon.
+std::string FieldOf(const TEditState& Edit) {
+  std::string field = Edit.Caption;
+  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+  return field;
+}
+
+// A number of samples is a whole number: 2.5 is no count to round.
+uint16_t SampleCount(const TEditState& Edit) {
+  const std::string& text = Edit.Text();
+  const double v = StrictReal(text);
+  if (v != RoundHalfEven(v) || v < 0 || v > kMaxSamples)
+    throw ConversionError("'" + text + "' is not a valid integer value (" + FieldOf(Edit) + ")");
+  return uint16_t(v);
+}
+
+// A factor applied to every sample: 0 would make a profile of nothing, and
+// a value beyond single precision an infinite one.
+float SampleScaling(const TEditState& Edit) {
+  const std::string& text = Edit.Text();
+  const float v = float(StrictReal(text));
+  if (!std::isfinite(v) || v == 0) throw ConversionError("'" + text + "' is not a valid " + FieldOf(Edit));
+  return v;
+}
 
 char FirstLetterUpper(const std::string& text) {
   return text.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[0])));
@@ -66,12 +95,7 @@ void UpdateTimeRangeLabel(TImportDialogModel& M) {
   ProfileState& p = Profile;
   const std::string& increment = M.TimeIncrementEdit.Text();
   if (!HalfTyped(increment)) p.TimeIncrement = float(StrictReal(increment));
-  const std::string& samples = M.SampleNumberEdit.Text();
-  if (!HalfTyped(samples)) {
-    const int32_t n = RoundedInt(StrictReal(samples));
-    if (n < 0 || n > kMaxSamples) throw ConversionError("'" + samples + "' is not a valid integer value");
-    p.NumberOfSamples = uint16_t(n);
-  }
+  if (!HalfTyped(M.SampleNumberEdit.Text())) p.NumberOfSamples = SampleCount(M.SampleNumberEdit);
   M.TimeRangeLabel = "timerange: " + FormatGeneral(double(p.NumberOfSamples) * double(p.TimeIncrement), 7);
 }
 
@@ -98,7 +122,7 @@ void ReadImportDialog(TImportDialogModel& M) {
     im.ImportLineTraceIncrement = float(StrictReal(M.TraceIncrementEdit.Text()));
   if (!HalfTyped(M.TraceNrPer2DLineEdit.Text()))
     im.ImportTracesPer2DLine = RoundedInt(StrictReal(M.TraceNrPer2DLineEdit.Text()));
-  p.InputValueScaling = float(StrictReal(M.InputScalingEdit.Text()));
+  p.InputValueScaling = SampleScaling(M.InputScalingEdit);
   p.FileNameFactor = float(StrictReal(M.FileNameFactorEdit.Text()));
   im.ImportMaxTracesPerLine = RoundedInt(StrictReal(M.MaxTracesLineEdit.Text()));
   if (im.ImportMaxTracesPerLine > kMaxTracesPerConversion) {
@@ -319,7 +343,24 @@ void TimeDimBoxChange(TImportDialogModel& M, const std::string& Text) {
 }
 
 void TimeEditChange(TImportDialogModel& M) {
+  // A key that leaves the beginning of a number waits for the next one.
+  for (const TEditState* edit : {&M.TimeIncrementEdit, &M.SampleNumberEdit}) {
+    double value = 0;
+    if (IsNumberPrefix(edit->Text()) && !TryParseReal(edit->Text(), value)) return;
+    if (edit == &M.SampleNumberEdit && value != RoundHalfEven(value)) return;
+  }
   if (M.TimeRangeUpdateEnabled) UpdateTimeRangeLabel(M);
+}
+
+void CheckImportNumbers(const TImportDialogModel& M) {
+  // These edits leave a half-typed number alone while the dialog is used;
+  // a conversion takes what they show, or nothing.
+  for (const TEditState* edit : {&M.TimeIncrementEdit, &M.SampleNumberEdit, &M.TraceIncrementEdit,
+                                 &M.TraceNrPer2DLineEdit}) {
+    double value = 0;
+    if (!edit->Enabled() || TryParseReal(edit->Text(), value)) continue;
+    throw ConversionError("'" + edit->Text() + "' is not a valid floating point value (" + FieldOf(*edit) + ")");
+  }
 }
 
 void ReadTraceIncClick(TImportDialogModel& M) {

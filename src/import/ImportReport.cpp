@@ -1,5 +1,6 @@
 #include "import/ImportReport.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -90,19 +91,24 @@ void ShortDateTime(std::string& text) {
 
 bool ImportReportFile::Create(const std::string& FileName) {
   name_ = FileName;
-  failed_ = quiet_ = false;
-  // The report of the run before is replaced, not truncated in place.
-  const std::filesystem::path disk = ResolveCaseInsensitive(FromStoredName(FileName));
-  RemoveBeforeRewrite(disk);
-  if (file_.Open(disk.string(), 1, RecordFileMode::Create)) return true;
+  failed_ = abandoned_ = false;
+  if (file_.Create(FileName, 1)) return true;
   ShowErrorAbort("error during opening outputfile " + ShownName(FileName));
   return false;
 }
 
-void ImportReportFile::ReportWriteFailure() {
+void ImportReportFile::Abandon() {
+  abandoned_ = true;
+  file_.Discard();
+}
+
+void ImportReportFile::ReportWriteFailure(int IoResult) {
   if (failed_) return;
   failed_ = true;
-  if (!quiet_) ShowErrorOk("error during writing file " + ShownName(name_));
+  if (IoResult == ENOSPC)
+    ShowWriteFailure(IoResult);
+  else
+    ShowErrorOk("error during writing file " + ShownName(name_));
 }
 
 void ImportReportFile::WriteLine(const std::string& Text, int32_t Width) {
@@ -110,11 +116,14 @@ void ImportReportFile::WriteLine(const std::string& Text, int32_t Width) {
   std::string record = Utf8ToCp1252(Text);
   record.resize(size_t(Width), ' ');
   record += "\r\n";
-  if (!file_.WriteBlock(record.data(), int64_t(record.size()))) ReportWriteFailure();
+  if (!file_.WriteBlock(record.data(), int64_t(record.size()))) {
+    ReportWriteFailure(file_.IoResult);
+    file_.Discard();
+  }
 }
 
 bool ImportReportFile::Close() {
-  if (file_.IsOpen() && !file_.Close()) ReportWriteFailure();
+  if (file_.IsOpen() && !file_.Commit()) ReportWriteFailure(file_.IoResult);
   return !failed_;
 }
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/TraceFile.h"
+#include "core/ScratchFile.h"
 
 // Line widths of the conversion driver and of the 3D-Radar imports.
 constexpr int32_t kImportReportWidth = 160;
 constexpr int32_t k3DRadarReportWidth = 80;
 
+// The report of a run replaces the one before only when it was written
+// whole: until Close it is written beside it.
 class ImportReportFile {
  public:
   // Creates the file anew; false, after "error during opening outputfile " +
@@ -20,19 +22,22 @@ class ImportReportFile {
   bool IsOpen() const { return file_.IsOpen(); }
   // One record: Text padded with blanks or cut to Width characters, CR LF.
   void WriteLine(const std::string& Text, int32_t Width);
-  // False when a write failed; the first failure was reported to the user.
+  // Puts the report in place; false when a write failed, the first failure
+  // reported to the user ("disk full" for a full disk), and the report
+  // before stays as it was.
   bool Close();
-  // After a run has told the user that its output could not be written, a
-  // failing report is not told again.
-  void KeepQuietOnFailure() { quiet_ = true; }
+  // After a run has told the user that its output could not be written, its
+  // report is dropped: the report of the run before stays as it was.
+  void Abandon();
+  bool Abandoned() const { return abandoned_; }
   const std::string& FileName() const { return name_; }
 
  private:
-  void ReportWriteFailure();
-  RecordFile file_;
+  void ReportWriteFailure(int IoResult);
+  ScratchRecordFile file_;
   std::string name_;
   bool failed_ = false;
-  bool quiet_ = false;
+  bool abandoned_ = false;
 };
 
 // Project directory + "\IMPORT.REP".

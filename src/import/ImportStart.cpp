@@ -235,6 +235,7 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   }
   M.StartConversionDown = false;
 
+  CheckImportNumbers(M);
   SetDistanceAxisCaption();
   SetTimeAxisCaption();
   TakeFixedAxisCaptions();

@@ -10,6 +10,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceFile.h"
+#include "core/ValueChecks.h"
 #include "core/WholeProfile.h"
 #include "import/AxisRanges.h"
 #include "import/HeaderText.h"
@@ -127,7 +128,7 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> words) 
 
 // The header settled; the trace coordinates are updated only when asked, so
 // that a profile whose flow runs between two settlings is updated once.
-void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool UpdateCoordinates) {
+bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool UpdateCoordinates) {
   ProfileState& p = Profile;
   const std::string& format = Import.ImportFormat;
   const bool ownIncrement =
@@ -170,6 +171,13 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
   if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
     p.TraceIncrement = 1;
   if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+  // The time range a recording's header gave may leave no usable time step:
+  // such a profile is not finished, and its traces are taken back.
+  if (WriteOutput && !IsPositiveFinite(p.TimeIncrement)) {
+    ShowErrorOk(NamedValue("timeincrement", p.TimeIncrement) + " in import file " +
+                ShownName(Import.ImportInputFileName) + " - no profile written");
+    return false;
+  }
   if (WriteOutput) {
     const int32_t direct = Import.DirectImportFormat;
     if (GlobalSettings.KeepExistingParFilesSetting == 1 && (direct == 1 || direct == 5 || direct == 8 || direct == 19) &&
@@ -180,29 +188,36 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
       ApplyImportProfileGeometry(true);
     else if (p.ProfileDataType == 2)
       ResetImportProfileGeometry(true);
-    const float entered = WriteImportedHeaders();
-    if (UpdateCoordinates) UpdateTraceHeadersFromGps();
+    float entered = p.InputValueScaling;
+    const int64_t failures = WriteFailuresTold();
+    bool written = WriteImportedHeaders(entered);
+    if (written && UpdateCoordinates) {
+      UpdateTraceHeadersFromGps();
+      written = WriteFailuresTold() == failures;
+    }
     p.InputValueScaling = entered;
+    if (!written) return false;
   }
   ClearFlowSteps(p.HeaderProcessingFlow);
   ClearFlowStep(CurrentStep.NewFlowEntry);
+  return true;
 }
 
 }  // namespace
 
-float WriteImportedHeaders() {
+bool WriteImportedHeaders(float& Entered) {
   ProfileState& p = Profile;
-  const float entered = p.InputValueScaling;
-  WriteParameterFile(true);
+  Entered = p.InputValueScaling;
+  if (!WriteParameterFile(true)) return false;
   // Samples scaled to fit the 16-bit format: the profile's header tells the
   // factor its samples carry; "MESSROH.PAR" keeps the scaling entered.
-  if (Import.ImportSampleScale == 1) return entered;
-  p.InputValueScaling = float(double(entered) * Import.ImportSampleScale);
+  if (Import.ImportSampleScale == 1) return true;
+  p.InputValueScaling = float(double(Entered) * Import.ImportSampleScale);
   const std::string output = Files.OutputHeaderFileName;
   Files.OutputHeaderFileName = Files.NewHeaderFileName;
-  WriteParameterFile(false);
+  const bool written = WriteParameterFile(false);
   Files.OutputHeaderFileName = output;
-  return entered;
+  return written;
 }
 
 std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "\\importprocessingflow.pfl"; }
@@ -211,6 +226,7 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   Import.ImportFileProcessed = false;
   if (Profile.ProfileDataType == 2) return;
   Flipped = false;
+  const int64_t failures = WriteFailuresTold();
   const std::string keptSlot1 = Files.DataFileNames[1];
   GetProfileDirectionRange(LineStart, LineEnd);
   Profile.ProfileStart = LineStart;
@@ -222,9 +238,11 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
     Flipped = ReorderNewProfile("XFlipProfile", 0);
   }
   Files.DataFileNames[1] = keptSlot1;
+  // A disk that filled while the line was reversed takes the flows too.
+  if (WriteFailuresTold() != failures) return;
 
   if (Import.ImportFormat == "ASCII-GEOTOMCG") {
-    SettleImportedFile(true, Flipped, 0, false);
+    if (!SettleImportedFile(true, Flipped, 0, false)) return;
     TProcessingFlow flow{};
     flow[0].SetName("XY-Exchange");
     flow[0].DialogCode = 10;
@@ -235,7 +253,7 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   if (Import.ApplyProcessingFlow) {
     TProcessingFlow flow{};
     if (!ReadImportFlow(flow)) return;
-    SettleImportedFile(true, Flipped, 0, false);
+    if (!SettleImportedFile(true, Flipped, 0, false)) return;
     int32_t count = 0;
     CountFlowSteps(flow, count);
     StepFiles stepFiles;
@@ -248,6 +266,6 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   }
 }
 
-void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex) {
-  SettleImportedFile(WriteOutput, Flipped, LineIndex, true);
+bool FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex) {
+  return SettleImportedFile(WriteOutput, Flipped, LineIndex, true);
 }

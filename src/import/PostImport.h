@@ -11,8 +11,11 @@ std::string ImportFlowFileName();
 // range along the profile direction before any flip.
 void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd);
 // LineIndex: 0, or the number (from 0) of the output within a split recording.
-void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex);
+// False when a header or a trace-header update could not be written (told
+// once): the profile is not whole.
+bool FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex);
 // Writes the finished profile's header to HeaderFileName and NewHeaderFileName;
-// leaves the profile's scaling as the new header tells it and returns the
-// scaling entered.
-float WriteImportedHeaders();
+// leaves the profile's scaling as the new header tells it and Entered as the
+// scaling entered. False, after its one message, when a header could not be
+// written.
+bool WriteImportedHeaders(float& Entered);

@@ -1,5 +1,6 @@
 #include "import/RadarImportOutput.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "core/FileNameRoutines.h"
@@ -8,6 +9,7 @@
 #include "core/LongOperation.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceHeaderReset.h"
+#include "core/TraceFile.h"
 #include "import/GeometryFile.h"
 #include "import/ImportGeometry.h"
 #include "import/ImportReport.h"
@@ -140,32 +142,48 @@ bool RadarProfileOutput::Write() {
 
 bool RadarProfileOutput::CloseFile() {
   if (!file_.IsOpen()) return true;
+  // The profile of that name, and the folder's header of the settings in
+  // work, come back if its header cannot be written.
+  rollback_.Keep();
+  rollback_.Guard(target_);
+  rollback_.Guard(Files.NewHeaderFileName);
+  rollback_.Guard(Dirs.RawDataDirectory + "\\MESSROH.PAR");
   if (file_.Commit()) return true;
-  ShowErrorAbort("error during writing file " + target_);
+  rollback_.Undo();
+  if (file_.IoResult == ENOSPC)
+    ShowWriteFailure(file_.IoResult);
+  else
+    ShowErrorAbort("error during writing file " + target_);
   return false;
 }
 
-bool RadarProfileOutput::WriteHeader() {
+bool RadarProfileOutput::WriteHeader(bool GpsStep) {
   Profile.NumberOfTraces = count_;
   Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
-  WriteParameterFile(true);
-  return true;
+  const int64_t failures = WriteFailuresTold();
+  bool written = WriteParameterFile(true);
+  if (written && GpsStep) {
+    UpdateTraceHeadersFromGps();
+    written = WriteFailuresTold() == failures;
+  }
+  // A trace file without its header is no profile: the line is taken back.
+  if (written)
+    rollback_.Keep();
+  else
+    rollback_.Undo();
+  return written;
 }
 
 bool RadarProfileOutput::FinishChannel(int32_t Channel, bool GpsStep) {
   if (!CloseFile()) return false;
   Profile.MultiChannelNumber = float(Channel + 1);
-  WriteHeader();
-  if (GpsStep) UpdateTraceHeadersFromGps();
-  return true;
+  return WriteHeader(GpsStep);
 }
 
 bool RadarProfileOutput::Finish(bool GpsStep) {
   const bool open = file_.IsOpen();
   if (!CloseFile()) return false;
-  WriteHeader();
-  if (open && GpsStep) UpdateTraceHeadersFromGps();
-  return true;
+  return WriteHeader(open && GpsStep);
 }
 
 void EndRadarImport(bool Failed) {

@@ -47,7 +47,9 @@ class RadarProfileOutput {
   bool Write();
   int32_t TraceCount() const { return count_; }
   // "parallel lines": closes the channel's file and writes its header with
-  // MultiChannelNumber c + 1; GpsStep runs the trace-header update.
+  // MultiChannelNumber c + 1; GpsStep runs the trace-header update. False,
+  // after one message, when the profile could not be finished: its files
+  // are then taken back.
   bool FinishChannel(int32_t Channel, bool GpsStep);
   // The last header write of the import; closes a file still open.
   bool Finish(bool GpsStep);
@@ -55,8 +57,9 @@ class RadarProfileOutput {
  private:
   bool CreateFile();
   bool CloseFile();
-  bool WriteHeader();
+  bool WriteHeader(bool GpsStep);
   ScratchRecordFile file_;
+  FileRollback rollback_;
   std::string target_;
   int32_t recordSize_ = 0;
   int32_t count_ = 0;

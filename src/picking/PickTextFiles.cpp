@@ -426,6 +426,9 @@ void ReadFreeAscii(TextCursor& text, PickAppender& out) {
     double depth = 0;
     size_t pos = 0;
     std::string_view item;
+    // A line is a pick when its numeric columns hold numbers: a caption or a
+    // line of words is none, rather than a pick at 0.
+    bool numbers = false, words = false;
     for (int32_t s = 1; s <= n; ++s) {
       while (pos < line.size() && kSeparators.find(line[pos]) != std::string_view::npos) ++pos;
       const size_t start = pos;
@@ -433,6 +436,10 @@ void ReadFreeAscii(TextCursor& text, PickAppender& out) {
       item = line.substr(start, pos - start);
       for (FreeAsciiQuantity q : kTestOrder) {
         if (columns[q] != s) continue;
+        if (q != kFreeOriginalFileName && !item.empty()) {
+          double v = 0;
+          (ParseReal(item, v) ? numbers : words) = true;
+        }
         switch (q) {
           case kFreeTraceNumber: p.TraceNumber = ItemInteger(item); break;
           case kFreeShotX: p.ShotX = ItemValue(item); break;
@@ -451,6 +458,7 @@ void ReadFreeAscii(TextCursor& text, PickAppender& out) {
         }
       }
     }
+    if (!numbers || words) continue;
     // One separator may follow the last item; more, or a missing item, is another layout.
     const bool mismatch = n > 0 && (item.empty() || line.size() - pos > 1);
     if (firstLine && mismatch) {
@@ -546,7 +554,7 @@ void ReadTextPickFile(int32_t& Count, TPickList& List, bool& Error, const std::s
     // A file without a pick line leaves the list as it was.
     if (ResetCount) List.Picks.swap(replaced);
     Count = countBefore;
-    ShowWarning("no picks found within ASCII pick file " + Name);
+    ShowWarning("no picks found within ASCII pick file " + ShownName(Name));
     Error = true;
     return;
   }

@@ -176,6 +176,28 @@ bool TryParseReal(std::string_view text, double& value) {
   return true;
 }
 
+bool IsNumberPrefix(std::string_view text) {
+  text = TrimBlanks(text);
+  const char separator = DecimalSeparator();
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false, seenSeparator = false;
+  for (; i < text.size(); ++i) {
+    if (IsDigit(text[i]))
+      digits = true;
+    else if (text[i] == separator && !seenSeparator)
+      seenSeparator = true;
+    else
+      break;
+  }
+  if (i == text.size()) return true;
+  if (!digits || (text[i] != 'E' && text[i] != 'e')) return false;
+  ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i == text.size();
+}
+
 bool TryParseInt(std::string_view text, int32_t& value) {
   text = TrimBlanks(text);
   size_t i = 0;

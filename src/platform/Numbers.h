@@ -27,6 +27,10 @@ std::string FormatInt(int64_t value);
 // trailing blanks, an optional sign, digits with at most one separator and an
 // optional exponent ("E"/"e", optional sign, digits). False for anything else.
 bool TryParseReal(std::string_view text, double& value);
+// True when typing on could still make a text TryParseReal takes: a number
+// already, or its beginning ("", "-", "1e", "1e-", "2" followed by the
+// separator). An edit that checks at every key leaves these alone.
+bool IsNumberPrefix(std::string_view text);
 // Optional sign followed by decimal digits (blanks around allowed); false on
 // anything else or overflow of 32 bits.
 bool TryParseInt(std::string_view text, int32_t& value);

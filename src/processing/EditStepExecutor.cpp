@@ -17,6 +17,7 @@
 #include "core/TraceFile.h"
 #include "platform/Prompter.h"
 #include "processing/EditGainSteps.h"
+#include "processing/StepRefusals.h"
 #include "processing/EditLineSteps.h"
 #include "processing/EditMaxPhaseSteps.h"
 #include "processing/EditPickedPhase.h"
@@ -648,6 +649,15 @@ bool EditRun::Run(bool clearStatus) {
   }
   N_ = run_.InputTraces();
   ns_ = std::clamp(run_.InputSamples(), 0, kMaxSamples);
+  if ((ranged_ || name_ == "surgical muting") && CurrentStep.CurStepParam8 == 1) {
+    if (const std::string problem = TraceRangeProblem(N_); !problem.empty()) {
+      ShowErrorAbort(problem);
+      run_.Abandon();
+      ErrorFlag = true;
+      CancelFlag = true;
+      return false;
+    }
+  }
   WriteStepStatusHeader(clearStatus);
   if (!SetUp()) {
     run_.Abandon();

@@ -12,6 +12,7 @@
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
+#include "core/ValueChecks.h"
 #include "display/PlotInForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -19,6 +20,7 @@
 #include "processing/LaneFft.h"
 #include "processing/ShapingFilter.h"
 #include "processing/SpectraAttributes.h"
+#include "processing/StepRefusals.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceAccess.h"
 #include "processing/TraceKernel.h"
@@ -316,6 +318,10 @@ bool FilterRun::SetUp() {
       input_.Close();
       return Refuse(ErrorFlag, CancelFlag, limitMessage, false);
     }
+    if (n < 1) {
+      input_.Close();
+      return Refuse(ErrorFlag, CancelFlag, NamedValue("timeincrement", dt) + " leaves no sample", false);
+    }
     Profile.TimeIncrement = dt;
     Profile.NumberOfSamples = uint16_t(std::max<int64_t>(n, 0));
   }
@@ -408,6 +414,10 @@ bool FilterRun::Run(bool clearStatus) {
     ErrorFlag = true;
     RestoreCurrentHeaderGlobals();
     return false;
+  }
+  if (const std::string problem = TraceStepProblem(name_, Profile.InputNumberOfTraces); !problem.empty()) {
+    input_.Close();
+    return Refuse(ErrorFlag, CancelFlag, problem, false);
   }
   inputFormat_ = Profile.InputDataFormatCode;
   inputSamples_ = std::clamp(Profile.InputNumberOfSamples, 0, kMaxSamples);

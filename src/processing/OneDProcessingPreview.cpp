@@ -109,10 +109,11 @@ void TOneDProcessing::ShowMaxAngleTravelTime() {
 
 void TOneDProcessing::Filter1EditChange(int Row) {
   const std::string text = FilterEdit[size_t(Row)]->text().toStdString();
-  if (text.empty() || text == "-") return;
   double value = 0;
   if (!TryParseReal(text, value)) {
-    ShowErrorOk("'" + text + "' is not a valid floating point value");
+    // The beginning of a number ("-", "1e") waits for the next key; Start
+    // refuses what is left unfinished.
+    if (!IsNumberPrefix(text)) ShowErrorOk("'" + text + "' is not a valid floating point value");
     return;
   }
   CurStepValue(Row) = float(value);

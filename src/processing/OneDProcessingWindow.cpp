@@ -20,6 +20,7 @@
 #include "core/FileNaming.h"
 #include "core/HelpTopics.h"
 #include "platform/Numbers.h"
+#include "platform/Prompter.h"
 #include "processing/ExamplePreview.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDProcessingServices.h"
@@ -740,7 +741,22 @@ bool TOneDProcessing::eventFilter(QObject* Watched, QEvent* Event) {
   return QWidget::eventFilter(Watched, Event);
 }
 
+// A step runs with the values its rows show: a row left with a text that is
+// no number stops the start, named by its label.
+bool TOneDProcessing::ParameterRowsHoldNumbers() {
+  for (int r = 1; r <= 4; ++r) {
+    const QLineEdit* edit = FilterEdit[size_t(r)];
+    double value = 0;
+    if (!edit->isEnabled() || TryParseReal(edit->text().toStdString(), value)) continue;
+    ShowErrorOk("'" + edit->text().toStdString() + "' is not a valid floating point value (" +
+                FilterLabel[size_t(r)]->text().toStdString() + ")");
+    return false;
+  }
+  return true;
+}
+
 void TOneDProcessing::StartClick() {
+  if (!ParameterRowsHoldNumbers()) return;
   // Enabled again however the run ends.
   struct Lock {
     QWidget* w;

@@ -140,6 +140,7 @@ class TOneDProcessing : public QWidget {
   void ProcessingLabelSpinEditExit();
   void ProcessingLabelSpinEditClick();
   void StartClick();
+  bool ParameterRowsHoldNumbers();
   // The step whose button is checked (nullptr: none).
   const TOneDStep* SelectedStep() const;
   bool IsSelected(const char* StepName) const;

@@ -491,6 +491,12 @@ bool IsTraceStepName(const std::string& Name) {
   return StepOf(Name) != Step::Unknown;
 }
 
+bool LimitedToTraceRange(const std::string& Name) {
+  const Step step = StepOf(Name);
+  const int32_t option = CurrentStep.CurStepParam8;
+  return step == Step::Multiplication ? option != 0 : option == 1 && TakesTraceRange(step);
+}
+
 bool RunsInLanes(const std::string& Name) {
   return Name == "bandpassfrequency" || Name == "notchfilter/frequ." || Name == "bandpassbutterworth" ||
          Name == "filter/timedependent";

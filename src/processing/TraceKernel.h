@@ -34,6 +34,9 @@ void WriteStepStatusHeader(bool ClearMemo);
 
 // Every name of the kernel's step table (any name beginning "declipping").
 bool IsTraceStepName(const std::string& Name);
+// The current step, Name, changes only the traces CurStepParam3 ..
+// CurStepParam4 (its trace-range option is on) and copies the others.
+bool LimitedToTraceRange(const std::string& Name);
 // Steps a profile run may apply to several traces at once with
 // ApplyTraceStepLanes: the frequency filters and the Butterworth band-pass.
 bool RunsInLanes(const std::string& Name);

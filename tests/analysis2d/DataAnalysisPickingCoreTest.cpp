@@ -23,6 +23,7 @@
 
 #include "AnalysisWindowFixture.h"
 #include "analysis2d/AnalysisPickingCore.h"
+#include "picking/FreeAsciiLayout.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
 #include "state/AnalysisState.h"
@@ -231,6 +232,62 @@ TEST_F(DataAnalysisPickingCoreTest, ATextPickFileWithoutPickLinesKeepsTheLoadedP
   chooser_->filterIndexAnswers.push_back(2);
   window_->LoadPick->click();
   EXPECT_EQ(CurrentTraces(), (std::vector<int>{11, 21}));
+}
+
+// A file of words in each text layout of the load command, the free layout
+// with a saved layout and with none: no pick is made of it, the picks loaded
+// before stay, and the load says so.
+TEST_F(DataAnalysisPickingCoreTest, AFileOfWordsGivesNoPicksInAnyLayout) {
+  StartPicking();
+  std::vector<TPickRecord> forty;
+  for (int t = 1; t <= 40; ++t) forty.push_back(PickOn(t, ReflectorTime(t)));
+  Choose({SavedPickFile("FORTY", forty)});
+  window_->LoadPick->click();
+  ASSERT_EQ(Picks.PickCount, 40);
+  const fs::path ascii = fixture_.root() / "ASCII";
+  fs::create_directories(ascii);
+  const fs::path words = ascii / "WORDS.TXT";
+  std::ofstream(words, std::ios::binary) << "trace time\r\nfirst break\r\nsecond arrival\r\n";
+  Dirs.SettingsDirectory = fixture_.root().string();
+  const fs::path layout = fixture_.root() / "FreeAsciiFormat.txt";
+  // A saved free layout: trace number, then time.
+  const auto saveTraceAndTimeLayout = [] {
+    PickSaveDialog.FreeAsciiColumns.fill(0);
+    PickSaveDialog.FreeAsciiColumns[kFreeTraceNumber] = 1;
+    PickSaveDialog.FreeAsciiColumns[kFreeTravelTime] = 2;
+    PickSaveDialog.FreeAsciiColumnCount = 2;
+    return SaveFreeAsciiLayout();
+  };
+  struct Case {
+    const char* layout;
+    int filter;
+    bool saved;  // a free layout of trace number and time saved
+  } cases[] = {{"two columns", 2, false}, {"tomography", 3, false}, {"free, saved", 4, true},
+               {"free, none saved", 4, false}, {"columns", 5, false}, {"differences", 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    fs::remove(layout);
+    if (c.saved) {
+      ASSERT_TRUE(saveTraceAndTimeLayout());
+    }
+    prompter_->shown.clear();
+    Choose({words});
+    chooser_->filterIndexAnswers.push_back(c.filter);
+    window_->LoadPick->click();
+    EXPECT_EQ(Picks.PickCount, 40);
+    EXPECT_TRUE(ShowsPick(9, ReflectorTime(10)));
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, "no picks found within ASCII pick file " + words.string());
+  }
+  // The free layout still reads the lines that hold its numbers.
+  std::ofstream(words, std::ios::binary) << "trace time\r\n12 70\r\n";
+  ASSERT_TRUE(saveTraceAndTimeLayout());
+  prompter_->shown.clear();
+  Choose({words});
+  chooser_->filterIndexAnswers.push_back(4);
+  window_->LoadPick->click();
+  EXPECT_EQ(CurrentTraces(), (std::vector<int>{12}));
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
 }
 
 // The list buttons of the pick panel on the picks in memory.

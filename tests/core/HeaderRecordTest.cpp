@@ -226,16 +226,16 @@ TEST_F(HeaderRecordTest, FileSizeChoosesTheLayout) {
   EXPECT_EQ(Profile.NumberOfSamples, 300);
   EXPECT_EQ(Profile.NumberOfTraces, 17);
 
-  // 2,199 bytes is a short file of the current layout: the rest reads as cleared.
+  // 2,199 bytes is the current layout cut short, not an older header with a
+  // byte to spare: refused as such rather than read as a profile of cleared
+  // values.
   TFileHeaderRecord rec = clearedRecord();
   le::putI32(rec.data(), 420, 400);
   le::putI32(rec.data(), 484, 23);
+  prompter_->clear();
   readRecord(rec, 3, 2199);
-  ASSERT_FALSE(Flags.ParameterFileReadError);
-  EXPECT_EQ(Profile.NumberOfSamples, 400);
-  EXPECT_EQ(Profile.NumberOfTraces, 23);
-  EXPECT_EQ(Profile.TimeSliceClassRanges[1][0], -1995);
-  EXPECT_EQ(Profile.ProfileConstantAxis, "Y");
+  EXPECT_TRUE(Flags.ParameterFileReadError);
+  EXPECT_TRUE(prompter_->sawText("parameterfile " + Files.HeaderFileName + " is incomplete"));
 }
 
 TEST_F(HeaderRecordTest, TraceCountFallsBackToUnsigned16BitField) {

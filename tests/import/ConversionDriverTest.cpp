@@ -61,7 +61,7 @@ TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesNoProfile) {
   EXPECT_TRUE(Convert({"X.BIN"}, 43));
   EXPECT_TRUE(fs::is_empty(project.rawData()));
   // Nothing sized a trace, so the run stops at the first one.
-  EXPECT_TRUE(prompter->sawText("no samples in import file " + Dirs.ImportDirectory + "\\X.BIN - no profile written"));
+  EXPECT_TRUE(prompter->sawText("no samples in import file " + Input("X.BIN").string() + " - no profile written"));
 }
 
 TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {

@@ -124,8 +124,46 @@ TEST_F(ReaderFaultTest, AConversionThatWritesNoTraceIsAFailure) {
     ExpectNothingMade(ConvertFresh(f.format, f.code, f.input, f.files));
     if (c.byTheReader) continue;
     EXPECT_TRUE(Files.NewDataFileName.empty()) << "nothing is handed on to be shown";
-    const std::string text = "no traces in import file " + Dirs.ImportDirectory + "\\" + f.input + " - no profile written";
+    const std::string text = "no traces in import file " + (fs::path(Dirs.ImportDirectory) / f.input).string() +
+                             " - no profile written";
     EXPECT_TRUE(prompter->sawText(text)) << ShownTexts();
+    EXPECT_NE(ReportText(project.root()).find(text), std::string::npos);
+  }
+}
+
+// A time step of 0 or below read from the recording's header: refused before
+// a profile is written, with one message naming the value and the file, also
+// in the report.
+TEST_F(ReaderFaultTest, ATimeStepThatSizesNothingIsRefused) {
+  const auto replaced = [](vtest::ReaderFixture f, const std::string& from, const std::string& to) {
+    for (vtest::FixtureFile& file : f.files) {
+      std::string text(file.bytes.begin(), file.bytes.end());
+      const size_t at = text.find(from);
+      if (at == std::string::npos) continue;
+      text.replace(at, from.size(), to);
+      file.bytes.assign(text.begin(), text.end());
+      return f;
+    }
+    ADD_FAILURE() << "no " << from;
+    return f;
+  };
+  const struct Case {
+    vtest::ReaderFixture fixture;
+    const char* value;
+  } cases[] = {
+      {replaced(vtest::MalaReaderFixture(), "FREQUENCY:1000", "FREQUENCY:0"), "timeincrement 0"},
+      {replaced(vtest::MalaReaderFixture(), "FREQUENCY:1000", "FREQUENCY:-1000"), "timeincrement -1"},
+      {replaced(vtest::Seg2ReaderFixture(), "SAMPLE_INTERVAL 0.0001", "SAMPLE_INTERVAL 0.0000"), "timeincrement 0"},
+      {replaced(vtest::Seg2ReaderFixture(), "SAMPLE_INTERVAL 0.0001", "SAMPLE_INTERVAL -.0001"), "timeincrement -0.1"},
+  };
+  for (const Case& c : cases) {
+    const vtest::ReaderFixture& f = c.fixture;
+    SCOPED_TRACE(f.format + " " + c.value);
+    ExpectNothingMade(ConvertFresh(f.format, f.code, f.input, f.files));
+    const std::string text = std::string(c.value) + " in import file " +
+                             (fs::path(Dirs.ImportDirectory) / f.input).string() + " - no profile written";
+    ASSERT_EQ(prompter->shown.size(), 1u) << ShownTexts();
+    EXPECT_EQ(prompter->shown[0].text, text);
     EXPECT_NE(ReportText(project.root()).find(text), std::string::npos);
   }
 }
@@ -163,6 +201,67 @@ TEST_F(ReaderFaultTest, AFullDiskDuringAConversionLeavesNothingHalfWrittenAndIsT
     ASSERT_EQ(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
     EXPECT_TRUE(run.messages[0] == "disk full" || run.messages[0] == "error during writing data") << run.messages[0];
     EXPECT_EQ(FolderBytes(project.rawData()), before);
+  }
+}
+
+// A disk that fills at any point of a conversion, the header of the new
+// profile included: the run says "disk full" once and leaves the project as
+// it was, an earlier profile of the same name and the report of the run
+// before byte for byte; or it converts the recording whole. No scratch file
+// is left either way.
+TEST_F(ReaderFaultTest, ADiskThatFillsAtAnyPointLeavesTheProjectAsItWas) {
+  vtest::DztRecipe big;
+  big.scans = 60;
+  big.samples = 512;
+  vtest::DztRecipe small = big;
+  small.scans = 3;
+  const int64_t trace = TraceRecordSizeFor(2, big.samples);
+  for (const char* earlier : {"OTHER.DZT", "LINE.DZT"}) {
+    SCOPED_TRACE(std::string("after converting ") + earlier);
+    SetUp();
+    Import.ImportCheckExistingFiles = false;
+    Write(earlier, small);
+    ASSERT_FALSE(Convert({earlier}));
+    fs::remove(Input(earlier));
+    auto before = vtest::FilesBelow(project.root());
+    ASSERT_TRUE(before.count("IMPORT.REP"));
+    Write("LINE.DZT", big);
+    const auto input = vtest::ReadBytes(Input("LINE.DZT"));
+    bool atTheHeader = false;
+    // The trace file is 60 records; the run needs a few pages beside them.
+    for (int64_t free = 0; free <= 60 * trace + 8 * 4096; free += 4096) {
+      SCOPED_TRACE("free " + std::to_string(free));
+      const vtest::SmallDiskRun run = vtest::RunOnSmallDisk(project.root(), uint64_t(free), [&] {
+        Import.ImportCheckExistingFiles = false;
+        Convert({"LINE.DZT"});
+      });
+      if (!run.available) GTEST_SKIP() << "no file system of a limited size can be made here";
+      ASSERT_TRUE(run.finished);
+      auto after = run.files;
+      EXPECT_EQ(after["input/LINE.DZT"], input);
+      after.erase("input/LINE.DZT");
+      for (const auto& [name, bytes] : after)
+        EXPECT_TRUE(name.find(".tmp~") == std::string::npos && name.find(".old~") == std::string::npos) << name;
+      const auto line = after.find("ROHDATA/LINE.DAT");
+      const bool whole = line != after.end() && int64_t(line->second.size()) == big.scans * trace;
+      if (run.messages.empty()) {
+        // Converted whole, with the report of this run.
+        EXPECT_TRUE(whole);
+        EXPECT_NE(after["IMPORT.REP"], before.at("IMPORT.REP"));
+        continue;
+      }
+      EXPECT_EQ(run.messages, std::vector<std::string>{"disk full"});
+      // Nothing of the run is left: an earlier profile, its header and the
+      // report of the run before stay as they were; or only the report could
+      // not be written, and the run before's stays beside the whole profile.
+      if (whole) {
+        EXPECT_EQ(after["IMPORT.REP"], before.at("IMPORT.REP"));
+        continue;
+      }
+      EXPECT_EQ(after, before);
+      atTheHeader = atTheHeader || free >= 60 * trace;
+    }
+    EXPECT_TRUE(atTheHeader) << "a disk that fills behind the trace file";
   }
 }
 

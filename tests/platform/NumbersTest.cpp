@@ -214,6 +214,24 @@ TEST_F(Numbers, TryParseRealFollowsTheSeparator) {
   EXPECT_FALSE(TryParseReal("3,5", value));
 }
 
+// An edit that checks at every key lets these pass: each can still become a
+// number by typing on.
+TEST_F(Numbers, NumberPrefixes) {
+  const struct {
+    const char* text;
+    bool prefix;
+  } cases[] = {{"", true},     {"-", true},    {"+", true},     {".", true},   {"-.", true},  {"1e", true},
+               {"1e-", true},  {"2.5E+", true}, {"1e-30", true}, {" 12 ", true}, {"e", false},  {"-e3", false},
+               {"1e3.5", false}, {"1-", false},  {"--1", false},  {"1,5", false}, {"x", false}, {"1e3e", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsNumberPrefix(c.text), c.prefix);
+  }
+  SetDecimalSeparator(',');
+  EXPECT_TRUE(IsNumberPrefix("1,"));
+  EXPECT_FALSE(IsNumberPrefix("1."));
+}
+
 TEST_F(Numbers, TryParseInt) {
   const struct {
     const char* text;

@@ -1,6 +1,9 @@
 #include "support/ReaderFaults.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
 
@@ -305,7 +309,8 @@ FolderProfiles InspectProfileFolder(const fs::path& Folder) {
   for (const auto& e : fs::directory_iterator(Folder, ec)) {
     const std::string name = e.path().filename().string();
     r.bytes += int64_t(fs::file_size(e.path(), ec));
-    if (name.find(".tmp~") != std::string::npos) r.problems.push_back("scratch file left: " + name);
+    if (name.find(".tmp~") != std::string::npos || name.find(".old~") != std::string::npos)
+      r.problems.push_back("scratch file left: " + name);
     std::string ext = e.path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     if (ext == ".DAT") stems.insert(e.path().stem().string());
@@ -344,11 +349,43 @@ FolderProfiles InspectProfileFolder(const fs::path& Folder) {
     for (double v : {double(Profile.TimeIncrement), double(Profile.TimeRange), Profile.StartTime,
                      double(Profile.TraceIncrement)})
       if (!std::isfinite(v)) r.problems.push_back(stem + ": a header value is " + std::to_string(v));
+    for (double v : {double(Profile.TimeIncrement), double(Profile.TraceIncrement)})
+      if (!(v > 0)) r.problems.push_back(stem + ": an increment of " + std::to_string(v));
   }
   Profile = saved;
   Files = savedFiles;
   return r;
 }
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The parent's side of a child run: all the child wrote to the pipe, once it
+// has ended with Status.
+std::string ReadChildOutput(int (&Channel)[2], pid_t Child, int& Status) {
+  ::close(Channel[1]);
+  std::string in;
+  if (Child < 0) {
+    ::close(Channel[0]);
+    Status = -1;
+    return in;
+  }
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(Channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
+  ::close(Channel[0]);
+  ::waitpid(Child, &Status, 0);
+  return in;
+}
+
+}  // namespace
 
 LimitedRun RunWithFileSizeLimit(uint64_t LimitBytes, const std::function<void()>& Body) {
   LimitedRun run;
@@ -369,30 +406,117 @@ LimitedRun RunWithFileSizeLimit(uint64_t LimitBytes, const std::function<void()>
       std::replace(text.begin(), text.end(), '\n', ' ');
       out += text + "\n";
     }
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t n = ::write(channel[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += size_t(n);
-    }
+    WriteAll(channel[1], out);
     ::_exit(0);
   }
-  ::close(channel[1]);
-  if (child < 0) {
-    ::close(channel[0]);
-    return run;
-  }
-  std::string in;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, size_t(n));
-  ::close(channel[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  const std::string in = ReadChildOutput(channel, child, status);
+  if (child < 0) return run;
   run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   for (size_t from = 0; from < in.size();) {
     const size_t end = in.find('\n', from);
     run.messages.push_back(in.substr(from, end - from));
     from = end + 1;
   }
+  return run;
+}
+
+std::map<std::string, std::vector<uint8_t>> FilesBelow(const fs::path& Folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(Folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file(ec)) files[fs::relative(it->path(), Folder).string()] = ReadBytes(it->path());
+  }
+  return files;
+}
+
+namespace {
+
+bool WriteProcFile(const char* name, const std::string& text) {
+  const int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, text);
+  ::close(fd);
+  return ok;
+}
+
+// This process alone sees a tmpfs of Bytes over Folder: as root in a mount
+// namespace, or else in a user namespace of its own.
+bool MountSmallDisk(const fs::path& Folder, uint64_t Bytes) {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+  } else {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    WriteProcFile("/proc/self/setgroups", "deny");
+    if (!WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return false;
+  }
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  const std::string size = "size=" + std::to_string(Bytes);
+  return ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
+// Length-prefixed pieces through the pipe: the messages, then name and
+// bytes of each file.
+std::string Piece(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
+
+bool TakePiece(const std::string& in, size_t& at, std::string& piece) {
+  const size_t colon = in.find(':', at);
+  if (colon == std::string::npos) return false;
+  const size_t length = std::stoul(in.substr(at, colon - at));
+  if (colon + 1 + length > in.size()) return false;
+  piece = in.substr(colon + 1, length);
+  at = colon + 1 + length;
+  return true;
+}
+
+}  // namespace
+
+SmallDiskRun RunOnSmallDisk(const fs::path& Folder, uint64_t FreeBytes, const std::function<void()>& Body) {
+  SmallDiskRun run;
+  int channel[2];
+  if (::pipe(channel) != 0) return run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    // What the folder holds goes onto the small disk, which then has
+    // FreeBytes left beside it.
+    const auto before = FilesBelow(Folder);
+    if (!MountSmallDisk(Folder, FreeBytes + (64u << 20))) ::_exit(3);
+    for (const auto& [name, bytes] : before) {
+      fs::create_directories((Folder / name).parent_path());
+      WriteBytes(Folder / name, bytes);
+    }
+    struct statvfs disk {};
+    if (::statvfs(Folder.c_str(), &disk) != 0) ::_exit(3);
+    const uint64_t used = uint64_t(disk.f_blocks - disk.f_bfree) * disk.f_frsize;
+    const std::string size = "size=" + std::to_string(used + FreeBytes);
+    if (::mount("tmpfs", Folder.c_str(), "tmpfs", MS_REMOUNT, size.c_str()) != 0) ::_exit(3);
+    ScriptedPrompter prompter;
+    SetPrompter(&prompter);
+    Body();
+    SetPrompter(nullptr);
+    std::string out = Piece(std::to_string(prompter.shown.size()));
+    for (const ScriptedPrompter::Shown& s : prompter.shown) out += Piece(s.text);
+    for (const auto& [name, bytes] : FilesBelow(Folder)) out += Piece(name) + Piece({bytes.begin(), bytes.end()});
+    WriteAll(channel[1], out);
+    ::_exit(0);
+  }
+  int status = 0;
+  const std::string in = ReadChildOutput(channel, child, status);
+  if (child < 0) return run;
+  run.available = !(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  size_t at = 0;
+  std::string piece;
+  if (!run.finished || !TakePiece(in, at, piece)) return run;
+  for (size_t count = std::stoul(piece); count > 0 && TakePiece(in, at, piece); --count) run.messages.push_back(piece);
+  std::string name;
+  while (TakePiece(in, at, name) && TakePiece(in, at, piece)) run.files[name] = {piece.begin(), piece.end()};
   return run;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,8 @@ struct FolderProfiles {
   // Each: a data file without header or a header without data file, a
   // header that cannot be read, a profile of no trace or no sample, a data
   // file that is not exactly the header's traces in its layout, a header
-  // value that is no finite number, a scratch file left behind.
+  // value that is no finite number, a time or trace increment not above 0,
+  // a scratch file left behind.
   std::vector<std::string> problems;
 };
 FolderProfiles InspectProfileFolder(const std::filesystem::path& Folder);
@@ -94,5 +96,21 @@ struct LimitedRun {
   std::vector<std::string> messages;
 };
 LimitedRun RunWithFileSizeLimit(uint64_t LimitBytes, const std::function<void()>& Body);
+
+// Runs Body in a child process that sees Folder (with what it holds) on a
+// file system of its own with FreeBytes left (a tmpfs; the child mounts it
+// in a mount namespace of its own, so nothing outside changes), with a
+// scripted prompter that answers Yes. What Body was shown and the files
+// Folder held afterwards come back; `available` is false where no such file
+// system can be made here.
+struct SmallDiskRun {
+  bool available = false;
+  bool finished = false;
+  std::vector<std::string> messages;
+  std::map<std::string, std::vector<uint8_t>> files;  // path inside Folder
+};
+SmallDiskRun RunOnSmallDisk(const std::filesystem::path& Folder, uint64_t FreeBytes, const std::function<void()>& Body);
+// The files below Folder with their bytes, by path inside it.
+std::map<std::string, std::vector<uint8_t>> FilesBelow(const std::filesystem::path& Folder);
 
 }  // namespace vtest

@@ -1,0 +1,127 @@
+// Steps of the 1D dialog whose parameters cannot give a result, and rows left
+// with a number half typed: Start refuses them with one message and writes
+// nothing, and the rows say nothing while a number is still being typed.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "processing/OneDProcessingWindow.h"
+#include "shell/TraceStepFixture.h"
+#include "state/CurrentStep.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StepRefusalsInProgramTest : public TraceStepProgramTest {
+ protected:
+  // ROHDATA/LINE.DAT: 4 traces of 64 samples 1 ns apart, and the 1D dialog
+  // of the 1D filter menu over it.
+  TOneDProcessing& OpenOneD() {
+    const fs::path line = WriteRawLine(project_, "LINE", HalfMetreLine(4, 64, [](int t, int s) {
+                                         return float((t * 7 + s * 3) % 11) - 5;
+                                       }));
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({line.string()});
+    Window().rohdata1->trigger();
+    Window().N1DFilter1->trigger();
+    return program_->FilterStepDialog();
+  }
+  static void TypeRows(TOneDProcessing& OneD, const std::vector<const char*>& Rows) {
+    for (size_t row = 1; row <= Rows.size(); ++row) stepdialog::Type(OneD, int(row), Rows[row - 1]);
+  }
+  // Start with processing label Label; true when an output was written.
+  bool Start(TOneDProcessing& OneD, int Label) {
+    OneD.ProcessingLabelSpinEdit->setValue(Label);
+    OneD.Start->click();
+    const fs::path out = OutputFile("LINE", Label);
+    return fs::exists(out) || fs::exists(fs::path(out).replace_extension(".01R"));
+  }
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const auto& s : prompter_->shown) texts.push_back(s.text);
+    return texts;
+  }
+};
+
+// A band whose lower corner lies above its upper one, an autocorrelation
+// window that ends before it starts, a time step that leaves no sample and a
+// trace range that holds no trace of the line: each is refused when Start is
+// pressed, with one message naming the values, and no file is written.
+TEST_F(StepRefusalsInProgramTest, StepsThatCannotGiveAResultAreRefusedBeforeTheyRun) {
+  TOneDProcessing& oneD = OpenOneD();
+  struct Case {
+    const char* step;
+    std::vector<const char*> rows;
+    bool range;  // traces 500 .. 0 instead of all traces
+    const char* message;
+  } cases[] = {
+      {"bandpassbutterworth", {"500", "100"}, false, "lower cutoff 500 above upper cutoff 100"},
+      {"filter/timedependent", {"10", "100", "300", "200"}, false, "2.lower cutoff 300 above 2.upper cutoff 200"},
+      {"deconvolution", {"50", "10", "10", "1"}, false, "autocorr.start 50 after autocorr.end 10"},
+      {"resampling", {"1e30"}, false, "timeincrement 1E30 leaves no sample"},
+      {"meanfilter", {"3"}, true, "trace range 500 - 0 holds none of the 4 traces"},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    stepdialog::Choose(oneD, c.step);
+    TypeRows(oneD, c.rows);
+    if (c.range) {
+      ASSERT_TRUE(oneD.DistanceRangeComplete->isChecked());
+      oneD.DistanceRangeComplete->click();
+      oneD.DistanceRangeFirstTrace->setValue(500);
+      oneD.DistanceRangeLastTrace->setValue(0);
+    }
+    prompter_->clear();
+    EXPECT_FALSE(Start(oneD, ++label));
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+  }
+  // The same band the right way round runs.
+  stepdialog::Choose(oneD, "bandpassbutterworth");
+  TypeRows(oneD, {"100", "500"});
+  prompter_->clear();
+  EXPECT_TRUE(Start(oneD, ++label));
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+}
+
+// Typed key by key, the beginning of a number ("1e" of 1e-30, a lone "-")
+// shows no box and keeps the value before; Start then refuses the row by its
+// label instead of running with a value the row does not show. A key that
+// can begin no number is told at once.
+TEST_F(StepRefusalsInProgramTest, ParameterRowsWaitForTheWholeNumber) {
+  TOneDProcessing& oneD = OpenOneD();
+  stepdialog::Choose(oneD, "bandpassbutterworth");
+  TypeRows(oneD, {"10", "200"});
+  prompter_->clear();
+  stepdialog::Type(oneD, 1, "1e-30");
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_EQ(CurrentStep.CurStepValue1, 1e-30f);
+
+  for (const char* half : {"1e", "-", "2.5e-"}) {
+    SCOPED_TRACE(half);
+    stepdialog::Type(oneD, 1, "30");
+    prompter_->clear();
+    stepdialog::Type(oneD, 1, half);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    EXPECT_FALSE(Start(oneD, 7));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"'" + std::string(half) +
+                                                "' is not a valid floating point value (lower cutoff)"});
+  }
+
+  stepdialog::Type(oneD, 1, "30");
+  prompter_->clear();
+  stepdialog::Type(oneD, 1, "x");
+  EXPECT_EQ(Shown(), std::vector<std::string>{"'x' is not a valid floating point value"});
+  EXPECT_EQ(CurrentStep.CurStepValue1, 30.0f);
+}
+
+}  // namespace
