@@ -504,7 +504,9 @@ void TDataAnalysis::AdaptationPress(int Slot, int X, int Y) {
   Adaptation.AdaptationCursorDistance = float(at.Distance);
   Adaptation.AdaptationCursorTime = float(at.Time);
   Analysis.DragImageNumber = Slot;
-  TAdaptationRequest r = RequestOfKind(CurrentAdaptationKind());
+  // A measured x-distance stays as a segment labelled with the distance.
+  TAdaptationRequest r = RequestOfKind(SatellitesOf(*this).SpeedDistance->isChecked() ? TAdaptationKind::TwoPointLine
+                                                                                       : CurrentAdaptationKind());
   r.Slot = Slot == 2 ? 2 : 1;
   r.Add = SetButton->isChecked();
   r.Delete = RemoveButton->isChecked();

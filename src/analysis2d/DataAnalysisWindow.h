@@ -278,6 +278,7 @@ class TDataAnalysis : public QWidget {
   void AdaptationLineStart(int Slot, int X, int Y);
   void AdaptationRubberLine(int Slot, int X, int Y);
   void AdaptationLineEnd(int Slot, int X, int Y);
+  void ShowLineToolValue(double Distance, double Time);
   // The cores over the layer show's depth image (image 2) while both are shown.
   void DrawCoresOnLayerShowImage();
   void RedrawCoresOfLinesOneAndTwo();

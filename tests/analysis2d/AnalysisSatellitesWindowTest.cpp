@@ -648,11 +648,7 @@ TEST_F(SatellitesTest, PlotColouringAndPickAnglesReachTheGroupAnalysis) {
 
 namespace {
 
-TEST_F(SatellitesTest, DistanceButtonReleasesTheAdaptationTools) {
-  window_->SpeedVelAdaptation->setChecked(true);
-  S().SpeedDistance->click();
-  EXPECT_TRUE(S().SpeedDistance->isChecked());
-  EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
+TEST_F(SatellitesTest, ProfileLineMapOpensWithTheAmplitudeReadout) {
   S().profileline1->trigger();
   EXPECT_TRUE(window_->ShowAmplitudes->isChecked());
   ASSERT_NE(IntChoiceForm, nullptr);

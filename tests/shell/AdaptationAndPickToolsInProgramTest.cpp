@@ -165,6 +165,59 @@ TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   EXPECT_TRUE(w.Image[1]->Picture == clean) << "a curve was drawn";
 }
 
+// Of Steps points evenly along the segment from A to B, those whose pixel
+// differs between two pictures.
+int ChangedAlong(const QImage& Before, const QImage& After, QPoint A, QPoint B, int Steps = 20) {
+  int changed = 0;
+  for (int i = 0; i <= Steps; ++i) {
+    const QPoint p = A + (B - A) * i / Steps;
+    if (Before.rect().contains(p) && Before.pixel(p) != After.pixel(p)) ++changed;
+  }
+  return changed;
+}
+
+// The x-distance button, pressed while the adaptation panel is open, releases
+// the adaptation; a drag then draws a rubber line from the press and shows
+// the distance in the velocity field, and the release leaves the measured
+// line on the picture, labelled with its distance. Letting the button go
+// removes the measured lines.
+TEST_F(AdaptationAndPickToolsInProgramTest, DistanceToolMeasuresADrag) {
+  TDataAnalysis& w = Open();
+  QToolButton* distance = SatellitesOf(w).SpeedDistance;
+  w.SpeedVelAdaptation->click();
+  ASSERT_TRUE(w.HyperbelPanel->isVisible());
+  distance->click();
+  ASSERT_TRUE(distance->isChecked());
+  EXPECT_FALSE(w.SpeedVelAdaptation->isChecked());
+  EXPECT_FALSE(w.DiffractionAdaptation->isChecked());
+
+  const QImage clean = w.Image[1]->Picture.copy();
+  const QPoint from = PixelOf(5, 30), over = PixelOf(20, 31), to = PixelOf(35, 32);
+  Send(w.Image[1], QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Send(w.Image[1], QEvent::MouseMove, over, Qt::LeftButton);
+  EXPECT_GE(ChangedAlong(clean, w.Image[1]->Picture, from, over), 15) << "no rubber line";
+  EXPECT_EQ(w.HypEdit1->text(), "15");
+  Send(w.Image[1], QEvent::MouseMove, to, Qt::LeftButton);
+  EXPECT_EQ(w.HypEdit1->text(), "30");
+  Send(w.Image[1], QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 1);
+  const TAdaptationObject& line = Adaptation.AdaptationObjects.Objects[1];
+  EXPECT_EQ(line.Kind, 3);
+  EXPECT_FLOAT_EQ(line.Velocity, 30);
+  // The ends lie on the pixels pressed and released.
+  EXPECT_NEAR(line.Radius, 5, 0.1);
+  EXPECT_NEAR(line.Distance, 35, 0.1);
+  const QImage& shown = w.Image[1]->Picture;
+  EXPECT_GE(ChangedAlong(clean, shown, from, to), 18) << "the measured line is not drawn";
+  // The label sits above the line's middle.
+  const QPoint middle = (from + to) / 2;
+  EXPECT_GT(ChangedAlong(clean, shown, middle + QPoint(-15, -8), middle + QPoint(15, -8)), 0) << "no label";
+
+  distance->click();
+  EXPECT_EQ(Adaptation.AdaptationObjectCount, 0);
+}
+
 // A refraction adaptation saved under a name whose extension is no
 // three-letter one: the adaptation file gets "HYP" or "ASC" appended, the 1D
 // model takes the typed name with "VEL".
