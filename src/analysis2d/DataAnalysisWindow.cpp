@@ -520,6 +520,26 @@ void TDataAnalysis::resizeEvent(QResizeEvent* event) {
   // The tool bar may have wrapped onto more or fewer rows.
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::None);
+  FormPaint();
+}
+
+void TDataAnalysis::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FormPaint();
+}
+
+void TDataAnalysis::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  FormPaint();
+}
+
+void TDataAnalysis::FormPaint() {
+  // The faces whose working window this is hide their main window behind it;
+  // a crosshole run from the full face leaves the launcher where it is.
+  const GlobalSettingsState& g = GlobalSettings;
+  if (!g.Lumox2DMode && !(g.CrossholeMode && !g.CrossholeFromModuleMenu)) return;
+  if (!isVisible()) return;
+  CurrentDataAnalysisShellServices().FollowWorkingWindow(x(), y());
 }
 
 void TDataAnalysis::closeEvent(QCloseEvent* event) {

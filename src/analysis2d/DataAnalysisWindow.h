@@ -310,6 +310,7 @@ class TDataAnalysis : public QWidget {
   void FormShow();
   void FormActivate(TAnalysisSender Sender);
   void FormClose();
+  void FormPaint();
   void FormResize(TAnalysisSender Sender);
   void SetInitialValues();
   void SetNamedControlsVisible(std::initializer_list<const char*> Names, bool Visible);
@@ -543,6 +544,8 @@ class TDataAnalysis : public QWidget {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // The window sees every key before its focused control.
   bool eventFilter(QObject* watched, QEvent* event) override;
