@@ -208,6 +208,7 @@ class TDataAnalysis : public QWidget {
   QWidget* HyperbelPanel = nullptr;
   QLineEdit *HypEdit1 = nullptr, *HypEdit2 = nullptr, *HypEdit3 = nullptr, *HypEdit4 = nullptr, *HypEdit6 = nullptr,
             *HypEdit7 = nullptr;
+  QLabel* HypLabel1 = nullptr;  // "v [" + velocity unit + "]"
   QToolButton *DiffractionAdaptation = nullptr, *ReflectionAdaptation = nullptr, *LineAdaptation = nullptr,
               *CoreAdaptation = nullptr, *InterceptAdaptation = nullptr, *Line2PointsAdaptation = nullptr,
               *VSPAdaptation = nullptr;

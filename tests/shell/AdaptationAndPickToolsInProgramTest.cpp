@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -133,8 +134,9 @@ TEST_F(AdaptationAndPickToolsInProgramTest, PickToolEndsTheToolsThatTakeTheSameP
   }
 }
 
-// Opening the adaptation panel releases the distance tool and shows two
-// lines; a velocity typed while the distance tool is down changes nothing.
+// Opening the adaptation panel releases the distance tool, shows two lines
+// and labels the velocity field with the line's velocity unit; a velocity
+// typed while the distance tool is down changes nothing.
 TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   TDataAnalysis& w = Open();
   QToolButton* distance = SatellitesOf(w).SpeedDistance;
@@ -143,6 +145,8 @@ TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   Slots.ShownLineCount = 3;
   w.SpeedVelAdaptation->click();
   ASSERT_TRUE(w.HyperbelPanel->isVisible());
+  EXPECT_TRUE(w.HypLabel1->isVisible());
+  EXPECT_EQ(w.HypLabel1->text(), "v [m/ns]");
   EXPECT_FALSE(distance->isChecked());
   EXPECT_EQ(Slots.ShownLineCount, 2);
 
