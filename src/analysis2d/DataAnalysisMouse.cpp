@@ -231,7 +231,7 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
           "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
   }
   if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
-    SatellitesOf(*this).CursorMoved(Slot, distance, time);
+    SatellitesOf(*this).CursorMoved(Slot, distance, time, vertical);
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
   SatellitesOf(*this).MarkCursorOnProfileLine(Slot, distance, time);
 
