@@ -624,9 +624,17 @@ void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   const QFontMetrics fm(label->font());
   if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth)
     text = "/.../" + FileNameOfPath(text);
-  const std::string caption = std::to_string(Slot) + ". " + text + " / traces: " +
-                              std::to_string(Profile.NumberOfTraces) + " / samples: " +
-                              std::to_string(Profile.NumberOfSamples);
+  std::string caption = std::to_string(Slot) + ". " + text + " / traces: " + std::to_string(Profile.NumberOfTraces) +
+                        " / samples: " + std::to_string(Profile.NumberOfSamples);
+  // Three-component mode: the images sorted by components name their
+  // component; otherwise images 2 and 3 show no line of their own.
+  if (Speed3Comp->isChecked()) {
+    static const char* const kComponents[] = {"x", "y", "z"};
+    if (Plot.ThreeComponentSorting == 1 && Slot <= 3)
+      caption = std::string(kComponents[Slot - 1]) + "-component of " + text;
+    else if (Slot == 2 || Slot == 3)
+      caption.clear();
+  }
   label->setText(QString::fromStdString(caption));
   label->resize(std::min(fm.horizontalAdvance(label->text()) + 4, std::max(imageWidth, 0)), label->height());
   label->update();

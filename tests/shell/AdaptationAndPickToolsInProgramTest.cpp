@@ -251,6 +251,25 @@ TEST_F(AdaptationAndPickToolsInProgramTest, InterceptModelIsNamedAfterTheTypedNa
   }
 }
 
+// Sorted by components, the information lines above the three images name
+// the component each shows; sorted by ensembles line 1 is named as usual.
+TEST_F(AdaptationAndPickToolsInProgramTest, ComponentImagesNameTheirComponent) {
+  TDataAnalysis& w = Open([](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; });
+  w.Speed3Comp->click();
+  ASSERT_TRUE(w.Speed3Comp->isChecked());
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(1)->click();
+  ASSERT_EQ(Slots.ShownLineCount, 3);
+  const char* const components[] = {"x", "y", "z"};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const std::string label = w.ImageInfo[n]->text().toStdString();
+    EXPECT_EQ(label.rfind(std::string(components[n - 1]) + "-component of ", 0), 0u) << label;
+    EXPECT_EQ(fs::path(label).filename(), "LINE.DAT") << label;
+  }
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(0)->click();
+  EXPECT_EQ(w.ImageInfo[1]->text().left(3), "1. ");
+}
+
 // Sorted by components, the three images show the picks of one line: a new
 // pick code replots them all, so that each component's image shows the picks
 // as the plot draws them.
