@@ -616,12 +616,11 @@ void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   if (Slot < 1 || Slot > 4) return;
   // Scrolling keeps the label; only an autoscroll through files changes the file.
   if (Analysis.ScrollInProgress && !AutoScrollNextFile->isChecked()) return;
-  QLabel* label = ImageInfo[Slot];
   const int imageWidth = Image[Slot]->width();
   // The name as it is on disk, with this system's separators.
   std::string text =
       GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : ShownName(Files.DataFileNames[size_t(Slot)]);
-  const QFontMetrics fm(label->font());
+  const QFontMetrics fm(ImageInfo[Slot]->font());
   if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth)
     text = "/.../" + FileNameOfPath(text);
   std::string caption = std::to_string(Slot) + ". " + text + " / traces: " + std::to_string(Profile.NumberOfTraces) +
@@ -635,7 +634,14 @@ void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
     else if (Slot == 2 || Slot == 3)
       caption.clear();
   }
-  label->setText(QString::fromStdString(caption));
-  label->resize(std::min(fm.horizontalAdvance(label->text()) + 4, std::max(imageWidth, 0)), label->height());
+  SetFileInfoText(Slot, caption);
+}
+
+void TDataAnalysis::SetFileInfoText(int Slot, const std::string& Text) {
+  if (Slot < 1 || Slot > 4) return;
+  QLabel* label = ImageInfo[Slot];
+  label->setText(QString::fromStdString(Text));
+  const int width = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 4;
+  label->resize(std::min(width, std::max(Image[Slot]->width(), 0)), label->height());
   label->update();
 }

@@ -318,6 +318,8 @@ class TDataAnalysis : public QWidget {
   void ComputePanelsHeight(int& Height);
   void EndSmoothZoom();
   void UpdateFileInfoLabel(int Slot);
+  // The information line above image Slot, as wide as its text but not wider than the image.
+  void SetFileInfoText(int Slot, const std::string& Text);
   // Runs at the end of FormClose (the main window releases its launcher).
   std::function<void()> OnFormClosed;
   // The data file named at start; empty: the first command-line argument.
