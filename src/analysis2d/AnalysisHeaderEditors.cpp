@@ -28,6 +28,7 @@
 #include "geometry/TraceHeaderTableModel.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "platform/Numbers.h"
+#include "platform/ModalFamily.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "core/TracePositions.h"
 #include "import/ImportGeometry.h"
@@ -120,6 +121,8 @@ class HeaderEditorWindows : public ChainedDataAnalysisModuleWindows {
 };
 
 class AnalysisHeaderServices : public HeaderEditorServices {
+  static constexpr uint32_t kBlue = 0xFF0000, kGreen = 0x00FF00;
+
  public:
   void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
   void ReplotCurrentLine() override {
@@ -150,17 +153,23 @@ class AnalysisHeaderServices : public HeaderEditorServices {
   void ShowLineChoice(int32_t SlotCount) override {
     LineChoice.LoadedLineSlotCount = SlotCount;
     TIntChoiceForm* form = EnsureIntChoiceForm(DataAnalysis);
+    JoinModalFamily(form);
     form->show();
     form->FormShow(TLineChoiceSender::TraceHeaderTabella1);
     form->raise();
     WarnOfZeroTraceHeaderCoordinates();
   }
   bool LineChoiceVisible() const override { return IntChoiceForm && IntChoiceForm->isVisible(); }
+  void MarkLineChoicePosition(double X, double Y) override {
+    if (IntChoiceForm && IntChoiceForm->isVisible()) IntChoiceForm->ActualizeActPosition(X, Y, true, kBlue, 3);
+  }
   // The selected trace: its receiver blue over a restored map, its shot green beside it.
-  void MarkLineChoicePosition(double X, double Y, bool Shot) override {
+  void MarkLineChoiceTrace(const double (&Shot)[3], const double (&Receiver)[3]) override {
     if (!IntChoiceForm || !IntChoiceForm->isVisible()) return;
-    if (Shot) IntChoiceForm->ActualizeActPosition(X, Y, false, 0x00FF00, 5);
-    else IntChoiceForm->ActualizeActPosition(X, Y, true, 0xFF0000, 3);
+    const int second = IntChoiceForm->ZCoordAsSecondary->isChecked() ? 2 : 1;
+    IntChoiceForm->ActualizeActPosition(Receiver[0], Receiver[second], true, kBlue, 3);
+    if (IntChoiceForm->ShowShotPositions->isChecked())
+      IntChoiceForm->ActualizeActPosition(Shot[0], Shot[second], false, kGreen, 5);
   }
   void CloseLineChoice() override {
     if (IntChoiceForm && IntChoiceForm->isVisible()) IntChoiceForm->close();
@@ -183,6 +192,7 @@ class AnalysisHeaderServices : public HeaderEditorServices {
       if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) table->ViewGraph->setChecked(false);
     };
     chart.FormShow(TChartMode::TraceHeader);
+    JoinModalFamily(&chart);
     chart.show();
     std::string heading = Caption;
     if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) {
@@ -193,7 +203,7 @@ class AnalysisHeaderServices : public HeaderEditorServices {
   }
   void CloseColumnChart() override {
     if (DataAnalysis)
-      if (auto* chart = DataAnalysis->findChild<TSingleChartForm*>("SingleChartForm", Qt::FindDirectChildrenOnly))
+      if (auto* chart = DataAnalysis->findChild<TSingleChartForm*>("SingleChartForm"))
         chart->hide();
   }
   // The trace-header window's "apply" while the 2D window is in CMP mode.
@@ -276,6 +286,7 @@ std::function<std::string()> Lumox2DProgramDirectoryRule;
 
 void ShowBoreholesInPointView(const std::string& DataFile) {
   TCube3DForm* form = ShowSourcesAndReceiversInPointView(DataFile);
+  JoinModalFamily(form);
   if (!form || form->property("releasesBoreholeButtons").toBool()) return;
   form->setProperty("releasesBoreholeButtons", true);
   // The view may have changed its kind meanwhile: only the sources and

@@ -1,7 +1,6 @@
 // The 2D window's road into the import: the File menu's "&Import", and the
 // services through which a conversion shows its profile here.
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -52,9 +51,7 @@ void TDataAnalysis::ImportLink::SetModuleWindowsEnabled(bool Enabled) {
 
 std::string TDataAnalysis::ImportLink::StartFile() {
   if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) return window_.quickOpenFile_;
-  if (!window_.StartFileArgument.empty()) return window_.StartFileArgument;
-  const QStringList args = QCoreApplication::arguments();
-  return args.size() > 1 ? args[1].toStdString() : std::string();
+  return window_.StartFileArgument;
 }
 
 bool TDataAnalysis::ImportLink::AnalysisVisible() { return window_.isVisible(); }

@@ -1,4 +1,4 @@
-// The keys of the 2D data analysis window: F2 to F8, Alt+C, Esc, "<" and ">",
+// The keys of the 2D data analysis window: F1 to F8, Alt+C, Esc, "<" and ">",
 // seen before the focused control.
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,6 +9,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "state/AdaptationState.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "core/HelpTopics.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -57,6 +58,10 @@ void TDataAnalysis::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   const QKeyEvent key(QEvent::KeyPress, Key, Shift);
   if (IsAltC(&key) && QApplication::mouseButtons() == Qt::NoButton && SpeedPick->isChecked()) PickCodeEdit->setFocus();
   switch (Key) {
+    case Qt::Key_F1:
+      // The page of the tool or panel in use.
+      if (Analysis.HelpContext > 0) ShowHelpTopic(Analysis.HelpContext);
+      break;
     case Qt::Key_F2:
       Options1Click();
       break;

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -364,10 +363,6 @@ void TDataAnalysis::ShowLineChoiceLines() {
 
 void TDataAnalysis::OpenStartFile() {
   std::string name = StartFileArgument;
-  if (name.empty()) {
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) name = args[1].toStdString();
-  }
   Import.StartFileMode = 0;
   if (name.empty()) return;
   if (Import.DirectImportFormat != 0) {

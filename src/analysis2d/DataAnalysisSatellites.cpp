@@ -389,8 +389,9 @@ void TAnalysisSatellites::profileline1Click() {
   TIntChoiceForm* form = EnsureIntChoiceForm(&Window);
   // Twice its design width, once: repeated showings do not widen it further.
   form->InputListBox->setMinimumWidth(2 * 161);
-  form->FormShow(TLineChoiceSender::profileline1);
+  // Shown first, so that the map is drawn at the size of its laid-out view.
   form->show();
+  form->FormShow(TLineChoiceSender::profileline1);
   form->raise();
   WarnOfZeroTraceHeaderCoordinates();
 }

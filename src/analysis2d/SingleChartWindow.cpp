@@ -263,7 +263,8 @@ void TSingleChartForm::resizeEvent(QResizeEvent* event) {
 }
 
 TSingleChartForm& SingleChartFormOf(QWidget& Owner) {
-  auto* chart = Owner.findChild<TSingleChartForm*>("SingleChartForm", Qt::FindDirectChildrenOnly);
+  // Found below a modal window too, which may have it while it is up.
+  auto* chart = Owner.findChild<TSingleChartForm*>("SingleChartForm");
   if (!chart) chart = new TSingleChartForm(&Owner);
   return *chart;
 }

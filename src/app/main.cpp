@@ -7,6 +7,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
+#include "platform/QtPrinterDialog.h"
 #include "platform/QtPrompter.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
@@ -86,17 +87,21 @@ int main(int argc, char** argv) {
   start.ProgramDirectory = ProgramDirectoryFrom(startPath, QCoreApplication::applicationDirPath().toStdString());
   start.SettingsDirectory = DefaultSettingsDirectory();
   const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) start.FirstArgument = args[1].toStdString();
+  // Before anything changes the working folder.
+  if (args.size() > 1) start.FirstArgument = StartFileFromArgument(args[1].toStdString());
   {
     ProgramComposition program(start);
     prompter.setParent(&program.MainWindow());
     QtFileChooser fileChooser(&program.MainWindow());
     SetFileChooser(&fileChooser);
+    QtPrinterDialog printerDialog(&program.MainWindow());
+    SetPrinterDialog(&printerDialog);
     program.MainWindow().show();
     app.exec();
     SetPrompter(nullptr);
     SetProgress(nullptr);
     SetFileChooser(nullptr);
+    SetPrinterDialog(nullptr);
   }
   return 0;
 }

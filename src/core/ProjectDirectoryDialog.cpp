@@ -13,6 +13,7 @@
 
 #include "core/HelpTopics.h"
 #include "core/ProjectDirectory.h"
+#include "core/WindowKeys.h"
 #include "platform/Paths.h"
 #include "state/ProfileState.h"
 
@@ -76,6 +77,8 @@ TProjectdirectory::TProjectdirectory(QWidget* parent) : QDialog(parent) {
   connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1Click(); });
   connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TProjectdirectory::DirectoryListBox1Open);
   connect(HelpButton, &QPushButton::clicked, this, &TProjectdirectory::HelpButtonClick);
+  SetHelpContext(this, kHelpContext);
+  SetHelpContext(DirectoryListBox1, 10400);
   connect(CreateNewDir, &QPushButton::clicked, this, &TProjectdirectory::CreateNewDirClick);
   connect(ConfirmProjectButton, &QPushButton::clicked, this, &TProjectdirectory::ConfirmProjectButtonClick);
 }

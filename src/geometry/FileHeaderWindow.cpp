@@ -17,6 +17,7 @@
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/WholeProfile.h"
+#include "core/WindowKeys.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
 #include "geometry/DataFormatConversion.h"
@@ -24,6 +25,7 @@
 #include "geometry/HeaderEditorServices.h"
 #include "geometry/HeaderWindowControls.h"
 #include "geometry/TraceHeaderWindow.h"
+#include "platform/ModalFamily.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -222,6 +224,7 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
     OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller::FileHeaderEditor);
   });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kFileHeaderHelp); });
+  SetHelpContext(this, kFileHeaderHelp);
   connect(ShowTraceHeader, &QPushButton::clicked, this, [this] { ShowTraceHeaderClick(); });
   connect(MarkerRelocateButton, &QPushButton::clicked, this, [this] { MarkerRelocateClick(); });
   connect(GetNominalFrequency, &QPushButton::clicked, this, [this] { GetNominalFrequencyClick(); });
@@ -395,6 +398,7 @@ void TFileHeader::ShowTraceHeaderClick() {
   if (!ConvertTextToInput()) return;
   TTraceHeaderForm& form = TraceHeaderForm(parentWidget());
   form.FormShow(TraceHeaderOpener::FileHeaderEditor);
+  JoinModalFamily(&form);
   form.show();
 }
 
@@ -454,6 +458,7 @@ bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller) {
     ShowInformation("plot options menu already open - please close it");
     return false;
   }
+  JoinModalFamily(PlotOptions);
   PlotOptions->OpenFor(Caller);
   return true;
 }

@@ -49,7 +49,11 @@ class HeaderEditorServices {
   virtual void Close3DPointView() {}
   virtual void ShowLineChoice(int32_t SlotCount);
   virtual bool LineChoiceVisible() const { return false; }
-  virtual void MarkLineChoicePosition(double /*X*/, double /*Y*/, bool /*Shot*/) {}
+  // A receiver as a blue cross over the restored map.
+  virtual void MarkLineChoicePosition(double /*X*/, double /*Y*/) {}
+  // A selected trace: its receiver, and its shot when the map shows shots,
+  // with y or z as the second coordinate as the map's own options say.
+  virtual void MarkLineChoiceTrace(const double (&/*Shot*/)[3], const double (&/*Receiver*/)[3]) {}
   virtual void CloseLineChoice() {}
   // The gain-values dialog over the current header's gain curve (modal).
   virtual void ShowGainValues();

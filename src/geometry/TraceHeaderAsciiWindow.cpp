@@ -13,6 +13,7 @@
 
 #include "geometry/TraceHeaderAsciiExport.h"
 #include "platform/FileChooser.h"
+#include "platform/ModalFamily.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 
@@ -30,6 +31,7 @@ QPushButton* Button(const char* Name, const char* Caption, QWidget* Parent, cons
 TTraceHeaderAsciiSaveForm& ShowTraceHeaderAsciiSaveForm(QWidget* Owner) {
   if (!theForm) theForm = new TTraceHeaderAsciiSaveForm(Owner);
   theForm->setModal(false);
+  JoinModalFamily(theForm);
   theForm->show();
   return *theForm;
 }

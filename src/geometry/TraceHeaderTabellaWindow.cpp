@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -314,6 +316,13 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
     TraceHeaderTable.TraceHeaderTableModified = true;
     CellSelected(i.row() + 1, i.column());
   });
+  // A cell reached with the keys is selected as well: its trace is marked on the map.
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& i) {
+            if (i.isValid()) MarkRowOnLineMap(i.row() + 1);
+          });
+  // Any button but the right one puts the single-column tools away.
+  StringGrid1->viewport()->installEventFilter(this);
   connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { GridRightClick(p); });
   model_->CellEdited = [this](int32_t r, int32_t c) {
     if (TraceHeaderTable.TraceHeaderTableCaller == 1 && c == kColGain) {
@@ -474,6 +483,8 @@ void TTraceHeaderTabellaForm::Reload(bool AsImport) {
   grid_.ColumnCount = columns;
   TraceHeaderTable.TraceHeaderTableCaller = caller;
   model_->Reset();
+  // A file tool may have written values wider than the columns were.
+  StringGrid1->resizeColumnsToContents();
 }
 
 void TTraceHeaderTabellaForm::SaveGrid(bool& Error) { SaveTraceHeaderTable(grid_, DataFile(), Error); }
@@ -535,11 +546,23 @@ void TTraceHeaderTabellaForm::StartInterpolation(int32_t Row, int32_t Column) {
   t.InterpolationPending = false;
 }
 
-void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
+void TTraceHeaderTabellaForm::MarkRowOnLineMap(int32_t Row) {
   HeaderEditorServices& services = CurrentHeaderEditorServices();
-  if (Row >= 1 && Row <= grid_.TraceCount() && services.LineChoiceVisible()) {
-    services.MarkLineChoicePosition(grid_.At(Row, kColRecX), grid_.At(Row, kColRecY), false);
-  }
+  if (Row < 1 || Row > grid_.TraceCount() || !services.LineChoiceVisible()) return;
+  const double shot[3] = {grid_.At(Row, kColShotX), grid_.At(Row, kColShotY), grid_.At(Row, kColShotZ)};
+  const double receiver[3] = {grid_.At(Row, kColRecX), grid_.At(Row, kColRecY), grid_.At(Row, kColRecZ)};
+  services.MarkLineChoiceTrace(shot, receiver);
+}
+
+bool TTraceHeaderTabellaForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == StringGrid1->viewport() && Event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(Event)->button() != Qt::RightButton)
+    EditSingleColumn->hide();
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
+  MarkRowOnLineMap(Row);
   if (!Interpolate->isChecked() || Row < 1 || Row > grid_.TraceCount() || !grid_.HasColumn(Column)) return;
   TraceHeaderTableState& t = TraceHeaderTable;
   if (t.InterpolationPending) {
@@ -767,7 +790,7 @@ void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
   TraceHeaderTableState& t = TraceHeaderTable;
   if (t.InterpolationPending) {
     StartInterpolation(row, kColDistance);
-    services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
+    services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY));
     return;
   }
   t.InterpolationSecondValue = grid_.At(row, kColDistance);
@@ -777,7 +800,7 @@ void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
   model_->Reset();
   Interpolate->setChecked(false);
   if (ViewGeometry->isChecked()) ViewGeometryClick();
-  services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
+  services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY));
 }
 
 void TTraceHeaderTabellaForm::TopographyXZValuesClick() {

@@ -108,11 +108,14 @@ class TTraceHeaderTabellaForm : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void reject() override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   // The table's columns as wide as their values and titles, and the table
   // as wide as its columns where the screen allows.
   void FitColumns();
+  // Row's shot and receiver on the line map, when it is open.
+  void MarkRowOnLineMap(int32_t Row);
   // The first of the two interpolation points: row Row of Column.
   void StartInterpolation(int32_t Row, int32_t Column);
   void Reload(bool AsImport);

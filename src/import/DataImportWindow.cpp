@@ -508,6 +508,11 @@ void TDataImport::FormMouseMove() {
 }
 
 bool TDataImport::ReportLineTooWide(const std::string& Text) {
+  // A hidden list is not laid out: its width is the one it is shown with.
+  if (ListBox1->isHidden()) {
+    ListBox1->show();
+    if (layout()) layout()->activate();
+  }
   return QFontMetrics(ListBox1->font()).horizontalAdvance(Q(Text)) > ListBox1->viewport()->width();
 }
 

@@ -24,11 +24,13 @@
 #include "display/ColorValue.h"
 #include "display/PictureReader.h"
 #include "output/HeaderBoxes.h"
+#include "output/PrintLayout.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
 #include "platform/WindowFit.h"
+#include "state/AnalysisState.h"
 #include "state/HeaderBoxState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
@@ -276,6 +278,9 @@ void TPrintPreviewForm::resizeEvent(QResizeEvent* e) {
   if (activated_) ResetPlotButtonClick();
 }
 
+// The 2D and the 3D window print profiles; the others print their picture.
+static bool PrintsProfile() { return Analysis.PrintSource <= 2; }
+
 void TPrintPreviewForm::FormActivate() {
   activated_ = true;
   zoomArmed_ = dragging_ = newBox_ = false;
@@ -285,12 +290,19 @@ void TPrintPreviewForm::FormActivate() {
   filling_ = false;
   // The page layout and page count of the print.
   const std::string line1 = Files.DataFileNames[1], line2 = Files.DataFileNames[2];
-  TPrintProfileRequest r = sizeRequest_;
-  r.SizeOnly = true;
-  r.WithHeaderBoxes = false;
-  PrintProfile(r, CurrentPrintDevice());
-  Files.DataFileNames[1] = line1;
-  Files.DataFileNames[2] = line2;
+  if (PrintsProfile()) {
+    TPrintProfileRequest r = sizeRequest_;
+    r.SizeOnly = true;
+    r.WithHeaderBoxes = false;
+    PrintProfile(r, CurrentPrintDevice());
+    Files.DataFileNames[1] = line1;
+    Files.DataFileNames[2] = line2;
+  } else {
+    // A window's picture is one page, whatever profile the 2D window holds.
+    bool failed = false;
+    ReadPrinterCaps(CurrentPrintDevice().Caps(), failed);
+    PrintSettings.PrintPageCount = 1;
+  }
   PrintSettings.PrintPageCount = std::min(PrintSettings.PrintPageCount, kMaxHeaderPages);
   const int pages = PrintSettings.PrintPageCount;
   PrintPageLabel->setText(QString("page (max.%1)").arg(pages));

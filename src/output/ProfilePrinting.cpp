@@ -422,6 +422,8 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
 
 }  // namespace
 
+std::string ProfilePrintName(const std::string& FileName1) { return StemOfPath(FileName1); }
+
 void PasteStretched(QPainter& Canvas, const QImage& Picture, const QRect& Target) {
   auto* page = dynamic_cast<QImage*>(Canvas.device());
   const QTransform& t = Canvas.deviceTransform();
@@ -622,7 +624,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     restore();
   };
   const std::string printed = Request.FileName1.empty() ? Files.DataFileNames[1] : Request.FileName1;
-  Device.SetDocumentName(Request.DocumentName.empty() ? StemOfPath(printed) : Request.DocumentName);
+  Device.SetDocumentName(Request.DocumentName.empty() ? ProfilePrintName(printed) : Request.DocumentName);
   if (!Request.SizeOnly && !Device.BeginDoc()) {
     restore();
     ShowErrorOk(PrinterDeviceErrorText(Device));

@@ -34,6 +34,10 @@ struct TPrintProfileRequest {
   std::string DocumentName;
 };
 
+// The name a print of the profile FileName1 is published under when no file
+// was chosen for it: the file's name without its folder and extension.
+std::string ProfilePrintName(const std::string& FileName1);
+
 // True when the document was printed (or, size-only, the size computed).
 bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device);
 

@@ -17,6 +17,7 @@
 #include "output/PrintPreviewForm.h"
 #include "output/ProfilePrinting.h"
 #include "core/HelpTopics.h"
+#include "core/WindowKeys.h"
 #include "display/ColorValue.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
@@ -24,6 +25,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
@@ -182,6 +184,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
+  SetHelpContext(this, 2500);
   connect(PrinterSetup, &QPushButton::clicked, this, [this] { PrinterSetupClick(); });
   FitWindowToScreen(this);
 }
@@ -328,8 +331,10 @@ void TVorlenPrint::PrintButtonClick(bool FromPrintButton) {
     if (chosen.Accepted && !chosen.Files.empty() && !LoadPageHeaderBoxSets(chosen.Files.front())) return;
   }
   if (FromPrintButton) PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
-  // Printer, file, paper and resolution are PrinterSetup's: PRINT asks no more.
-  Analysis.PrintConfirmed = true;
+  // The printer dialog offers the PDF under the name the 2D window's print gets.
+  if (Analysis.PrintSource == 1 && !Files.DataFileNames[1].empty())
+    CurrentPrintDevice().SetDocumentName(ProfilePrintName(Files.DataFileNames[1]));
+  Analysis.PrintConfirmed = ExecutePrinterDialog(PrintSettings.PrintToFile);
   accept();
 }
 

@@ -154,6 +154,48 @@ void QtPrintDevice::makePrinter() {
   const int dpi = setup_.Resolution > 0 ? setup_.Resolution : toPrinter ? 0 : kPdfResolution;
   if (dpi > 0) printer_->setResolution(dpi);
   printer_->setPageOrientation(Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer_->setCopyCount(std::max(1, setup_.Copies));
+}
+
+QPrinter& QtPrintDevice::DialogPrinter(bool PrintToFile) {
+  offeredFile_.clear();
+  if (painter_) return *printer_;
+  makePrinter();
+  const bool toPrinter = !setup_.PrinterName.empty() && setup_.OutputFile.empty();
+  if (!toPrinter || PrintToFile) {
+    offeredFile_ = setup_.OutputFile.empty() ? pdfNamedAfterPrint() : setup_.OutputFile;
+    // The dialog refuses a file in a folder that does not exist yet; the
+    // documents folder is made for the print anyway.
+    std::error_code ec;
+    if (setup_.OutputFile.empty() && !offeredFile_.empty()) fs::create_directories(documentsFolder_, ec);
+    printer_->setOutputFileName(QString::fromStdString(offeredFile_));
+  }
+  return *printer_;
+}
+
+void QtPrintDevice::TakeDialogChoice() {
+  if (painter_) return;
+  TPrinterSetup setup = setup_;
+  const std::string file = printer_->outputFileName().toStdString();
+  if (!file.empty()) {
+    // The offered name of a print named after itself stays so for later prints.
+    const bool offeredDefault = setup_.OutputFile.empty() && file == offeredFile_;
+    setup.PrinterName.clear();
+    setup.OutputFile = offeredDefault ? std::string() : file;
+  } else {
+    setup.PrinterName = printer_->printerName().toStdString();
+    setup.OutputFile.clear();
+  }
+  setup.Copies = std::max(1, printer_->copyCount());
+  const QPageSize paper = printer_->pageLayout().pageSize();
+  if (paper.isValid()) setup.PaperSize = paper;
+  offeredFile_.clear();
+  SetSetup(setup);
+}
+
+void QtPrintDevice::DropDialogChoice() {
+  offeredFile_.clear();
+  if (!painter_) makePrinter();
 }
 
 void QtPrintDevice::SetSetup(const TPrinterSetup& Setup) {
@@ -164,7 +206,11 @@ void QtPrintDevice::SetSetup(const TPrinterSetup& Setup) {
 
 std::string QtPrintDevice::OutputFileName() const {
   if (!setup_.OutputFile.empty()) return setup_.OutputFile;
-  if (!setup_.PrinterName.empty() || documentsFolder_.empty()) return {};
+  return setup_.PrinterName.empty() ? pdfNamedAfterPrint() : std::string();
+}
+
+std::string QtPrintDevice::pdfNamedAfterPrint() const {
+  if (documentsFolder_.empty()) return {};
   return (fs::path(documentsFolder_) / (FileNameOf(DocumentName().empty() ? Title() : DocumentName()) + ".pdf"))
       .string();
 }

@@ -88,6 +88,7 @@ struct TPrinterSetup {
   std::string OutputFile;   // the PDF; empty: named after the print, in the documents folder
   QPageSize PaperSize;      // invalid: the printer's own default
   int Resolution = 0;       // dots per inch; 0: the printer's default (a PDF: kPdfResolution)
+  int Copies = 1;
 };
 
 class QPrinter;
@@ -118,6 +119,14 @@ class QtPrintDevice : public PrintDevice {
   QPainter* Canvas() override;
   bool Printing() const override;
 
+  // The printer the printer dialog shows: the set-up's, with the file the
+  // print would be written to when it goes to a PDF or PrintToFile asks
+  // for one. TakeDialogChoice makes what the user chose there the set-up
+  // of the prints that follow; DropDialogChoice forgets it.
+  QPrinter& DialogPrinter(bool PrintToFile);
+  void TakeDialogChoice();
+  void DropDialogChoice();
+
   // The printers the system (CUPS) offers, and its default one.
   static std::vector<std::string> SystemPrinters();
   static std::string DefaultSystemPrinter();
@@ -129,11 +138,13 @@ class QtPrintDevice : public PrintDevice {
  private:
   void makePrinter();
   void dropScratch();
+  std::string pdfNamedAfterPrint() const;
   TPrinterSetup setup_;
   std::string documentsFolder_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
   std::string scratch_, target_;  // a PDF being written, and its final name
+  std::string offeredFile_;       // the PDF the printer dialog was preset with
 };
 
 // One print command of a window, from its PRINT to its last page: when the

@@ -65,8 +65,9 @@ PromptAnswer ScriptedPrompter::askOkCancelRetry(const std::string& text) {
 
 bool ScriptedPrompter::inputText(const std::string& caption, const std::string& prompt, std::string& value) {
   shown.push_back({PromptKind::Question, prompt, PromptButton::Ok});
+  inputsAsked.push_back({caption, prompt, value});
   if (inputs.empty()) return false;
-  value = inputs.front();
+  if (inputs.front() != kOffered) value = inputs.front();
   inputs.pop_front();
   return true;
 }
@@ -79,6 +80,7 @@ void ScriptedPrompter::clear() {
   shown.clear();
   answers.clear();
   inputs.clear();
+  inputsAsked.clear();
 }
 
 ScopedScriptedPrompter::ScopedScriptedPrompter() : previous_(SetPrompter(&prompter_)) {}

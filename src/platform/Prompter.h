@@ -50,6 +50,12 @@ class ScriptedPrompter : public Prompter {
   std::vector<Shown> shown;
   std::deque<PromptAnswer> answers;  // Yes/No/Cancel answers to questions, in order
   std::deque<std::string> inputs;    // texts for inputText; empty queue = cancel
+  // An entry of inputs that confirms the offered value as it stands.
+  static constexpr const char* kOffered = "\x01offered";
+  struct Input {
+    std::string caption, prompt, offered;
+  };
+  std::vector<Input> inputsAsked;  // every text input, with the value it offered
 
   void message(PromptKind kind, const std::string& text, PromptButton button) override;
   bool askYesNo(const std::string& text) override;

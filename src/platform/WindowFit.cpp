@@ -30,6 +30,8 @@ QScrollArea* NewScrollArea(QWidget* Window, QWidget* Content) {
   area->setObjectName(kScrollAreaName);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
+  // The first control of the window takes the focus, not the frame around it.
+  area->setFocusPolicy(Qt::NoFocus);
   area->setWidget(Content);
   return area;
 }

@@ -156,7 +156,6 @@ void ResampleExternalTrace(int e) {
 
 // The velocity raster of entry k; false when its source could not be read.
 bool PrepareVelocityFile(int k) {
-  StepVelocityServices& velocity = CurrentStepVelocityServices();
   const CurrentStepState& st = CurrentStep;
   const std::string& source = st.FlowStepFileNames[size_t(k)];
   const bool kirchhoff3D = Is("3D-Kirchh. 2D-vel.");
@@ -164,10 +163,10 @@ bool PrepareVelocityFile(int k) {
     Files.SecondDataFileName = source;
     if (!Is("FD-migration")) return true;
     Files.VelocityFileName = VelocityRasterFileName();
-    return velocity.ResampleVelocityFile(source, VelocityRasterFileName());
+    return ResampleStepVelocityFile(source, VelocityRasterFileName());
   }
   const bool models = st.CurStepParam2 == 0 || (kirchhoff3D && st.CurStepParam2 == 2);
-  if (!(models ? velocity.ReadVelocityModelList(source) : velocity.LoadAdaptationFile(source))) return false;
+  if (!(models ? ReadStepVelocityModelList(source) : LoadStepAdaptationFile(source))) return false;
   Files.VelocityFileName = VelocityRasterFileName();
   StartStatusReport();
   Flags.StatusMemoLine = 0;
@@ -175,7 +174,7 @@ bool PrepareVelocityFile(int k) {
   AddStatusLine("from input file: " + ShownName(Files.DataFileNames[1]));
   AddStatusLine("velocity file: " + Files.VelocityFileName);
   // A flow writes the field without showing it.
-  return velocity.GenerateVelocityFile(Files.VelocityFileName, st.CurStepParam2, 0);
+  return GenerateStepVelocityFile(Files.VelocityFileName, st.CurStepParam2, 0);
 }
 
 // The marker traces and the distances between them of a "markerinterpol"

@@ -17,20 +17,20 @@
 
 void OneDProcessingHost::MakeLineCurrent(int Slot) { ReadHeaderOfLineSlot(Slot); }
 
-bool StepVelocityServices::ReadVelocityModelList(const std::string& FileName) {
+bool ReadStepVelocityModelList(const std::string& FileName) {
   bool error = false;
   Read2DModelFile(VelocityModels.VelocityModelFileList, VelocityModels.VelocityModelFileCount, FileName, error);
   return !error;
 }
 
-bool StepVelocityServices::LoadAdaptationFile(const std::string& FileName) {
+bool LoadStepAdaptationFile(const std::string& FileName) {
   bool error = false;
   float xWeight = 1;
   ::LoadAdaptationFile(FileName, error, xWeight, true);
   return !error;
 }
 
-bool StepVelocityServices::ResampleVelocityFile(const std::string& Source, const std::string& Target) {
+bool ResampleStepVelocityFile(const std::string& Source, const std::string& Target) {
   std::error_code ec;
   std::filesystem::remove(FromStoredName(Target), ec);
   const ProfileState& p = Profile;
@@ -45,24 +45,22 @@ bool StepVelocityServices::ResampleVelocityFile(const std::string& Source, const
   return true;
 }
 
-bool StepVelocityServices::GenerateVelocityFile(const std::string& Target, int Kind, int Flag) {
+bool GenerateStepVelocityFile(const std::string& Target, int Kind, int Flag) {
   // The finite-difference migration continues with interval velocities.
   const bool average = CurrentStep.CurStepName != "FD-migration";
   ::GenerateVelocityFile(Target, Kind, true, true, average);
   if (Flags.CancelFlag) return false;
-  if (Flag != 0) ShowVelocityFile(1, Target);
+  if (Flag != 0) ShowStepVelocityFile(1, Target);
   return true;
 }
 
-void StepVelocityServices::ShowVelocityFile(int Kind, const std::string& FileName) {
+void ShowStepVelocityFile(int Kind, const std::string& FileName) {
   ::ShowVelocityFile(Kind, FileName);
 }
 
 namespace {
 OneDProcessingHost defaultHost;
 OneDProcessingHost* host = &defaultHost;
-StepVelocityServices defaultVelocity;
-StepVelocityServices* velocity = &defaultVelocity;
 }  // namespace
 
 OneDProcessingHost& CurrentOneDProcessingHost() { return *host; }
@@ -70,13 +68,5 @@ OneDProcessingHost& CurrentOneDProcessingHost() { return *host; }
 OneDProcessingHost* SetOneDProcessingHost(OneDProcessingHost* Host) {
   OneDProcessingHost* previous = host == &defaultHost ? nullptr : host;
   host = Host ? Host : &defaultHost;
-  return previous;
-}
-
-StepVelocityServices& CurrentStepVelocityServices() { return *velocity; }
-
-StepVelocityServices* SetStepVelocityServices(StepVelocityServices* Services) {
-  StepVelocityServices* previous = velocity == &defaultVelocity ? nullptr : velocity;
-  velocity = Services ? Services : &defaultVelocity;
   return previous;
 }

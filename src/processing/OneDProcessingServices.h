@@ -3,8 +3,7 @@
 // 2D data analysis window (its line slots, its lock during a run and the
 // processed profile shown as its second line), the sequence processing
 // dialog, and the velocity information of the 2D-velocity steps. The 2D
-// window installs the first part through the program's composition; the
-// defaults serve the dialog alone (tests).
+// window installs the host through the program's composition.
 #include <string>
 
 class OneDProcessingHost {
@@ -41,24 +40,18 @@ OneDProcessingHost* SetOneDProcessingHost(OneDProcessingHost* Host);
 // The velocity information of the 2D-velocity steps: velocity model lists
 // (".2DM"), hyperbola adaptations (".hyp"), velocity data files resampled
 // onto the profile, and the velocity raster generated from them, read and
-// made by the velocity analysis; tests put recorders in their place.
-class StepVelocityServices {
- public:
-  virtual ~StepVelocityServices() = default;
-  // Read2DModelFile into the velocity model list; false after its message.
-  virtual bool ReadVelocityModelList(const std::string& FileName);
-  // LoadAdaptationFile of the 2D window; false after its message.
-  virtual bool LoadAdaptationFile(const std::string& FileName);
-  // ResampleVelocityFileToProfile onto the current profile's traces and samples.
-  virtual bool ResampleVelocityFile(const std::string& Source, const std::string& Target);
-  // GenerateVelocityFile from the model list (kind 0) or the adaptations (1)
-  // over the input's traces, matched through depths: interval velocities for
-  // "FD-migration", average velocities otherwise. Flag 1 shows the file
-  // afterwards. False when it stopped.
-  virtual bool GenerateVelocityFile(const std::string& Target, int Kind, int Flag);
-  // ShowVelocityFile (kind 2 for "prestack migration", 1 otherwise).
-  virtual void ShowVelocityFile(int Kind, const std::string& FileName);
-};
+// made by the velocity analysis.
 
-StepVelocityServices& CurrentStepVelocityServices();
-StepVelocityServices* SetStepVelocityServices(StepVelocityServices* Services);
+// Read2DModelFile into the velocity model list; false after its message.
+bool ReadStepVelocityModelList(const std::string& FileName);
+// LoadAdaptationFile of the 2D window; false after its message.
+bool LoadStepAdaptationFile(const std::string& FileName);
+// ResampleVelocityFileToProfile onto the current profile's traces and samples.
+bool ResampleStepVelocityFile(const std::string& Source, const std::string& Target);
+// GenerateVelocityFile from the model list (kind 0) or the adaptations (1)
+// over the input's traces, matched through depths: interval velocities for
+// "FD-migration", average velocities otherwise. Flag 1 shows the file
+// afterwards. False when it stopped.
+bool GenerateStepVelocityFile(const std::string& Target, int Kind, int Flag);
+// ShowVelocityFile (kind 2 for "prestack migration", 1 otherwise).
+void ShowStepVelocityFile(int Kind, const std::string& FileName);

@@ -53,18 +53,16 @@ void AskTopographyFile() {
 
 // False when the raster could not be made: the step must not run on it.
 bool GenerateRaster(int Kind, int Flag) {
-  StepVelocityServices& velocity = CurrentStepVelocityServices();
   StartStatusReport();
   AddStatusLine("generate 2D-velocity file");
   AddStatusLine("from input file: " + ShownName(Files.DataFileNames[1]));
   AddStatusLine("velocity file: " + ShownName(VelocityRasterFileName()));
-  return velocity.GenerateVelocityFile(VelocityRasterFileName(), Kind, Flag);
+  return GenerateStepVelocityFile(VelocityRasterFileName(), Kind, Flag);
 }
 
 // The velocity information of a 2D-velocity step; false when the step is
 // not to run.
 bool PrepareVelocityInformation() {
-  StepVelocityServices& velocity = CurrentStepVelocityServices();
   CurrentStepState& st = CurrentStep;
   const int source = st.CurStepParam2;
   const bool kirchhoff3D = Is("3D-Kirchh. 2D-vel.");
@@ -94,10 +92,10 @@ bool PrepareVelocityInformation() {
   const std::string name = chosen.Files.front();
   switch (kind) {
     case Kind::ModelList:
-      if (!velocity.ReadVelocityModelList(name)) return false;
+      if (!ReadStepVelocityModelList(name)) return false;
       break;
     case Kind::Adaptations:
-      if (!velocity.LoadAdaptationFile(name)) return false;
+      if (!LoadStepAdaptationFile(name)) return false;
       break;
     case Kind::VelocityFile:
       Files.SecondDataFileName = name;
@@ -107,11 +105,11 @@ bool PrepareVelocityInformation() {
   if (source == 2 || source == 3) {
     if (Is("FD-migration")) {
       Files.VelocityFileName = VelocityRasterFileName();
-      if (!velocity.ResampleVelocityFile(name, VelocityRasterFileName())) return false;
+      if (!ResampleStepVelocityFile(name, VelocityRasterFileName())) return false;
     } else if (kirchhoff3D) {
       if (!GenerateRaster(source - 2, 1)) return false;
     } else {
-      velocity.ShowVelocityFile(Is("prestack migration") ? 2 : 1, name);
+      ShowStepVelocityFile(Is("prestack migration") ? 2 : 1, name);
     }
   } else if (!Is("prestack migration") && !GenerateRaster(source, 1)) {
     return false;

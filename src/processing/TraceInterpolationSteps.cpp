@@ -348,7 +348,7 @@ void TTraceInterpolationProcessing::ApplyNormalize(TTraceSender Sender) {
   NormalizeEndTrace->setValue(st.CurStepParam4);
 }
 
-void TTraceInterpolationProcessing::ApplyMaxPhase(TTraceSender Sender) {
+void TTraceInterpolationProcessing::ApplyMaxPhase(TTraceSender Sender, bool PolarityClick) {
   CurrentStepState& st = CurrentStep;
   if (Sender == TTraceSender::SequenceProcessing) {
     PolarityRadioGroup->SetItemIndexQuietly(st.CurStepParam1 == -1 ? 1 : st.CurStepParam1 == 0 ? 2 : 0);
@@ -365,6 +365,9 @@ void TTraceInterpolationProcessing::ApplyMaxPhase(TTraceSender Sender) {
       st.CurStepParam4 = Checked(ZeroCrossingCheckBox);
     }
   }
+  // The onset's frequency is proposed before the mean time is taken with it.
+  if (st.CurStepParam1 == 0 && (Sender == TTraceSender::User || PolarityClick))
+    st.CurStepValue2 = Profile.NominalFrequency;
   if (Sender != TTraceSender::SequenceProcessing) UpdateMeanPhaseTime();
   if (st.CurStepParam2 != 0) FilterEdit[3]->setText(Q(FormatGeneral(st.CurStepValue3, 7)));
   const bool mean = st.CurStepParam3 == 1 || st.CurStepParam3 == 2;
@@ -383,7 +386,6 @@ void TTraceInterpolationProcessing::ApplyMaxPhase(TTraceSender Sender) {
     FilterEdit[1]->setToolTip("enter the threshold amplitude value for determining the first significant onset");
     FilterLabel[2]->setText(Q(ExpandTraceStepText("nom.frequency [{F}]")));
     FilterEdit[2]->setToolTip("enter the nominal frequency in the given frequencydimension");
-    if (Sender == TTraceSender::User) st.CurStepValue2 = Profile.NominalFrequency;
   }
   if (mean) FilterLabel[4]->clear();
 }
@@ -826,7 +828,7 @@ void TTraceInterpolationProcessing::ConnectOptionHandlers() {
     if (settingControls_) return;
     const int p = PolarityRadioGroup->ItemIndex();
     CurrentStep.CurStepParam1 = p == 1 ? -1 : p == 2 ? 0 : 1;
-    ApplyMaxPhase(TTraceSender::Option);
+    ApplyMaxPhase(TTraceSender::Option, true);
     ShowStepValues();
   };
   TimeCorrectRadioGroup->OnClick = [this] {

@@ -276,7 +276,9 @@ class TTraceInterpolationProcessing : public QWidget {
   void SetRowEnabled(int Row, bool Enabled);
   void SetStepTexts(const TTraceStep& Step);
   void ApplyStepOptions(const TTraceStep& Step, TTraceSender Sender);
-  void ApplyMaxPhase(TTraceSender Sender);
+  // PolarityClick: the polarity group drives it (the onset's frequency is
+  // proposed as on a step click).
+  void ApplyMaxPhase(TTraceSender Sender, bool PolarityClick = false);
   void ApplyMarkerStep(const TTraceStep& Step, TTraceSender Sender);
   void ApplyNormalize(TTraceSender Sender);
   void RecomputeAfterValueChange(int Row);

@@ -63,8 +63,7 @@ namespace {
 TraceTableScans scans;
 TraceProcessingHost defaultHost;
 TraceProcessingHost* host = &defaultHost;
-TraceStepExecutor defaultExecutor;
-TraceStepExecutor* executor = &defaultExecutor;
+TraceStepExecutor executor;
 }  // namespace
 
 TraceProcessingHost& CurrentTraceProcessingHost() { return *host; }
@@ -75,12 +74,6 @@ TraceProcessingHost* SetTraceProcessingHost(TraceProcessingHost* Host) {
   return previous;
 }
 
-TraceStepExecutor& CurrentTraceStepExecutor() { return *executor; }
-
-TraceStepExecutor* SetTraceStepExecutor(TraceStepExecutor* Executor) {
-  TraceStepExecutor* previous = executor == &defaultExecutor ? nullptr : executor;
-  executor = Executor ? Executor : &defaultExecutor;
-  return previous;
-}
+TraceStepExecutor& CurrentTraceStepExecutor() { return executor; }
 
 TraceTableScans& CurrentTraceTableScans() { return scans; }

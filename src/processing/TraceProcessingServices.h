@@ -63,7 +63,6 @@ class TraceStepExecutor {
 };
 
 TraceStepExecutor& CurrentTraceStepExecutor();
-TraceStepExecutor* SetTraceStepExecutor(TraceStepExecutor* Executor);
 
 // The scans of the current profile that fill the edit-value table (each
 // empties it first); false (EditStepError set) when the profile cannot be

@@ -231,7 +231,11 @@ void ReorderTraces(bool& Stop, const std::string& StepNameIn, const WholeFilePar
 
 void SplitDataFile(bool& Stop, const std::string& /*StepName*/, const WholeFileParameters& P, bool ShowFileNames) {
   std::string base;
-  if (!InputText("file name", "enter the filename for the file splitting", base)) return;
+  // Nothing split stops the run, so that no part is taken for its output.
+  if (!InputText("file name", "enter the filename for the file splitting", base)) {
+    Stop = true;
+    return;
+  }
   if (Utf8Length(base) > 72) {
     base = Utf8Left(base, 72);
     ShowInformation("entered filename too long - filename has been shortened to " + base);
@@ -260,7 +264,10 @@ void SplitDataFile(bool& Stop, const std::string& /*StepName*/, const WholeFileP
     const int32_t n = std::min(t.EditValueTraceNumbers[size_t(i)], N);
     if (n >= 1 && (points.empty() || n > points.back())) points.push_back(n);
   }
-  if (points.size() < 2 || base.empty()) return;
+  if (points.size() < 2 || base.empty()) {
+    Stop = true;
+    return;
+  }
 
   AddStatusLine("file will be splitted - please wait");
   AddStatusLine(ShowFileNames ? "input file: " + ShownName(Files.DataFileNames[1]) : "");

@@ -27,6 +27,7 @@ void ReorderTraces(bool& Stop, const std::string& StepName, const WholeFileParam
 // to the last trace when that is a split point) as
 // <project>\procdata\<base><k, 4 digits>.00t / .00r, each with the input's
 // history and the step. A base name holding a folder separator or ".." is
-// refused (Stop set). After a failure or Cancel the finished parts stay and
-// the part in work is not written.
+// refused (Stop set), and so is a run that splits nothing (query cancelled,
+// an empty name, fewer than two points). After a failure or Cancel the
+// finished parts stay and the part in work is not written.
 void SplitDataFile(bool& Stop, const std::string& StepName, const WholeFileParameters& P, bool ShowFileNames);

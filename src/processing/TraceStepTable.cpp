@@ -469,7 +469,8 @@ bool StartReadsGrid(const std::string& StepName) {
   for (const char* name :
        {"markerinterpol", "split file", "remove", "reverse polarity", "interpolate", "extract", "duplicate", "replace",
         "swap 2 timeblocks", "manual gain (x)", "manual gain (y)", "insert zero traces", "static correction",
-        "correct for 2 layers", "muting", "create 3D-ensembles"})
+        "correct for 2 layers", "muting", "create 3D-ensembles", "move", "insert profile", "set to zero", "fk filter",
+        "fk filter-lineparts", "2D-Walsh filter"})
     if (StepName == name) return true;
   return false;
 }

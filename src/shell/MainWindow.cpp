@@ -27,6 +27,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/HelpTopics.h"
+#include "core/WindowKeys.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
 #include "display/ColorValue.h"
@@ -46,6 +47,7 @@
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
@@ -249,8 +251,6 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
   g_previousGlobalMenuServices = SetGlobalMenuServices(&g_globalMenuServices);
   // Closing the modelling window releases its launcher.
   SetModellingFormClosedHandler([this] { ButtonModelling->setChecked(false); });
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
   FormCreate(programDirectory, settingsDirectory);
 }
@@ -351,6 +351,9 @@ void TVorlenWin::BuildControls() {
   Content1 = item(Help1, "Content1", "&Content");
   exit3 = bar->addAction("&Exit");
   exit3->setObjectName("exit3");
+  // F1 on an open menu opens its page.
+  for (const auto& [menu, context] : {std::pair{Project1, 9000}, {modules, 9100}, {global1, 10200}, {Help1, 10400}})
+    SetHelpContext(menu, context);
 
   connect(Button2Ddataanalysis, &QPushButton::clicked, this, [this] { N2Ddataanalysis1Click(); });
   connect(N2Ddataanalysis1, &QAction::triggered, this, [this] { N2Ddataanalysis1Click(); });
@@ -499,6 +502,8 @@ void TVorlenWin::FormActivate() {
       Import.DirectImportFormat = 0;
       Import.StartFileMode = 0;
     } else {
+      // A file the start cannot open is not dropped without a word.
+      if (!FirstArgument.empty()) ShowErrorOk("unknown format of start file " + ShownName(FirstArgument));
       TProjectdirectory dialog(this);
       dialog.exec();
       Startup.FirstActivationPending = false;

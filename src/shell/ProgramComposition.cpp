@@ -13,6 +13,7 @@
 #include "analysis2d/ThreeComponentServices.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
+#include "core/WindowKeys.h"
 #include "display/PlotOptionsDialog.h"
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
@@ -46,6 +47,8 @@ struct ProgramComposition::Links {
 };
 
 ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::make_unique<Links>()) {
+  // Before the first window: buttons are polished under the Enter rule.
+  InstallWindowKeyRules(true);
   // Services of the lower folders, before any window asks for them.
   InstallCorePositionInterpolation();
   InstallGeometryInputAdapters();
@@ -117,6 +120,7 @@ ProgramComposition::~ProgramComposition() {
   delete ProcessingStatus;
   ProcessingStatus = nullptr;
   delete mainWindow_;
+  InstallWindowKeyRules(false);
   // Nothing installed here outlives the program it served.
   ForEachServiceSlot([](ServiceSlotBase& slot) { slot.Clear(); });
 }

@@ -46,6 +46,13 @@ StartFace FaceOfTitle(const std::string& title) {
   return StartFace::Full;
 }
 
+std::string StartFileFromArgument(const std::string& argument) {
+  if (argument.empty()) return argument;
+  std::error_code ec;
+  const fs::path name = fs::absolute(fs::path(argument), ec);
+  return ec ? argument : name.lexically_normal().string();
+}
+
 std::string ProgramDirectoryFrom(const std::string& startPath, const std::string& fallback) {
   if (startPath.find('/') == std::string::npos) return fallback;
   std::error_code ec;

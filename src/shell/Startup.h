@@ -20,6 +20,10 @@ const char* TitleOfFace(StartFace face);
 // The face of an application title, as the main window decides it.
 StartFace FaceOfTitle(const std::string& title);
 
+// A name given on the command line, made absolute against the folder the
+// program was started in: the start later changes the working folder.
+std::string StartFileFromArgument(const std::string& argument);
+
 // Folder of the program: the folder of the path it was started under, made
 // absolute; `fallback` when the path names no folder (started through PATH).
 std::string ProgramDirectoryFrom(const std::string& startPath, const std::string& fallback);

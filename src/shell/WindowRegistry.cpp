@@ -290,6 +290,17 @@ ProgramWindow TravelTimeTool(const char* Tool, const char* Control) {
           }};
 }
 
+// The layer-show dialog in the task its button in the 2D window's layer
+// show panel opens it for.
+ProgramWindow LayerShowTask(const char* Task, QToolButton* TDataAnalysis::*Button) {
+  return {std::string("TLayerShowForm") + Task, [Button](WindowHosts& h) -> QWidget* {
+            Analysis2D(h);
+            h.Analysis().SpeedLayerShow->click();
+            (h.Analysis().*Button)->click();
+            return h.Analysis().LayerShowForm;
+          }};
+}
+
 // The CMP window with another tab chosen: its panel shows below the controls.
 ProgramWindow CmpTab(const char* Tab, int Index) {
   return {std::string("TVorNmoForm: ") + Tab + " tab", [Index](WindowHosts& h) -> QWidget* {
@@ -396,13 +407,9 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          AnalysisAction(h, "interactivechoice1")->trigger();
          return IntChoiceForm;
        }},
-      {"TLayerShowForm",
-       [](WindowHosts& h) -> QWidget* {
-         Analysis2D(h);
-         h.Analysis().SpeedLayerShow->click();
-         h.Analysis().CreateButton->click();
-         return h.Analysis().LayerShowForm;
-       }},
+      LayerShowTask("", &TDataAnalysis::CreateButton),
+      LayerShowTask(": report", &TDataAnalysis::CreateLayerReport),
+      LayerShowTask(": velocity", &TDataAnalysis::CreateLayerVelocity),
       // The tool panels take their place in the 2D window above its images.
       {"TDataAnalysis: layer show panel",
        [](WindowHosts& h) -> QWidget* {

@@ -196,6 +196,10 @@ struct Cut3DState {
   std::array<double, kMaxCutWindows + 1> WindowCutPosition{};
   int32_t CurrentCutWindow = 1;
   int32_t WindowOffsetX = 0, WindowOffsetY = 0;
+  // The margins of the last cut drawn. The shared ones (Slots) follow every
+  // profile plot, the 2D window's too, so what maps the 3D window's pixels
+  // reads these.
+  int32_t PlotMarginLeft = 0, PlotMarginRight = 0, PlotMarginTop = 0, PlotMarginBottom = 0;
   double ActualXCutPosition = 0, ActualYCutPosition = 0, ActualSliceTime = 0, ActualCutPosition = 0;
   std::string CutLabel, CutDepthLabel;
   bool CutVerticalIsTime = true, CutAxesBothSpatial = false;

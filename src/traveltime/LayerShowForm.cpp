@@ -22,12 +22,14 @@
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
+#include "core/WindowKeys.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "platform/Text1252.h"
+#include "platform/WindowFit.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/ProfileState.h"
@@ -82,10 +84,19 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   setObjectName("LayerShowForm");
   setWindowTitle("layer show");
   auto* main = new QVBoxLayout(this);
-  const auto group = [&](const char* name, const char* caption) {
+  // Three columns: the report and velocity tasks are too tall for one on a
+  // laptop screen.
+  auto* columns = new QHBoxLayout;
+  main->addLayout(columns);
+  QVBoxLayout* column[3];
+  for (QVBoxLayout*& c : column) {
+    c = new QVBoxLayout;
+    columns->addLayout(c);
+  }
+  const auto group = [&](const char* name, const char* caption, int col) {
     auto* g = new QGroupBox(caption, this);
     g->setObjectName(name);
-    main->addWidget(g);
+    column[col]->addWidget(g);
     return g;
   };
   const auto edit = [&](QFormLayout* f, const char* name, const char* caption, const char* text = "") {
@@ -101,7 +112,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     return b;
   };
 
-  CreateGroupBox1 = group("CreateGroupBox1", "input ");
+  CreateGroupBox1 = group("CreateGroupBox1", "input ", 0);
   {
     auto* l = new QVBoxLayout(CreateGroupBox1);
     VelocityChoice = new RadioGroup(
@@ -119,7 +130,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     VelocityFileLabel = new QLabel(CreateGroupBox1);
     l->addWidget(VelocityFileLabel);
   }
-  VelGroupBox1 = group("VelGroupBox1", "amplitude calibration input");
+  VelGroupBox1 = group("VelGroupBox1", "amplitude calibration input", 0);
   {
     auto* f = new QFormLayout(VelGroupBox1);
     ReferenceChoice = new RadioGroup("", {"manual", "reference picks"}, VelGroupBox1);
@@ -137,14 +148,14 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     CorrectSpreading = Box(CorrectGroupBox, c, "CorrectSpreading", "correct geom.spreading");
     f->addRow(CorrectGroupBox);
   }
-  VelGroupBox2 = group("VelGroupBox2", "");
+  VelGroupBox2 = group("VelGroupBox2", "", 0);
   {
     auto* l = new QVBoxLayout(VelGroupBox2);
     PickfileChoice1 = button(VelGroupBox2, l, "PickfileChoice1", "pick files");
     PickFilesListBox1 = new QListWidget(VelGroupBox2);
     l->addWidget(PickFilesListBox1);
   }
-  LayerVelocityGroupBox = group("LayerVelocityGroupBox", "velocity box / layer");
+  LayerVelocityGroupBox = group("LayerVelocityGroupBox", "velocity box / layer", 1);
   {
     auto* f = new QFormLayout(LayerVelocityGroupBox);
     LayerShowColorEdit = new QSpinBox(LayerVelocityGroupBox);
@@ -168,7 +179,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     LayerVelocityTakeOverAll = new QPushButton("apply on all layers", LayerVelocityGroupBox);
     f->addRow(LayerVelocityTakeOverAll);
   }
-  DistanceGroupBox = group("DistanceGroupBox", "distance parameters");
+  DistanceGroupBox = group("DistanceGroupBox", "distance parameters", 2);
   {
     auto* f = new QFormLayout(DistanceGroupBox);
     StartPosEdit = edit(f, "StartPosEdit", "start position:");
@@ -181,7 +192,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     IncrementEdit = edit(panel, "IncrementEdit", "increment:");
     AverageEdit = edit(panel, "AverageEdit", "average:");
   }
-  ReportGroupBox1 = group("ReportGroupBox1", "report input");
+  ReportGroupBox1 = group("ReportGroupBox1", "report input", 0);
   {
     auto* f = new QFormLayout(ReportGroupBox1);
     ReportCodeEdit = edit(f, "ReportCodeEdit", "report code:");
@@ -192,7 +203,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     ReportComment->hide();
     f->addRow(ReportComment);
   }
-  ReportOutput = group("ReportOutput", "");
+  ReportOutput = group("ReportOutput", "", 1);
   {
     auto* l = new QVBoxLayout(ReportOutput);
     auto* f = new QFormLayout;
@@ -232,7 +243,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     AmplitudeOutput->SetItemIndex(3);
     l->addWidget(AmplitudeOutput);
   }
-  ControlPanel = group("ControlPanel", "control panel");
+  ControlPanel = group("ControlPanel", "control panel", 2);
   {
     auto* l = new QVBoxLayout(ControlPanel);
     auto* f = new QFormLayout;
@@ -248,6 +259,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     SeparatorGroupBox->SetItemIndex(0);
     l->addWidget(SeparatorGroupBox);
   }
+  for (QVBoxLayout* c : column) c->addStretch(1);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
   ListBox1->hide();
@@ -332,6 +344,7 @@ void TLayerShowForm::FormActivate() {
   PickFilesListBox1->clear();
   const bool create = Task == TLayerShowTask::Create, report = Task == TLayerShowTask::Report,
              velocity = Task == TLayerShowTask::Velocity;
+  SetHelpContext(this, create ? 14100 : report ? 14300 : velocity ? 14400 : 0);
   CreateGroupBox1->setVisible(create);
   VelGroupBox1->setVisible(velocity);
   VelGroupBox2->setVisible(velocity);
@@ -341,7 +354,8 @@ void TLayerShowForm::FormActivate() {
   ReportGroupBox1->setVisible(report);
   SeparatorGroupBox->setVisible(report);
   BatchStart->setVisible(report);
-  AverageEdit->setVisible(report);
+  // The caption goes with its edit: "average:" belongs to the report only.
+  if (auto* f = qobject_cast<QFormLayout*>(DistanceGroupPanel->layout())) f->setRowVisible(AverageEdit, report);
   DistanceGroupBox->setVisible(true);
   DistanceGroupPanel->setVisible(!report || !SummaryConstructionData->isChecked());
   // The 2D face has only the velocities of the pick files themselves.
@@ -386,6 +400,8 @@ void TLayerShowForm::FormActivate() {
     LayerShowColorEditChange();
     LayerVelocityClick();
   }
+  // The report and velocity tasks show more groups than a small screen holds.
+  FitWindowToScreen(this);
 }
 
 void TLayerShowForm::TakeOverReportChoices() {

@@ -24,6 +24,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
+#include "core/WindowKeys.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsDialog.h"
 #include "output/WindowGlobalMenu.h"
@@ -124,6 +125,7 @@ TTravelTimeAnalysisForm::TTravelTimeAnalysisForm(QWidget* parent) : QMainWindow(
   Picks.PickList2.Picks.clear();
   TravelTime.View = view;
   BuildControls();
+  SetHelpContext(this, HelpContext);
   previousPlotOptions_ = RegisterPlotOptionsWindow(PlotOptionsCaller::TravelTime, this);
 }
 
@@ -215,11 +217,16 @@ void TTravelTimeAnalysisForm::BuildControls() {
   SpeedChange = button("SpeedChange", "change", true);
   Line2PointsAdaptation = button("Line2PointsAdaptation", "v", true);
   SpeedCombine = button("SpeedCombine", "combine", true);
-  row->addWidget(new QLabel("layer", Panel1));
-  LayerNumberEdit = Named(new QSpinBox(Panel1), "LayerNumberEdit");
+  // The caption wraps onto a new row together with its number.
+  auto* layer = new QWidget(Panel1);
+  auto* layerRow = new QHBoxLayout(layer);
+  layerRow->setContentsMargins(0, 0, 0, 0);
+  layerRow->addWidget(new QLabel("layer", layer));
+  LayerNumberEdit = Named(new QSpinBox(layer), "LayerNumberEdit");
   LayerNumberEdit->setRange(0, 100);
   LayerNumberEdit->setValue(TravelTime.LayerNumber);
-  row->addWidget(LayerNumberEdit);
+  layerRow->addWidget(LayerNumberEdit);
+  row->addWidget(layer);
   ForwardShotNoEdit = Named(new QLineEdit(Panel1), "ForwardShotNoEdit");
   ReverseShotNoEdit = Named(new QLineEdit(Panel1), "ReverseShotNoEdit");
   FileNameEdit = Named(new QLineEdit(Panel1), "FileNameEdit");
@@ -487,6 +494,7 @@ void TTravelTimeAnalysisForm::ModeSwitch(QPushButton* Button, QAction* Item, boo
   Button->setChecked(down);
   Item->setChecked(down);
   HelpContext = down ? Help : 50000;
+  SetHelpContext(this, HelpContext);
 }
 
 void TTravelTimeAnalysisForm::Assign1Click(bool FromMenu) {

@@ -467,6 +467,10 @@ void TTravelTimeAnalysisForm::ReciprocalTypesClick() {
 }
 
 void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
+  // The plot takes the room the box leaves before it is drawn and labelled.
+  ShowReciprocalTimesBox->hide();
+  for (QWidget* w = ShowReciprocalTimesBox->parentWidget(); w; w = w->parentWidget())
+    if (w->layout()) w->layout()->activate();
   ReplotTravelTimes();
   TReciprocalRequest request;
   request.ToScreen = ReciprocalOutput->ItemIndex() == 1;
@@ -481,7 +485,6 @@ void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
                            written);
   }
   Image1->update();
-  ShowReciprocalTimesBox->hide();
 }
 
 // --- shot record, clipboard, print, export ---------------------------------
@@ -548,16 +551,21 @@ void TTravelTimeAnalysisForm::print1Click(PrintDevice* Device) {
   const PrintCommandReport report;
   Analysis.PrintSource = 5;
   Analysis.PrintConfirmed = false;
+  PrintDevice& device = Device ? *Device : CurrentPrintDevice();
+  // Named before the printer dialog, which offers the PDF under this name.
+  device.SetDocumentName(kTravelTimePrintName);
   {
     TVorlenPrint dialog(this);
     for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,
                          dialog.PrintComment})
       b->setEnabled(false);
+    // The preview shows the page this print makes.
+    dialog.PrintedPage = [this](PrintDevice& Page) { return PrintTravelTimePlot(Page, PlotControls()); };
     dialog.exec();
     PrintSettings.GeneralComment = dialog.GeneralCommentEdit->text().toStdString();
   }
   if (!Analysis.PrintConfirmed) return;
-  PrintTravelTimePlot(Device ? *Device : CurrentPrintDevice(), PlotControls());
+  PrintTravelTimePlot(device, PlotControls());
   ResetPlotButtonClick();
 }
 

@@ -86,7 +86,7 @@ bool PrintTravelTimePlot(PrintDevice& Device, const TTravelTimePlotControls& Con
 
   const bool previousOrientation = Device.Landscape();
   Device.SetLandscape(s.PrintLandscapeMode);
-  Device.SetDocumentName("traveltimes");
+  Device.SetDocumentName(kTravelTimePrintName);
   if (!Device.BeginDoc() || !Device.Canvas()) {
     Device.SetLandscape(previousOrientation);
     ShowErrorAbort(PrinterDeviceErrorText(Device));

@@ -21,6 +21,9 @@ std::string FindShotRecord(const TShotRecordSearch& Search, double ShotX, double
 // PickList := the travel times of the shot at ShotPosition, ShotOffset.
 void CollectShotPicks();
 
+// The name the travel-time print is published under.
+inline constexpr const char* kTravelTimePrintName = "traveltimes";
+
 // Prints the window's travel times, unzoomed, on Device with the print
 // settings; false when the device or the layout failed (reported). DataArea:
 // where the plot's data area went on the page, in device pixels.

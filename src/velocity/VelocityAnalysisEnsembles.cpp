@@ -101,6 +101,24 @@ struct EnsembleWalk {
   }
 };
 
+// Whether every trace of the ensemble lies at its source-receiver distance on
+// the profile (a gather placed by the offsets of its trace headers).
+bool DistancesAreOffsets(EnsembleWalk& Walk, const TEnsembleTraceIndex& Index, int32_t Ensemble, float Increment) {
+  int32_t count = 0;
+  Index.Collect(Ensemble, count);
+  SortEnsembleTraces(count, Walk.Kind);
+  const double tolerance = 0.25 * std::fabs(double(Increment));
+  bool separated = false;
+  for (int32_t row = 0; row < count; ++row) {
+    Walk.Read(CmpGeometry.CMPGeometryArrays[0][size_t(row)]);
+    const TTraceHeaderRecord& h = CurrentTraceHeader;
+    const double offset = std::hypot(h.ReceiverX - h.ShotX, h.ReceiverY - h.ShotY);
+    if (std::fabs(std::fabs(h.Distance) - offset) > tolerance) return false;
+    separated = separated || offset > tolerance;
+  }
+  return count > 1 && separated;
+}
+
 }  // namespace
 
 std::string VelocityAnalysisEnsembleName(const TEnsembleKind& Kind, int32_t Ensemble) {
@@ -141,8 +159,11 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
   auto record = std::make_unique<TTraceRecordWithSamples>();
   EnsembleWalk walk{Kind, input, nullptr, {}, recordSize, samples, *data, *record};
 
-  // Measurement: the mean offset step, counting filled gaps as steps.
-  if (Kind.CMP) p.TraceIncrement *= 2;
+  // Measurement: the mean offset step, counting filled gaps as steps. The
+  // offsets of a CMP gather grow twice as fast as its receiver positions,
+  // unless the profile's distances already are the offsets.
+  if (Kind.CMP && !chosen.empty() && !DistancesAreOffsets(walk, index, chosen.front(), p.TraceIncrement))
+    p.TraceIncrement *= 2;
   bool noFill = p.TraceIncrement * 0.5 <= p.CMPBinSize;
   int32_t inserted = 0;
   double largest = -1e20;
@@ -246,6 +267,8 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
     p.SourceReceiverDistance = 0;
     if (!Kind.Offset) {
       p.StartX = walk.Smallest + walk.Position;
+      // The CMP window measures the offsets from the gather's position.
+      p.ShotPosition = float(walk.Position);
       p.DataContent = Kind.CMP ? "CMP" : Kind.Shot ? "COMMON-SHOT" : "COMMON-RECEIVER";
     }
     if (!published) {

@@ -44,17 +44,10 @@ class ProgramVelocityModels : public VelocityModelServices {
   TEnclosingModels models_;
 };
 
-ProgramVelocityModels defaultServices;
-VelocityModelServices* current = &defaultServices;
+ProgramVelocityModels programModels;
 
 }  // namespace
 
-VelocityModelServices& CurrentVelocityModelServices() { return *current; }
-
-VelocityModelServices* SetVelocityModelServices(VelocityModelServices* services) {
-  VelocityModelServices* previous = current == &defaultServices ? nullptr : current;
-  current = services ? services : &defaultServices;
-  return previous;
-}
+VelocityModelServices& CurrentVelocityModelServices() { return programModels; }
 
 

@@ -2,8 +2,7 @@
 // What the migrations and the time-depth conversion ask of the velocity
 // models: a velocity for every sample of a trace at a position, from the 2D
 // velocity model list ("CMP-analysis") or the adaptation objects of the 2D
-// window ("hyperb.adapt."). The default services read both from the program's
-// model list and adaptation objects; tests put others in their place.
+// window ("hyperb.adapt."), both as the program holds them.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -44,8 +43,6 @@ class VelocityModelServices {
 };
 
 VelocityModelServices& CurrentVelocityModelServices();
-// nullptr restores the default; returns the services installed before.
-VelocityModelServices* SetVelocityModelServices(VelocityModelServices* services);
 
 
 // One layer of a running average velocity from the top. LayerTime :=

@@ -178,16 +178,17 @@ void TVorNmoForm::print1Click() {
   }
   const PrintCommandReport report;
   Reset();
+  PrintDevice& device = CurrentPrintDevice();
+  std::string name = FileNameOfPath(Files.DataFileNames[kGatherSlot]);
+  StripFileExtAny(name);
+  // Named before the printer dialog, which offers the PDF under this name.
+  device.SetDocumentName(name.empty() ? "CMP velocity analysis" : name);
   setEnabled(false);
   const bool confirmed = services->ShowPrintSettings(this);
   setEnabled(true);
   if (!confirmed) return;
-  PrintDevice& device = CurrentPrintDevice();
   const bool landscape = device.Landscape();
-  std::string name = FileNameOfPath(Files.DataFileNames[kGatherSlot]);
-  StripFileExtAny(name);
   device.SetLandscape(PrintSettings.PrintLandscapeMode);
-  device.SetDocumentName(name.empty() ? "CMP velocity analysis" : name);
   const auto refuse = [&](const std::string& message) {
     if (device.Printing()) device.AbortDoc();
     device.SetLandscape(landscape);

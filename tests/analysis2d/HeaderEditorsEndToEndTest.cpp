@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <fstream>
 #include <functional>
 
@@ -376,9 +377,12 @@ TEST_F(TableGeometryMapTest, ViewRecGeometryShowsTheEditedTableOnTheMap) {
     // A map wide enough to tell the receivers apart; a resize redraws it.
     IntChoiceForm->resize(1500, 600);
     QApplication::processEvents();
-    // A click on the map brings the nearest receiver's row to the top.
+    // A click on the map brings the nearest receiver's row to the top. The
+    // clicks reach the map through the window system, as the mouse gives
+    // them, while the table is modal.
     const auto click = [](double x, double y) {
-      IntChoiceForm->Image1MouseDown(MapColumn(LineChoice, x), MapRow(LineChoice, y));
+      const QPoint at(MapColumn(LineChoice, x), MapRow(LineChoice, y));
+      QTest::mouseClick(IntChoiceForm->windowHandle(), Qt::LeftButton, {}, IntChoiceForm->Image1->mapTo(IntChoiceForm, at));
     };
     table.StringGrid1->setFixedHeight(120);
     QApplication::processEvents();
@@ -395,7 +399,8 @@ TEST_F(TableGeometryMapTest, ViewRecGeometryShowsTheEditedTableOnTheMap) {
     EXPECT_DOUBLE_EQ(grid.At(7, kColDistance), p + (q - p) * 2 / 4);
     EXPECT_FALSE(table.Interpolate->isChecked());
     // Closing the map raises the button.
-    IntChoiceForm->close();
+    QPushButton* close = IntChoiceForm->CloseButton;
+    QTest::mouseClick(IntChoiceForm->windowHandle(), Qt::LeftButton, {}, close->mapTo(IntChoiceForm, close->rect().center()));
     EXPECT_FALSE(table.ViewGeometry->isChecked());
     table.close();
   });

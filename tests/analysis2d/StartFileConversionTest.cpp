@@ -147,4 +147,32 @@ TEST(StartFileConversionProgram, CommandLineRecordingIsConvertedAndShown) {
   fs::remove_all(root);
 }
 
+// A name relative to the folder the program is started in, as a shell gives
+// it: the start changes the working folder before it converts, and the
+// program's own folder (here a private one with a link to the program)
+// receives nothing.
+TEST(StartFileConversionProgram, RelativeNameIsTakenFromTheStartFolder) {
+  for (const char* argument : {"LINE.DZT", "./LINE.DZT", "../data/LINE.DZT"}) {
+    SCOPED_TRACE(argument);
+    const fs::path root = UniqueTempPath("vorlen-relative");
+    fs::remove_all(root);
+    const fs::path data = root / "data";
+    vtest::WriteBytes(data / "LINE.DZT", vtest::BuildDzt(VariedRecording()));
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    fs::create_symlink(VORLEN_EXECUTABLE, bin / "vorlen");
+    const ProgramSnapshotRun run =
+        RunProgramWithSnapshot((bin / "vorlen").string(), {argument}, root, root / "image.png", 2000, data);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(data / "ROHDATA" / "LINE____.DAT"));
+    EXPECT_GT(fs::file_size(data / "IMPORT.REP"), 0u);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(bin))
+      if (entry.path().filename() != "vorlen") written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{}) << "nothing in the program's folder";
+    fs::remove_all(root);
+  }
+}
+
 }  // namespace

@@ -307,11 +307,9 @@ TEST_F(TraceDialogLogicTest, SmallRules) {
   EXPECT_EQ(EditValueTable.MarkerInterpolationTraces[1], 3);
   EXPECT_EQ(EditValueTable.MarkerInterpolationTraces[2], 13);
   EXPECT_EQ(EditValueTable.MarkerInterpolationTraces[3], 33);
-  // Load filters and the steps whose grid Start reads.
+  // Load filters.
   EXPECT_EQ(EditValueLoadFilter("remove"), "remove(remove.*)|remove.*");
   EXPECT_EQ(EditValueLoadFilter("AGC-Gain"), "");
-  EXPECT_TRUE(StartReadsGrid("create 3D-ensembles"));
-  EXPECT_FALSE(StartReadsGrid("set to zero"));
 }
 
 TEST_F(TraceDialogLogicTest, EveryGroupHoldsItsButtons) {

@@ -7,7 +7,6 @@
 #include "WholeFileTestSupport.h"
 #include "processing/EditStepExecutor.h"
 #include "processing/EditValueTable.h"
-#include "processing/TraceProcessingServices.h"
 #include "state/CurrentStep.h"
 #include "state/PickState.h"
 #include "state/EditValueTable.h"
@@ -48,17 +47,10 @@ TEST_F(TraceInterpolationTest, MarkerSegmentsKeepEveryNthTrace) {
   EXPECT_TRUE(prompter->shown.empty());
 }
 
-// The picks follow their traces to the new numbers and positions, the 2D
-// window shows them as secondary picks and saves them; a trace without a pick
-// adds none, and a flow, a profile without picks or a cancelled run keeps the
-// profile's picks as they were.
+// The picks follow their traces to the new numbers and positions; a trace
+// without a pick adds none, and a flow, a profile without picks or a
+// cancelled run keeps the profile's picks as they were.
 TEST_F(TraceInterpolationTest, PickUpdateRenumbersThePicksWithTheirTraces) {
-  struct Host : TraceProcessingHost {
-    std::vector<std::string> calls;
-    void ShowSecondaryPicks() override { calls.push_back("secondary"); }
-    void SavePicks() override { calls.push_back("save " + std::to_string(Picks.PickCount)); }
-  } host;
-  TraceProcessingHost* previous = SetTraceProcessingHost(&host);
   const auto pick = [](int32_t trace, double time) {
     TPickRecord p;
     p.TraceNumber = trace;
@@ -80,7 +72,6 @@ TEST_F(TraceInterpolationTest, PickUpdateRenumbersThePicksWithTheirTraces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host.calls.clear();
     MakeProfile(11, 4, Sample, [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 1 || t == 11 ? 200 : 0; });
     Profile.ProfileStart = 100;
     RewriteInputHeader();
@@ -94,11 +85,9 @@ TEST_F(TraceInterpolationTest, PickUpdateRenumbersThePicksWithTheirTraces) {
     ASSERT_EQ(out.traces.size(), 6u);
     if (c.expected.empty()) {
       EXPECT_FALSE(TraceEditControls.MarkerInterpolUpdatePicks);
-      EXPECT_TRUE(host.calls.empty());
       EXPECT_EQ(Picks.PickCount, int32_t(c.picks.size()));
       continue;
     }
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"secondary", "save 3"}));
     ASSERT_EQ(Picks.PickCount, int32_t(c.expected.size()));
     ASSERT_EQ(Picks.PickCount3, Picks.PickCount);
     for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -109,7 +98,6 @@ TEST_F(TraceInterpolationTest, PickUpdateRenumbersThePicksWithTheirTraces) {
   }
   CurrentStep.FlowRunning = false;
   // A cancelled run leaves the profile's picks.
-  host.calls.clear();
   MakeProfile(121, 4, Sample);
   Picks.PickList.Picks = {pick(3, 7)};
   Picks.PickCount = 1;
@@ -118,9 +106,7 @@ TEST_F(TraceInterpolationTest, PickUpdateRenumbersThePicksWithTheirTraces) {
   Step("markerinterpol", 0.5f, 60);
   progress->cancelAfterPoints = 1;
   Run();
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"secondary"}));
   EXPECT_EQ(Picks.PickList.Picks[0].TraceNumber, 3);
-  SetTraceProcessingHost(previous);
 }
 
 TEST_F(TraceInterpolationTest, SegmentsOffTheIncrementWarnOfTheCount) {

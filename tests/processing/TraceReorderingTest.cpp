@@ -399,7 +399,8 @@ TEST_F(SplitTest, MarkersGiveParts) {
     MakeProfile(1000, 3, Id);
     Profile.HeaderProcessingFlow[0].SetName("earlier step");
     Split(c.points, c.ends);
-    EXPECT_FALSE(Flags.CancelFlag);
+    // A run that splits nothing stops.
+    EXPECT_EQ(Flags.CancelFlag, c.parts.empty());
     size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(project.procData())) ++files;
     EXPECT_EQ(files, 2 * c.parts.size());
@@ -461,7 +462,8 @@ TEST_F(SplitTest, SeveralShotsBecomeSingleShots) {
 
 TEST_F(SplitTest, NamesAndCancel) {
   MakeProfile(200, 2, Id);
-  // A name with folder parts is refused; a cancelled query does nothing.
+  // A name with folder parts is refused; a cancelled query writes nothing and
+  // stops.
   Split({1, 100}, 1, "../up");
   EXPECT_TRUE(Flags.CancelFlag);
   EXPECT_EQ(Errors(), 1u);
@@ -472,6 +474,8 @@ TEST_F(SplitTest, NamesAndCancel) {
   ASSERT_EQ(prompter->shown.size(), 1u);
   EXPECT_EQ(prompter->shown[0].text, "enter the filename for the file splitting");
   EXPECT_EQ(EditValueTable.EditValueCount, 0);
+  EXPECT_TRUE(Flags.CancelFlag);
+  Flags.CancelFlag = false;
   // A long name is cut to 72 characters, with a note.
   const std::string longName(80, 'a');
   Split({1, 100}, 1, longName);

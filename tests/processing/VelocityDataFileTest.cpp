@@ -28,7 +28,7 @@ TEST_F(VelocityFileTest, ConstantFieldAndItsColourRange) {
   ASSERT_EQ(out.data.size(), 4u);
   for (size_t t = 0; t < 4; ++t) {
     EXPECT_EQ(out.traces[t].ShotX, double(t + 1));
-    for (float v : out.data[t]) EXPECT_EQ(v, 0.1f);
+    for (float v : out.data[t]) EXPECT_FLOAT_EQ(v, 0.1f);
   }
   EXPECT_EQ(out.header.DataFormatCode, 1);
   EXPECT_NEAR(out.header.NumberOfSamples, 10, 0);

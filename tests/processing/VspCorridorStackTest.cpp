@@ -1,6 +1,7 @@
 // The VSP corridor stack: a synthetic VSP whose upgoing reflection comes out
 // flat at its two-way time, the corridor and taper on a one-trace fixture,
-// the nested upgoing filter, and the refusals that must leave no output.
+// and the refusals that must leave no output. The nested upgoing filter runs
+// from the dialog in the shell tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,6 @@
 
 #include "WholeFileTestSupport.h"
 #include "core/WholeProfile.h"
-#include "processing/FlowRunner.h"
 #include "processing/VspCorridorStack.h"
 #include "state/LayerModel.h"
 #include "state/OneDProcessingState.h"
@@ -18,32 +18,7 @@ namespace {
 
 using wtest::EditStepTest;
 
-// Stands in for the f-k run of the upgoing filter: the input negated, so
-// that its use as the step's input shows in the output.
-struct UpgoingRunner : FlowRunnerServices {
-  int runs = 0;
-  bool fail = false;
-  TProcessingFlowEntry entry{};
-  bool EditStep(bool& Error, bool& Cancel, bool& Handled) override {
-    ++runs;
-    Handled = true;
-    entry = CurrentStep.ProcessingFlow[0];
-    if (fail) {
-      Error = true;
-      return false;
-    }
-    EXPECT_TRUE(CopyProfileData(Files.DataFileNames[1], Files.OutputDataFileName, true, -1.0f, 1));
-    WriteParameterFile(false);
-    (void)Cancel;
-    return true;
-  }
-};
-
 class VspTest : public EditStepTest {
- protected:
-  VspTest() : before_(SetFlowRunnerServices(&runner)) {}
-  ~VspTest() override { SetFlowRunnerServices(before_); }
-
  public:  // the refusal table prepares through these
   // ROHDATA/<base>.VEL with rows of (depth, velocity).
   void WriteModel(const std::string& base, const std::vector<std::pair<double, double>>& rows) {
@@ -65,11 +40,6 @@ class VspTest : public EditStepTest {
     std::ifstream f(Files.DataFileNames[1], std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
   }
-
-  UpgoingRunner runner;
-
- private:
-  FlowRunnerServices* before_;
 };
 
 constexpr int kTraces = 8, kSamples = 300;
@@ -180,35 +150,6 @@ TEST_F(VspTest, StackWithoutCopiesWritesAnEmptyProfile) {
   EXPECT_EQ(out.header.NumberOfTraces, 0);
 }
 
-TEST_F(VspTest, UpgoingFilterRunsAsANestedFlowOnAScratchCopy) {
-  MakeProfile(4, 12, [](int, int s) { return float(s); },
-              [](int, TTraceRecordWithSamples& h) { h.ShotZ = 0, h.ReceiverZ = 0.5; });
-  ConstantModel();
-  const std::vector<uint8_t> before = InputBytes();
-  const std::string input = Files.DataFileNames[1], output = Files.OutputDataFileName;
-  Vsp(1, 1, 7, 100, 0);
-  CurrentStep.CurStepParam5 = 1;
-  CurrentStep.CurStepValue3 = 9;
-  const wtest::WrittenProfile out = RunToOutput();
-  EXPECT_EQ(runner.runs, 1);
-  EXPECT_EQ(runner.entry.Name(), "fk filter-lineparts");
-  EXPECT_EQ(runner.entry.IntPar[0], 1);
-  EXPECT_EQ(runner.entry.IntPar[1], 4);
-  EXPECT_EQ(runner.entry.IntPar[4], 2);
-  // The negated scratch copy was the input: first arrival at sample 1.
-  ASSERT_EQ(out.data.size(), 4u);
-  EXPECT_EQ(out.data[0][4], -4.0f);
-  EXPECT_EQ(InputBytes(), before);
-  // Step, names and flow as they were.
-  EXPECT_EQ(CurrentStep.CurStepName, "VSP corridor stack");
-  EXPECT_EQ(CurrentStep.CurStepParam3, 7);
-  EXPECT_EQ(CurrentStep.CurStepParam5, 1);
-  EXPECT_EQ(CurrentStep.CurStepValue3, 9);
-  EXPECT_EQ(CurrentStep.ProcessingFlowCount, 0);
-  EXPECT_EQ(Files.DataFileNames[1], input);
-  EXPECT_EQ(Files.OutputDataFileName, output);
-}
-
 TEST_F(VspTest, ReceiversWithoutHeaderPositionsTakeTheFileHeadersOnACopy) {
   // No receiver y or z in any header: the positions along the line (y, from
   // 3 m at 1 m) come from the file header, and the first arrivals with them.
@@ -253,13 +194,6 @@ TEST_F(VspTest, RefusalsStopAndLeaveNoOutput) {
        [] { return "1D-velocityfile " + VelocityModelFilePath("LINE1.VEL") + " not found - velocities set to 0"; }},
       {"a model without rows has no velocity", [](VspTest& t) { t.WriteModel("LINE1", {}); },
        [] { return "1D-velocityfile " + VelocityModelFilePath("LINE1.VEL") + " holds no velocities - velocities set to 0"; }},
-      {"the upgoing filter fails",
-       [](VspTest& t) {
-         t.ConstantModel();
-         CurrentStep.CurStepParam5 = 1;
-         t.runner.fail = true;
-       },
-       nullptr},
       {"more traces than the inner flow's 16-bit count",
        [](VspTest& t) {
          t.ConstantModel();
@@ -271,7 +205,6 @@ TEST_F(VspTest, RefusalsStopAndLeaveNoOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetProgramState();
-    runner.fail = false;
     MakeProfile(2, 12, [](int, int s) { return float(s); },
                 [](int, TTraceRecordWithSamples& h) { h.ShotZ = 0, h.ReceiverZ = 3; });
     Vsp(1, 0, 1, 100, 0);
@@ -280,9 +213,7 @@ TEST_F(VspTest, RefusalsStopAndLeaveNoOutput) {
     c.prepare(*this);
     EXPECT_FALSE(Run());
     EXPECT_TRUE(cancelFlag);
-    if (c.message) {
-      EXPECT_TRUE(prompter->sawText(c.message()));
-    }
+    EXPECT_TRUE(prompter->sawText(c.message()));
     EXPECT_EQ(InputBytes(), before);
     EXPECT_FALSE(std::filesystem::exists(FromStoredName(output)));
     EXPECT_FALSE(std::filesystem::exists(FromStoredName(HeaderFileNameFromDataName(output))));

@@ -30,7 +30,9 @@
 
 #include "ModalCloser.h"
 #include "analysis2d/AnalysisPrinting.h"
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
+#include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -42,6 +44,7 @@
 #include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/RadioGroup.h"
 #include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
@@ -600,6 +603,36 @@ class SegyCmpGather : public CmpVelocityEndToEnd {
     w.TimeWindowEdit->setText("5");
     w.StartAnalysis->click();
   }
+  // Each reflection's largest semblance (within 40 ms of it) lies within one
+  // velocity step and one window of its velocity and time.
+  static void ExpectPeaksAtTheReflections(TVorNmoForm& w) {
+    ASSERT_TRUE(w.SemblanceButton->isChecked());
+    const int samples = w.Gather.Samples;
+    ASSERT_EQ(samples, 500);
+    const double dt = w.Gather.TimeIncrement, t0 = w.Gather.StartTime;
+    const std::vector<std::vector<float>> raster = ReadTraces(fs::path(Dirs.ProjectDirectory) / "DUMMYDA0.DAT", 1, samples);
+    ASSERT_EQ(raster.size(), 21u);
+    struct Event {
+      double time, velocity;
+    };
+    for (const Event e : {Event{50, 1500}, Event{150, 2000}}) {
+      SCOPED_TRACE(e.velocity);
+      size_t bestTrace = 0, bestSample = 0;
+      float best = -1;
+      for (size_t r = 0; r < raster.size(); ++r)
+        for (size_t i = 0; i < size_t(samples); ++i) {
+          const double t = MoveoutSampleTime(int(i) + 1, t0, dt);
+          if (std::fabs(t - e.time) <= 40 && raster[r][i] > best) {
+            best = raster[r][i];
+            bestTrace = r;
+            bestSample = i;
+          }
+        }
+      EXPECT_GT(best, 0.5f) << "a clear peak";
+      EXPECT_LE(std::fabs(1000 + 100.0 * double(bestTrace) - e.velocity), 100);
+      EXPECT_LE(std::fabs(MoveoutSampleTime(int(bestSample) + 1, t0, dt) - e.time), 5);
+    }
+  }
 };
 
 TEST_F(SegyCmpGather, TheSemblanceOfAGatherNamedAtStartPeaksAtItsVelocities) {
@@ -619,33 +652,50 @@ TEST_F(SegyCmpGather, TheSemblanceOfAGatherNamedAtStartPeaksAtItsVelocities) {
   ASSERT_TRUE(w->SemblanceButton->isChecked());
   EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
 
-  // Each reflection's largest semblance (within 40 ms of it) lies within one
-  // velocity step and one window of its velocity and time.
-  const int samples = w->Gather.Samples;
-  ASSERT_EQ(samples, 500);
-  const double dt = w->Gather.TimeIncrement, t0 = w->Gather.StartTime;
-  const std::vector<std::vector<float>> raster = ReadTraces(fs::path(Dirs.ProjectDirectory) / "DUMMYDA0.DAT", 1, samples);
-  ASSERT_EQ(raster.size(), 21u);
-  struct Event {
-    double time, velocity;
-  };
-  for (const Event e : {Event{50, 1500}, Event{150, 2000}}) {
-    SCOPED_TRACE(e.velocity);
-    size_t bestTrace = 0, bestSample = 0;
-    float best = -1;
-    for (size_t r = 0; r < raster.size(); ++r)
-      for (size_t i = 0; i < size_t(samples); ++i) {
-        const double t = MoveoutSampleTime(int(i) + 1, t0, dt);
-        if (std::fabs(t - e.time) <= 40 && raster[r][i] > best) {
-          best = raster[r][i];
-          bestTrace = r;
-          bestSample = i;
-        }
-      }
-    EXPECT_GT(best, 0.5f) << "a clear peak";
-    EXPECT_LE(std::fabs(1000 + 100.0 * double(bestTrace) - e.velocity), 100);
-    EXPECT_LE(std::fabs(MoveoutSampleTime(int(bestSample) + 1, t0, dt) - e.time), 5);
-  }
+  ExpectPeaksAtTheReflections(*w);
+  w->close();
+}
+
+// The gather's CMP ensemble written from the 2D window's CMP panel: its
+// profile distances already are the offsets, so the trace increment offered
+// for the ensemble files is the offset step as it stands, and the semblance
+// of the ensemble written with it peaks at the true velocities.
+TEST_F(SegyCmpGather, TheEnsembleOfAGatherAtItsOffsetsKeepsTheOffsetStep) {
+  const auto program = StartWith(WriteGather());
+  ASSERT_FALSE(Files.DataFileNames[1].empty());
+  TDataAnalysis& window = program->DataAnalysisWindow();
+  window.SpeedCMPProcessing->click();
+  ASSERT_TRUE(window.SpeedCMPProcessing->isChecked());
+  TCmpProcessingPanel& panel = CmpProcessingPanelOf(window);
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.MinEnsembleEdit->setText("1");
+  panel.MaxEnsembleEdit->setText("1");
+  prompter_->clear();
+  prompter_->inputs.push_back(ScriptedPrompter::kOffered);
+  panel.CMPVelocityAnalysis->click();
+  ASSERT_EQ(prompter_->inputsAsked.size(), 1u);
+  EXPECT_EQ(prompter_->inputsAsked[0].caption, "trace increment (calculated: 10)");
+  EXPECT_EQ(prompter_->inputsAsked[0].offered, "10");
+  ASSERT_TRUE(panel.CMPVelocityAnalysis->isChecked());
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Files.VelocityFileName, "CMP_0001");
+  ASSERT_EQ(w->Gather.Traces, 40);
+  EXPECT_EQ(w->ShotPositionEdit->text(), "1000") << "the ensemble lies at its CMP";
+  prompter_->clear();
+  RunSemblance(*w);
+  ExpectPeaksAtTheReflections(*w);
+
+  // Its print offers the PDF under the ensemble's name.
+  ScopedScriptedPrinterDialog printerDialog;
+  printerDialog->Answers = {false};
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* dialog = qobject_cast<TVorlenPrint*>(modal);
+    if (dialog) dialog->PrintButton->click();
+    return dialog != nullptr;
+  });
+  w->print1->trigger();
+  EXPECT_EQ(printerDialog->DocumentNames, std::vector<std::string>{"CMP_0001"});
   w->close();
 }
 

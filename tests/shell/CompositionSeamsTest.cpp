@@ -119,7 +119,7 @@ TEST_F(CompositionSeamsTest, WalshFilterOnA3DFileShowsTheFirstSlicesSpectrumAndF
   walsh->click();
   ASSERT_EQ(CurrentStep.CurStepName, "2D-Walsh filter");
   ASSERT_TRUE(dialog.TimeSliceCheckBox->isVisible());
-  dialog.TimeSliceCheckBox->setChecked(true);
+  dialog.TimeSliceCheckBox->click();
 
   dialog.GenerateSpectrum->click();
   ExpectNoMessageBut(kSpectrumWithoutUnit);
@@ -147,7 +147,6 @@ TEST_F(CompositionSeamsTest, WalshFilterOnA3DFileShowsTheFirstSlicesSpectrumAndF
     dialog.StringGrid1->item(r + 1, 1)->setText(zone[r].first);
     dialog.StringGrid1->item(r + 1, 2)->setText(zone[r].second);
   }
-  dialog.GridToEditValues();  // as the grid's edits are taken
   dialog.FKSpectrumFilterRange->SetItemIndex(0);
   dialog.FKSpectrumTaper->SetItemIndex(0);
   dialog.Start->click();

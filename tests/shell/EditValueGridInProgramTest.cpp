@@ -482,6 +482,23 @@ TEST_F(EditValueGridInProgramTest, SplitFileAtTheGridsTraces) {
     EXPECT_EQ(out.history[0].Name(), "split file");
   }
   EXPECT_FALSE(fs::exists(project_.procData() / "part0004.00t"));
+  const std::string shown = Files.DataFileNames[2];
+
+  // The name query cancelled, or a single split point: nothing is split and
+  // nothing new is shown, without a message.
+  d.ProcessingLabelSpinEdit->setValue(7);
+  d.Start->click();
+  ExpectNoMessage();
+  EXPECT_EQ(Files.DataFileNames[2], shown);
+  d.FirstTraceMarker->click();
+  d.LastTraceMarker->click();
+  Open(&TDataAnalysis::traceinterpolation1, "split file");
+  TypeCell(1, 1, "12");
+  prompter_->inputs.push_back("single");
+  d.Start->click();
+  ExpectNoMessage();
+  EXPECT_FALSE(fs::exists(project_.procData() / "single0001.00t"));
+  EXPECT_EQ(Files.DataFileNames[2], shown);
 }
 
 }  // namespace

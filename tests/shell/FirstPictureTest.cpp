@@ -51,14 +51,6 @@ namespace {
 
 class FirstPictureTest : public ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    cwd_ = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(cwd_);
-    ShellTest::TearDown();
-  }
   ProgramStart Start(const fs::path& firstArgument) const {
     Startup.ApplicationTitle = kFullTitle;
     ProgramStart start;
@@ -77,7 +69,6 @@ class FirstPictureTest : public ShellTest {
       if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename());
     return folder / recording.filename();
   }
-  fs::path cwd_;
 };
 
 // Input as a user gives it: through the window system, so a window another

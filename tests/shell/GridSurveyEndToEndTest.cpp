@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -217,10 +218,22 @@ class GridSurveyTest : public ImportDialogTest {
     v.picture = w.Image[1]->Picture;
     v.memo = w.ScrollMemo->toPlainText().toStdString();
     v.amplitude = w.AmplScaleEdit->text().toStdString();
-    const TWindowRect& r = Window3D.WindowPlotRects[1];
-    QTest::mouseMove(w.Image[1], QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    for (int i = 0; i < w.ShowCoordinates->count(); ++i) v.readout.push_back(w.ShowCoordinates->item(i)->text().toStdString());
+    v.readout = ReadoutAtCentre();
     return v;
+  }
+  // The read-outs of the mouse moved to the middle of the slice shown.
+  std::vector<std::string> ReadoutAtCentre() {
+    TVor3DAnalysis& w = *window3D_;
+    const TWindowRect& r = Window3D.WindowPlotRects[1];
+    // The move as the window system delivers it to the picture under the
+    // mouse, whichever window lies on top here.
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, centre, w.Image[1]->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w.Image[1], &move);
+    std::vector<std::string> readout;
+    for (int i = 0; i < w.ShowCoordinates->count(); ++i) readout.push_back(w.ShowCoordinates->item(i)->text().toStdString());
+    return readout;
   }
 
   // The SEG-2 record through the import dialog, the dialog's values for it
@@ -271,20 +284,27 @@ TEST_F(GridSurveyTest, ARasterThatDividesTheRangeKeepsTheLastLineAndColumn) {
   }
 }
 
-// An import in the 2D window changes the profile, the axis captions and the
-// amplitude scale the program shares; the 3D window's next slice is drawn,
-// labelled and read out as before.
+// An import in the 2D window changes the profile, the axis captions, the
+// amplitude scale and the plot margins the program shares; the slice the 3D
+// window shows reads out as before when the user turns back to it, and its
+// next slice is drawn, labelled and read out as before.
 TEST_F(GridSurveyTest, AnImportInTheTwoDWindowLeavesTheThreeDWindowAsItWas) {
   VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
   StartProgram();
   ImportGridLines();
   GenerateCube("0.05");
   window3D_->SpeedButton3->click();  // time slices
+  window3D_->ShowAmplitudes->trigger();
   const SliceView before = ShowSlice(5);
   ASSERT_NE(before.memo.find("calculated depth: "), std::string::npos) << before.memo;
+  ASSERT_EQ(before.readout.size(), 4u);
+  ASSERT_EQ(before.readout[0].rfind("x: ", 0), 0u) << before.readout[0];
+  ASSERT_EQ(before.readout[2].rfind("A: ", 0), 0u) << before.readout[2];
 
   Activate(&Dialog());
   ImportSeg2();
+  Activate(window3D_);
+  EXPECT_EQ(ReadoutAtCentre(), before.readout) << "the slice shown, not drawn again";
   const SliceView after = ShowSlice(5);
   EXPECT_EQ(after.memo, before.memo);
   EXPECT_EQ(after.amplitude, before.amplitude);

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -214,6 +216,45 @@ TEST_F(ImportDialogInProgramTest, MalaCommaHeaderKeepsTheSamplesAsStored) {
   const std::vector<std::vector<float>> want = {{32000, -32000, 5, 0}, {31950, -32000, -150, 31899}};
   for (size_t t = 0; t < 2; ++t)
     for (size_t s = 0; s < 4; ++s) EXPECT_EQ(out[0].data[t][s], want[t][s]) << "trace " << t + 1 << " sample " << s + 1;
+}
+
+// The report shown at the end of a conversion: a line that fits the list is
+// one entry, whole; only a line wider than the list is shown in two halves.
+TEST_F(ImportDialogInProgramTest, ReportLinesThatFitTheListStayWhole) {
+  vtest::DztRecipe r;
+  r.samples = 8;
+  r.scans = 3;
+  vtest::WriteBytes(Input() / "LONG_NAMED_RECORDING_OF_THE_FIELD_SURVEY.DZT", vtest::BuildDzt(r));
+  Choose("RADAN");
+  Convert(Input() / "LONG_NAMED_RECORDING_OF_THE_FIELD_SURVEY.DZT");
+  TDataImport& d = Dialog();
+  ASSERT_TRUE(d.ListBox1->isVisibleTo(&d));
+  ASSERT_GT(d.ListBox1->count(), 2);
+  const QFontMetrics metrics(d.ListBox1->font());
+  const int width = d.ListBox1->viewport()->width();
+  std::vector<std::string> report;
+  {
+    std::ifstream in(Project() / "IMPORT.REP", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      line.erase(line.find_last_not_of(" \r") + 1);
+      report.push_back(line);
+    }
+  }
+  int entry = 0;
+  for (const std::string& line : report) {
+    SCOPED_TRACE(line);
+    ASSERT_LT(entry, d.ListBox1->count());
+    if (metrics.horizontalAdvance(QString::fromStdString(line)) <= width) {
+      EXPECT_EQ(d.ListBox1->item(entry++)->text().toStdString(), line);
+    } else {
+      const size_t half = line.size() / 2;
+      EXPECT_EQ(d.ListBox1->item(entry++)->text().toStdString(), line.substr(0, half));
+      EXPECT_EQ(d.ListBox1->item(entry++)->text().toStdString(), line.substr(half));
+    }
+  }
+  EXPECT_EQ(entry, d.ListBox1->count());
+  // The head line fits any list the dialog shows.
+  EXPECT_EQ(d.ListBox1->item(0)->text().toStdString().rfind("Report for digital converion on file ", 0), 0u);
 }
 
 // "multi components": the list names each recording's x, y and z component;

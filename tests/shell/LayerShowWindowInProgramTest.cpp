@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QToolButton>
 #include <filesystem>
 
@@ -55,6 +57,13 @@ TEST_F(LayerShowWindowInProgramTest, EachButtonOpensTheWindowModallyInItsTaskUnt
     EXPECT_TRUE(w.LayerShowForm->isModal());
     EXPECT_EQ(w.LayerShowForm->Task, c.task);
     for (const Case& other : cases) EXPECT_EQ(other.button->isChecked(), other.button == c.button);
+    // "average:" and its edit only for the report.
+    auto* distances = qobject_cast<QFormLayout*>(w.LayerShowForm->DistanceGroupPanel->layout());
+    ASSERT_NE(distances, nullptr);
+    QWidget* average = distances->labelForField(w.LayerShowForm->AverageEdit);
+    ASSERT_NE(average, nullptr);
+    EXPECT_EQ(average->isVisible(), c.task == TLayerShowTask::Report);
+    EXPECT_EQ(w.LayerShowForm->AverageEdit->isVisible(), c.task == TLayerShowTask::Report);
     w.LayerShowForm->close();
     EXPECT_FALSE(c.button->isChecked());
   }

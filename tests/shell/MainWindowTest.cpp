@@ -45,19 +45,10 @@ namespace {
 
 class MainWindowTest : public ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    cwd_ = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(cwd_);
-    ShellTest::TearDown();
-  }
   std::unique_ptr<TVorlenWin> Create(const std::string& title) {
     Startup.ApplicationTitle = title;
     return std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
   }
-  fs::path cwd_;
 };
 
 bool MenuShown(QMenu* menu) { return menu->menuAction()->isVisible(); }
@@ -228,6 +219,17 @@ TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   second->FormActivate();
   EXPECT_EQ(dialogTitle, "project directory");
   EXPECT_FALSE(Startup.FirstActivationPending);
+
+  // A file the start table does not know is named before the project is asked for.
+  ResetProgramState();
+  prompter_->clear();
+  auto third = Create("Vorlen-Win");
+  third->FirstArgument = (programDir() / "photo.jpeg").string();
+  dialogTitle.clear();
+  CloseNextModalWindow(dialogTitle);
+  third->FormActivate();
+  EXPECT_TRUE(prompter_->sawText("unknown format of start file " + third->FirstArgument));
+  EXPECT_EQ(dialogTitle, "project directory");
 }
 
 TEST_F(MainWindowTest, FirstActivationOfTheTwoDFaceMakesTheProjectFolders) {

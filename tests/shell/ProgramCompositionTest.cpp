@@ -46,15 +46,6 @@ namespace {
 
 class ProgramCompositionTest : public ShellTest {
  protected:
-  // A start file makes its folder the current one.
-  void SetUp() override {
-    ShellTest::SetUp();
-    cwd_ = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(cwd_);
-    ShellTest::TearDown();
-  }
   ProgramStart Start(const std::string& firstArgument = {}) const {
     Startup.ApplicationTitle = kFullTitle;
     ProgramStart start;
@@ -63,7 +54,6 @@ class ProgramCompositionTest : public ShellTest {
     start.FirstArgument = firstArgument;
     return start;
   }
-  fs::path cwd_;
 };
 
 // Input as a user gives it: through the window system, so a window another

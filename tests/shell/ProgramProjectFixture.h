@@ -9,11 +9,15 @@
 #include <string>
 #include <utility>
 
+#include <QAction>
+
+#include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "processing/ProcessingTestSupport.h"
 #include "shell/ProgramComposition.h"
+#include "shell/MainWindow.h"
 #include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
@@ -55,6 +59,14 @@ class ProgramProjectTest : public ShellTest {
     line.nominalFrequency = 100;
     line.adjust = std::move(Adjust);
     return WriteRawLine(project_, Name, line);
+  }
+
+  // The 2D window opened from the main window, with Line loaded as raw data.
+  TDataAnalysis& OpenRawLine(const std::filesystem::path& Line) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    program_->DataAnalysisWindow().rohdata1->trigger();
+    return program_->DataAnalysisWindow();
   }
 
   // PROCDATA/<Base>.<Label>T: the output of a step started with that label.

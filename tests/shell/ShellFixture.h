@@ -17,6 +17,9 @@
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program changes the working folder (into the program's or the
+    // project's); the next test must not start in a folder removed here.
+    cwd_ = std::filesystem::current_path();
     ResetProgramState();
     SetDecimalSeparator('.');
     root_ = UniqueTempPath("vorlen-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -29,6 +32,7 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDecimalSeparator('.');
+    std::filesystem::current_path(cwd_);
     std::filesystem::remove_all(root_);
   }
 
@@ -46,5 +50,5 @@ class ShellTest : public ::testing::Test {
   }
 
   ScopedScriptedPrompter prompter_;
-  std::filesystem::path root_;
+  std::filesystem::path root_, cwd_;
 };

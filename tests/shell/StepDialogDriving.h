@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <string>
+#include <vector>
 
 #include "processing/OneDProcessingControls.h"
 #include "processing/SequenceProcessingWindow.h"
@@ -69,6 +70,18 @@ void Present(Dialog& D, TSequenceProcessing& Sequence, int Row, const std::strin
   ASSERT_TRUE(D.isVisible());
   ASSERT_TRUE(D.Button(Step)->isChecked()) << Step;
   ASSERT_EQ(CurrentStep.CurStepName, Step);
+}
+
+// The lines of a list shown over the sequence window's step list (a report,
+// a batch file), without the blanks that fill them.
+inline std::vector<std::string> ShownLines(const QListWidget* List) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < List->count(); ++i) {
+    std::string line = List->item(i)->text().toStdString();
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace stepdialog

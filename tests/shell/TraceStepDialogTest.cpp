@@ -292,6 +292,18 @@ TEST_F(TraceStepDialogTest, DerivedValuesFollowTheParameters) {
   EXPECT_EQ(CurrentStep.CurStepParam2, 1);
   EXPECT_EQ(CurrentStep.CurStepValue3, 25.0f) << "the mean time of the maximum phase";
   EXPECT_EQ(d.FilterEdit[3]->text(), "25");
+
+  // "first onset" proposes the line's nominal frequency, and the mean time of
+  // the onset is taken with it: the same as when that frequency is typed.
+  Type(1, "1");
+  ClickItem(d.PolarityRadioGroup, "first onset");
+  EXPECT_EQ(d.FilterLabel[2]->text(), "nom.frequency [MHZ]");
+  EXPECT_EQ(CurrentStep.CurStepValue2, 100.0f);
+  EXPECT_EQ(d.FilterEdit[2]->text(), "100");
+  const float onset = CurrentStep.CurStepValue3;
+  EXPECT_EQ(d.FilterEdit[3]->text().toStdString(), FormatGeneral(onset, 7));
+  Type(2, "100");
+  EXPECT_EQ(CurrentStep.CurStepValue3, onset);
 }
 
 // "load trace delays" fills the static correction from the trace headers;

@@ -14,8 +14,15 @@
 #include <QSpinBox>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
+#include "ModalCloser.h"
+#include "output/PrintPreviewForm.h"
+#include "output/PrintTestSupport.h"
+#include "output/VorlenPrint.h"
 #include "picking/PickFiles.h"
+#include "platform/PrintDevice.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/ProfileState.h"
@@ -124,6 +131,68 @@ TEST_F(TravelTimeWindowInProgramTest, ActivationTakesTheTimeUnitOfTheTravelTimes
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
   EXPECT_EQ(Profile.TimeDimension, "ms");
+}
+
+// "Preview" of the window's print dialog shows the travel-time page the print
+// makes, not an empty frame.
+TEST_F(TravelTimeWindowInProgramTest, ThePrintPreviewShowsTheTravelTimePage) {
+  RecordingPrintDevice device(vtest::A4At254());
+  PrintDevice* previous = SetPrintDevice(&device);
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  chooser_->answers.push_back({WriteShot("A")});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
+
+  int dark = -1;
+  auto previewed = std::make_shared<bool>(false);
+  AnswerNextModalWindow([previewed](QWidget* modal) {
+    auto* dialog = qobject_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    if (!*previewed) {
+      *previewed = true;
+      dialog->PreviewButton->click();
+    }
+    dialog->CancelPrintButton->click();
+    return true;
+  });
+  AnswerNextModalWindow([&dark](QWidget* modal) {
+    auto* preview = qobject_cast<TPrintPreviewForm*>(modal);
+    if (!preview) return false;
+    const QImage& sheet = preview->SheetImage();
+    dark = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+      for (int x = 0; x < sheet.width(); ++x) dark += qGray(sheet.pixel(x, y)) < 100;
+    preview->CloseButton->click();
+    return true;
+  });
+  w->PrintButton->click();
+  SetPrintDevice(previous);
+  ASSERT_TRUE(*previewed);
+  // Without a profile in the 2D window too: the travel times and their axes.
+  EXPECT_GT(dark, 100);
+  EXPECT_EQ(device.DocumentsEnded(), 0) << "a preview prints nothing";
+}
+
+// The reciprocal times on the screen: the box closes and the plot, labelled,
+// fills the room the box leaves.
+TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlot) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  chooser_->answers.push_back({WriteShot("A")});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
+  w->calculatereciprocaltimes1->trigger();
+  ASSERT_TRUE(w->ShowReciprocalTimesBox->isVisible());
+  QApplication::processEvents();
+  w->ReciprocalOutput->Item(1)->click();
+  prompter_->inputs.push_back("0");
+  w->StartReciprocalTimes->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->ShowReciprocalTimesBox->isVisible());
+  EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
 }
 
 }  // namespace

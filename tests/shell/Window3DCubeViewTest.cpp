@@ -127,7 +127,10 @@ TEST_F(Window3DCubeViewTest, TimeSliceWindowOpensThePlotOptionsOnceAndItsHelp) {
 }
 
 TEST_F(Window3DCubeViewTest, TimeSliceWindowShowsItsLastSliceAndClosesQuietly) {
-  // Five lines along x, 2 apart, of 9 traces 1 apart; 20 samples of 1 ns.
+  // Five lines along x, 2 apart, of 9 traces 1 apart; 20 samples of 1 ns,
+  // captioned as an import captions them.
+  Plot.XAxisCaption = "DISTANCE [METER]";
+  Plot.YAxisCaption = "TIME [ns]";
   std::vector<std::string> lines;
   for (int l = 0; l < 5; ++l) {
     linegrid::LineRecipe r;
@@ -168,6 +171,12 @@ TEST_F(Window3DCubeViewTest, TimeSliceWindowShowsItsLastSliceAndClosesQuietly) {
     for (int y = 0; y < shown.height(); y += 3)
       for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
     EXPECT_GT(colours.size(), 3u) << "the slice's amplitudes show in colour";
+    // Its axes are x and y in the lines' distance unit, not distance and time.
+    const std::string sliceHeader = Files.OutputHeaderFileName;
+    Files.HeaderFileName = sliceHeader;
+    ReadParameterFile(1, 3, 0);
+    EXPECT_EQ(Plot.XAxisCaption, "X-DISTANCE [METER]") << sliceHeader;
+    EXPECT_EQ(Plot.YAxisCaption, "Y-DISTANCE [METER]") << sliceHeader;
     // A number that does not convert is not saved, and closing says nothing.
     prompter_->clear();
     form->XRasterEdit->setText("x");

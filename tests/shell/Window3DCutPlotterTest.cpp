@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ModalCloser.h"
+#include "display/PlotOptionsDialog.h"
 #include "display/DisplayTrace.h"
 #include "platform/FileChooser.h"
 #include "shell/Window3DProgramFixture.h"
@@ -101,6 +103,55 @@ TEST_F(Window3DCutPlotterTest, FixedPixelsPerTraceSizeTheDataAreaToTheShownRange
   EXPECT_LT(width, wholeWidth * 0.6);
   // The raster is padded to whole words, so the scale may fall a few columns short.
   EXPECT_NEAR(width * Cut3D.WindowXPerPixel[1], range, range * 0.15);
+}
+
+// In the windows mode every window carries its axes beside its own data: with
+// all slices alike, each window's picture, axis bands and all, is the first
+// window's.
+TEST_F(Window3DCutPlotterTest, EveryWindowOfTheWindowsModeCarriesItsOwnAxes) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf(std::vector<int>(8, 40));
+  r.samples = 16;
+  r.traceIncrement = 0.5f;
+  r.lineIncrement = 1;
+  r.timeIncrement = 1;
+  r.sample = [](int t, int) { return float(50 * ((t - 1) % 40) - 1000); };
+  Window3DProgramTest::LoadCube(cubetest::Write3DFile(project, "EQUAL", r));
+  w->SpeedButton3->click();  // "Slices"
+  w->SpeedButton4->click();  // "Windows"
+  w->PlotButton->click();    // "1/1 Replot" draws the windows
+  ASSERT_TRUE(Plot.PlotShowAxis);
+  const int ml = Plot.AxisHeight, mt = Plot.AxisWidth;
+  auto shown = [&](int k) {
+    const TWindowRect& a = Window3D.WindowPlotRects[size_t(k)];
+    // Short of the last column and row, which the frame of the next window may take.
+    return Picture().copy(QRect(QPoint(a.Left - ml, a.Top - mt), QPoint(a.Right - 1, a.Bottom - 1)));
+  };
+  ASSERT_GE(Window3D.WindowCount, 4);
+  const QImage first = shown(1);
+  ASSERT_FALSE(first.isNull());
+  for (int k = 2; k <= Window3D.WindowCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(shown(k) == first);
+  }
+}
+
+// "FlipYAxis" ticked in the plot options opened from the window puts the
+// distance axis along the bottom of the cut, with its numbers and caption.
+TEST_F(Window3DCutPlotterTest, AFlippedCutHasItsDistanceAxisAlongTheBottom) {
+  LoadCube();
+  ASSERT_NE(PlotOptions, nullptr);
+  w->Options1SpeedButton->click();
+  PlotOptions->FlipYAxis->click();
+  PlotOptions->Update->click();
+  PlotOptions->hide();
+  ASSERT_TRUE(Plot.PlotFlipYAxis);
+  const TWindowRect r = DataArea();
+  int dark = 0;
+  for (int y = r.Bottom + 2; y < std::min(r.Bottom + Plot.AxisWidth, Picture().height()); ++y)
+    for (int x = r.Left; x <= r.Right; ++x)
+      if (qGray(Picture().pixel(x, y)) < 80) ++dark;
+  EXPECT_GT(dark, 100);
 }
 
 // The energy-decay display gain: on cuts whose rows are the file's samples it

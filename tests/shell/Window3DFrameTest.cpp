@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "display/PlotOptionsDialog.h"
 #include "geometry/IntChoiceForm.h"
 #include "platform/RadioGroup.h"
 #include "shell/Window3DProgramFixture.h"
@@ -77,6 +78,26 @@ TEST_F(Window3DFrameTest, EveryShowTakesTheLatitudeCoordinateOfTheImport) {
     w->show();
     EXPECT_EQ(w->KMLLatitudeCoordinate->ItemIndex(), code);
   }
+}
+
+// Every show switches the automatic interpolation on, and the plot options
+// opened from the window say so; a user who unticked it there finds it
+// ticked again after showing the window anew.
+TEST_F(Window3DFrameTest, EveryShowSwitchesTheAutomaticInterpolationOn) {
+  ASSERT_NE(PlotOptions, nullptr);
+  w->Options1SpeedButton->click();
+  ASSERT_TRUE(PlotOptions->isVisible());
+  EXPECT_TRUE(PlotOptions->AutoInterpolation->isChecked());
+  EXPECT_TRUE(Plot.PlotAutoInterpolation);
+  PlotOptions->AutoInterpolation->click();
+  EXPECT_FALSE(Plot.PlotAutoInterpolation);
+  PlotOptions->hide();
+  w->hide();
+  w->show();
+  EXPECT_TRUE(Plot.PlotAutoInterpolation);
+  w->Options1SpeedButton->click();
+  EXPECT_TRUE(PlotOptions->AutoInterpolation->isChecked());
+  PlotOptions->hide();
 }
 
 // Closing takes the point view and the line choice along, also when another

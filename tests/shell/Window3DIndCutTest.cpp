@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -50,6 +51,38 @@ class Window3DIndCutTest : public Window3DLoadTest {
   }
   TIndCutGroupBox* g = nullptr;
 };
+
+// The individual cut ends where a cut along an axis begins: a direction
+// button closes its group and releases "indiv. cut"; "Scroll" and "Windows"
+// show x-cuts, also after the group was closed with its own button.
+TEST_F(Window3DIndCutTest, ACutAlongAnAxisEndsTheIndividualCut) {
+  struct Case {
+    const char* name;
+    bool closeFirst;
+    QToolButton* button;
+    bool xCuts, scroll;
+  } cases[] = {
+      {"Scroll", false, w->SpeedButton5, true, true},
+      {"Windows", false, w->SpeedButton4, true, false},
+      {"close, then Scroll", true, w->SpeedButton5, true, true},
+      {"Slices", false, w->SpeedButton3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!w->SpeedButton24->isChecked()) w->SpeedButton24->click();
+    ASSERT_TRUE(g->isVisible());
+    ASSERT_TRUE(Volume3D.Display3DCube);
+    if (c.closeFirst) g->CloseIndCut->click();
+    c.button->click();
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_FALSE(w->SpeedButton24->isChecked());
+    EXPECT_EQ(Volume3D.Show3DXCuts, c.xCuts);
+    EXPECT_EQ(w->SpeedButton1->isChecked(), c.xCuts);
+    EXPECT_EQ(Volume3D.Show3DXCuts + Volume3D.Show3DYCuts + Volume3D.Show3DSlices, 1);
+    EXPECT_EQ(Volume3D.Display3DScroll, c.scroll);
+    if (c.scroll) EXPECT_NE(w->ScrollMemo->toPlainText().indexOf("actual x-line at: "), -1);
+  }
+}
 
 TEST_F(Window3DIndCutTest, PointEditsGiveTheReadOutsAtOnce) {
   const Volume3DState& v = Volume3D;

@@ -7,7 +7,8 @@
 namespace fs = std::filesystem;
 
 ProgramSnapshotRun RunProgramWithSnapshot(const std::string& Executable, const std::vector<std::string>& Arguments,
-                                          const fs::path& Root, const fs::path& Snapshot, int QuitAfterMs) {
+                                          const fs::path& Root, const fs::path& Snapshot, int QuitAfterMs,
+                                          const fs::path& WorkingDirectory) {
   ProgramSnapshotRun run;
   fs::create_directories(Root / "run");
   fs::permissions(Root / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -20,6 +21,7 @@ ProgramSnapshotRun RunProgramWithSnapshot(const std::string& Executable, const s
   env.insert("VORLEN_QUIT_AFTER_MS", QString::number(QuitAfterMs));
   env.insert("VORLEN_2D_SNAPSHOT", QString::fromStdString(Snapshot.string()));
   p.setProcessEnvironment(env);
+  if (!WorkingDirectory.empty()) p.setWorkingDirectory(QString::fromStdString(WorkingDirectory.string()));
   QStringList arguments;
   for (const std::string& a : Arguments) arguments << QString::fromStdString(a);
   p.start(QString::fromStdString(Executable), arguments);

@@ -12,7 +12,8 @@ struct ProgramSnapshotRun {
   std::string errors;  // what the program wrote to stderr
 };
 
-// Root is created; the picture goes to Snapshot.
+// Root is created; the picture goes to Snapshot. The program starts in
+// WorkingDirectory when one is given, else in the caller's.
 ProgramSnapshotRun RunProgramWithSnapshot(const std::string& Executable, const std::vector<std::string>& Arguments,
                                           const std::filesystem::path& Root, const std::filesystem::path& Snapshot,
-                                          int QuitAfterMs);
+                                          int QuitAfterMs, const std::filesystem::path& WorkingDirectory = {});

@@ -131,8 +131,8 @@ TEST(MouseToDataPoint, DuroRevCubesReadElevationsAndSlicesTheirCutNumbers) {
 
 TEST(ScrollZoomFromRectangle, ScalesCornerAndTheEnlargedRange) {
   ResetProgramState();
-  Slots.PlotMarginLeft = 10;
-  Slots.PlotMarginTop = 20;
+  Cut3D.PlotMarginLeft = 10;
+  Cut3D.PlotMarginTop = 20;
   Cut3D.WindowXStart[1] = 100;
   Cut3D.WindowYStart[1] = 0;
   Cut3D.WindowXPerPixel[1] = 0.5f;

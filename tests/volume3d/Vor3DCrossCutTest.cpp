@@ -204,8 +204,12 @@ TEST_F(CrossCut3DTest, FDSnapshotsShowTheYCutOverAnXCutAndTheXCutAndSliceOverAYC
   EXPECT_GT(gray(1.0, 21), gray(1.0, 40) + 60);  // line 5's reflector lies at sample 22
   EXPECT_TRUE(MarkNear(ycut, Window2Pixel(2.0, 20.0)));
 
-  // Over a y-cut: the x-cut and the slice at the mouse sample.
+  // Over a y-cut: the x-cut and the slice at the mouse sample. The y-cut of
+  // these snapshots is 6 wide and 64 deep, both lengths: free of distortion
+  // its box would leave no room for the pair in window 2.
   window->DirectionClick(1);
+  window->DistortionFree->click();
+  ASSERT_FALSE(window->DistortionFree->isChecked());
   ASSERT_TRUE(window->ShowTimeSliceInAddition->isChecked());
   window->TrackBar2->setValue(4);  // line 4 (y = 3)
   QTest::mouseMove(window->Image[1], Pixel(2.0, 20.0));

@@ -8,6 +8,7 @@
 
 #include <sys/mman.h>
 
+#include "core/AxisCaptions.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
@@ -279,6 +280,9 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
       Profile.StartZ = start, Profile.EndZ = end;
       Profile.LineNumber = v.TimeSliceFileNumber;
       Profile.TimeDimension = Profile.DistanceDimension;
+      // The lines' captions say distance and time; a slice's axes are x and y.
+      SetDistanceAxisCaption();
+      SetTimeAxisCaption();
       for (int32_t q = 1; q <= 16; ++q) {
         auto& pair = Profile.TimeSliceClassRanges[size_t(q - 1)];
         if (q == 1 || q == 16) pair = {0, 0};

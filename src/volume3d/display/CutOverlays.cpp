@@ -19,7 +19,6 @@
 #include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerModel.h"
-#include "state/LineSlots.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
@@ -176,7 +175,7 @@ TCoreHit DrawCoreDataInCut(QImage& image, const TCutWindowMapping& m, const TCor
   DimensionFactors(fv, timeFactor, unit, true);
   const double mediumFactor = double(Plot.MediumVelocity) * fv;
   const double position = CutPositionOfWindow();
-  const LineSlotState& s = Slots;
+  const Cut3DState& s = Cut3D;
   const int32_t topMargin = s.PlotMarginTop;
   const QRect clip(QPoint(s.PlotMarginLeft, topMargin),
                    QPoint(image.width() - s.PlotMarginRight - 1, image.height() - s.PlotMarginBottom - 1));

@@ -302,18 +302,21 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   if (rq.FileName.empty()) return result;
   if (Plot.PlotXScale <= 0) Plot.PlotXScale = 1;
   if (Plot.PlotYScale <= 0) Plot.PlotYScale = 1;
-  s.PlotMarginLeft = s.PlotMarginRight = s.PlotMarginTop = s.PlotMarginBottom = 0;
+  c.PlotMarginLeft = c.PlotMarginRight = c.PlotMarginTop = c.PlotMarginBottom = 0;
   w.PlotPixelsPerColumn = w.PlotPixelsPerRow = 1;
   const bool flipped = Plot.PlotFlipYAxis && !rq.XYZCutsDown;
   if (Plot.PlotShowAxis) {
-    s.PlotMarginLeft = Plot.AxisHeight;
+    c.PlotMarginLeft = Plot.AxisHeight;
     if (flipped) {
-      s.PlotMarginBottom = Plot.AxisWidth;
+      c.PlotMarginBottom = Plot.AxisWidth;
     } else {
-      s.PlotMarginTop = Plot.AxisWidth;
+      c.PlotMarginTop = Plot.AxisWidth;
     }
-    if (Plot.PlotShowDepthAxis && c.CutVerticalIsTime) s.PlotMarginRight = Plot.AxisHeight;
+    if (Plot.PlotShowDepthAxis && c.CutVerticalIsTime) c.PlotMarginRight = Plot.AxisHeight;
   }
+  // The pick and picture helpers of the 2D display read the shared margins.
+  s.PlotMarginLeft = c.PlotMarginLeft, s.PlotMarginRight = c.PlotMarginRight;
+  s.PlotMarginTop = c.PlotMarginTop, s.PlotMarginBottom = c.PlotMarginBottom;
 
   double HStart = rq.HStart, VStart = rq.VStart, HInc = rq.HIncrement, VInc = rq.VIncrement;
   double XEnd = rq.XEnd, YEnd = rq.YEnd;
@@ -356,24 +359,24 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   const int32_t boxW = rq.BoxWidth - 4, boxH = rq.BoxHeight - 4;
   TWindowRect& dr = result.DataRect;
   auto prepareImage = [&](int32_t cols, int32_t rows) {
-    dr.Left = s.PlotMarginLeft + c.WindowOffsetX;
-    dr.Top = s.PlotMarginTop + c.WindowOffsetY;
+    dr.Left = c.PlotMarginLeft + c.WindowOffsetX;
+    dr.Top = c.PlotMarginTop + c.WindowOffsetY;
     int32_t bitmapW = 1, bitmapH = 1;
     if (fixedPixels) {
       dr.Right = dr.Left + RoundToInt(cols * double(Plot.PixelsPerTrace));
-      dr.Bottom = dr.Top + RoundToInt(rows * double(Plot.PixelsPerSample)) - s.PlotMarginBottom;
-      bitmapW = windowsMode ? boxW : RoundToInt(cols * double(Plot.PixelsPerTrace)) + s.PlotMarginLeft + s.PlotMarginRight;
-      bitmapH = windowsMode ? boxH : RoundToInt(rows * double(Plot.PixelsPerSample)) + s.PlotMarginTop;
+      dr.Bottom = dr.Top + RoundToInt(rows * double(Plot.PixelsPerSample)) - c.PlotMarginBottom;
+      bitmapW = windowsMode ? boxW : RoundToInt(cols * double(Plot.PixelsPerTrace)) + c.PlotMarginLeft + c.PlotMarginRight;
+      bitmapH = windowsMode ? boxH : RoundToInt(rows * double(Plot.PixelsPerSample)) + c.PlotMarginTop;
     } else {
-      dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - s.PlotMarginLeft - s.PlotMarginRight;
-      dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - s.PlotMarginTop - s.PlotMarginBottom;
+      dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - c.PlotMarginLeft - c.PlotMarginRight;
+      dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - c.PlotMarginTop - c.PlotMarginBottom;
       bitmapW = windowsMode ? boxW : RoundToInt(boxW * double(Plot.PlotXScale));
       bitmapH = windowsMode ? boxH : RoundToInt(boxH * double(Plot.PlotYScale));
     }
     bitmapW = std::max(bitmapW, 1);
     bitmapH = std::max(bitmapH, 1);
     if (bitmapW > 32767) {
-      const double largest = fixedPixels ? double(32000 - s.PlotMarginLeft - s.PlotMarginRight) / std::max(cols, 1)
+      const double largest = fixedPixels ? double(32000 - c.PlotMarginLeft - c.PlotMarginRight) / std::max(cols, 1)
                                          : 32000.0 / std::max(boxW, 1);
       ShowErrorAbort("image size too big - max XScale-value: " + FormatGeneral(largest, 6));
       return false;
@@ -415,6 +418,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   }
   const bool rotated = Plot.PlotRotated90;
   int32_t areaW = dr.Right - dr.Left + 1, areaH = dr.Bottom - dr.Top + 1;
+  // A window narrower or lower than its axis bands has no pixel for data.
+  if (areaW < 1 || areaH < 1) return result;
   if (rotated) std::swap(areaW, areaH);
   const int32_t colStep = !Plot.FixedPixelsPerTrace && areaW < nCols ? nCols / areaW : 1;
   const int32_t rowStep = !Plot.FixedPixelsPerTrace && areaH < nRows ? nRows / areaH : 1;
@@ -610,7 +615,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     const bool drawTraces = !pointMode || Plot.PlotShowWiggle || Plot.UseTraceHeaderDistances;
     std::unique_ptr<QPainter> tracePainter;
     if (drawTraces) tracePainter = std::make_unique<QPainter>(&target.Image);
-    const int32_t originX = s.PlotMarginLeft + c.WindowOffsetX, originY = s.PlotMarginTop + c.WindowOffsetY;
+    const int32_t originX = c.PlotMarginLeft + c.WindowOffsetX, originY = c.PlotMarginTop + c.WindowOffsetY;
     int wiggleColor = 0;
     auto drawTrace = [&](int32_t k) {
       const int32_t g = i1 * f.H + k;
@@ -700,8 +705,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   m.YEnd = YEnd;
   m.XPerPixel = xPerPixel;
   m.YPerPixel = yPerPixel;
-  m.OriginX = s.PlotMarginLeft + c.WindowOffsetX;
-  m.OriginY = s.PlotMarginTop + c.WindowOffsetY;
+  m.OriginX = c.PlotMarginLeft + c.WindowOffsetX;
+  m.OriginY = c.PlotMarginTop + c.WindowOffsetY;
   m.Rotated90 = rotated;
   m.Flipped = CutWindowFlipped(rq.XYZCutsDown);
   if (Plot.PlotFlipYAxis && (!rq.XYZCutsDown || slice)) {
@@ -713,8 +718,9 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   const int32_t dw = dr.Right - dr.Left, dh = dr.Bottom - dr.Top;
   if (Plot.PlotShowAxis) {
     const QColor band = ColorOf(Plot.TotalBackgroundColor);
-    const int32_t ml = s.PlotMarginLeft, mt = s.PlotMarginTop, mr = s.PlotMarginRight;
+    const int32_t ml = c.PlotMarginLeft, mt = c.PlotMarginTop, mr = c.PlotMarginRight, mb = c.PlotMarginBottom;
     canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, dw + ml + mr, mt), band);
+    if (mb > 0) canvas.fillRect(QRect(dr.Left - ml, dr.Bottom, dw + ml + mr, mb), band);
     canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, ml, mt + dh), band);
     if (Plot.PlotShowDepthAxis) canvas.fillRect(QRect(dr.Right, dr.Top - mt, mr, mt + dh), band);
     float& xInc = s.XAxisIncrement[1];
@@ -727,18 +733,21 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     }
     const bool grid = Plot.PlotShowGrid, timeGrid = grid && !Plot.PlotShowDepthAxis;
     const bool bottom = flipped && !rq.XYZCutsDown;
+    // The axes place their numbers and captions within the bands around the
+    // data; a window of the windows mode has them beside its own data.
+    const int32_t bandHeight = bottom ? mb : mt;
     if (!rotated) {
       DrawTimeDistanceAxes(dr.Left, bottom ? dr.Bottom + kAxisGap3D : dr.Top - kAxisGap3D, dw, dh, float(XStart),
                            float(XEnd), xPerPixel, xInc, bottom ? 1 : -1, kAxisHorizontal, 1, true, grid,
-                           Plot.XAxisCaption, canvas, dr.Left, dr.Top, false);
+                           Plot.XAxisCaption, canvas, ml, bandHeight, false);
       DrawTimeDistanceAxes(dr.Left - kAxisGap3D, dr.Top, dw, dh, float(y0), float(y1), yPerPixel, yInc, 1,
-                           kAxisVertical, bottom ? -1 : 1, true, timeGrid, Plot.YAxisCaption, canvas, dr.Left,
-                           dr.Top, false);
+                           kAxisVertical, bottom ? -1 : 1, true, timeGrid, Plot.YAxisCaption, canvas, ml,
+                           bandHeight, false);
     } else {
       DrawTimeDistanceAxes(dr.Left, dr.Top - kAxisGap3D, dw, dh, float(y0), float(y1), yPerPixel, yInc, -1,
-                           kAxisHorizontal, 1, true, timeGrid, Plot.YAxisCaption, canvas, dr.Left, dr.Top, false);
+                           kAxisHorizontal, 1, true, timeGrid, Plot.YAxisCaption, canvas, ml, bandHeight, false);
       DrawTimeDistanceAxes(dr.Left - kAxisGap3D, dr.Top, dw, dh, float(XStart), float(XEnd), xPerPixel, xInc, 1,
-                           kAxisVertical, 1, true, grid, Plot.XAxisCaption, canvas, dr.Left, dr.Top, false);
+                           kAxisVertical, 1, true, grid, Plot.XAxisCaption, canvas, ml, bandHeight, false);
     }
     if (Plot.PlotShowDepthAxis && !slice && !rotated) {
       float distanceFactor = 1, timeFactor = 1;
@@ -751,11 +760,11 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, 0);
       if (Plot.NonLinearDepthAxis && !flipped)
         DrawDepthAxis(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart), float(YEnd), yPerPixel, float(depth), dInc,
-                      -1, kAxisVertical, 1, true, false, title, canvas, dr.Left, dr.Top, false);
+                      -1, kAxisVertical, 1, true, false, title, canvas, ml, bandHeight, false);
       else
         DrawTimeDistanceAxes(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart * depth), float(YEnd * depth),
                              float(yPerPixel * depth), dInc, -1, kAxisVertical, bottom ? -1 : 1, true, false, title,
-                             canvas, dr.Left, dr.Top, false);
+                             canvas, ml, bandHeight, false);
     }
   }
   canvas.end();
@@ -823,8 +832,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   QPainter frame(&target.Image);
   frame.setPen(Qt::black);
   frame.setBrush(Qt::NoBrush);
-  frame.drawRect(QRect(QPoint(dr.Left - s.PlotMarginLeft, dr.Top - s.PlotMarginTop),
-                       QPoint(dr.Right + s.PlotMarginRight, dr.Bottom + s.PlotMarginBottom)));
+  frame.drawRect(QRect(QPoint(dr.Left - c.PlotMarginLeft, dr.Top - c.PlotMarginTop),
+                       QPoint(dr.Right + c.PlotMarginRight, dr.Bottom + c.PlotMarginBottom)));
   result.Drawn = true;
   return result;
 }

@@ -15,7 +15,6 @@
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
-#include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "state/Volume3DState.h"
@@ -232,8 +231,8 @@ void PickPixelOrigin3D(int32_t Window, int32_t& X, int32_t& Y) {
     X = r.Left;
     Y = r.Top;
   } else {
-    X = Slots.PlotMarginLeft + c.WindowOffsetX;
-    Y = Slots.PlotMarginTop + c.WindowOffsetY;
+    X = Cut3D.PlotMarginLeft + c.WindowOffsetX;
+    Y = Cut3D.PlotMarginTop + c.WindowOffsetY;
   }
 }
 

@@ -91,6 +91,27 @@ TWindowsModeLayout LayOutWindowsMode(const TWindowsModeInput& in) {
   return out;
 }
 
+void FitBoxFreeOfDistortion(int32_t& Width, int32_t& Height, double HExtent, double VExtent, bool Rotated90,
+                            int32_t MarginLeft, int32_t MarginTop, int32_t MarginBottom) {
+  if (VExtent <= 0 || HExtent <= 0) return;
+  const double a = Rotated90 ? VExtent / HExtent : HExtent / VExtent;
+  if (a > 1) {
+    const int32_t wanted = RoundToInt((Width - MarginLeft) / a) + MarginTop + MarginBottom;
+    if (Height < wanted) {
+      Width = RoundToInt(a * (Height - MarginTop - MarginBottom)) + MarginLeft;
+    } else {
+      Height = wanted;
+    }
+  } else if (a > 0) {
+    const int32_t wanted = RoundToInt(a * (Height - MarginTop - MarginBottom)) + MarginLeft;
+    if (Width < wanted) {
+      Height = RoundToInt((Width - MarginLeft) / a) + MarginTop + MarginBottom;
+    } else {
+      Width = wanted;
+    }
+  }
+}
+
 namespace {
 
 // Fits a total extent U x V into W x H (one of them shrinks) and returns the

@@ -45,6 +45,13 @@ struct TWindowsModeLayout {
 };
 TWindowsModeLayout LayOutWindowsMode(const TWindowsModeInput& in);
 
+// The scroll-mode box (Width x Height, the margins inside it) shaped so that
+// a pixel covers the same length along both axes of a cut HExtent wide and
+// VExtent high; the side that would be finer shrinks. Nothing changes for a
+// cut without vertical extent.
+void FitBoxFreeOfDistortion(int32_t& Width, int32_t& Height, double HExtent, double VExtent, bool Rotated90,
+                            int32_t MarginLeft, int32_t MarginTop, int32_t MarginBottom);
+
 // The three windows of the xyz-cuts mode in pixels, relative to the top left
 // of the area: window 1 the y-cut, 2 the slice, 3 the x-cut.
 struct TXYZBox {

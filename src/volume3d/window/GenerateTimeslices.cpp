@@ -20,6 +20,7 @@
 #include "display/PlotOptionsDialog.h"
 #include "state/DisplaySettings.h"
 #include "core/TextRoutines.h"
+#include "core/WindowKeys.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -158,6 +159,7 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   connect(ExitListBox2, &QPushButton::clicked, this, [this] { ExitListBox2Click(); });
   connect(Options1SpeedButton, &QToolButton::clicked, this, [this] { Options1SpeedButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(30400); });
+  SetHelpContext(this, 30400);
 }
 
 void TGenerateTimeslices::Options1SpeedButtonClick() {

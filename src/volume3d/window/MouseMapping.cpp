@@ -10,7 +10,6 @@
 #include "platform/Numbers.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
-#include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGeometry.h"
@@ -117,7 +116,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   };
   if (!windowsLike) {
     const size_t wi = size_t(std::clamp(pt.Window, 1, kMaxCutWindows));
-    const int32_t ml = Slots.PlotMarginLeft, mt = Slots.PlotMarginTop;
+    const int32_t ml = Cut3D.PlotMarginLeft, mt = Cut3D.PlotMarginTop;
     if (!rotated) {
       pt.Horizontal = (pt.X - ml) * double(c.WindowXPerPixel[wi]) + c.WindowXStart[wi];
       pt.Vertical = Plot.PlotFlipYAxis ? c.WindowYEnd[wi] - (pt.Y - mt) * double(c.WindowYPerPixel[wi])
@@ -251,8 +250,8 @@ TScrollZoom ScrollZoomFromRectangle(int32_t x0, int32_t y0, int32_t x1, int32_t 
   const Cut3DState& c = Cut3D;
   const int32_t left = std::min(x0, x1), top = std::min(y0, y1);
   z.Apply = true;
-  z.XStart = (left - Slots.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
-  z.YStart = (top - Slots.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
+  z.XStart = (left - Cut3D.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
+  z.YStart = (top - Cut3D.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
   double sx = double(imageWidth) / width, sy = double(imageHeight) / height;
   const int32_t plannedWidth = RoundToInt(imageWidth * sx) + 1, plannedHeight = RoundToInt(imageHeight * sy) + 1;
   int32_t w = plannedWidth, h = plannedHeight;

@@ -866,6 +866,7 @@ void TVor3DAnalysis::FormShow() {
   }
   Plot.PlotXScale = Plot.PlotYScale = 1;
   Plot.PlotAutoInterpolation = true;
+  if (PlotOptions) PlotOptions->AutoInterpolation->setChecked(true);
   KMLLatitudeCoordinate->SetItemIndex(Import.LatLongStoreCode == 1 ? 1 : 0);
 }
 

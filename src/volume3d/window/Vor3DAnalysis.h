@@ -172,6 +172,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void DirectionClick(int direction);  // 0 "X-Cuts", 1 "Y-Cuts", 2 "Slices"
   void WindowsButtonClick();
   void ScrollButtonClick();
+  void ChooseAxisDirectionAfterIndividualCut();
   void XYZCutsButtonClick(bool down);
   void OptionsButtonClick();
   // The plot options for this window; the xyz-cuts mode is left first.

@@ -32,6 +32,7 @@
 #include "volume3d/display/CutGeometry.h"
 #include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/CutWindowLayout.h"
+#include "volume3d/window/IndCutGroupBox.h"
 #include "volume3d/window/MouseMapping.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
@@ -52,6 +53,8 @@ void TVor3DAnalysis::DirectionClick(int direction) {
   SetDirection(direction);
   v.XYZCutsMode = false;
   SpeedButton25->setChecked(false);
+  // A cut along an axis ends the individual cut.
+  if (SpeedButton24->isChecked() || IndCutGroupBox->isVisible()) IndCutGroupBox->CloseIndCutClick();
   SetupCutDisplay(T3DSender::None, true, 1, true, false);
   if (SecondShown()) SetupCutDisplay(T3DSender::None, true, 2, false, false);
   if (v.Display3DScroll) {
@@ -63,7 +66,15 @@ void TVor3DAnalysis::DirectionClick(int direction) {
   }
 }
 
+// The individual cut leaves no axis direction; the windows and the scroll
+// mode show x-cuts then.
+void TVor3DAnalysis::ChooseAxisDirectionAfterIndividualCut() {
+  const Volume3DState& v = Volume3D;
+  if (SpeedButton24->isChecked() || !(v.Show3DXCuts || v.Show3DYCuts || v.Show3DSlices)) DirectionClick(0);
+}
+
 void TVor3DAnalysis::WindowsButtonClick() {
+  ChooseAxisDirectionAfterIndividualCut();
   Volume3DState& v = Volume3D;
   if (v.XYZCutsMode) Plot.PlotShowDepthAxis = Window3D.SavedDepthAxisOption;
   v.Display3DWindows = true;
@@ -93,6 +104,7 @@ void TVor3DAnalysis::WindowsButtonClick() {
 
 void TVor3DAnalysis::ScrollButtonClick() {
   OwnValuesScope own(*this);
+  ChooseAxisDirectionAfterIndividualCut();
   Volume3DState& v = Volume3D;
   v.Display3DScroll = true;
   v.Display3DWindows = v.Display3DCube = false;

@@ -29,7 +29,6 @@
 #include "state/AnalysisState.h"
 #include "state/CoreState.h"
 #include "state/LayerModel.h"
-#include "state/LineSlots.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
@@ -510,8 +509,8 @@ void TVor3DAnalysis::SelectCoreUnderMouse(int x, int y) {
   m.YEnd = c.WindowYEnd[1];
   m.XPerPixel = c.WindowXPerPixel[1];
   m.YPerPixel = c.WindowYPerPixel[1];
-  m.OriginX = Slots.PlotMarginLeft + c.WindowOffsetX;
-  m.OriginY = Slots.PlotMarginTop + c.WindowOffsetY;
+  m.OriginX = Cut3D.PlotMarginLeft + c.WindowOffsetX;
+  m.OriginY = Cut3D.PlotMarginTop + c.WindowOffsetY;
   m.Flipped = CutWindowFlipped(Volume3D.XYZCutsMode);
   m.Rotated90 = Plot.PlotRotated90;
   QImage scratch = Image[1]->Picture.copy();

@@ -262,8 +262,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       Plot.PlotRotated90 = Window3D.XYZCutsGrouping == 0;
-      c.CutVerticalIsTime = true;
-      c.CutAxesBothSpatial = false;
+      // Each window is captioned for its own direction.
+      Set3DAxisCaptions();
       SetupCutGeometry(3);
       c.CutSmoothing = smoothing;
       MarkCutInSketch(true, TrackValue(XTrackEdit), true);
@@ -272,6 +272,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       SetDirection(2);
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = savedFlip;
+      Set3DAxisCaptions();
       SetupCutGeometry(2);
       c.CutSmoothing = smoothing;
       MarkCutInSketch(true, TrackValue(ZTrackEdit), false);
@@ -280,6 +281,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       c.CurrentCutWindow = WindowIndex;
+      Set3DAxisCaptions();
       SetupCutGeometry(1);
       c.CutSmoothing = smoothing;
       MarkCutInSketch(true, TrackValue(YTrackEdit), false);
@@ -558,6 +560,16 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
     } else {
       height /= 2;
     }
+  }
+  if (!v.Display3DWindows && !v.Display3DCube && v.Data3DLoaded && !Plot.FixedPixelsPerTrace &&
+      DistortionFree->isChecked() && Cut3D.CutAxesBothSpatial) {
+    ReadRangeEdits();
+    const Cut3DState& c = Cut3D;
+    const bool flipped = Plot.PlotFlipYAxis && !v.XYZCutsMode;
+    const int32_t axis = Plot.PlotShowAxis ? Plot.AxisWidth : 0;
+    FitBoxFreeOfDistortion(width, height, c.WindowXEnd[1] - c.WindowXStart[1], c.WindowYEnd[1] - c.WindowYStart[1],
+                           Plot.PlotRotated90, Plot.PlotShowAxis ? Plot.AxisHeight : 0, flipped ? 0 : axis,
+                           flipped ? axis : 0);
   }
   PlaceBox(ScrollBox[1], left, top, width, height);
   ScrollBox[1]->show();

@@ -247,7 +247,7 @@ void TVor3DAnalysis::print1Click() {
       const QString second = QString::fromStdString(Profile.CommentText[2]);
       const int32_t indent = left + RoundToInt(0.2 * ps.PrinterPixelsPerCmX);
       canvas->drawText(indent, below - RoundToInt(2.4 * metrics.boundingRect(first).height()), first);
-      canvas->drawText(indent - Slots.PlotMarginLeft, below - RoundToInt(1.2 * metrics.boundingRect(second).height()),
+      canvas->drawText(indent - Cut3D.PlotMarginLeft, below - RoundToInt(1.2 * metrics.boundingRect(second).height()),
                        second);
     }
     if (ps.PrintWithGeneralComment) {

@@ -38,7 +38,6 @@
 #include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/LayerModel.h"
-#include "state/LineSlots.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
@@ -429,8 +428,8 @@ void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
     w.CrossCutMouseX = x;
     w.CrossCutMouseY = y;
     if (!v.Display3DWindows) {
-      zoomStartX_ = (x - Slots.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
-      zoomStartY_ = (y - Slots.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
+      zoomStartX_ = (x - Cut3D.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
+      zoomStartY_ = (y - Cut3D.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
       zoomRectActive_ = true;
     } else if (point.HitWindow >= 1) {
       zoomStartX_ = point.Horizontal;
@@ -484,8 +483,8 @@ void TVor3DAnalysis::ApplyZoomRectangle(int image, int x, int y) {
     Plot.PlotXScale = zoom.XScale;
     Plot.PlotYScale = zoom.YScale;
     ReplotScrollWindows();
-    const int h = Slots.PlotMarginLeft + RoundToInt((zoom.XStart - c.WindowXStart[1]) / c.WindowXPerPixel[1]);
-    const int vpos = Slots.PlotMarginTop + RoundToInt((zoom.YStart - c.WindowYStart[1]) / c.WindowYPerPixel[1]);
+    const int h = Cut3D.PlotMarginLeft + RoundToInt((zoom.XStart - c.WindowXStart[1]) / c.WindowXPerPixel[1]);
+    const int vpos = Cut3D.PlotMarginTop + RoundToInt((zoom.YStart - c.WindowYStart[1]) / c.WindowYPerPixel[1]);
     for (int box = 1; box <= (Second3DFile->isChecked() ? 2 : 1); ++box) {
       ScrollBox[size_t(box)]->horizontalScrollBar()->setValue(h);
       ScrollBox[size_t(box)]->verticalScrollBar()->setValue(vpos);

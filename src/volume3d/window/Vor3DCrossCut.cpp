@@ -13,7 +13,6 @@
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
-#include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGeometry.h"
@@ -173,7 +172,7 @@ void TVor3DAnalysis::ShowCrossCutInWindow2(bool /*FromTrackBar*/, double Horizon
     double h = 0, vv = 0;
     CutCoordinates(p, direction2, h, vv);
     QImage picture = Image[2]->Picture;
-    MarkPoint(picture, h, vv, 2, 2, Slots.PlotMarginLeft + c.WindowOffsetX, Slots.PlotMarginTop + c.WindowOffsetY,
+    MarkPoint(picture, h, vv, 2, 2, Cut3D.PlotMarginLeft + c.WindowOffsetX, Cut3D.PlotMarginTop + c.WindowOffsetY,
               FlipInDirection(direction2));
     Image[2]->SetPicture(picture);
   }

@@ -152,7 +152,7 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     RestoreCurrentHeaderGlobals();
   };
   // The print width is the shown data area of window 1.
-  const int printWidth = Image[1]->width() - Slots.PlotMarginLeft - Slots.PlotMarginRight;
+  const int printWidth = Image[1]->width() - Cut3D.PlotMarginLeft - Cut3D.PlotMarginRight;
   {
     const PlotSettingsKept kept;
     const bool prepared = PrepareCutProfileForPrint();

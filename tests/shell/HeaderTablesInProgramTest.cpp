@@ -1,0 +1,278 @@
+// The header windows as the program links them to the 2D window and to the
+// line map: the trace-header table, its "view rec. geometry" and what a
+// selected row marks on the map.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "ModalCloser.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "analysis2d/SingleChartWindow.h"
+#include "display/PlotOptionsDialog.h"
+#include "geometry/FileHeaderWindow.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineMap.h"
+#include "geometry/ProjectFileHeadersWindow.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
+#include "geometry/TraceHeaderTableModel.h"
+#include "geometry/TraceHeaderWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/LineChoiceState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeaderTablesInProgramTest : public ProgramProjectTest {
+ protected:
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  // The 2D window opened from the main window with Line in slot 1.
+  TDataAnalysis& Open(const fs::path& Line) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+    return Window();
+  }
+  // Runs Act in the trace-header table that the 2D window's menu opens.
+  void InTable(const std::function<void(TTraceHeaderTabellaForm&)>& Act) {
+    bool ran = false;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      auto* table = dynamic_cast<TTraceHeaderTabellaForm*>(modal);
+      if (!table) return false;
+      ran = true;
+      Act(*table);
+      table->close();
+      return true;
+    });
+    Window().TraceHeaderTabella1->trigger();
+    EXPECT_TRUE(ran);
+  }
+  static void ClickCell(TTraceHeaderTabellaForm& Table, int Row, int Column) {
+    const QModelIndex cell = Table.Model().index(Row - 1, Column);
+    Table.StringGrid1->scrollTo(cell);
+    QTest::mouseClick(Table.StringGrid1->viewport(), Qt::LeftButton, {},
+                      Table.StringGrid1->visualRect(cell).center());
+  }
+  // A left click on a control (in its middle unless At says where), given to
+  // its window as the mouse gives it: a window that a modal one blocks does
+  // not get it.
+  static void Click(QWidget* Control, QPoint At = {}) {
+    // Scrolled into view first, as the user scrolls a window larger than the screen.
+    for (QWidget* w = Control->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(Control);
+    // A check box on its mark: a wide one takes no click beyond its text.
+    const QPoint middle = qobject_cast<QCheckBox*>(Control) ? QPoint(6, Control->height() / 2) : Control->rect().center();
+    const QPoint in = At.isNull() ? middle : At;
+    QTest::mouseClick(Control->window()->windowHandle(), Qt::LeftButton, {}, Control->mapTo(Control->window(), in));
+  }
+  static QPoint MapPixel(double X, double Y) { return {MapColumn(LineChoice, X), MapRow(LineChoice, Y)}; }
+  static QRgb MapAt(double X, double Y) {
+    return IntChoiceForm->MapImage().pixel(MapColumn(LineChoice, X), MapRow(LineChoice, Y)) & 0xFFFFFF;
+  }
+};
+
+// A row selected in the table marks its trace on the open line map: the
+// receiver in blue, with y or z as the second coordinate as the map's
+// "z-coord. as sec.coor." says, and the shot in green while the map's
+// "show shot positions" is ticked.
+TEST_F(HeaderTablesInProgramTest, SelectedRowMarksItsTraceAsTheMapsOptionsSay) {
+  // Trace t: receiver on a diagonal at (200 + 4t, 10 + 4t), shot 2 m beside it;
+  // the z values lie in the map's range but off the line.
+  const fs::path line = WriteRawLine(project_, "LINE", {.traces = 10, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                                          h.ReceiverX = 200 + 4 * t;
+                                                          h.ReceiverY = 10 + 4 * t;
+                                                          h.ReceiverZ = 30;
+                                                          h.ShotX = 202 + 4 * t;
+                                                          h.ShotY = 10 + 4 * t;
+                                                          h.ShotZ = 22;
+                                                        }});
+  Open(line);
+  constexpr QRgb blue = 0x0000FF, green = 0x00FF00;
+  // Selecting counts as a change of the table; it is not saved on closing.
+  prompter_->answers.push_back(PromptAnswer::No);
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    Click(table.ViewGeometry);
+    ASSERT_NE(IntChoiceForm, nullptr);
+    ASSERT_TRUE(IntChoiceForm->isVisible());
+    IntChoiceForm->resize(900, 700);
+    QApplication::processEvents();
+
+    // Trace 3: receiver at (212, 22), shot at (214, 22).
+    ClickCell(table, 3, kColDistance);
+    EXPECT_EQ(MapAt(212, 22), blue);
+    EXPECT_NE(MapAt(214, 22), green) << "shots are not shown";
+
+    Click(IntChoiceForm->ShowShotPositions);
+    ClickCell(table, 3, kColShotX);
+    EXPECT_EQ(MapAt(212, 22), blue);
+    EXPECT_EQ(MapAt(214, 22), green);
+
+    // Trace 6 with z as the second coordinate: receiver at (224, 30), shot at
+    // (226, 22); the marks of trace 3 are gone.
+    Click(IntChoiceForm->ZCoordAsSecondary);
+    ClickCell(table, 6, kColRecY);
+    EXPECT_EQ(MapAt(224, 30), blue);
+    EXPECT_EQ(MapAt(226, 22), green);
+    EXPECT_NE(MapAt(212, 22), blue);
+    EXPECT_NE(MapAt(214, 22), green);
+
+    // A row reached with the arrow key is selected too: trace 7 at (228, 30), shot (230, 22).
+    QTest::keyClick(table.windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(MapAt(228, 30), blue);
+    EXPECT_EQ(MapAt(230, 22), green);
+    EXPECT_NE(MapAt(224, 30), blue);
+    Click(IntChoiceForm->CloseButton);
+    EXPECT_FALSE(IntChoiceForm && IntChoiceForm->isVisible());
+  });
+  for (const auto& m : prompter_->shown)
+    if (m.text.find("changes have not been saved") == std::string::npos) ADD_FAILURE() << m.text;
+}
+
+// The line map that "view rec. geometry" opens beside the modal table takes
+// the mouse: its options, its "close" and the toggle's release that closes
+// it. (Its clicks that give the table's interpolation points are held by the
+// 2D window's header editor tests.)
+TEST_F(HeaderTablesInProgramTest, LineMapOpenedFromTheTableTakesTheMouse) {
+  // Receivers along x at (100 + 2t, 50).
+  const fs::path line = WriteRawLine(project_, "LINE", {.traces = 10, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                                          h.ReceiverX = 100 + 2 * t;
+                                                          h.ReceiverY = 50;
+                                                        }});
+  Open(line);
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    Click(table.ViewGeometry);
+    ASSERT_NE(IntChoiceForm, nullptr);
+    ASSERT_TRUE(IntChoiceForm->isVisible());
+    EXPECT_EQ(LineChoice.LineMapMode, 7);
+    Click(IntChoiceForm->ShowShotPositions);
+    EXPECT_TRUE(IntChoiceForm->ShowShotPositions->isChecked());
+
+    // Releasing the toggle closes the map; the map's "close" releases the toggle.
+    ASSERT_TRUE(table.ViewGeometry->isChecked());
+    Click(table.ViewGeometry);
+    EXPECT_FALSE(IntChoiceForm && IntChoiceForm->isVisible());
+    Click(table.ViewGeometry);
+    ASSERT_TRUE(IntChoiceForm && IntChoiceForm->isVisible());
+    Click(IntChoiceForm->CloseButton);
+    EXPECT_FALSE(IntChoiceForm && IntChoiceForm->isVisible());
+    EXPECT_FALSE(table.ViewGeometry->isChecked());
+  });
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+}
+
+// Windows that a modal header window opens beside itself take the mouse
+// while it is up.
+TEST_F(HeaderTablesInProgramTest, WindowsBesideAModalHeaderWindowTakeTheMouse) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 6, .samples = 8}));
+  const auto toggles = [](QCheckBox* Box) {
+    const bool before = Box->isChecked();
+    Click(Box);
+    return Box->isChecked() != before;
+  };
+  // The modal window a menu item opens, handed to Act.
+  const auto inModal = [&](QAction* Item, const std::function<void(QWidget&)>& Act) {
+    bool ran = false;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      ran = true;
+      Act(*modal);
+      if (modal->isVisible()) modal->close();
+      return true;
+    });
+    Item->trigger();
+    EXPECT_TRUE(ran) << Item->text().toStdString();
+  };
+
+  inModal(Window().EditFileHeader1, [&](QWidget& modal) {
+    auto& editor = dynamic_cast<TFileHeader&>(modal);
+    Click(editor.ShowTraceHeader);
+    ASSERT_TRUE(TraceHeaderForm().isVisible());
+    Click(TraceHeaderForm().CloseButton);
+    EXPECT_FALSE(TraceHeaderForm().isVisible()) << "trace header window of the file header editor";
+    Click(editor.Options1SpeedButton);
+    ASSERT_TRUE(PlotOptions->isVisible());
+    EXPECT_TRUE(toggles(PlotOptions->Grid)) << "plot options of the file header editor";
+    PlotOptions->close();
+  });
+  inModal(Window().ProjectFileHeaders1, [&](QWidget& modal) {
+    Click(dynamic_cast<TProjectFileHeadersForm&>(modal).Options1SpeedButton);
+    ASSERT_TRUE(PlotOptions->isVisible());
+    EXPECT_TRUE(toggles(PlotOptions->Grid)) << "plot options of the project file-header table";
+    PlotOptions->close();
+  });
+  inModal(Window().TraceHeaderTabella1, [&](QWidget& modal) {
+    auto& table = dynamic_cast<TTraceHeaderTabellaForm&>(modal);
+    const QModelIndex cell = table.Model().index(1, kColShotX);
+    const QPoint at = table.StringGrid1->visualRect(cell).center();
+    QTest::mouseClick(table.windowHandle(), Qt::RightButton, {}, table.StringGrid1->viewport()->mapTo(&table, at));
+    ASSERT_TRUE(table.EditSingleColumn->isVisible());
+    // A left click on the table puts the single-column tools away; a right click brings them back.
+    Click(table.StringGrid1->viewport(), table.StringGrid1->visualRect(table.Model().index(0, kColDistance)).center());
+    EXPECT_FALSE(table.EditSingleColumn->isVisible());
+    QTest::mouseClick(table.windowHandle(), Qt::RightButton, {}, table.StringGrid1->viewport()->mapTo(&table, at));
+    ASSERT_TRUE(table.EditSingleColumn->isVisible());
+    Click(table.ViewGraph);
+    TSingleChartForm& chart = SingleChartFormOf(Window());
+    ASSERT_TRUE(chart.isVisible());
+    EXPECT_TRUE(toggles(chart.Grid)) << "chart of the trace-header table";
+    Click(table.ViewGraph);
+    EXPECT_FALSE(chart.isVisible());
+  });
+  // The trace header window and the plot options are the program's own again.
+  ASSERT_TRUE(TraceHeaderFormExists());
+  EXPECT_EQ(TraceHeaderForm().parentWidget(), &Window());
+  EXPECT_EQ(PlotOptions->parentWidget(), &program_->MainWindow());
+}
+
+// A shot geometry file loaded into the table shows its values whole: the
+// columns widen to what the file tool wrote.
+TEST_F(HeaderTablesInProgramTest, LoadedShotGeometryShowsItsValuesWhole) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 3, .samples = 8}));
+  const fs::path dst = project_.root() / "ASCII" / "WIDE.DST";
+  fs::create_directories(dst.parent_path());
+  {
+    std::ofstream out(dst, std::ios::binary);
+    for (int t = 1; t <= 3; ++t) out << t << " " << t - 1 << " 0 0 620197.123456 6074232.98765 0 0\r\n";
+  }
+  chooser_->answers.push_back({dst.string()});
+  prompter_->answers.push_back(PromptAnswer::Yes);  // load the coordinates from the file
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    Click(table.LoadFromAsciiFile);
+    const QModelIndex cell = table.Model().index(0, kColRecY);
+    const QString text = table.Model().data(cell).toString();
+    ASSERT_EQ(text.toStdString(), "6074232.98765");
+    EXPECT_GE(table.StringGrid1->columnWidth(kColRecY), table.StringGrid1->fontMetrics().horizontalAdvance(text));
+  });
+}
+
+// The 2D window's "profile line (trace header coord.)" draws the map at the
+// size of its view the first time it opens it.
+TEST_F(HeaderTablesInProgramTest, LineMapOpensAtTheSizeOfItsView) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 10, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                         h.ReceiverX = 100 + 2 * t;
+                                         h.ReceiverY = 50 + t;
+                                       }}));
+  ASSERT_EQ(IntChoiceForm, nullptr);
+  SatellitesOf(Window()).profileline1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  ASSERT_TRUE(IntChoiceForm->isVisible());
+  const QSize view = IntChoiceForm->ScrollBox1->viewport()->size();
+  EXPECT_GE(IntChoiceForm->MapImage().width(), view.width() - 4);
+  EXPECT_GE(IntChoiceForm->MapImage().height(), view.height() - 4);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The steps of the 2D step dialog that run the f-k filter on line parts as a
+// flow of their own, started as a user starts them: the Yo-Yo section of the
+// two wavenumber halves and the VSP corridor stack of the upgoing waves. The
+// halves the program writes are read back and the output checked against
+// them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "processing/ProcessingTestSupport.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "shell/TraceStepFixture.h"
+#include "state/CurrentStep.h"
+#include "state/ProfileState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSamples = 8;
+
+float Wave(int t, int s) { return float(100 * std::sin(0.9 * s + 0.4 * t) + 10 * t); }
+
+class NestedFlowStepsInProgramTest : public TraceStepProgramTest {
+ protected:
+  ptest::Output Scratch(const char* Name) const { return ptest::ReadOutput((project_.root() / Name).string()); }
+  void ExpectNoMessage() {
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    prompter_->clear();
+  }
+};
+
+// Trace t: shot y = t, receiver y = 7 - t (midpoint 3.5), except trace 1,
+// whose midpoint lies outside the bin; shot x - receiver x alternates in
+// sign, trace 1 positive. With the velocity 0 there is no offset shift: each
+// output trace is its up trace reversed before the centre and its down trace
+// after it, the centre the mean of its neighbours; a selected trace of
+// positive offset pairs its own down trace with the mirrored trace's up trace.
+TEST_F(NestedFlowStepsInProgramTest, YoYoSectionPairsTheTwoWavenumberHalves) {
+  LineSpec line;
+  line.traces = 6;
+  line.samples = kSamples;
+  line.sample = Wave;
+  line.timeIncrement = 0.5f;
+  line.velocityUnit = "m/ns";
+  line.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ShotY = t;
+    h.ReceiverY = t == 1 ? 20 : 7 - t;
+    h.ShotX = 0;
+    h.ReceiverX = t % 2 == 1 ? -1 : 1;
+  };
+  TTraceInterpolationProcessing& d = Open(WriteRawLine(project_, "LINE", line), &TDataAnalysis::traceinterpolation1);
+  Choose("Yo-Yo section");
+  Type(1, "3.5");
+  Type(2, "0.1");
+  Type(3, "4");
+  Type(4, "0");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  ExpectNoMessage();
+
+  const ptest::Output up = Scratch("DUMMYUP.DAT"), down = Scratch("DUMMYDown.DAT");
+  ASSERT_EQ(up.data.size(), 6u);
+  ASSERT_EQ(down.data.size(), 6u);
+  EXPECT_NE(up.data, down.data) << "the positive and the negative wavenumbers";
+  const ptest::Output out = ptest::ReadOutput(OutputFile("LINE", 1).string());
+  const std::vector<int> L = {2, 3, 4, 5, 6};
+  ASSERT_EQ(out.data.size(), L.size());
+  EXPECT_EQ(out.samples, 2 * kSamples);
+  for (size_t i = 0; i < L.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "output trace " << i + 1);
+    const int own = L[i], mirror = L[L.size() - 1 - i];
+    // The pair's own shot x - receiver x decides.
+    const bool positive = own % 2 == 1;
+    const std::vector<float>& u = up.data[size_t((positive ? mirror : own) - 1)];
+    const std::vector<float>& w = down.data[size_t((positive ? own : mirror) - 1)];
+    const std::vector<float>& x = out.data[i];
+    ASSERT_EQ(x.size(), size_t(2 * kSamples));
+    for (int k = 1; k <= kSamples - 1; ++k) EXPECT_EQ(x[size_t(k - 1)], u[size_t(kSamples - k - 1)]) << k;
+    for (int j = 1; j <= kSamples; ++j) EXPECT_EQ(x[size_t(kSamples + j - 1)], w[size_t(j - 1)]) << j;
+    EXPECT_FLOAT_EQ(x[size_t(kSamples - 1)], (u[0] + w[0]) / 2);
+    EXPECT_EQ(out.headers[i].ShotY, positive ? own : mirror);
+  }
+  EXPECT_EQ(out.history[0].Name(), "Yo-Yo section");
+  EXPECT_EQ(CurrentStep.ProcessingFlowCount, 0);
+}
+
+// A line part of no traces lets the f-k run of the first half fail: the step
+// stops and writes nothing; a trace of twice 32,600 samples would be too long.
+TEST_F(NestedFlowStepsInProgramTest, YoYoSectionStopsWhenAHalfFailsOrTheTraceWouldBeTooLong) {
+  LineSpec line;
+  line.traces = 3;
+  line.samples = kSamples;
+  line.sample = Wave;
+  line.timeIncrement = 0.5f;
+  line.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ShotY = t;
+    h.ReceiverY = 7 - t;
+  };
+  TTraceInterpolationProcessing& d = Open(WriteRawLine(project_, "LINE", line), &TDataAnalysis::traceinterpolation1);
+  Choose("Yo-Yo section");
+  Type(1, "3.5");
+  Type(2, "10");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  EXPECT_FALSE(prompter_->shown.empty());
+  prompter_->clear();
+  EXPECT_FALSE(fs::exists(OutputFile("LINE", 1)));
+
+  line.samples = 32600;
+  const fs::path longLine = WriteRawLine(project_, "LONG", line);
+  chooser_->answers.push_back({longLine.string()});
+  Window().rohdata1->trigger();
+  Window().traceinterpolation1->trigger();
+  Choose("Yo-Yo section");
+  Type(1, "3.5");
+  Type(2, "10");
+  Type(3, "4");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  EXPECT_TRUE(prompter_->sawText("max. number of samples 65000 reached"));
+  EXPECT_FALSE(fs::exists(OutputFile("LONG", 1)));
+}
+
+// "only fk-filtered upgoing waves": the input's negative wavenumbers, f-k
+// filtered on line parts of the whole line into DUMMYUP.DAT, are the traces
+// the step corrects; the input stays as it was. Receivers 0.5 m below the
+// shot in a layer of 2 m per time unit: the first arrival is sample 1, so
+// output sample u is sample u - 1 of the filtered trace. A line of one trace
+// has no wavenumbers: the step stops and writes nothing.
+TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfTheUpgoingWaves) {
+  LineSpec line;
+  line.traces = 4;
+  line.samples = 12;
+  line.sample = Wave;
+  line.timeIncrement = 0.5f;
+  line.header = [](int, TTraceRecordWithSamples& h) { h.ReceiverZ = 0.5; };
+  const fs::path input = WriteRawLine(project_, "LINE", line);
+  {
+    std::ofstream model(project_.rawData() / "LINE.VEL", std::ios::binary);
+    model << "vsp model\r\nMETER\r\n0 0\r\n0 2\r\n1000 2\r\n1000 2\r\n";
+  }
+  const ptest::Output before = ptest::ReadOutput(input.string());
+  TTraceInterpolationProcessing& d = Open(input, &TDataAnalysis::traceinterpolation1);
+  Choose("VSP corridor stack");
+  ClickItem(d.CorridorStackRadioGroup, "only correction");
+  d.CorridorStackMuteAbove->click();
+  d.CorridorStackUpgoingFilter->click();
+  Type(1, "100");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  ExpectNoMessage();
+
+  const ptest::Output up = Scratch("DUMMYUP.DAT");
+  ASSERT_EQ(up.data.size(), 4u);
+  EXPECT_NE(up.data, before.data) << "filtered";
+  EXPECT_EQ(ptest::ReadOutput(input.string()).data, before.data);
+  const ptest::Output out = ptest::ReadOutput(OutputFile("LINE", 1).string());
+  ASSERT_EQ(out.data.size(), 4u);
+  for (size_t t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t + 1);
+    ASSERT_EQ(out.data[t].size(), 12u);
+    EXPECT_EQ(out.data[t][0], 0.0f);
+    for (size_t u = 2; u <= 12; ++u) EXPECT_EQ(out.data[t][u - 1], up.data[t][u - 2]) << u;
+  }
+  EXPECT_EQ(out.history[0].Name(), "VSP corridor stack");
+  EXPECT_EQ(out.history[0].IntPar[4], 1);
+  EXPECT_EQ(CurrentStep.CurStepName, "VSP corridor stack");
+  EXPECT_EQ(CurrentStep.ProcessingFlowCount, 0);
+
+  line.traces = 1;
+  const fs::path single = WriteRawLine(project_, "SINGLE", line);
+  fs::copy_file(project_.rawData() / "LINE.VEL", project_.rawData() / "SINGLE.VEL");
+  chooser_->answers.push_back({single.string()});
+  Window().rohdata1->trigger();
+  Window().traceinterpolation1->trigger();
+  Choose("VSP corridor stack");
+  ASSERT_TRUE(d.CorridorStackUpgoingFilter->isChecked());
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  prompter_->clear();
+  EXPECT_FALSE(fs::exists(OutputFile("SINGLE", 1)));
+  EXPECT_FALSE(fs::exists(project_.procData() / "SINGLE.01R"));
+}
+
+}  // namespace
