@@ -257,9 +257,8 @@ class TraceAnalysisHost : public TraceProcessingHost {
   void ShowSpectrumLine() override {
     ShowProcessedLine();
     if (!DataAnalysis || !DataAnalysis->ImageInfo1->isChecked()) return;
-    DataAnalysis->ImageInfo[1]->setText(QString::fromStdString(
-        Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
-        " / frequencies: " + std::to_string(Profile.NumberOfSamples)));
+    DataAnalysis->SetFileInfoText(1, Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
+                                         " / frequencies: " + std::to_string(Profile.NumberOfSamples));
   }
   void ReplotProfile() override {
     if (DataAnalysis) DataAnalysis->SpeedButton6Click(TAnalysisSender::None);

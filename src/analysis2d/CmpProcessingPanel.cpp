@@ -736,9 +736,8 @@ void TCmpProcessingPanel::ShowCMPClick(bool FromList) {
   int32_t size = 0;
   LoadCurrentTracePositions(size);
   if (w_.ImageInfo1->isChecked()) {
-    w_.ImageInfo[1]->setText(QString::fromStdString(ShownName(Files.DataFileNames[1]) + " / ensembles: " +
-                                                    std::to_string(shownEnsembles_) + " / samples: " +
-                                                    std::to_string(Profile.NumberOfSamples)));
+    w_.SetFileInfoText(1, ShownName(Files.DataFileNames[1]) + " / ensembles: " + std::to_string(shownEnsembles_) +
+                              " / samples: " + std::to_string(Profile.NumberOfSamples));
   }
   if (MeanCMPIncrementLabel->isVisible()) {
     const char* words[][2] = {{"mean CMP-incr.:", "mean CMP-traceincr.:"},

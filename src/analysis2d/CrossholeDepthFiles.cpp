@@ -157,6 +157,10 @@ bool SetCrossholeImportFormat(int32_t FilterItem) {
   const Item& it = items[FilterItem - 1];
   Import.DirectImportFormat = it.code;
   Import.ImportFormat = it.name;
+  // As the import dialog of this face sets it for the format: SEG-Y headers
+  // are checked (which finds their byte order), SEG-2 descriptors of any
+  // length are taken.
+  Import.ImportControlFormat = FilterItem == 2;
   if (FilterItem == 1) Import.SwapBytesBoolean = Import.SavedImportSwapBytes = false;
   if (FilterItem == 2) Import.IEEEBoolean = true;
   if (FilterItem == 4) Import.ReadMarkerEvent = true;

@@ -266,9 +266,19 @@ void TDataAnalysis::AdaptationRubberLine(int Slot, int X, int Y) {
   Image[n]->update();
   const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
   if (Slot == 2) MakeLineCurrent(1);
-  float length = 0, velocity = 0;
-  ComputeLineVelocity(length, velocity, Analysis.DragStartDistance, Analysis.DragStartTime, at.Distance, at.Time);
-  Adaptation.AdaptationVelocity = velocity;
+  ShowLineToolValue(at.Distance, at.Time);
+}
+
+// The x-distance tool measures the distance from the press, the adaptation
+// lines give the velocity of the line; the velocity field shows either.
+void TDataAnalysis::ShowLineToolValue(double Distance, double Time) {
+  if (SatellitesOf(*this).SpeedDistance->isChecked()) {
+    Adaptation.AdaptationVelocity = float(std::fabs(Analysis.DragStartDistance - Distance));
+  } else {
+    float length = 0, velocity = 0;
+    ComputeLineVelocity(length, velocity, Analysis.DragStartDistance, Analysis.DragStartTime, Distance, Time);
+    Adaptation.AdaptationVelocity = velocity;
+  }
   HypEnableOrDisablePlotOptions();
 }
 
@@ -276,10 +286,7 @@ void TDataAnalysis::AdaptationLineEnd(int Slot, int X, int Y) {
   Analysis.DragImageNumber = Slot == 2 ? 2 : 1;
   const TPixelData at = ImagePixelToData(X, Y, Analysis.DragImageNumber, TReadoutSwitches{});
   if (Slot == 2) MakeLineCurrent(1);
-  float length = 0, velocity = 0;
-  ComputeLineVelocity(length, velocity, Analysis.DragStartDistance, Analysis.DragStartTime, at.Distance, at.Time);
-  Adaptation.AdaptationVelocity = velocity;
-  HypEnableOrDisablePlotOptions();
+  ShowLineToolValue(at.Distance, at.Time);
   if (!rubberBase_.isNull() && Slot >= 1 && Slot <= 4) Image[Slot]->Picture = rubberBase_;
   rubberBase_ = QImage();
   Analysis.MouseDragActive = false;

@@ -28,9 +28,8 @@ TDataAnalysis::ImportLink::~ImportLink() {
 
 void TDataAnalysis::ImportLink::ShowFileInformation(int32_t Slot, const std::string& Text) {
   if (!window_.ImageInfo1->isChecked()) return;
-  QLabel* label = window_.ImageInfo[Slot == 1 ? 1 : 2];
-  label->setText(QString::fromStdString(Text));
-  label->repaint();
+  window_.SetFileInfoText(Slot == 1 ? 1 : 2, Text);
+  window_.ImageInfo[Slot == 1 ? 1 : 2]->repaint();
 }
 
 void TDataAnalysis::ImportLink::GenerateBoxSizes() { window_.GenerateBoxSizes(true, TAnalysisSender::None); }

@@ -99,9 +99,7 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
   }
   void ShowFileInfo(int Slot, const std::string& FileName) override {
     if (!w_.ImageInfo1->isChecked() || Slot < 1 || Slot > 4) return;
-    QLabel* label = w_.ImageInfo[Slot];
-    label->setText(QString::fromStdString(ShownName(FileName)));
-    label->resize(QFontMetrics(label->font()).horizontalAdvance(label->text()) + 4, label->height());
+    w_.SetFileInfoText(Slot, ShownName(FileName));
   }
 
  private:

@@ -90,7 +90,8 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   s.BackgroundRemovalStep = s.OneDDialogVisible && CurrentStep.CurStepName == "background removal";
   s.TwoDDialogVisible = windows.StepDialogVisible(TStepDialog::Trace);
   if (s.TwoDDialogVisible) s.TwoDStep = OpenTraceDialogStepKind();
-  // The x-distance tool's press is not handled here: its state stays off.
+  const auto* distance = findChild<const QToolButton*>("SpeedDistance");
+  s.DistanceTool = distance != nullptr && distance->isChecked();
   s.VelocityAdaptation = SpeedVelAdaptation->isChecked();
   if (s.VelocityAdaptation) s.Adaptation = CurrentAdaptationKind();
   s.EditCommentMarkers = editcommentmarker1 != nullptr && editcommentmarker1->isChecked();
@@ -230,7 +231,7 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
           "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
   }
   if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
-    SatellitesOf(*this).CursorMoved(Slot, distance, time);
+    SatellitesOf(*this).CursorMoved(Slot, distance, time, vertical);
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
   SatellitesOf(*this).MarkCursorOnProfileLine(Slot, distance, time);
 
@@ -464,8 +465,7 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       AdaptationPress(Slot, X, Y);
       break;
     case TPressAction::LineStart:
-      // Only the adaptation lines; the x-distance tool takes no press.
-      if (SpeedVelAdaptation->isChecked()) AdaptationLineStart(Slot, X, Y);
+      AdaptationLineStart(Slot, X, Y);
       break;
     case TPressAction::CoreHit:
       CoreLayerPress(Slot, X, Y);

@@ -404,7 +404,11 @@ void TDataAnalysis::ReplotKeepingZoom() {
 void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
   if (ReplotLayerShowViews(*this)) return;
   SpeedButton6->setChecked(true);
+  const QSize before = Image[1]->size();
   GenerateBoxSizes(false, TAnalysisSender::SpeedButton6);
+  // A tool panel shown or hidden since the last plot leaves the images
+  // another size: the zoom is kept, but the geometry is that of the new size.
+  if (Image[1]->size() != before) Plot.PlotScaleChanged = true;
   LoadDataClick(TAnalysisSender::Plot1);
   EndSmoothZoom();
   SpeedButton6->setChecked(false);

@@ -4,8 +4,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QToolButton>
@@ -17,6 +17,7 @@
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/ChannelGather.h"
 #include "analysis2d/CrossholePanel.h"
+#include "analysis2d/CursorReadout.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/HistogramWindow.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -172,7 +173,7 @@ bool TAnalysisSatellites::FollowsCursor() const {
          viewcameratracenumber1->isChecked();
 }
 
-void TAnalysisSatellites::CursorMoved(int Slot, double Distance, double Time) {
+void TAnalysisSatellites::CursorMoved(int Slot, double Distance, double Time, double Vertical) {
   const int32_t trace = Analysis.CursorTraceNumber;
   const auto within = [](double value, double a, double b) {
     return value >= std::min(a, b) && value <= std::max(a, b);
@@ -195,6 +196,15 @@ void TAnalysisSatellites::CursorMoved(int Slot, double Distance, double Time) {
     }
     if (ReadCursorTrace(Slot, trace) || WiggleWindowForm->Mode() >= 3)
       WiggleWindowForm->ActualizeImage(float(v.PlotOriginY), float(v.PlotEndY), float(Time), Slot);
+    // The wiggle window's read-out follows the cursor over the 2D window too.
+    QListWidget* readout = WiggleWindowForm->ListBox1;
+    if (WiggleWindowForm->Mode() == 1) {
+      readout->item(0)->setText("A: ");
+      readout->item(1)->setText("f: ");
+    } else {
+      readout->item(0)->setText(Window.ShowDepthAmplitude->item(0)->text());
+      readout->item(1)->setText(QString::fromStdString("t: " + MagnitudeText(Vertical)));
+    }
   }
   if (ViewImageForm && (viewcameramarker1->isChecked() || viewcameratracenumber1->isChecked()))
     ShowCameraPictureOfTrace(trace);

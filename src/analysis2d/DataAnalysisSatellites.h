@@ -74,7 +74,8 @@ class TAnalysisSatellites : public QObject {
   bool FollowsCursor() const;
   // Called by the 2D window's cursor read-out on every counted move over
   // image Slot at Time, the cursor trace in Analysis.CursorTraceNumber.
-  void CursorMoved(int Slot, double Distance, double Time);
+  // Vertical: the value along the image's vertical axis, as the read-out shows it.
+  void CursorMoved(int Slot, double Distance, double Time, double Vertical);
   // The trace of the camera picture shown last (0: none).
   int32_t CameraPictureTrace = 0;
 

@@ -57,7 +57,8 @@ QToolButton* VelocityToolButton(QWidget* panel, QBoxLayout* row, const char* nam
   return b;
 }
 
-QLineEdit* VelocityToolEdit(QWidget* panel, QBoxLayout* row, const char* name) {
+QLineEdit* VelocityToolEdit(QWidget* panel, QBoxLayout* row, const char* name, QLabel* label) {
+  row->addWidget(label);
   auto* e = new QLineEdit(panel);
   e->setObjectName(name);
   e->setFixedWidth(60);
@@ -83,12 +84,15 @@ void TDataAnalysis::BuildVelocityToolControls() {
   HyperbelPanel->setObjectName("HyperbelPanel");
   DockToolPanel(HyperbelPanel);
   auto* row = new QHBoxLayout(HyperbelPanel);
-  HypEdit1 = VelocityToolEdit(HyperbelPanel, row, "HypEdit1");
-  HypEdit2 = VelocityToolEdit(HyperbelPanel, row, "HypEdit2");
-  HypEdit3 = VelocityToolEdit(HyperbelPanel, row, "HypEdit3");
-  HypEdit4 = VelocityToolEdit(HyperbelPanel, row, "HypEdit4");
-  HypEdit6 = VelocityToolEdit(HyperbelPanel, row, "HypEdit6");
-  HypEdit7 = VelocityToolEdit(HyperbelPanel, row, "HypEdit7");
+  const auto label = [this](const char* caption) { return new QLabel(caption, HyperbelPanel); };
+  HypLabel1 = label("v []");
+  HypLabel1->setObjectName("HypLabel1");
+  HypEdit1 = VelocityToolEdit(HyperbelPanel, row, "HypEdit1", HypLabel1);
+  HypEdit2 = VelocityToolEdit(HyperbelPanel, row, "HypEdit2", label("width"));
+  HypEdit3 = VelocityToolEdit(HyperbelPanel, row, "HypEdit3", label("radius"));
+  HypEdit4 = VelocityToolEdit(HyperbelPanel, row, "HypEdit4", label("angle(0-90)"));
+  HypEdit6 = VelocityToolEdit(HyperbelPanel, row, "HypEdit6", label("change(%)"));
+  HypEdit7 = VelocityToolEdit(HyperbelPanel, row, "HypEdit7", label("x-weight"));
   DiffractionAdaptation = VelocityToolButton(HyperbelPanel, row, "DiffractionAdaptation", "diffr.", true);
   ReflectionAdaptation = VelocityToolButton(HyperbelPanel, row, "ReflectionAdaptation", "refl.", true);
   LineAdaptation = VelocityToolButton(HyperbelPanel, row, "LineAdaptation", "line", true);
@@ -277,6 +281,10 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::SpeedVelAdaptation);
   if (open) {
+    float distanceFactor = 1, timeFactor = 1;
+    std::string unit;
+    DimensionFactors(distanceFactor, timeFactor, unit, true);
+    HypLabel1->setText(QString::fromStdString("v [" + unit + "]"));
     HypEnableOrDisablePlotOptions();
     DiffractionAdaptationClick(DiffractionAdaptation);
     WorkingInfo->setText("velocity-adaptation - use key \"<\" or \">\" for changing the actual (aqua) parameter - "
@@ -504,7 +512,9 @@ void TDataAnalysis::AdaptationPress(int Slot, int X, int Y) {
   Adaptation.AdaptationCursorDistance = float(at.Distance);
   Adaptation.AdaptationCursorTime = float(at.Time);
   Analysis.DragImageNumber = Slot;
-  TAdaptationRequest r = RequestOfKind(CurrentAdaptationKind());
+  // A measured x-distance stays as a segment labelled with the distance.
+  TAdaptationRequest r = RequestOfKind(SatellitesOf(*this).SpeedDistance->isChecked() ? TAdaptationKind::TwoPointLine
+                                                                                       : CurrentAdaptationKind());
   r.Slot = Slot == 2 ? 2 : 1;
   r.Add = SetButton->isChecked();
   r.Delete = RemoveButton->isChecked();

@@ -520,6 +520,26 @@ void TDataAnalysis::resizeEvent(QResizeEvent* event) {
   // The tool bar may have wrapped onto more or fewer rows.
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::None);
+  FormPaint();
+}
+
+void TDataAnalysis::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FormPaint();
+}
+
+void TDataAnalysis::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  FormPaint();
+}
+
+void TDataAnalysis::FormPaint() {
+  // The faces whose working window this is hide their main window behind it;
+  // a crosshole run from the full face leaves the launcher where it is.
+  const GlobalSettingsState& g = GlobalSettings;
+  if (!g.Lumox2DMode && !(g.CrossholeMode && !g.CrossholeFromModuleMenu)) return;
+  if (!isVisible()) return;
+  CurrentDataAnalysisShellServices().FollowWorkingWindow(x(), y());
 }
 
 void TDataAnalysis::closeEvent(QCloseEvent* event) {
@@ -596,18 +616,32 @@ void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   if (Slot < 1 || Slot > 4) return;
   // Scrolling keeps the label; only an autoscroll through files changes the file.
   if (Analysis.ScrollInProgress && !AutoScrollNextFile->isChecked()) return;
-  QLabel* label = ImageInfo[Slot];
   const int imageWidth = Image[Slot]->width();
   // The name as it is on disk, with this system's separators.
   std::string text =
       GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : ShownName(Files.DataFileNames[size_t(Slot)]);
-  const QFontMetrics fm(label->font());
+  const QFontMetrics fm(ImageInfo[Slot]->font());
   if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth)
     text = "/.../" + FileNameOfPath(text);
-  const std::string caption = std::to_string(Slot) + ". " + text + " / traces: " +
-                              std::to_string(Profile.NumberOfTraces) + " / samples: " +
-                              std::to_string(Profile.NumberOfSamples);
-  label->setText(QString::fromStdString(caption));
-  label->resize(std::min(fm.horizontalAdvance(label->text()) + 4, std::max(imageWidth, 0)), label->height());
+  std::string caption = std::to_string(Slot) + ". " + text + " / traces: " + std::to_string(Profile.NumberOfTraces) +
+                        " / samples: " + std::to_string(Profile.NumberOfSamples);
+  // Three-component mode: the images sorted by components name their
+  // component; otherwise images 2 and 3 show no line of their own.
+  if (Speed3Comp->isChecked()) {
+    static const char* const kComponents[] = {"x", "y", "z"};
+    if (Plot.ThreeComponentSorting == 1 && Slot <= 3)
+      caption = std::string(kComponents[Slot - 1]) + "-component of " + text;
+    else if (Slot == 2 || Slot == 3)
+      caption.clear();
+  }
+  SetFileInfoText(Slot, caption);
+}
+
+void TDataAnalysis::SetFileInfoText(int Slot, const std::string& Text) {
+  if (Slot < 1 || Slot > 4) return;
+  QLabel* label = ImageInfo[Slot];
+  label->setText(QString::fromStdString(Text));
+  const int width = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 4;
+  label->resize(std::min(width, std::max(Image[Slot]->width(), 0)), label->height());
   label->update();
 }

@@ -208,6 +208,7 @@ class TDataAnalysis : public QWidget {
   QWidget* HyperbelPanel = nullptr;
   QLineEdit *HypEdit1 = nullptr, *HypEdit2 = nullptr, *HypEdit3 = nullptr, *HypEdit4 = nullptr, *HypEdit6 = nullptr,
             *HypEdit7 = nullptr;
+  QLabel* HypLabel1 = nullptr;  // "v [" + velocity unit + "]"
   QToolButton *DiffractionAdaptation = nullptr, *ReflectionAdaptation = nullptr, *LineAdaptation = nullptr,
               *CoreAdaptation = nullptr, *InterceptAdaptation = nullptr, *Line2PointsAdaptation = nullptr,
               *VSPAdaptation = nullptr;
@@ -278,6 +279,7 @@ class TDataAnalysis : public QWidget {
   void AdaptationLineStart(int Slot, int X, int Y);
   void AdaptationRubberLine(int Slot, int X, int Y);
   void AdaptationLineEnd(int Slot, int X, int Y);
+  void ShowLineToolValue(double Distance, double Time);
   // The cores over the layer show's depth image (image 2) while both are shown.
   void DrawCoresOnLayerShowImage();
   void RedrawCoresOfLinesOneAndTwo();
@@ -309,12 +311,15 @@ class TDataAnalysis : public QWidget {
   void FormShow();
   void FormActivate(TAnalysisSender Sender);
   void FormClose();
+  void FormPaint();
   void FormResize(TAnalysisSender Sender);
   void SetInitialValues();
   void SetNamedControlsVisible(std::initializer_list<const char*> Names, bool Visible);
   void ComputePanelsHeight(int& Height);
   void EndSmoothZoom();
   void UpdateFileInfoLabel(int Slot);
+  // The information line above image Slot, as wide as its text but not wider than the image.
+  void SetFileInfoText(int Slot, const std::string& Text);
   // Runs at the end of FormClose (the main window releases its launcher).
   std::function<void()> OnFormClosed;
   // The data file named at start; empty: the first command-line argument.
@@ -542,6 +547,8 @@ class TDataAnalysis : public QWidget {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // The window sees every key before its focused control.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -144,7 +144,7 @@ void Load1To4LayerShowsClick(TDataAnalysis& w, bool Clicked) {
     }
     if (w.ImageInfo1->isChecked()) {
       for (int n = 1; n <= count; ++n) {
-        w.ImageInfo[n]->setText(QString::fromStdString(viewedShows[size_t(n - 1)]));
+        w.SetFileInfoText(n, viewedShows[size_t(n - 1)]);
         w.ImageInfo[n]->show();
       }
     }

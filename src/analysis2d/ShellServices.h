@@ -8,6 +8,9 @@ class DataAnalysisShellServices {
   virtual void ShowGlobalSettings() {}
   // Writes the settings file, as the faces that end with the 2D window need.
   virtual void SaveSettings() {}
+  // The reduced faces keep their main window under the 2D window: it moves
+  // to the given top-left corner of the 2D window's frame.
+  virtual void FollowWorkingWindow(int Left, int Top) {}
 };
 
 DataAnalysisShellServices& CurrentDataAnalysisShellServices();

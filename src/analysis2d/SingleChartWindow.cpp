@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kChartMargin = 30;
+// Room left of the plot area for the y caption and the y scale's numbers.
+constexpr int kChartLeft = 72;
 
 QToolButton* ChartButton(QWidget* parent, QBoxLayout* row, const char* name, const char* caption, bool checkable) {
   auto* b = new QToolButton(parent);
@@ -99,16 +101,16 @@ QSize TSingleChartForm::ChartSize() const {
 }
 
 double TSingleChartForm::ChartX(int Px) const {
-  const int w = std::max(1, ChartSize().width() - 2 * kChartMargin);
-  return xLow_ + (Px - kChartMargin) * (xHigh_ - xLow_) / w;
+  const int w = std::max(1, ChartSize().width() - kChartLeft - kChartMargin);
+  return xLow_ + (Px - kChartLeft) * (xHigh_ - xLow_) / w;
 }
 double TSingleChartForm::ChartY(int Py) const {
   const int h = std::max(1, ChartSize().height() - 2 * kChartMargin);
   return yLow_ + (ChartSize().height() - kChartMargin - Py) * (yHigh_ - yLow_) / h;
 }
 int TSingleChartForm::PixelX(double X) const {
-  const int w = std::max(1, ChartSize().width() - 2 * kChartMargin);
-  return xHigh_ == xLow_ ? kChartMargin : kChartMargin + int(std::lrint((X - xLow_) / (xHigh_ - xLow_) * w));
+  const int w = std::max(1, ChartSize().width() - kChartLeft - kChartMargin);
+  return xHigh_ == xLow_ ? kChartLeft : kChartLeft + int(std::lrint((X - xLow_) / (xHigh_ - xLow_) * w));
 }
 int TSingleChartForm::PixelY(double Y) const {
   const int h = std::max(1, ChartSize().height() - 2 * kChartMargin);
@@ -138,16 +140,27 @@ void TSingleChartForm::Draw(const std::vector<double>& X, const std::vector<doub
                QString::fromStdString(yCaption_));
     p.restore();
   }
+  const int right = image.width() - kChartMargin, bottom = image.height() - kChartMargin;
   if (Grid->isChecked()) {
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     for (int k = 1; k < 4; ++k) {
-      const int gx = kChartMargin + k * (image.width() - 2 * kChartMargin) / 4;
-      const int gy = kChartMargin + k * (image.height() - 2 * kChartMargin) / 4;
-      p.drawLine(gx, kChartMargin, gx, image.height() - kChartMargin);
-      p.drawLine(kChartMargin, gy, image.width() - kChartMargin, gy);
+      const int gx = kChartLeft + k * (right - kChartLeft) / 4;
+      const int gy = kChartMargin + k * (bottom - kChartMargin) / 4;
+      p.drawLine(gx, kChartMargin, gx, bottom);
+      p.drawLine(kChartLeft, gy, right, gy);
     }
   }
+  // The scales: the plot area's frame with the low and high end of each range.
   p.setPen(QPen(Qt::black, 1));
+  p.drawRect(kChartLeft, kChartMargin, right - kChartLeft, bottom - kChartMargin);
+  const int th = p.fontMetrics().height();
+  const auto number = [](double v) { return QString::number(v, 'g', 7); };
+  p.drawText(QRect(kChartMargin, bottom - th / 2, kChartLeft - kChartMargin - 4, th), Qt::AlignRight | Qt::AlignVCenter,
+             number(yLow_));
+  p.drawText(QRect(kChartMargin, kChartMargin - th / 2, kChartLeft - kChartMargin - 4, th),
+             Qt::AlignRight | Qt::AlignVCenter, number(yHigh_));
+  p.drawText(QRect(kChartLeft - 40, bottom + 2, 80, th), Qt::AlignHCenter | Qt::AlignTop, number(xLow_));
+  p.drawText(QRect(right - 80, bottom + 2, 80 + kChartMargin - 2, th), Qt::AlignRight | Qt::AlignTop, number(xHigh_));
   // One polyline whose first segment starts at the chart origin.
   QPoint last(PixelX(0), PixelY(0));
   for (size_t i = 0; i < X.size() && i < Y.size(); ++i) {

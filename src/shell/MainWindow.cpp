@@ -104,6 +104,9 @@ class ShellServicesFor2DWindow : public DataAnalysisShellServices {
     GlobalSettingsForm->raise();
   }
   void SaveSettings() override { SaveIniSettings(); }
+  void FollowWorkingWindow(int Left, int Top) override {
+    if (VorlenWin && VorlenWin->pos() != QPoint(Left, Top)) VorlenWin->move(Left, Top);
+  }
 };
 
 class ShellServicesFor3DWindow : public Interpretation3DServices {

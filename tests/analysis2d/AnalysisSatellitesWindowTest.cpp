@@ -1,7 +1,7 @@
 // The 2D window's satellite windows offscreen: the wiggle window follows the
 // mouse, the histogram window exports its sum spectrum, the flow view saves
-// and exports, camera pictures follow the cursor trace, the three-component
-// save, and the crosshole face from shot files to loaded depth files.
+// and exports, camera pictures follow the cursor trace, and the
+// three-component save.
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,7 +18,6 @@
 #include <fstream>
 
 #include "AnalysisWindowFixture.h"
-#include "analysis2d/CrossholePanel.h"
 #include "state/CubeViewState.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/pointview/PointPlot3D.h"
@@ -47,7 +46,6 @@
 #include "state/ImportState.h"
 #include "state/LineSlots.h"
 #include "state/TraceBuffers.h"
-#include "support/PythonScript.h"
 
 namespace {
 
@@ -389,97 +387,6 @@ TEST_F(SatellitesTest, ThreeComponentModeTakesOverPickingAndTheSecondImage) {
   EXPECT_EQ(Analysis.HelpContext, 10000);
 }
 
-class CrossholeFaceTest : public vtest::AnalysisWindowFixture {
- protected:
-  void InstallServices() override {
-    GlobalSettings.CrossholeMode = true;
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    Dirs.ProgramDirectory = fixture_.root().string();
-  }
-};
-
-TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
-  TCrossholePanel* panel = SatellitesOf(*window_).CrossholePanel;
-  ASSERT_NE(panel, nullptr);
-  EXPECT_TRUE(panel->isVisible());
-  const fs::path shots = fixture_.root() / "shots";
-  fs::create_directories(shots);
-  const ScriptResult r = RunTestScript("crosshole_oracle.py", {"shots", shots.string(), "32", "3", "3", "3", "3", "3"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  std::vector<fs::path> files;
-  for (int i = 5; i >= 1; --i) files.push_back(shots / ("SHOT" + std::to_string(i) + ".SGY"));
-  Choose(files);
-  chooser_->filterIndexAnswers.push_back(2);  // SEG-Y
-  panel->WorkingDirectory->SetItemIndex(1);
-  panel->Crosshole_LoadOriginalFiles->click();
-  ASSERT_EQ(Import.FileNameListCount, 5);
-  EXPECT_EQ(panel->CellText(0, 1), "SHOT1.SGY") << "sorted by name";
-  EXPECT_EQ(Dirs.ProjectDirectory, shots.string()) << "data directory";
-  panel->Crosshole_ShotPos_edit->setText("2");
-  panel->Crosshole_ShotIncrement_edit->setText("0.5");
-  panel->CrossHole_GenerateDepths->click();
-  EXPECT_EQ(panel->CellText(1, 5), "4");
-  panel->CrossHole_VorlenFilenanme_Edit->setText("bh");
-  panel->Crosshole_dewow->setChecked(true);
-  panel->crosshole_dewow_edit1->setText("3");
-  SetFormatDefaults();
-  Import.ReadFileHeader = true;
-  Import.ReadTraceHeader = false;
-  Import.ImportSwapHeader = true;
-  Import.SavedImportSwapBytes = true;
-  ScopedRecordingProgress status;
-  panel->CrossHole_GenerateVorlenwFiles->click();
-  // The count, then one line per depth file.
-  const std::vector<std::string>& lines = status->lines;
-  const auto count = std::find(lines.begin(), lines.end(), "3 depth files created");
-  ASSERT_NE(count, lines.end());
-  ASSERT_GE(lines.end() - count, 4);
-  for (int k = 1; k <= 3; ++k) {
-    const std::string& line = count[k];
-    EXPECT_EQ(line.rfind(std::to_string(k) + ": ", 0), 0u) << line;
-    EXPECT_NE(line.find("bh_plus_C0" + std::to_string(k) + ".DAT"), std::string::npos) << line;
-  }
-  for (int k = 1; k <= 3; ++k) {
-    const std::string c = "bh_plus_C0" + std::to_string(k);
-    EXPECT_TRUE(fs::exists(shots / (c + ".DAT"))) << c;
-    EXPECT_TRUE(fs::exists(shots / (c + ".PAR"))) << c;
-  }
-  EXPECT_FALSE(fs::exists(shots / "bh_plus_C04.DAT"));
-  std::vector<std::string> result;
-  {
-    std::ofstream cases(fixture_.root() / "cases.txt");
-    cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4\n";
-  }
-  const ScriptResult check = RunTestScript(
-      "crosshole_oracle.py", {"check", (fixture_.root() / "cases.txt").string(), (fixture_.root() / "out.txt").string()});
-  ASSERT_EQ(check.exitCode, 0) << check.output;
-  std::ifstream out(fixture_.root() / "out.txt");
-  std::string verdict;
-  std::getline(out, verdict);
-  EXPECT_EQ(verdict, "ok");
-
-  // "load depth files" opens channel 1.
-  Choose({shots / "bh_plus_C01.DAT"});
-  panel->CrossHole_LoadVorlenwFiles->click();
-  EXPECT_EQ(Files.DataFileNames[1], (shots / "bh_plus_C01.DAT").string());
-  EXPECT_EQ(Profile.NumberOfTraces, 5);
-  EXPECT_FALSE(window_->Image[1]->isHidden());
-
-  // "3D-view of boreholes" shows the shots and receivers of that file.
-  panel->Crosshole_3DView->click();
-  ASSERT_NE(Cube3DForm(), nullptr);
-  EXPECT_TRUE(Cube3DForm()->isVisible());
-  EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
-  panel->Crosshole_3DView->click();
-  EXPECT_EQ(Cube3DForm(), nullptr);
-
-  // Folding the panel moves the images left by what the panel lost.
-  const int left = window_->Image[1]->x();
-  SatellitesOf(*window_).Crosshole_smallSize->click();
-  EXPECT_FALSE(panel->isVisible());
-  EXPECT_EQ(window_->Image[1]->x(), left - (panel->width() - 20));
-}
-
 }  // namespace
 
 namespace {
@@ -648,11 +555,7 @@ TEST_F(SatellitesTest, PlotColouringAndPickAnglesReachTheGroupAnalysis) {
 
 namespace {
 
-TEST_F(SatellitesTest, DistanceButtonReleasesTheAdaptationTools) {
-  window_->SpeedVelAdaptation->setChecked(true);
-  S().SpeedDistance->click();
-  EXPECT_TRUE(S().SpeedDistance->isChecked());
-  EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
+TEST_F(SatellitesTest, ProfileLineMapOpensWithTheAmplitudeReadout) {
   S().profileline1->trigger();
   EXPECT_TRUE(window_->ShowAmplitudes->isChecked());
   ASSERT_NE(IntChoiceForm, nullptr);

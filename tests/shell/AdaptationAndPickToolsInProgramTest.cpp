@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -133,8 +134,9 @@ TEST_F(AdaptationAndPickToolsInProgramTest, PickToolEndsTheToolsThatTakeTheSameP
   }
 }
 
-// Opening the adaptation panel releases the distance tool and shows two
-// lines; a velocity typed while the distance tool is down changes nothing.
+// Opening the adaptation panel releases the distance tool, shows two lines
+// and labels the velocity field with the line's velocity unit; a velocity
+// typed while the distance tool is down changes nothing.
 TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   TDataAnalysis& w = Open();
   QToolButton* distance = SatellitesOf(w).SpeedDistance;
@@ -143,6 +145,8 @@ TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   Slots.ShownLineCount = 3;
   w.SpeedVelAdaptation->click();
   ASSERT_TRUE(w.HyperbelPanel->isVisible());
+  EXPECT_TRUE(w.HypLabel1->isVisible());
+  EXPECT_EQ(w.HypLabel1->text(), "v [m/ns]");
   EXPECT_FALSE(distance->isChecked());
   EXPECT_EQ(Slots.ShownLineCount, 2);
 
@@ -163,6 +167,59 @@ TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   QTest::keyClicks(w.HypEdit1, "0.2");
   EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.5f);
   EXPECT_TRUE(w.Image[1]->Picture == clean) << "a curve was drawn";
+}
+
+// Of Steps points evenly along the segment from A to B, those whose pixel
+// differs between two pictures.
+int ChangedAlong(const QImage& Before, const QImage& After, QPoint A, QPoint B, int Steps = 20) {
+  int changed = 0;
+  for (int i = 0; i <= Steps; ++i) {
+    const QPoint p = A + (B - A) * i / Steps;
+    if (Before.rect().contains(p) && Before.pixel(p) != After.pixel(p)) ++changed;
+  }
+  return changed;
+}
+
+// The x-distance button, pressed while the adaptation panel is open, releases
+// the adaptation; a drag then draws a rubber line from the press and shows
+// the distance in the velocity field, and the release leaves the measured
+// line on the picture, labelled with its distance. Letting the button go
+// removes the measured lines.
+TEST_F(AdaptationAndPickToolsInProgramTest, DistanceToolMeasuresADrag) {
+  TDataAnalysis& w = Open();
+  QToolButton* distance = SatellitesOf(w).SpeedDistance;
+  w.SpeedVelAdaptation->click();
+  ASSERT_TRUE(w.HyperbelPanel->isVisible());
+  distance->click();
+  ASSERT_TRUE(distance->isChecked());
+  EXPECT_FALSE(w.SpeedVelAdaptation->isChecked());
+  EXPECT_FALSE(w.DiffractionAdaptation->isChecked());
+
+  const QImage clean = w.Image[1]->Picture.copy();
+  const QPoint from = PixelOf(5, 30), over = PixelOf(20, 31), to = PixelOf(35, 32);
+  Send(w.Image[1], QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Send(w.Image[1], QEvent::MouseMove, over, Qt::LeftButton);
+  EXPECT_GE(ChangedAlong(clean, w.Image[1]->Picture, from, over), 15) << "no rubber line";
+  EXPECT_EQ(w.HypEdit1->text(), "15");
+  Send(w.Image[1], QEvent::MouseMove, to, Qt::LeftButton);
+  EXPECT_EQ(w.HypEdit1->text(), "30");
+  Send(w.Image[1], QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 1);
+  const TAdaptationObject& line = Adaptation.AdaptationObjects.Objects[1];
+  EXPECT_EQ(line.Kind, 3);
+  EXPECT_FLOAT_EQ(line.Velocity, 30);
+  // The ends lie on the pixels pressed and released.
+  EXPECT_NEAR(line.Radius, 5, 0.1);
+  EXPECT_NEAR(line.Distance, 35, 0.1);
+  const QImage& shown = w.Image[1]->Picture;
+  EXPECT_GE(ChangedAlong(clean, shown, from, to), 18) << "the measured line is not drawn";
+  // The label sits above the line's middle.
+  const QPoint middle = (from + to) / 2;
+  EXPECT_GT(ChangedAlong(clean, shown, middle + QPoint(-15, -8), middle + QPoint(15, -8)), 0) << "no label";
+
+  distance->click();
+  EXPECT_EQ(Adaptation.AdaptationObjectCount, 0);
 }
 
 // A refraction adaptation saved under a name whose extension is no
@@ -192,6 +249,25 @@ TEST_F(AdaptationAndPickToolsInProgramTest, InterceptModelIsNamedAfterTheTypedNa
     EXPECT_TRUE(fs::is_regular_file(folder / r.Adaptation));
     EXPECT_TRUE(fs::is_regular_file(folder / r.Model));
   }
+}
+
+// Sorted by components, the information lines above the three images name
+// the component each shows; sorted by ensembles line 1 is named as usual.
+TEST_F(AdaptationAndPickToolsInProgramTest, ComponentImagesNameTheirComponent) {
+  TDataAnalysis& w = Open([](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; });
+  w.Speed3Comp->click();
+  ASSERT_TRUE(w.Speed3Comp->isChecked());
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(1)->click();
+  ASSERT_EQ(Slots.ShownLineCount, 3);
+  const char* const components[] = {"x", "y", "z"};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const std::string label = w.ImageInfo[n]->text().toStdString();
+    EXPECT_EQ(label.rfind(std::string(components[n - 1]) + "-component of ", 0), 0u) << label;
+    EXPECT_EQ(fs::path(label).filename(), "LINE.DAT") << label;
+  }
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(0)->click();
+  EXPECT_EQ(w.ImageInfo[1]->text().left(3), "1. ");
 }
 
 // Sorted by components, the three images show the picks of one line: a new

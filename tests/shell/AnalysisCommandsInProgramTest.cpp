@@ -19,12 +19,17 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -311,6 +316,53 @@ TEST_F(AnalysisCommandsInProgramTest, HeaderAboutProjectAndFontItems) {
   w.Numberfont1->trigger();
   EXPECT_GT(Plot.AxisWidth, 0);
   EXPECT_GT(Plot.AxisHeight, 0);
+}
+
+// "sum amplitudes for each trace" writes the mean absolute amplitude of each
+// trace of line 1 into the ASCII folder, also with a second line shown; a
+// cancelled or empty name writes nothing.
+TEST_F(AnalysisCommandsInProgramTest, AmplitudeSumsDescribeLineOneUnderTheTypedName) {
+  const auto wave = [](int t, int s) { return float(((t * 7 + s) % 11) - 5) * (t == 3 ? 0.f : 1.f); };
+  const fs::path one = WriteRawLine(project_, "ONE", {.traces = 6, .samples = 10, .sample = wave,
+                                                      .traceIncrement = 0.5f, .start = 2, .adjust = EndsOnX});
+  const fs::path two = WriteRawLine(project_, "TWO", {.traces = 2, .samples = 3,
+                                                      .sample = [](int, int) { return 100.f; }});
+  TDataAnalysis& w = Open(one);
+  chooser_->answers.push_back({two.string()});
+  w.rohdata2->trigger();
+  ASSERT_EQ(FromStoredName(Files.DataFileNames[2]), two);
+  QAction* sums = SatellitesOf(w).sum1;
+  ASSERT_EQ(sums->text(), "sum amplitudes for each trace");
+  const fs::path ascii = project_.root() / "ASCII";
+  fs::create_directories(ascii);
+
+  prompter_->inputs = {""};
+  sums->trigger();
+  sums->trigger();  // cancelled: no input queued
+  EXPECT_TRUE(fs::is_empty(ascii));
+
+  prompter_->inputs = {"SUMS"};
+  sums->trigger();
+  ASSERT_EQ(prompter_->inputsAsked.size(), 3u);
+  EXPECT_EQ(prompter_->inputsAsked.back().caption, "enter ASCII-filename for amplitude sums");
+  EXPECT_EQ(prompter_->inputsAsked.back().prompt, "enter ASCII-filename");
+  std::ifstream in(ascii / "SUMS.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "no amplitude sums written";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string expected;
+  for (int t = 1; t <= 6; ++t) {
+    double sum = 0;
+    for (int s = 1; s <= 10; ++s) sum += std::fabs(wave(t, s));
+    char line[64];
+    std::snprintf(line, sizeof line, "% .14E % .14E\r\n", 2 + 0.5 * (t - 1), sum / 10);
+    std::string l = line;
+    // Four exponent digits.
+    for (size_t e = l.find('E'); e != std::string::npos; e = l.find('E', e + 1)) l.insert(e + 2, "00");
+    expected += l;
+  }
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.find(" 0.00000000000000E+0000\r\n"), std::string::npos) << "the all-zero trace";
+  EXPECT_EQ(Profile.NumberOfTraces, 6) << "line 1 stays current";
 }
 
 // ------------------------------------------------------ standard geometry

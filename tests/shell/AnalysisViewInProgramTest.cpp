@@ -184,6 +184,30 @@ TEST_F(AnalysisViewInProgramTest, WiggleWindowGathersTheChannelsOfTheTraceUnderT
   MakeLineCurrent(1);
 }
 
+// The wiggle window's read-out follows the cursor over the 2D window: the
+// amplitude line of the window's read-out and the time; in the amplitude
+// spectrum only the two captions.
+TEST_F(AnalysisViewInProgramTest, WiggleWindowReadoutFollowsTheCursorOverTheImage) {
+  TDataAnalysis& w = Open(RawLine());
+  w.ShowAmplitudes->trigger();
+  TAnalysisSatellites& satellites = SatellitesOf(w);
+  satellites.WiggleWindow1->trigger();
+  TWiggleWindowForm* wiggle = satellites.WiggleWindowForm;
+  ASSERT_TRUE(wiggle && wiggle->isVisible());
+  const auto line = [&](int Row) { return wiggle->ListBox1->item(Row)->text().toStdString(); };
+
+  MoveTo(1, PixelOf(1, 12, 30));
+  EXPECT_EQ(line(0), "A: " + MagnitudeText(10 * 13 + 31));
+  EXPECT_EQ(line(0), w.ShowDepthAmplitude->item(0)->text().toStdString());
+  EXPECT_NEAR(Number(line(1)), 30, 0.3) << line(1);
+  EXPECT_EQ(line(1).substr(0, 3), "t: ");
+
+  wiggle->RadioGroup1->Item(1)->click();
+  MoveTo(1, PixelOf(1, 5, 20));
+  EXPECT_EQ(line(0), "A: ");
+  EXPECT_EQ(line(1), "f: ");
+}
+
 // ------------------------------------------------------ view and information
 
 // The trace-header axis items: "at the top" follows the one of "coordinates"

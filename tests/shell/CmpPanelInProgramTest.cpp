@@ -126,10 +126,11 @@ TEST_F(CmpPanelInProgramTest, MenuItemEntersAndLeavesCmpModeWithItsHelpTopic) {
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), line);
 }
 
-// "next" with the range at the kind's maximum moves only its start, "prev."
-// at the minimum only its end; a new offset choice shows the edited range at
-// once; "velocity analysis" opens the CMP velocity window, which gives the
-// button and the main window's item back when it closes.
+// The information line names the ensembles shown; "next" with the range at
+// the kind's maximum moves only its start, "prev." at the minimum only its
+// end; a new offset choice shows the edited range at once; "velocity
+// analysis" opens the CMP velocity window, which gives the button and the
+// main window's item back when it closes.
 TEST_F(CmpPanelInProgramTest, StepsNarrowAtTheEndsAndTheVelocityWindowOpens) {
   TCmpProcessingPanel& panel = CmpMode(WriteSurvey());
   panel.CMPSortingGroup->Item(0)->click();
@@ -137,6 +138,10 @@ TEST_F(CmpPanelInProgramTest, StepsNarrowAtTheEndsAndTheVelocityWindowOpens) {
   panel.MinEnsembleEdit->setText("9");
   panel.ShowCMP->click();
   ASSERT_EQ(Profile.NumberOfTraces, 4);
+  // The information line names the ensembles shown, whole.
+  const QLabel* info = Window().ImageInfo[1];
+  EXPECT_TRUE(info->text().endsWith(" / ensembles: 4 / samples: 16")) << info->text().toStdString();
+  EXPECT_GE(info->width(), QFontMetrics(info->font()).horizontalAdvance(info->text()));
   for (const char* first : {"10", "11", "12", "12"}) {
     SCOPED_TRACE(first);
     panel.CMPNext->click();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,11 @@ constexpr int kMarkerLineTraces = 40, kMarkerLineSamples = 30;
 class CommentMarkersInProgramTest : public ProgramProjectTest {
  protected:
   // ROHDATA/LINE.DAT, traces 1 m apart from 0, with the given marker codes.
-  fs::path WriteLine(const std::map<int, int16_t>& Codes) {
+  fs::path WriteLine(const std::map<int, int16_t>& Codes, vtest::SampleGenerator Sample = {}) {
     return WriteRawLine(project_, "LINE",
                         {.traces = kMarkerLineTraces,
                          .samples = kMarkerLineSamples,
+                         .sample = std::move(Sample),
                          .header =
                              [Codes](int t, TTraceRecordWithSamples& h) {
                                if (auto it = Codes.find(t); it != Codes.end()) h.Marker = it->second;
@@ -145,6 +147,42 @@ TEST_F(CommentMarkersInProgramTest, MarkersEditedOnTheImageAreWrittenIntoTheLine
   w.editcommentmarker1->trigger();
   ASSERT_EQ(Traces(), (std::vector<int>{9, 15}));
   EXPECT_EQ(CommentMarkers.Rows[1].Comment, "valve");
+}
+
+// Switching the editing on makes room for its panel: line 1 is drawn again
+// in the smaller image, with the mark of its comment marker, and the pixels
+// of the image meet the data where the smaller geometry puts them.
+TEST_F(CommentMarkersInProgramTest, SwitchingTheEditingOnDrawsTheLineAgainInTheSmallerImage) {
+  WriteCommentFile("pipe\r\n");
+  const fs::path line =
+      WriteLine({{20, 101}}, [](int trace, int sample) { return 1000.0f * float((trace * 3 + sample) % 17 - 8); });
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  TDataAnalysis& w = Window();
+  w.rohdata1->trigger();
+  const int before = w.Image[1]->height();
+  w.editcommentmarker1->trigger();
+  QApplication::processEvents();
+  const QImage& shown = w.Image[1]->Picture;
+  ASSERT_LT(w.Image[1]->height(), before);
+  ASSERT_EQ(shown.size(), w.Image[1]->size());
+  // Drawn: the data area holds more than the background colour.
+  int x = 0, y = 0, top = 0;
+  DataToImagePixel(x, top, 1, 5, 0);
+  DataToImagePixel(x, y, 1, 5, kMarkerLineSamples - 2);
+  EXPECT_GT(y, top);
+  EXPECT_LT(y, shown.height());
+  std::set<QRgb> colours;
+  for (int row = top; row <= y; ++row) colours.insert(shown.pixel(x, row));
+  EXPECT_GT(colours.size(), 3u) << "line 1 is not drawn";
+  // The comment marker's mark at its trace, in aqua.
+  int mx = 0, my = 0;
+  DataToImagePixel(mx, my, 1, 19, 0);
+  bool aqua = false;
+  for (int row = 0; row < shown.height() && !aqua; ++row)
+    for (int dx = -2; dx <= 2 && !aqua; ++dx)
+      aqua = shown.rect().contains(mx + dx, row) && (shown.pixel(mx + dx, row) & 0xFFFFFF) == 0x00FFFF;
+  EXPECT_TRUE(aqua) << "no mark at the marker's trace";
 }
 
 // The table floats over the lower right quarter of line 1, with the marker

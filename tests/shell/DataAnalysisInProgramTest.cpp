@@ -804,6 +804,57 @@ TEST_F(DataAnalysisInProgramTest, ReducedFacesHideWhatTheirFaceTableHides) {
   }
 }
 
+// In the 2D face and the crosshole face the main window stays under the 2D
+// window: a resize, a move or a paint of the 2D window takes the main window
+// to the 2D window's top-left corner. A crosshole run from the full face's
+// menu leaves the launcher where it is.
+TEST_F(DataAnalysisInProgramTest, ReducedFacesKeepTheMainWindowUnderThe2DWindow) {
+  struct Row {
+    const char* Face;
+    bool Follows;
+  };
+  const fs::path folder = fs::current_path();
+  for (const Row& r : {Row{kLumox2DTitle, true}, Row{kCrossholeTitle, true}, Row{kFullTitle, false}}) {
+    SCOPED_TRACE(r.Face);
+    ResetProgramState();
+    Dirs.ProgramDirectory = programDir().string();
+    Dirs.SettingsDirectory = settingsDir().string();
+    Start(r.Face);
+    TVorlenWin& main = program_->MainWindow();
+    main.show();
+    if (r.Face == std::string(kCrossholeTitle)) {
+      main.Tervala_2DLumox_Choice->SetItemIndex(0);
+      main.Tervala_2DLumox_ChoiceClick();
+    } else if (r.Face == std::string(kFullTitle)) {
+      // The start action of the full face asks for a project first.
+      Startup.FirstActivationPending = false;
+      main.tervalatesting1->trigger();
+    }
+    TDataAnalysis& w = Window();
+    QTRY_VERIFY(w.isVisible());
+    const QPoint home(0, 0);
+    const auto followed = [&] { return main.pos() == w.pos(); };
+
+    w.move(140, 70);
+    QApplication::processEvents();
+    main.move(home);
+    w.resize(w.width() - 20, w.height() - 10);
+    QApplication::processEvents();
+    EXPECT_EQ(followed(), r.Follows) << "after a resize";
+    EXPECT_EQ(main.pos() == home, !r.Follows);
+
+    main.move(home);
+    w.repaint();
+    EXPECT_EQ(followed(), r.Follows) << "after a paint";
+
+    w.move(60, 30);
+    QApplication::processEvents();
+    EXPECT_EQ(followed(), r.Follows) << "after a move";
+    program_.reset();
+    fs::current_path(folder);
+  }
+}
+
 // The working-directory choice of the crosshole panel: shown with the kept
 // choice in the face's own start, hidden in a run from the main window's menu,
 // which works in the main window's project.

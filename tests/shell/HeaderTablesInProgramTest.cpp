@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +239,19 @@ TEST_F(HeaderTablesInProgramTest, WindowsBesideAModalHeaderWindowTakeTheMouse) {
     Click(table.ViewGraph);
     TSingleChartForm& chart = SingleChartFormOf(Window());
     ASSERT_TRUE(chart.isVisible());
+    // The scales carry the ends of their ranges: left of the plot area at its
+    // top and bottom, and below it at its left end.
+    const QImage& picture = chart.Picture();
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+      for (int y = std::max(0, y0); y < std::min(picture.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(picture.width(), x1); ++x)
+          if (qGray(picture.pixel(x, y)) < 128) return true;
+      return false;
+    };
+    const int left = chart.PixelX(0), top = 30, bottom = picture.height() - 30;
+    EXPECT_TRUE(inked(left - 38, top - 6, left - 3, top + 6)) << "the y scale's high end";
+    EXPECT_TRUE(inked(left - 38, bottom - 6, left - 3, bottom + 6)) << "the y scale's low end";
+    EXPECT_TRUE(inked(left - 20, bottom + 3, left + 20, bottom + 16)) << "the x scale's low end";
     EXPECT_TRUE(toggles(chart.Grid)) << "chart of the trace-header table";
     Click(table.ViewGraph);
     EXPECT_FALSE(chart.isVisible());

@@ -1,0 +1,174 @@
+// The crosshole face as its user starts it: the start box's crosshole choice,
+// the recordings chosen in the panel, their shot positions, the depth files
+// generated with the import settings the face starts from, and the depth
+// files loaded and viewed.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "platform/Progress.h"
+#include "platform/RadioGroup.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/CubeViewState.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "support/PythonScript.h"
+#include "support/Requirements.h"
+#include "volume3d/pointview/Cube3DForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CrossholeInProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kCrossholeTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    TVorlenWin& main = program_->MainWindow();
+    main.Tervala_2DLumox_Choice->SetItemIndex(0);
+    main.Tervala_2DLumox_ChoiceClick();
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  TCrossholePanel& Panel() const { return *SatellitesOf(Window()).CrossholePanel; }
+
+  // The recordings chosen with "load original files" under the filter of
+  // their format (1-based), positions from Start by Increment; the data
+  // directory is the working directory.
+  void ChooseShots(const std::vector<fs::path>& Files, int Filter, const char* Start, const char* Increment) {
+    std::vector<std::string> names;
+    for (const fs::path& f : Files) names.push_back(f.string());
+    chooser_->answers.push_back(names);
+    chooser_->filterIndexAnswers.push_back(Filter);
+    Panel().WorkingDirectory->Item(1)->click();
+    Panel().Crosshole_LoadOriginalFiles->click();
+    Panel().Crosshole_ShotPos_edit->setText(Start);
+    Panel().Crosshole_ShotIncrement_edit->setText(Increment);
+    Panel().CrossHole_GenerateDepths->click();
+  }
+
+  ScopedScriptedFileChooser chooser_;
+  std::unique_ptr<ProgramComposition> program_;
+};
+
+// Five SEG-Y shots of three channels: three depth files of five traces each,
+// every trace the channel's trace of its shot; "load depth files" opens the
+// first, the 3D view shows its shots and receivers, and folding the panel
+// moves the images left by what the panel lost.
+TEST_F(CrossholeInProgramTest, ShotFilesToLoadedDepthFiles) {
+  TCrossholePanel& panel = Panel();
+  ASSERT_TRUE(panel.isVisible());
+  const fs::path shots = root_ / "shots";
+  fs::create_directories(shots);
+  const ScriptResult r = RunTestScript("crosshole_oracle.py", {"shots", shots.string(), "32", "3", "3", "3", "3", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<fs::path> files;
+  for (int i = 5; i >= 1; --i) files.push_back(shots / ("SHOT" + std::to_string(i) + ".SGY"));
+  ChooseShots(files, 2, "2", "0.5");
+  ASSERT_EQ(Import.FileNameListCount, 5);
+  EXPECT_EQ(panel.CellText(0, 1), "SHOT1.SGY") << "sorted by name";
+  EXPECT_EQ(Dirs.ProjectDirectory, shots.string()) << "data directory";
+  EXPECT_EQ(panel.CellText(1, 5), "4");
+  panel.CrossHole_VorlenFilenanme_Edit->setText("bh");
+  panel.Crosshole_dewow->setChecked(true);
+  panel.crosshole_dewow_edit1->setText("3");
+  ScopedRecordingProgress status;
+  panel.CrossHole_GenerateVorlenwFiles->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  // The count, then one line per depth file.
+  const std::vector<std::string>& lines = status->lines;
+  const auto count = std::find(lines.begin(), lines.end(), "3 depth files created");
+  ASSERT_NE(count, lines.end());
+  ASSERT_GE(lines.end() - count, 4);
+  for (int k = 1; k <= 3; ++k) {
+    const std::string& line = count[k];
+    EXPECT_EQ(line.rfind(std::to_string(k) + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find("bh_plus_C0" + std::to_string(k) + ".DAT"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(fs::exists(shots / "bh_plus_C04.DAT"));
+  {
+    std::ofstream cases(root_ / "cases.txt");
+    cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4\n";
+  }
+  const ScriptResult check =
+      RunTestScript("crosshole_oracle.py", {"check", (root_ / "cases.txt").string(), (root_ / "out.txt").string()});
+  ASSERT_EQ(check.exitCode, 0) << check.output;
+  std::ifstream out(root_ / "out.txt");
+  std::string verdict;
+  std::getline(out, verdict);
+  EXPECT_EQ(verdict, "ok");
+
+  // "load depth files" opens channel 1.
+  chooser_->answers.push_back({(shots / "bh_plus_C01.DAT").string()});
+  panel.CrossHole_LoadVorlenwFiles->click();
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), shots / "bh_plus_C01.DAT");
+  EXPECT_EQ(Profile.NumberOfTraces, 5);
+  EXPECT_FALSE(Window().Image[1]->isHidden());
+
+  // "3D-view of boreholes" shows the shots and receivers of that file.
+  panel.Crosshole_3DView->click();
+  ASSERT_NE(Cube3DForm(), nullptr);
+  EXPECT_TRUE(Cube3DForm()->isVisible());
+  EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
+  panel.Crosshole_3DView->click();
+  EXPECT_EQ(Cube3DForm(), nullptr);
+
+  // Folding the panel moves the images left by what the panel lost.
+  const int left = Window().Image[1]->x();
+  SatellitesOf(Window()).Crosshole_smallSize->click();
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_EQ(Window().Image[1]->x(), left - (panel.width() - 20));
+}
+
+// A real SEG-2 recording of a Geometrics instrument, taken twice as two
+// shots: its file descriptor needs the settings the face starts from, and the
+// depth file of its one channel holds one trace per shot.
+TEST_F(CrossholeInProgramTest, RecordedSeg2ShotsGiveTheirDepthFile) {
+  const fs::path recording = fs::path(VORLEN_SAMPLES_DIR) / "seg2" / "20180307_031245000.0.seg2";
+  VORLEN_REQUIRE_SAMPLE(recording);
+  const fs::path shots = root_ / "seg2";
+  fs::create_directories(shots);
+  for (const char* name : {"SHOT1.SG2", "SHOT2.SG2"}) fs::copy_file(recording, shots / name);
+  ChooseShots({shots / "SHOT1.SG2", shots / "SHOT2.SG2"}, 1, "2", "0.5");
+  ASSERT_EQ(Import.FileNameListCount, 2);
+  Panel().CrossHole_VorlenFilenanme_Edit->setText("XH");
+  ScopedRecordingProgress status;
+  Panel().CrossHole_GenerateVorlenwFiles->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const fs::path depth = shots / "XH_plus_C01.DAT";
+  ASSERT_TRUE(fs::exists(depth));
+  EXPECT_FALSE(fs::exists(shots / "XH_plus_C02.DAT"));
+  Files.HeaderFileName = HeaderFileNameFromDataName(depth.string());
+  ReadParameterFile(1, 3, 0);
+  ASSERT_FALSE(Flags.ParameterFileReadError);
+  EXPECT_EQ(Profile.NumberOfTraces, 2);
+  EXPECT_EQ(Profile.NumberOfSamples, 2048);
+}
+
+}  // namespace
