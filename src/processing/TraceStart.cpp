@@ -6,6 +6,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "platform/Prompter.h"
 #include "processing/CubeSteps.h"
 #include "processing/OneDStart.h"
 #include "processing/TraceProcessingServices.h"
@@ -61,6 +62,12 @@ bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Imag
   Flags.CancelFlag = false;
   StatusWindow status;
   ReadPrimaryHeader();
+  // Without a readable line there is nothing to transform; running on would
+  // make a spectrum file that was never written the line every later plot reads.
+  if (Flags.ParameterFileReadError) {
+    if (Files.DataFileNames[1].empty()) ShowErrorAbort("no profile loaded");
+    return false;
+  }
   Files.SavedInputDataFileName = Files.DataFileNames[1];
   const std::string output = Dirs.ProjectDirectory + "\\DUMMYFK.DAT";
   const std::string outputHeader = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
@@ -84,12 +91,16 @@ bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Imag
   Files.OutputDataFileName = output;
   Files.OutputHeaderFileName = outputHeader;
   const bool ran = !error && CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, false, true, Images);
-  const bool shown = ran && !error && !Flags.CancelFlag;
+  bool shown = ran && !error && !Flags.CancelFlag;
   if (shown) {
     AddStatusLine("plotting data");
-    Files.DataFileNames[1] = Files.OutputDataFileName;
+    // The spectrum becomes the line only when its header reads.
     bool failed = false;
-    OpenProfileHeader(failed, Files.DataFileNames[1], 1);
+    OpenProfileHeader(failed, output, 1);
+    if (failed)
+      shown = false;
+    else
+      Files.DataFileNames[1] = output;
   }
   // The primary line is the spectrum now: its header describes the zone axes.
   ReadPrimaryHeader();

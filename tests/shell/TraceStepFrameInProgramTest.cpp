@@ -348,6 +348,26 @@ TEST_F(TraceStepFrameInProgramTest, SpectrumThatIsNotMadeLeavesZoneModeOff) {
   EXPECT_TRUE(d.isEnabled());
 }
 
+// With no line loaded (the 2D window shown again empties its lines) the
+// spectrum is refused once; no spectrum file that was never written becomes
+// the line that every later plot and activation would try to read.
+TEST_F(TraceStepFrameInProgramTest, SpectrumWithoutALineIsRefusedOnce) {
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  ASSERT_TRUE(Files.DataFileNames[1].empty());
+  Window().FKfilter1->trigger();
+  TTraceInterpolationProcessing& d = Dialog();
+  ASSERT_TRUE(d.isVisible());
+  d.GenerateSpectrum->click();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "no profile loaded");
+  prompter_->clear();
+  EXPECT_TRUE(Files.DataFileNames[1].empty());
+  EXPECT_FALSE(TraceDialog.FKSpectrumShown);
+  EXPECT_TRUE(d.isEnabled());
+  Window().SpeedButton6->click();
+  for (const auto& m : prompter_->shown) EXPECT_EQ(m.text.find("DUMMYFK"), std::string::npos) << m.text;
+}
+
 // Rows typed into the grid are the ones Start takes, also for the steps
 // whose rows otherwise come from clicks in the profile.
 TEST_F(TraceStepFrameInProgramTest, StartTakesTheRowsTypedIntoTheGrid) {
