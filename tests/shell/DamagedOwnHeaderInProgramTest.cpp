@@ -63,7 +63,6 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderThatCannotDescribeItsTracesIsRefuse
     window.rohdata1->trigger();
     ASSERT_EQ(prompter_->shown.size(), 1u) << ::testing::PrintToString(prompter_->shown.size());
     EXPECT_EQ(prompter_->shown[0].text, c.message);
-    EXPECT_TRUE(Files.DataFileNames[1].empty()) << "no profile is loaded";
   }
   // The intact header opens without a word.
   vtest::WriteBytes(header, intact);

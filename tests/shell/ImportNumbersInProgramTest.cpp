@@ -39,7 +39,7 @@ class ImportNumbersInProgramTest : public ImportDialogTest {
     QTest::keyClick(Edit, Qt::Key_Delete);
     QTest::keyClicks(Edit, Text);
   }
-  std::vector<std::string> Shown() const {
+  std::vector<std::string> Shown() {
     std::vector<std::string> texts;
     for (const auto& s : prompter_->shown) texts.push_back(s.text);
     return texts;

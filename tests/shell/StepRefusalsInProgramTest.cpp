@@ -45,7 +45,7 @@ class StepRefusalsInProgramTest : public TraceStepProgramTest {
     const fs::path out = OutputFile("LINE", Label);
     return fs::exists(out) || fs::exists(fs::path(out).replace_extension(".01R"));
   }
-  std::vector<std::string> Shown() const {
+  std::vector<std::string> Shown() {
     std::vector<std::string> texts;
     for (const auto& s : prompter_->shown) texts.push_back(s.text);
     return texts;
