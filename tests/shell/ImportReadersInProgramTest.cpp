@@ -430,10 +430,13 @@ TEST_F(ImportReadersInProgramTest, BitmapAndHpNetworkBecomeTraces) {
   ClearInput();
   Written w = WriteFixture("bitmap", Input());
   Choose("BITMAP");
+  // An image has no time step of its own: the user gives one.
+  Type(DataImport->TimeIncrementEdit, "0.5");
   std::vector<vtest::ReadProfile> out = Convert(Input() / "I.BMP");
   ASSERT_EQ(out.size(), 1u) << Shown();
   ExpectTraces(out[0], w.traces, 1e-5);
   EXPECT_FLOAT_EQ(out[0].data[0][0], 255.0f) << "a white pixel";
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.5f);
 
   ClearInput();
   w = WriteFixture("hp", Input());
