@@ -78,6 +78,41 @@ char FirstLetterUpper(const std::string& text) {
   return text.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
+// The header values no control of the dialog shows (nor its format choice
+// sets) as the program's start left them: they are the imported file's to
+// give, not an earlier conversion's, MESSROH.PAR's or another window's.
+void TakeStartupHeaderValues(ProfileState& P) {
+  if (!StartupProfile) return;
+  const ProfileState& s = *StartupProfile;
+  if (P.ProfileDataType != 2) P.TraceIncrement = s.TraceIncrement;  // shown for several shots only
+  P.NumberOfTraces = s.NumberOfTraces;
+  P.TimeRange = s.TimeRange;
+  P.StartTime = s.StartTime;
+  P.LineIncrement = s.LineIncrement;
+  P.ShotPosition = s.ShotPosition;
+  P.ShotOffset = s.ShotOffset;
+  P.SourceReceiverDistance = s.SourceReceiverDistance;
+  P.NominalFrequency = s.NominalFrequency;
+  P.ScansPerSecond = s.ScansPerSecond;
+  P.MultiChannelNumber = s.MultiChannelNumber;
+  P.CMPBinSize = s.CMPBinSize;
+  P.OffsetBinSize = s.OffsetBinSize;
+  P.DateOfAcquisition = s.DateOfAcquisition;
+  P.ManualGainFileName = s.ManualGainFileName;
+  P.ManualFileName = s.ManualFileName;
+  P.GainValueTimes = s.GainValueTimes;
+  P.GainValueDecibels = s.GainValueDecibels;
+  P.GainValueCount = s.GainValueCount;
+  P.HeaderProcessingFlow = s.HeaderProcessingFlow;
+  P.FlowStepCount = s.FlowStepCount;
+  P.TimeSliceClassRanges = s.TimeSliceClassRanges;
+  P.SpareText1 = s.SpareText1;
+  P.SpareText2 = s.SpareText2;
+  P.SpareInt1 = s.SpareInt1;
+  P.SpareInt2 = s.SpareInt2;
+  P.SpareValue = s.SpareValue;
+}
+
 void SplitComment(const std::string& text, int32_t firstLine) {
   if (text.empty()) return;
   const std::string cut = Utf8Left(text, kCommentTextLength);
@@ -187,6 +222,13 @@ bool CheckImportGeometry() {
 }
 
 void ImportDialogFormCreate(TImportDialogModel& M) {
+  // The dialog starts from the values of a fresh start, not from the profile
+  // of whichever window is current when it is first opened (a cube, a line).
+  struct SharedProfileKept {
+    ProfileState shared = Profile;
+    ~SharedProfileKept() { Profile = std::move(shared); }
+  } kept;
+  if (StartupProfile) Profile = *StartupProfile;
   ImportState& im = Import;
   im.ImportTargetSlot = 1;
   im.ImportReadCoordinates = false;
@@ -222,6 +264,7 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
   im.SEGYDataFormat = 0;
   M.UTMConversion.Items = kUtmConversionItems;
   UpdateTraceHeadersChange(M);
+  KeepImportDialogProfile(M);
 }
 
 void ImportDialogFormShow(TImportDialogModel& M) {
@@ -260,6 +303,7 @@ void EnterImportDialog(TImportDialogModel& M) {
 
 void KeepImportDialogProfile(TImportDialogModel& M) {
   M.OwnProfile = Profile;
+  TakeStartupHeaderValues(M.OwnProfile);
   M.OwnProfileKept = true;
 }
 

@@ -425,6 +425,7 @@ void TVorlenWin::FormCreate(const std::string& programDirectory, const std::stri
   InitStartupState(programDirectory, settingsDirectory);
   UpdateModuleVisibility();
   ReadIniSettings();
+  StartupProfile = Profile;
   Image1->setPixmap(StartPicture());
   CreateAppPalette();
 

@@ -3,12 +3,14 @@
 #include "platform/Text1252.h"
 
 ProfileState Profile;
+std::optional<ProfileState> StartupProfile;
 ProfileFileNames Files;
 DirectoryState Dirs;
 CoreFlags Flags;
 
 void ResetProfileState() {
   Profile = ProfileState{};
+  StartupProfile.reset();
   Files = ProfileFileNames{};
   Dirs = DirectoryState{};
   Flags = CoreFlags{};

@@ -4,6 +4,7 @@
 // the current profile by reading a profile header into them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ struct CoreFlags {
 };
 
 extern ProfileState Profile;
+// The profile variables as the program's start left them (start-up values and
+// settings read): what a header value takes that nothing else gives it. Empty
+// until the program has started.
+extern std::optional<ProfileState> StartupProfile;
 extern ProfileFileNames Files;
 extern DirectoryState Dirs;
 extern CoreFlags Flags;
