@@ -136,6 +136,8 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
   }
   in.Close();
 
+  // The print clips to the panel, but "above image" puts the legend over it.
+  p.setClipping(false);
   int k = 0;
   for (int i = 1; i <= kLayerShowLayers && !C.LegendName.empty(); ++i) {
     if (legend[size_t(i)].empty()) continue;

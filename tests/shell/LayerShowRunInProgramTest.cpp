@@ -17,10 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "PrintWindowAnswer.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "display/ColorValue.h"
+#include "output/PrintTestSupport.h"
 #include "picking/PickFiles.h"
 #include "platform/Paths.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/RadioGroup.h"
 #include "platform/Text1252.h"
 #include "shell/MainWindow.h"
@@ -69,6 +73,21 @@ class LayerShowRunInProgramTest : public ProgramProjectTest {
     SavePickFile(int32_t(Picks.size()), list, error, Name);
     EXPECT_FALSE(error);
     return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
+  }
+  // The show NAME made in the layer-show window from Picks, START to END by INC.
+  TLayerShowForm& CreateShow(TDataAnalysis& w, const std::vector<std::string>& Picks, const char* Start,
+                             const char* End, const char* Inc, const char* Name) {
+    w.CreateButton->click();
+    TLayerShowForm* form = w.LayerShowForm;
+    EXPECT_TRUE(form);
+    chooser_->answers.push_back(Picks);
+    form->PickFileChoice->click();
+    form->StartPosEdit->setText(Start);
+    form->EndPosEdit->setText(End);
+    form->IncrementEdit->setText(Inc);
+    form->FileNameEdit->setText(Name);
+    form->StartButton->click();
+    return *form;
   }
   static std::vector<std::string> Lines(const fs::path& File) {
     std::ifstream in(File, std::ios::binary);
@@ -174,16 +193,7 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   TDataAnalysis& w = Window();
   const std::vector<std::string> picks = {
       WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 20}, {5, 20}})};
-  w.CreateButton->click();
-  TLayerShowForm* form = w.LayerShowForm;
-  ASSERT_TRUE(form);
-  chooser_->answers.push_back(picks);
-  form->PickFileChoice->click();
-  form->StartPosEdit->setText("0");
-  form->EndPosEdit->setText("5");
-  form->IncrementEdit->setText("1");
-  form->FileNameEdit->setText("show");
-  form->StartButton->click();
+  TLayerShowForm* form = &CreateShow(w, picks, "0", "5", "1", "show");
   ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\show.LAY");
   form->CloseButton->click();
 
@@ -221,6 +231,42 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   EXPECT_EQ(device.DocumentsEnded(), 1);
   EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
   form->CloseButton->click();
+}
+
+// The printed profile carries the show's legend at each of the window's
+// legend positions, "above image" too, which lies outside the printed panel:
+// the label of layer 1 in its colour adds pixels of that colour to the page.
+TEST_F(LayerShowRunInProgramTest, PrintedProfileCarriesTheLegendAtEachPosition) {
+  TDataAnalysis& w = Window();
+  const std::vector<std::string> picks = {WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {2, 20}, {4, 20}, {6, 20}})};
+  CreateShow(w, picks, "0", "8", "2", "show").CloseButton->click();
+  ASSERT_FALSE(LayerShow.LayerShowFileName.empty());
+
+  ScopedScriptedPrinterDialog printerDialog;
+  const QRgb legendColor = ColorValueToQColor(LayerCodes.LayerColors[1]).rgb();
+  // Pixels of layer 1's colour on the page printed with the legend name given.
+  const auto printed = [&](const QString& LegendName) {
+    w.LegendNameEdit->setText(LegendName);
+    RecordingPrintDevice device(vtest::A4At254());
+    PrintDevice* previous = SetPrintDevice(&device);
+    printerDialog->Answers = {true};
+    PressPrintInNextPrintWindow();
+    w.print1->trigger();
+    SetPrintDevice(previous);
+    int count = 0;
+    if (device.Pages().size() != 1u) return -1;
+    const QImage page = device.Pages()[0].convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) count += (page.pixel(x, y) & 0xFFFFFF) == (legendColor & 0xFFFFFF);
+    return count;
+  };
+  for (int position = 0; position <= 2; ++position) {
+    SCOPED_TRACE(w.LegendRadioGroup->Item(position)->text().toStdString());
+    w.LegendRadioGroup->Item(position)->click();
+    const int without = printed("");
+    ASSERT_GE(without, 0) << "one page printed";
+    EXPECT_GT(printed("layer "), without) << "the legend is printed";
+  }
 }
 
 }  // namespace

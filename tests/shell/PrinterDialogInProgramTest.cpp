@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ModalCloser.h"
+#include "PrintWindowAnswer.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "output/PrintTestSupport.h"
 #include "output/VorlenPrint.h"
@@ -61,14 +62,7 @@ class PrinterDialogInProgram : public ProgramProjectTest {
   // The print command of the 2D window, its print settings window answered
   // with PRINT.
   static void PrintWithPrint(TDataAnalysis& Window) {
-    auto pressed = std::make_shared<bool>(false);
-    AnswerNextModalWindow([pressed](QWidget* modal) {
-      auto* dialog = qobject_cast<TVorlenPrint*>(modal);
-      if (!dialog || *pressed) return *pressed;
-      *pressed = true;
-      dialog->PrintButton->click();
-      return true;
-    });
+    PressPrintInNextPrintWindow();
     Window.print1->trigger();
   }
 
