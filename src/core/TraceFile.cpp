@@ -839,7 +839,7 @@ bool OpenTraceFileForReading(RecordFile& F, const std::string& FileName) {
 }
 
 std::string ShortTraceFileMessage(const std::string& FileName) {
-  return "trace file shorter than its header promises " + FileName;
+  return "trace file shorter than its header promises " + ShownName(FileName);
 }
 
 int64_t MissingTraceRecords(RecordFile& F, int64_t Promised) {

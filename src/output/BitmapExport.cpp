@@ -260,7 +260,7 @@ BitmapExportResult ProfileBitmapExport::ExportProfileToBitmap(const std::string&
   if (o.TFWFile) bitmap = bitmap.mirrored(false, true);
   const std::string& output = Files.OutputDataFileName;
   if (!SaveImage(bitmap, FromStoredName(output).string(), o.BitmapFormat)) {
-    ShowErrorAbort("error during writing bitmap file " + output);
+    ShowErrorAbort("error during writing bitmap file " + ShownName(output));
     return result;
   }
   if (o.TFWFile) {
@@ -269,7 +269,7 @@ BitmapExportResult ProfileBitmapExport::ExportProfileToBitmap(const std::string&
     const double px = (viewX1 - viewX0) / size.Width, py = (y1 - y0) / size.Height;
     const std::string world = WorldFileName(output, o.BitmapFormat);
     if (!SaveText(WorldFileText(px, -py, viewX0 + px / 2, y1 - dt / 2 - py / 2), FromStoredName(world).string())) {
-      ShowErrorAbort("error during writing world file " + world);
+      ShowErrorAbort("error during writing world file " + ShownName(world));
       return result;
     }
   }

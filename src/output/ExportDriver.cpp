@@ -211,8 +211,8 @@ void RunDataExport(ExportRunView& View) {
     // Without its header the profile cannot be described; it is left out.
     if (Flags.ParameterFileReadError) continue;
     View.AddLogLine("");
-    View.AddLogLine(input);
-    View.AddLogLine(Files.OutputDataFileName);
+    View.AddLogLine(ShownName(input));
+    View.AddLogLine(ShownName(Files.OutputDataFileName));
     View.Repaint();
 
     bool written = false;

@@ -58,7 +58,7 @@ bool ExportOutputFile::Create(const std::string& Name, const std::string& OpenMe
   fd_ = ::open(scratch_->Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     scratch_.reset();
-    ShowErrorAbort(OpenMessage + Name);
+    ShowErrorAbort(OpenMessage + ShownName(Name));
     return false;
   }
   buffer_ = TakeBuffer();
@@ -105,7 +105,7 @@ bool ExportOutputFile::Finish() {
   if (!ok || !scratch_->Commit()) {
     scratch_.reset();
     failed_ = true;
-    ShowErrorAbort("error during writing outputfile " + name_);
+    ShowErrorAbort("error during writing outputfile " + ShownName(name_));
     return false;
   }
   scratch_.reset();
@@ -181,5 +181,5 @@ void ExportTraceReader::Close() {
   GiveBack(buffer_);
 }
 
-std::string ExportReadErrorMessage(const std::string& Name) { return "error during reading inputfile " + Name; }
-std::string ExportOpenInputMessage(const std::string& Name) { return "error during opening inputfile " + Name; }
+std::string ExportReadErrorMessage(const std::string& Name) { return "error during reading inputfile " + ShownName(Name); }
+std::string ExportOpenInputMessage(const std::string& Name) { return "error during opening inputfile " + ShownName(Name); }

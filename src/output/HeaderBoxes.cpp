@@ -58,7 +58,7 @@ std::string ReadText(const uint8_t* in, size_t off, size_t slot) {
 bool ReadSets(const std::string& FileName, int MaxSets, std::vector<THeaderBoxSet>& Sets) {
   std::ifstream in(FromStoredName(FileName), std::ios::binary);
   if (!in) {
-    ShowErrorAbort(kAssignError + FileName);
+    ShowErrorAbort(kAssignError + ShownName(FileName));
     return false;
   }
   std::vector<uint8_t> record(kHeaderBoxSetBytes);
@@ -211,7 +211,7 @@ bool LoadHeaderBoxFile(const std::string& FileName, bool Add) {
 bool SaveHeaderBoxFile(const std::string& FileName) {
   QSaveFile out(QString::fromStdString(FromStoredName(FileName).string()));
   if (!out.open(QIODevice::WriteOnly)) {
-    ShowErrorAbort(kAssignError + FileName);
+    ShowErrorAbort(kAssignError + ShownName(FileName));
     return false;
   }
   PageSet(HeaderBoxes.ActualHeaderPage) = HeaderBoxes.ActualHeaderBoxes;
@@ -220,12 +220,12 @@ bool SaveHeaderBoxFile(const std::string& FileName) {
     PackHeaderBoxSet(PageSet(p), record.data());
     if (out.write(reinterpret_cast<const char*>(record.data()), qint64(record.size())) != qint64(record.size())) {
       out.cancelWriting();
-      ShowErrorAbort(kAssignError + FileName);
+      ShowErrorAbort(kAssignError + ShownName(FileName));
       return false;
     }
   }
   if (!out.commit()) {
-    ShowErrorAbort(kAssignError + FileName);
+    ShowErrorAbort(kAssignError + ShownName(FileName));
     return false;
   }
   return true;

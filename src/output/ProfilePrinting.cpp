@@ -516,7 +516,7 @@ TFastPrintResult FastPrintProfile(const std::string& DataFileName, int Slot, flo
   }
   RecordFile F;
   if (!OpenTraceFileForReading(F, DataFileName)) {
-    ShowErrorOk("error during opening file " + DataFileName);
+    ShowErrorOk("error during opening file " + ShownName(DataFileName));
     r.Error = true;
     return done();
   }
@@ -964,7 +964,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   // Shown without clearing the cancel flag: a batch print stops on a click made between its files.
   CurrentProgress().show();
   StartStatusReport();
-  AddStatusLine("printing data " + Files.DataFileNames[1]);
+  AddStatusLine("printing data " + ShownName(Files.DataFileNames[1]));
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
     CurrentProgress().deleteLine(1);
     AddStatusLine("printing page no: " + std::to_string(p) + " of " + std::to_string(s.PrintPageCount) + " pages");

@@ -6,6 +6,7 @@
 
 #include "output/ExportNumbers.h"
 #include "platform/BinaryIO.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -64,7 +65,7 @@ void WriteSeg2FileHeader(BinaryExportState& E) {
   const int64_t first = 4 * int64_t(traces) + 104;
   const int64_t step = kSeg2TraceDescriptorBytes + int64_t(Profile.NumberOfSamples) * BytesPerSample();
   if (traces > 0 && first + (traces - 1) * step > std::numeric_limits<uint32_t>::max()) {
-    ShowErrorAbort("SEG2-file too large - its trace pointers cannot address " + E.Output.Name());
+    ShowErrorAbort("SEG2-file too large - its trace pointers cannot address " + ShownName(E.Output.Name()));
     E.Error = true;
     return;
   }

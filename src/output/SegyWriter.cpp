@@ -12,6 +12,7 @@
 #include "platform/BinaryIO.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
@@ -181,7 +182,7 @@ bool AcceptOriginalSegyFile(BinaryExportState& E) {
   const int64_t traceBytes = kSegyTraceHeaderBytes + int64_t(E.OriginalSamples) * OriginalSampleBytes(E.OriginalFormat);
   const int64_t traces = (E.Original.SizeBytes() - kSegyCardHeaderBytes - kSegyBinaryHeaderBytes) / traceBytes;
   if (traces < Profile.NumberOfTraces) {
-    ShowErrorAbort("original SEGY-file holds fewer traces than the profile: " + E.OriginalFileName);
+    ShowErrorAbort("original SEGY-file holds fewer traces than the profile: " + ShownName(E.OriginalFileName));
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Paths.h"
 #include "ExportTestSupport.h"
 #include "output/BinaryExport.h"
 #include "output/ExportFormats.h"
@@ -365,12 +366,12 @@ TEST_F(BinaryFormatsTest, BgrEmrWritesOneSafeUniqueFilePerTrace) {
   recipe.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t == 2 ? 9 : 1; };
   const auto other = WriteProfile("LINE1", recipe);
   EXPECT_FALSE(ExportProfileToBinary(other.string(), kBinaryKindBgrEmr));
-  EXPECT_TRUE(prompter_->sawText("error during reading inputfile " + BgrEmrRecordFileName(other.string())));
+  EXPECT_TRUE(prompter_->sawText("error during reading inputfile " + ShownName(BgrEmrRecordFileName(other.string()))));
 
   std::filesystem::remove(Root() / "ROHDATA" / "LINE1.BGE");
   prompter_->clear();
   EXPECT_FALSE(ExportProfileToBinary(other.string(), kBinaryKindBgrEmr));
-  EXPECT_TRUE(prompter_->sawText("error during opening inputfile " + BgrEmrRecordFileName(other.string())));
+  EXPECT_TRUE(prompter_->sawText("error during opening inputfile " + ShownName(BgrEmrRecordFileName(other.string()))));
 }
 
 TEST_F(BinaryFormatsTest, NwfGeotelAndFree32Bit) {

@@ -44,6 +44,8 @@ class ExportDriverTest : public ExportFixture {
   }
   // Output names as the run builds them.
   std::string Out(const std::string& name) const { return Root().string() + "\\ASCII\\" + name; }
+  // As the log and the messages name it: the file on disk.
+  std::string ShownOut(const std::string& name) const { return (Root() / "ASCII" / name).string(); }
 
   std::vector<std::string> inputs_;
   RecordingView view_;
@@ -56,8 +58,8 @@ TEST_F(ExportDriverTest, ExportsEachChosenProfileIntoTheAsciiFolder) {
   EXPECT_EQ(chooser_->asked[0].kind, FileDialogKind::OpenMulti);
   EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "\\ROHDATA");
   EXPECT_EQ(chooser_->asked[0].request.Filter, "rohdata(*.dat)|*.dat");
-  EXPECT_EQ(view_.lines, (std::vector<std::string>{"2 data export to PULSEEKKO", "", inputs_[0], Out("LINE1.DT1"),
-                                                   Finished()[0], "", inputs_[1], Out("LINE2.DT1"), Finished()[0]}));
+  EXPECT_EQ(view_.lines, (std::vector<std::string>{"2 data export to PULSEEKKO", "", inputs_[0], ShownOut("LINE1.DT1"),
+                                                   Finished()[0], "", inputs_[1], ShownOut("LINE2.DT1"), Finished()[0]}));
   EXPECT_EQ(Names(Ascii()), (std::vector<std::string>{"LINE1.DT1", "LINE1.HD", "LINE2.DT1", "LINE2.HD"}));
   EXPECT_EQ(Files.HeaderFileName, (Root() / "ROHDATA" / "LINE2.PAR").string());
   EXPECT_EQ(ExportSettings.ExportCompanionFileName, Out("LINE2.HD"));
@@ -123,7 +125,7 @@ TEST_F(ExportDriverTest, ReportListsEachExportedFile) {
   chooser_->answers.push_back({inputs_[1]});
   std::filesystem::remove(Ascii() / "LINE2");
   Run("NWF");
-  EXPECT_TRUE(prompter_->sawText("error during opening output file " + Root().string() + "\\stuck.export.txt"));
+  EXPECT_TRUE(prompter_->sawText("error during opening output file " + (Root() / "stuck.export.txt").string()));
   EXPECT_FALSE(std::filesystem::exists(Ascii() / "LINE2"));
 }
 
@@ -233,9 +235,9 @@ TEST_F(ExportDriverTest, UnreadableHeadersAndFailedWritersAreNotLoggedAsDone) {
   chooser_->answers.push_back(inputs_);
   Run("ASCII-4COLUMS");
   EXPECT_TRUE(prompter_->sawText("error during reading parameterfile " + (Root() / "ROHDATA" / "LINE2.PAR").string()));
-  EXPECT_TRUE(prompter_->sawText("error during writing outputfile " + Out("LINE3.ASC")));
-  EXPECT_EQ(view_.lines, (std::vector<std::string>{"3 data export to ASCII-4COLUMS", "", inputs_[0], Out("LINE1.ASC"),
-                                                   Finished()[0], "", inputs_[2], Out("LINE3.ASC")}));
+  EXPECT_TRUE(prompter_->sawText("error during writing outputfile " + ShownOut("LINE3.ASC")));
+  EXPECT_EQ(view_.lines, (std::vector<std::string>{"3 data export to ASCII-4COLUMS", "", inputs_[0], ShownOut("LINE1.ASC"),
+                                                   Finished()[0], "", inputs_[2], ShownOut("LINE3.ASC")}));
   EXPECT_EQ(Lines(Root() / "rep.export.txt").size(), 7u);
 }
 
@@ -277,7 +279,7 @@ TEST_F(ExportDriverTest, BitmapsThroughTheInstalledService) {
   EXPECT_EQ(bitmaps.pickFiles, std::vector<std::string>{"P1.PCK"});
   // The second file hit the size limit: the run ended there.
   EXPECT_EQ(bitmaps.calls.size(), 2u);
-  EXPECT_EQ(view_.lines[3], Out("LINE1.JPG"));
+  EXPECT_EQ(view_.lines[3], ShownOut("LINE1.JPG"));
   EXPECT_EQ(view_.lines[4], "finished - x-pixels:640  y-pixels:480");
   EXPECT_EQ(ExportSettings.ExportBitmapHeight, 250);
   const auto report = Lines(Root() / "bitmaps.export.txt");

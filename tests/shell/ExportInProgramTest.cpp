@@ -189,6 +189,10 @@ TEST_F(ExportInProgramTest, EachFormatOfTheDialogWritesItsFiles) {
       ASSERT_FALSE(log.empty());
       EXPECT_EQ(log.front(), std::string("1 data export to ") + c.format);
       EXPECT_EQ(log.back(), "conversion finished - traces: 5  samples: 20");
+      // The profile read and the file written, named as this system names files.
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(log[log.size() - 3], line.string());
+      if (std::string(c.format) != "BGREMR") EXPECT_EQ(log[log.size() - 2], (ascii / c.files.front().first).string());
       for (const auto& [name, size] : c.files) {
         ASSERT_TRUE(fs::exists(ascii / name)) << name;
         if (size >= 0) EXPECT_EQ(int64_t(fs::file_size(ascii / name)), size) << name;
