@@ -64,6 +64,23 @@ class CompositionSeamsTest : public ShellTest {
       if (shown.text != Allowed) ADD_FAILURE() << shown.text;
     prompter_->shown.clear();
   }
+  // A raw line of the project with its header (0.5 m, 1 ns, X from 0 to EndX),
+  // loaded into line 1 through the 2D window's File > Open > rohdata.
+  fs::path LoadRawLine(TDataAnalysis& window, const vtest::TraceFileOptions& o, float EndX) {
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TraceIncrement = 0.5f;
+    Profile.TimeIncrement = 1;
+    Profile.StartX = 0, Profile.EndX = EndX;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    chooser_->answers.push_back({data.string()});
+    window.rohdata1->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+    return data;
+  }
   vtest::ProfileFixture project_;
   ScopedScriptedFileChooser chooser_;
 };
@@ -300,17 +317,7 @@ TEST_F(CompositionSeamsTest, GpsLogsPlaceTheirFixesOnTheirTraces) {
     o.traceCount = 30;
     o.sampleCount = 8;
     o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) / 10 + 1; };
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TraceIncrement = 0.5f;
-    Profile.TimeIncrement = 1;
-    Profile.StartX = 0, Profile.EndX = 14.5;
-    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
-    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    chooser_->answers.push_back({data.string()});
-    window.rohdata1->trigger();
+    const fs::path data = LoadRawLine(window, o, 14.5f);
     ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), data);
 
     const fs::path log = project_.root() / "ASCII" / c.file;
@@ -380,17 +387,7 @@ TEST_F(CompositionSeamsTest, GpxTracksCutOffOrWithABareAmpersandPlaceTheTraces) 
     o.traceCount = 21;
     o.sampleCount = 8;
     o.header = [](int t, TTraceRecordWithSamples& h) { h.TimeCollect = 36000 + 0.5 * (t - 1); };
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TraceIncrement = 0.5f;
-    Profile.TimeIncrement = 1;
-    Profile.StartX = 0, Profile.EndX = 10;
-    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
-    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    chooser_->answers.push_back({data.string()});
-    window.rohdata1->trigger();
+    const fs::path data = LoadRawLine(window, o, 10.0f);
     ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), data);
 
     const fs::path gpx = project_.root() / "ASCII" / "LINE.gpx";

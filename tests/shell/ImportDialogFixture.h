@@ -32,6 +32,12 @@ class ImportDialogTest : public ShellTest {
   // The program started in a new project, its 2D window and the import
   // dialog open.
   void StartWithImportDialog() {
+    StartIn2DWindow();
+    program_->DataAnalysisWindow().import1->trigger();
+    ASSERT_NE(DataImport, nullptr);
+  }
+  // The program started in a new project, its 2D window open.
+  void StartIn2DWindow() {
     Startup.ApplicationTitle = kFullTitle;
     project_ = std::make_unique<vtest::ProfileFixture>();
     program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
@@ -39,8 +45,6 @@ class ImportDialogTest : public ShellTest {
     CreateProjectFolders(Dirs.ProjectDirectory);
     GlobalSettings.CheckDiskSpaceSetting = 0;
     program_->MainWindow().N2Ddataanalysis1->trigger();
-    program_->DataAnalysisWindow().import1->trigger();
-    ASSERT_NE(DataImport, nullptr);
   }
 
   std::filesystem::path Project() const { return std::filesystem::path(FromStoredName(Dirs.ProjectDirectory)); }

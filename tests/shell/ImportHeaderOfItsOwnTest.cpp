@@ -120,13 +120,7 @@ class ImportHeaderOfItsOwnTest : public ImportDialogTest {
     ResetProgramState();
     Dirs.ProgramDirectory = programDir().string();
     Dirs.SettingsDirectory = settingsDir().string();
-    Startup.ApplicationTitle = kFullTitle;
-    project_ = std::make_unique<vtest::ProfileFixture>();
-    program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
-    project_->MakeCurrentProject();
-    CreateProjectFolders(Dirs.ProjectDirectory);
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    program_->MainWindow().N2Ddataanalysis1->trigger();
+    StartIn2DWindow();
   }
   // The 2D window's File > Import.
   TDataImport& OpenImportDialog() {
