@@ -16,6 +16,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/WindowFitCheck.h"
@@ -165,9 +166,10 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
   }
 }
 
-// The 2D window with a profile whose plot scale is tiny: the scale box shows
-// the whole number, and each tool panel takes its place above the images,
-// which move down below it instead of lying under it.
+// The 2D window at its default size with a profile whose plot scale is tiny:
+// the scale box shows the whole number, and each tool panel takes its place
+// above the images, which move down below it instead of lying under it, with
+// its captions whole (the CMP panel also after a sorting is chosen).
 TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImages) {
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
@@ -197,6 +199,7 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   w.LoadDataClick(TAnalysisSender::rohdata1);
   SettleProgramWindows();
   ASSERT_EQ(Files.DataFileNames[1], data.string());
+  EXPECT_EQ(w.size(), QSize(1000, 700));
   EXPECT_EQ(w.PlotscaleEdit->text(), "0.0001114808");
   EXPECT_TRUE(WindowFitFindings(&w).empty()) << Lines(WindowFitFindings(&w));
 
@@ -219,8 +222,16 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   w.Speed3Comp->click();
   panelAboveImages(w.findChild<QWidget*>("ThreeCompPanel"), "3-component");
   w.Speed3Comp->click();
+  w.SpeedPick->click();
+  panelAboveImages(w.PickPanel, "pick");
+  w.PickOptions->click();
+  panelAboveImages(w.PickPanel, "pick with its options");
+  w.PickOptions->click();
+  w.SpeedPick->click();
   w.SpeedCMPProcessing->click();
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP");
+  CmpProcessingPanelOf(w).CMPSortingGroup->Item(2)->click();
+  panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorted by receivers");
   w.SpeedCMPProcessing->click();
   SettleProgramWindows();
   // With the panels gone the first image is back below the button bar.
