@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <map>
@@ -232,6 +234,16 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP");
   CmpProcessingPanelOf(w).CMPSortingGroup->Item(2)->click();
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorted by receivers");
+  // The taller geometry page takes its own height; back on the sorting page
+  // the panel shrinks again.
+  QTabWidget* pages = CmpProcessingPanelOf(w).TabControl2;
+  const int sortingHeight = CmpProcessingPanelOf(w).height();
+  pages->tabBar()->setCurrentIndex(1);
+  SettleProgramWindows();
+  EXPECT_GT(CmpProcessingPanelOf(w).height(), sortingHeight);
+  pages->tabBar()->setCurrentIndex(0);
+  panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorting again");
+  EXPECT_EQ(CmpProcessingPanelOf(w).height(), sortingHeight);
   w.SpeedCMPProcessing->click();
   SettleProgramWindows();
   // With the panels gone the first image is back below the button bar.
