@@ -50,6 +50,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/FlowLayout.h"
 #include "platform/RadioGroup.h"
 #include "state/CmpGeometryState.h"
 #include "state/AnalysisState.h"
@@ -74,7 +75,7 @@ constexpr int kResultSlot = 6;
 
 QString G7(double v) { return QString::fromStdString(FormatGeneral(v, 7)); }
 
-QToolButton* Button(QWidget* parent, QBoxLayout* row, const char* name, const char* caption, bool checkable = false) {
+QToolButton* Button(QWidget* parent, QLayout* row, const char* name, const char* caption, bool checkable = false) {
   return data_analysis::AddToolButton(parent, row, name, caption, "", checkable);
 }
 
@@ -83,6 +84,19 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = QString
   e->setObjectName(name);
   e->setFixedWidth(70);
   return e;
+}
+
+// A label with its control, kept together on one row when the row wraps.
+QWidget* Labelled(QWidget* parent, QLabel* label, QWidget* control) {
+  auto* pair = new QWidget(parent);
+  auto* line = new QHBoxLayout(pair);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(2);
+  label->setParent(pair);
+  control->setParent(pair);
+  line->addWidget(label);
+  line->addWidget(control);
+  return pair;
 }
 
 // The stored project path with a folder of it.
@@ -104,38 +118,33 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   CMPSortingPanel = new QWidget;
   CMPSortingPanel->setObjectName("CMPSortingPanel");
   TabControl2->addTab(CMPSortingPanel, "CMP-sorting/stack");
-  // A strip over the images: the choices in rows, their items side by side.
+  // A strip over the images: the choices in rows, their items side by side,
+  // wrapping in a narrow window so that every caption stays whole.
   auto* t0rows = new QVBoxLayout(CMPSortingPanel);
-  auto* t0 = new QHBoxLayout;
-  auto* t0range = new QHBoxLayout;
-  auto* t0stack = new QHBoxLayout;
-  for (QHBoxLayout* r : {t0, t0range, t0stack}) t0rows->addLayout(r);
+  auto* t0 = new FlowLayout(nullptr, 6);
+  auto* t0range = new FlowLayout(nullptr, 6);
+  auto* t0stack = new FlowLayout(nullptr, 6);
+  auto* offsets = new FlowLayout(nullptr, 6);
+  for (FlowLayout* r : {t0, t0range, t0stack, offsets}) t0rows->addLayout(r);
   CMPSortingGroup =
       new RadioGroup("sorting", {"CMP", "shot", "receiver", "offset"}, CMPSortingPanel, Qt::Horizontal);
   CMPSortingGroup->setObjectName("CMPSortingGroup");
   t0->addWidget(CMPSortingGroup);
-  auto* range = new QHBoxLayout;
-  t0range->addLayout(range);
   MinEnsembleLabel = new QLabel("1. CMP", CMPSortingPanel);
   MaxEnsembleLabel = new QLabel("last CMP", CMPSortingPanel);
   IncEnsembleLabel = new QLabel("increment", CMPSortingPanel);
   MinEnsembleEdit = Edit(CMPSortingPanel, "MinEnsembleEdit");
   MaxEnsembleEdit = Edit(CMPSortingPanel, "MaxEnsembleEdit");
   DeltaEnsembleEdit = Edit(CMPSortingPanel, "DeltaEnsembleEdit");
-  for (QWidget* w : std::initializer_list<QWidget*>{MinEnsembleLabel, MinEnsembleEdit, MaxEnsembleLabel,
-                                                    MaxEnsembleEdit, IncEnsembleLabel, DeltaEnsembleEdit})
-    range->addWidget(w);
-  auto* buttons = new QHBoxLayout;
-  t0range->addLayout(buttons);
-  auto* b1 = new QHBoxLayout;
-  buttons->addLayout(b1);
-  ShowCMP = Button(CMPSortingPanel, b1, "ShowCMP", "show");
-  CMPPrevious = Button(CMPSortingPanel, b1, "CMPPrevious", "prev.");
-  CMPNext = Button(CMPSortingPanel, b1, "CMPNext", "next");
-  auto* b2 = new QHBoxLayout;
-  buttons->addLayout(b2);
-  SaveCMPOnFile = Button(CMPSortingPanel, b2, "SaveCMPOnFile", "save on file");
-  CMPVelocityAnalysis = Button(CMPSortingPanel, b2, "CMPVelocityAnalysis", "velocity analysis", true);
+  for (auto [label, edit] : {std::pair{MinEnsembleLabel, MinEnsembleEdit}, {MaxEnsembleLabel, MaxEnsembleEdit},
+                              {IncEnsembleLabel, DeltaEnsembleEdit}})
+    t0range->addWidget(Labelled(CMPSortingPanel, label, edit));
+  auto* buttons = t0range;
+  ShowCMP = Button(CMPSortingPanel, buttons, "ShowCMP", "show");
+  CMPPrevious = Button(CMPSortingPanel, buttons, "CMPPrevious", "prev.");
+  CMPNext = Button(CMPSortingPanel, buttons, "CMPNext", "next");
+  SaveCMPOnFile = Button(CMPSortingPanel, buttons, "SaveCMPOnFile", "save on file");
+  CMPVelocityAnalysis = Button(CMPSortingPanel, buttons, "CMPVelocityAnalysis", "velocity analysis", true);
   MeanCMPIncrementLabel = new QLabel(CMPSortingPanel);
   MeanCMPIncrementLabel->setObjectName("MeanCMPIncrementLabel");
   MeanCMPInlineIncrementLabel = new QLabel(CMPSortingPanel);
@@ -152,11 +161,9 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   CMPOffsetGroupBox->setObjectName("CMPOffsetGroupBox");
   CMPOffsetGroupBox->SetItemIndex(0);
   t0->addWidget(CMPOffsetGroupBox);
-  t0->addStretch(1);
   CMPVelocityUseEnsembleList = new QCheckBox("use ensemble list", CMPSortingPanel);
   CMPVelocityUseEnsembleList->setObjectName("CMPVelocityUseEnsembleList");
   buttons->addWidget(CMPVelocityUseEnsembleList);
-  t0range->addStretch(1);
 
   CMPVelocityEnsembleListGroupBox = new QWidget(&w_, Qt::Tool);
   CMPVelocityEnsembleListGroupBox->setObjectName("CMPVelocityEnsembleListGroupBox");
@@ -211,17 +218,14 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   SlantStackStart = Button(SlantStackPanel, slant, "SlantStackStart", "start");
   stack->addWidget(SlantStackPanel);
   SlantStackPanel->hide();
-  auto* offsets = new QHBoxLayout;
-  t0rows->addLayout(offsets);
-  offsets->addWidget(new QLabel("stack offsets", CMPSortingPanel));
   MinStackOffsetEdit = new QSpinBox(CMPSortingPanel);
   MinStackOffsetEdit->setObjectName("MinStackOffsetEdit");
   MaxStackOffsetEdit = new QSpinBox(CMPSortingPanel);
   MaxStackOffsetEdit->setObjectName("MaxStackOffsetEdit");
-  for (QSpinBox* s : {MinStackOffsetEdit, MaxStackOffsetEdit}) {
-    s->setRange(0, 1 << 30);
-    offsets->addWidget(s);
-  }
+  for (QSpinBox* s : {MinStackOffsetEdit, MaxStackOffsetEdit}) s->setRange(0, 1 << 30);
+  offsets->addWidget(
+      Labelled(CMPSortingPanel, new QLabel("stack offsets", CMPSortingPanel), MinStackOffsetEdit));
+  offsets->addWidget(MaxStackOffsetEdit);
   MaxOffsetLinearIncrease = data_analysis::AddCheckBox(CMPSortingPanel, offsets, "MaxOffsetLinearIncrease", "lin.decr.");
   MaxOffsetLinearIncreaseValue = new QSpinBox(CMPSortingPanel);
   MaxOffsetLinearIncreaseValue->setObjectName("MaxOffsetLinearIncreaseValue");
@@ -229,11 +233,9 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   MaxOffsetLinearIncreaseValue->setValue(1);
   MaxOffsetLinearIncreaseValue->hide();
   offsets->addWidget(MaxOffsetLinearIncreaseValue);
-  offsets->addWidget(new QLabel("max.time", CMPSortingPanel));
   MaxOffsetLinearIncreaseMaxTime = Edit(CMPSortingPanel, "MaxOffsetLinearIncreaseMaxTime");
-  offsets->addWidget(MaxOffsetLinearIncreaseMaxTime);
-  offsets->addStretch(1);
-  stack->addStretch(1);
+  offsets->addWidget(
+      Labelled(CMPSortingPanel, new QLabel("max.time", CMPSortingPanel), MaxOffsetLinearIncreaseMaxTime));
 
   // ---- Tab 1 ----
   GeometryPanel = new QWidget;
@@ -405,6 +407,12 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   EditStringGrid1->viewport()->setMouseTracking(true);
   hide();
   w_.DockToolPanel(this);
+}
+
+int TCmpProcessingPanel::heightForWidth(int Width) const {
+  const int least = minimumSizeHint().height();
+  if (TabControl2->currentWidget() != CMPSortingPanel) return least;
+  return std::max(least, QWidget::heightForWidth(Width));
 }
 
 bool TCmpProcessingPanel::eventFilter(QObject* Watched, QEvent* Event) {

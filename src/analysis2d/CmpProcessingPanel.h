@@ -33,10 +33,10 @@ class TCmpProcessingPanel : public QWidget {
  public:
   explicit TCmpProcessingPanel(TDataAnalysis& Window);
   ~TCmpProcessingPanel() override;
-  // As high as the page shown needs, at any width: the 2D window places the
-  // panel by its size hint, and the tab widget's own hint is that of its
-  // tallest page.
-  bool hasHeightForWidth() const override { return false; }
+  // As high as the page shown needs, at any width: the tab widget's own hint
+  // is that of its tallest page, and the sorting page wraps its rows.
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int Width) const override;
   QSize sizeHint() const override { return {QWidget::sizeHint().width(), minimumSizeHint().height()}; }
 
   QTabWidget* TabControl2;

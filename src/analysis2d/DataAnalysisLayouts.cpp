@@ -40,17 +40,21 @@ int PanelHeight(const QWidget* Panel, int Width) {
 }
 
 // Tells the window when one of its tool panels is shown or hidden, by
-// whichever command does it.
+// whichever command does it, and when a shown panel's content needs another
+// height (a group of it shown or hidden, its rows wrapped anew).
 class ToolPanelWatcher : public QObject {
  public:
-  ToolPanelWatcher(std::function<void()> Changed, QObject* parent) : QObject(parent), changed_(std::move(Changed)) {}
+  ToolPanelWatcher(std::function<void()> Changed, std::function<void()> Relaid, QObject* parent)
+      : QObject(parent), changed_(std::move(Changed)), relaid_(std::move(Relaid)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) changed_();
+    else if (event->type() == QEvent::LayoutRequest) relaid_();
     return QObject::eventFilter(watched, event);
   }
 
  private:
   std::function<void()> changed_;
+  std::function<void()> relaid_;
 };
 
 }  // namespace
@@ -61,7 +65,10 @@ void TDataAnalysis::DockToolPanel(QWidget* Panel) {
   if (Panel->isWindow()) Panel->setWindowFlags(Qt::Widget);
   Panel->setVisible(shown);
   Panel->setProperty(kDockedProperty, true);
-  Panel->installEventFilter(new ToolPanelWatcher([this] { ToolPanelShownOrHidden(); }, Panel));
+  const auto relaid = [this, Panel] {
+    if (!Panel->isHidden() && PanelHeight(Panel, width()) != Panel->height()) ToolPanelShownOrHidden();
+  };
+  Panel->installEventFilter(new ToolPanelWatcher([this] { ToolPanelShownOrHidden(); }, relaid, Panel));
   ToolPanelShownOrHidden();
 }
 

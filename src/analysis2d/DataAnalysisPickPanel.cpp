@@ -14,6 +14,7 @@
 
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "platform/FlowLayout.h"
 
 
 void TDataAnalysis::BuildPickPanel() {
@@ -23,17 +24,18 @@ void TDataAnalysis::BuildPickPanel() {
   auto* column = new QVBoxLayout(PickPanel);
   column->setContentsMargins(2, 0, 2, 0);
   column->setSpacing(1);
-  auto* top = new QHBoxLayout;
-  auto* bottom = new QHBoxLayout;
+  // Rows that wrap in a narrow window, so that every caption stays whole.
+  auto* top = new FlowLayout(nullptr, 4);
+  auto* bottom = new FlowLayout(nullptr, 4);
   column->addLayout(top);
   column->addLayout(bottom);
   PickGroupBox = new QGroupBox(PickPanel);
   PickGroupBox->setObjectName("PickGroupBox");
-  auto* options = new QHBoxLayout(PickGroupBox);
+  auto* options = new FlowLayout(PickGroupBox, 4);
   options->setContentsMargins(2, 0, 2, 0);
   column->addWidget(PickGroupBox);
 
-  const auto button = [](QWidget* parent, QBoxLayout* row, const char* name, const char* caption,
+  const auto button = [](QWidget* parent, QLayout* row, const char* name, const char* caption,
                          bool checkable = false) {
     return data_analysis::AddToolButton(parent, row, name, caption, "", checkable);
   };
@@ -44,20 +46,33 @@ void TDataAnalysis::BuildPickPanel() {
     top->addWidget(b);
     return b;
   };
-  const auto edit = [](QWidget* parent, QBoxLayout* row, const char* name, const char* label, int width) {
-    if (label && *label) row->addWidget(new QLabel(label, parent));
+  // A control with its label: the two stay together on one row.
+  const auto labelled = [](QWidget* parent, QLayout* row, const char* label, QWidget* control) {
+    if (!label || !*label) {
+      row->addWidget(control);
+      return;
+    }
+    auto* pair = new QWidget(parent);
+    auto* line = new QHBoxLayout(pair);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    line->addWidget(new QLabel(label, pair));
+    control->setParent(pair);
+    line->addWidget(control);
+    row->addWidget(pair);
+  };
+  const auto edit = [labelled](QWidget* parent, QLayout* row, const char* name, const char* label, int width) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(width);
-    row->addWidget(e);
+    labelled(parent, row, label, e);
     return e;
   };
-  const auto spin = [](QWidget* parent, QBoxLayout* row, const char* name, const char* label, int low, int high) {
-    if (label && *label) row->addWidget(new QLabel(label, parent));
+  const auto spin = [labelled](QWidget* parent, QLayout* row, const char* name, const char* label, int low, int high) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
     s->setRange(low, high);
-    row->addWidget(s);
+    labelled(parent, row, label, s);
     return s;
   };
   QWidget* p = PickPanel;
@@ -80,7 +95,6 @@ void TDataAnalysis::BuildPickPanel() {
   UndoPicksButton = button(p, top, "UndoPicksButton", "undo");
   PickOptions = button(p, top, "PickOptions", "add. options", true);
   PickMultiOffset = button(p, top, "PickMultiOffset", "multioffset veloc.det.");
-  top->addStretch(1);
 
   LoadPick = button(p, bottom, "LoadPick", "load");
   SavePick = button(p, bottom, "SavePick", "save");
@@ -113,7 +127,6 @@ void TDataAnalysis::BuildPickPanel() {
   AutoStop = box(p, bottom, "AutoStop", "autostop");
   AutoStart = box(p, bottom, "AutoStart", "autostart");
   LastPickStop = box(p, bottom, "LastPickStop", "last pick stop");
-  bottom->addStretch(1);
 
   QWidget* g = PickGroupBox;
   PickCreateMarker = button(g, options, "PickCreateMarker", "marker picks");
@@ -130,7 +143,6 @@ void TDataAnalysis::BuildPickPanel() {
   ChangePickCode = button(g, options, "ChangePickCode", "change pick code");
   CorrectForSecPicks = button(g, options, "CorrectForSecPicks", "move based on sec. picks");
   PickCodeApplyOnAll = button(g, options, "PickCodeApplyOnAll", "set pick code to all");
-  options->addStretch(1);
   PickGroupBox->hide();
   PickPanel->hide();
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <map>
@@ -16,6 +18,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/WindowFitCheck.h"
@@ -165,9 +168,10 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
   }
 }
 
-// The 2D window with a profile whose plot scale is tiny: the scale box shows
-// the whole number, and each tool panel takes its place above the images,
-// which move down below it instead of lying under it.
+// The 2D window at its default size with a profile whose plot scale is tiny:
+// the scale box shows the whole number, and each tool panel takes its place
+// above the images, which move down below it instead of lying under it, with
+// its captions whole (the CMP panel also after a sorting is chosen).
 TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImages) {
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
@@ -197,6 +201,7 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   w.LoadDataClick(TAnalysisSender::rohdata1);
   SettleProgramWindows();
   ASSERT_EQ(Files.DataFileNames[1], data.string());
+  EXPECT_EQ(w.size(), QSize(1000, 700));
   EXPECT_EQ(w.PlotscaleEdit->text(), "0.0001114808");
   EXPECT_TRUE(WindowFitFindings(&w).empty()) << Lines(WindowFitFindings(&w));
 
@@ -219,8 +224,26 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   w.Speed3Comp->click();
   panelAboveImages(w.findChild<QWidget*>("ThreeCompPanel"), "3-component");
   w.Speed3Comp->click();
+  w.SpeedPick->click();
+  panelAboveImages(w.PickPanel, "pick");
+  w.PickOptions->click();
+  panelAboveImages(w.PickPanel, "pick with its options");
+  w.PickOptions->click();
+  w.SpeedPick->click();
   w.SpeedCMPProcessing->click();
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP");
+  CmpProcessingPanelOf(w).CMPSortingGroup->Item(2)->click();
+  panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorted by receivers");
+  // The taller geometry page takes its own height; back on the sorting page
+  // the panel shrinks again.
+  QTabWidget* pages = CmpProcessingPanelOf(w).TabControl2;
+  const int sortingHeight = CmpProcessingPanelOf(w).height();
+  pages->tabBar()->setCurrentIndex(1);
+  SettleProgramWindows();
+  EXPECT_GT(CmpProcessingPanelOf(w).height(), sortingHeight);
+  pages->tabBar()->setCurrentIndex(0);
+  panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorting again");
+  EXPECT_EQ(CmpProcessingPanelOf(w).height(), sortingHeight);
   w.SpeedCMPProcessing->click();
   SettleProgramWindows();
   // With the panels gone the first image is back below the button bar.
