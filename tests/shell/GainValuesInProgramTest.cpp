@@ -72,9 +72,9 @@ class GainValuesInProgramTest : public ProgramProjectTest {
 // Each round: the header editor opened from the menu, "gain values", the
 // rows typed and the table closed, then SAVE; the line's header read back.
 TEST_F(GainValuesInProgramTest, EndCancelAndEscape) {
-  LineSpec spec = HalfMetreLine(3, 16, [](int t, int s) { return float(t + s); });
-  spec.adjust = EndsOnX;
-  const fs::path line = WriteRawLine(project_, "LINE", spec);
+  LineSpec shape = HalfMetreLine(3, 16, [](int t, int s) { return float(t + s); });
+  shape.adjust = EndsOnX;
+  const fs::path line = WriteRawLine(project_, "LINE", shape);
   OpenRawLine(line);
   // The 2D window is up and active before the user goes to its menu.
   QApplication::processEvents();

@@ -41,6 +41,17 @@ class TravelTimeWindowInProgramTest : public ProgramProjectTest {
     window_ = TravelTimeAnalysisForm();
     return window_;
   }
+  // Opened at the 2D window's default size, shot A loaded with its button.
+  TTravelTimeAnalysisForm* OpenWithShotA() {
+    TTravelTimeAnalysisForm* w = Open();
+    if (!w) return nullptr;
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    chooser_->answers.push_back({WriteShot("A")});
+    w->LoadButton->click();
+    EXPECT_EQ(TravelTime.Counts[kTravelTimes], 5);
+    return w;
+  }
   void TearDown() override {
     if (window_) window_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -96,12 +107,8 @@ TEST_F(TravelTimeWindowInProgramTest, TextListCoversTheMiddleLeftOfTheWindowWith
 }
 
 TEST_F(TravelTimeWindowInProgramTest, AddingTravelTimesStartsTheAssignmentClicksAnew) {
-  TTravelTimeAnalysisForm* w = Open();
+  TTravelTimeAnalysisForm* w = OpenWithShotA();
   ASSERT_TRUE(w);
-  w->resize(1000, 700);
-  QApplication::processEvents();
-  chooser_->answers.push_back({WriteShot("A")});
-  w->LoadButton->click();
   ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
   w->SpeedAssign->click();
   int32_t x = 0, y = 0;
@@ -179,12 +186,8 @@ TEST_F(TravelTimeWindowInProgramTest, ThePrintPreviewShowsTheTravelTimePage) {
 // The reciprocal times on the screen: the box closes and the plot, labelled,
 // fills the room the box leaves.
 TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlot) {
-  TTravelTimeAnalysisForm* w = Open();
+  TTravelTimeAnalysisForm* w = OpenWithShotA();
   ASSERT_TRUE(w);
-  w->resize(1000, 700);
-  QApplication::processEvents();
-  chooser_->answers.push_back({WriteShot("A")});
-  w->LoadButton->click();
   ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
   w->calculatereciprocaltimes1->trigger();
   ASSERT_TRUE(w->ShowReciprocalTimesBox->isVisible());
@@ -198,12 +201,8 @@ TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlo
 }
 
 TEST_F(TravelTimeWindowInProgramTest, ThePlotFillsTheRoomEachBoxLeavesWhenItOpensAndCloses) {
-  TTravelTimeAnalysisForm* w = Open();
+  TTravelTimeAnalysisForm* w = OpenWithShotA();
   ASSERT_TRUE(w);
-  w->resize(1000, 700);
-  QApplication::processEvents();
-  chooser_->answers.push_back({WriteShot("A")});
-  w->LoadButton->click();
   ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
   // The plot is drawn over the whole picture: its time axis reaches the bottom quarter.
   const auto drawnToTheBottom = [w] {
