@@ -132,7 +132,12 @@ void TImageBox::mouseReleaseEvent(QMouseEvent* event) {
 class TDataAnalysis::PlotOptionsHost : public PlotOptionsService {
  public:
   explicit PlotOptionsHost(TDataAnalysis& window) : window_(window) {}
-  void RebuildPalette() override { window_.CreateAppPalette(); }
+  void RebuildPalette() override {
+    window_.CreateAppPalette();
+    // The dialog may close without this window becoming active again, so its
+    // palette box and scale edit must follow the new settings here.
+    window_.ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::PlotOptions);
+  }
   void Replot() override { window_.ReplotKeepingZoom(); }
   void ResetZoom() override { window_.ReplotFromScratch(); }
   void ReplotLoadedData() override { window_.ReplotFromScratch(); }

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -130,6 +132,25 @@ TEST_F(AnalysisViewInProgramTest, CursorReadsBackTheDataPointUnderEveryAxisArran
     EXPECT_EQ(Analysis.CursorSampleNumber, 31);
     EXPECT_EQ(w.WorkingInfo->text().toStdString(), "sample: 31 trace: 13");
     EXPECT_EQ(w.ShowDepthAmplitude->item(0)->text().toStdString(), "A: " + MagnitudeText(10 * 13 + 31));
+  }
+}
+
+// What the plot options change shows in the 2D window's own palette box and
+// scale edit as soon as the options close, not only when the window is next
+// activated.
+TEST_F(AnalysisViewInProgramTest, PaletteAndScaleChosenInThePlotOptionsShowInTheWindowOnClosing) {
+  TDataAnalysis& w = Open(RawLine());
+  ASSERT_GE(PlotOptions->PredefinedPalettes->count(), 3);
+  for (int palette : {2, 1}) {
+    SCOPED_TRACE(palette);
+    w.Options1SpeedButton->click();
+    PlotOptions->PredefinedPalettes->setCurrentIndex(palette);
+    emit PlotOptions->PredefinedPalettes->activated(palette);
+    const QString name = PlotOptions->PredefinedPalettes->itemText(palette);
+    PlotOptions->PlotscaleEdit->setText(palette == 2 ? "0.5" : "2");
+    PlotOptions->ClosePlotOptions->click();
+    EXPECT_EQ(w.PredefinedPalettes->currentText().toStdString(), name.toStdString());
+    EXPECT_EQ(w.PlotscaleEdit->text().toStdString(), palette == 2 ? "0.5" : "2");
   }
 }
 
