@@ -588,28 +588,22 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
 // --------------------------------------------- recent files, file information
 
 void TDataAnalysis::RebuildRecentFilesMenu() {
-  // The recent files stand above "Exit", set apart by separators, so that
-  // "Exit" stays the last item of the menu.
+  // The recent files follow "Exit" and its separator, the last items of the menu.
   for (QAction* a : file1->actions()) {
     if (!a->objectName().startsWith("RecentFile")) continue;
     file1->removeAction(a);
     a->deleteLater();
   }
   file1->removeAction(N2);
-  file1->insertAction(exit1, N2);
-  bool any = false;
+  const QList<QAction*> items = file1->actions();
+  const qsizetype exitAt = items.indexOf(exit1);
+  if (exitAt >= 0 && exitAt + 1 < items.size()) file1->insertAction(items[exitAt + 1], N2);
+  else file1->addAction(N2);
   for (int i = 1; i <= kRecentFileCount; ++i) {
     const std::string name = WindowSettings.RecentFiles[size_t(i)];
     if (name.empty()) continue;
-    if (!any) {
-      QAction* top = new QAction(file1);
-      top->setObjectName("RecentFilesSeparator");
-      top->setSeparator(true);
-      file1->insertAction(N2, top);
-      any = true;
-    }
     QAction* a = new QAction(QString::fromStdString("&" + std::to_string(i) + " " + name), file1);
-    file1->insertAction(N2, a);
+    file1->addAction(a);
     a->setObjectName(QString::fromStdString("RecentFile" + std::to_string(i)));
     // The name itself, not the caption: a "&" in a name is no accelerator.
     a->setData(QString::fromStdString(name));

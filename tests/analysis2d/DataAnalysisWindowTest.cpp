@@ -206,19 +206,17 @@ TEST_F(DataAnalysisWindowTest, RecentFilesMenuAndReopening) {
     Choose({f});
     window_->LoadDataClick(TAnalysisSender::rohdata1);
   }
-  // The recent files stand between two separators above "Exit", the last item.
+  // The recent files follow "Exit" and its separator.
   const QList<QAction*> items = window_->file1->actions();
   const qsizetype exit = items.indexOf(window_->exit1);
-  ASSERT_EQ(exit, items.size() - 1);
-  ASSERT_GE(exit, 5);
-  EXPECT_TRUE(items[exit - 5]->isSeparator());
-  EXPECT_EQ(items[exit - 4]->text().toStdString(), "&1 " + c.string());
-  EXPECT_EQ(items[exit - 3]->text().toStdString(), "&2 " + a.string());
-  EXPECT_EQ(items[exit - 2]->text().toStdString(), "&3 " + b.string());
-  EXPECT_TRUE(items[exit - 1]->isSeparator());
+  ASSERT_EQ(exit + 4, items.size() - 1);
+  EXPECT_TRUE(items[exit + 1]->isSeparator());
+  EXPECT_EQ(items[exit + 2]->text().toStdString(), "&1 " + c.string());
+  EXPECT_EQ(items[exit + 3]->text().toStdString(), "&2 " + a.string());
+  EXPECT_EQ(items[exit + 4]->text().toStdString(), "&3 " + b.string());
 
   Dirs.ProjectDirectory = "/elsewhere";
-  items[exit - 2]->trigger();
+  items[exit + 4]->trigger();
   EXPECT_EQ(Files.DataFileNames[1], b.string());
   EXPECT_EQ(Dirs.ProjectDirectory, fixture_.root().string());
   EXPECT_EQ(WindowSettings.RecentFiles[1], c.string()) << "reopening keeps the order";

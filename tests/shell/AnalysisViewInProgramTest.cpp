@@ -154,6 +154,27 @@ TEST_F(AnalysisViewInProgramTest, PaletteAndScaleChosenInThePlotOptionsShowInThe
   }
 }
 
+// Five lines opened one after another: the File menu ends with "Exit", its
+// separator and the four most recent, the newest first.
+TEST_F(AnalysisViewInProgramTest, RecentFilesFollowExitInTheFileMenu) {
+  Open();
+  std::vector<fs::path> lines;
+  for (int i = 1; i <= 5; ++i) {
+    lines.push_back(WriteLine(project_.rawData() / ("L" + std::to_string(i) + ".DAT"), 4, 8));
+    Load(lines.back());
+  }
+  const QList<QAction*> items = Window().file1->actions();
+  const qsizetype exitAt = items.indexOf(Window().exit1);
+  ASSERT_GE(exitAt, 0);
+  ASSERT_EQ(items.size(), exitAt + 6);
+  EXPECT_TRUE(items[exitAt + 1]->isSeparator());
+  for (int i = 1; i <= 4; ++i) {
+    const QString name = items[exitAt + 1 + i]->data().toString();
+    EXPECT_EQ(FromStoredName(name.toStdString()), lines[size_t(5 - i)]) << i;
+    EXPECT_TRUE(items[exitAt + 1 + i]->text().startsWith("&" + QString::number(i) + " ")) << i;
+  }
+}
+
 // Left of the first trace the cursor is over no trace.
 TEST_F(AnalysisViewInProgramTest, CursorLeftOfTheFirstTraceIsOverNoTrace) {
   TDataAnalysis& w = Open(RawLine());
