@@ -327,4 +327,40 @@ TEST_F(ExportInProgramTest, KmlOfASliceFromTheTraceHeaderCoordinates) {
   w->close();
 }
 
+// The name filter typed for processed data is one mask for the file choices
+// that offer it: the 3D window's "procdata filter" query fills the export
+// dialog's "filefilter", and what is typed there is the query's next offer.
+TEST_F(ExportInProgramTest, TheThreeDWindowAndTheExportOfferOneNameFilter) {
+  program_->MainWindow().N3Ddatainterpretation1->trigger();
+  TVor3DAnalysis* w = Vor3DAnalysis();
+  ASSERT_TRUE(w);
+  QAction* procdataFilter = w->findChild<QAction*>("procdatafilter1");
+  ASSERT_NE(procdataFilter, nullptr);
+  ScopedScriptedFileChooser chooser;
+  prompter_->inputs.push_back("*.01T");
+  chooser->answers.push_back({});  // no file
+  procdataFilter->trigger();
+  ASSERT_FALSE(chooser->asked.empty());
+  EXPECT_EQ(chooser->asked.back().request.Filter, "procdata - filter |*.01T");
+
+  TDataAnalysis& window = OpenIn2DWindow(*program_, WriteLine("LINE", 3, 4));
+  WithExportDialog(window, [&](TDataExportForm& form) {
+    EXPECT_EQ(form.FileFilterEdit->text(), "*.01T");
+    form.Filepath->setCurrentText("procdata");
+    chooser->answers.push_back({});
+    form.StartButton->click();
+    EXPECT_EQ(chooser->asked.back().request.Filter, "procdata - filter |*.01T");
+    form.FileFilterEdit->setText("*.05T");
+  });
+
+  prompter_->inputs.push_back(ScriptedPrompter::kOffered);
+  chooser->answers.push_back({});
+  procdataFilter->trigger();
+  ASSERT_FALSE(prompter_->inputsAsked.empty());
+  EXPECT_EQ(prompter_->inputsAsked.back().caption, "name filter");
+  EXPECT_EQ(prompter_->inputsAsked.back().offered, "*.05T");
+  EXPECT_EQ(chooser->asked.back().request.Filter, "procdata - filter |*.05T");
+  w->close();
+}
+
 }  // namespace
