@@ -835,6 +835,9 @@ void TCmpProcessingPanel::NMOStackStartClick(QObject* Sender) {
       image.setWindowTitle(Sender == NMOCorrectStart ? "NMO-correction result" : "stack result");
       if (Sender != NMOCorrectStart) Plot.PlotXScale = Plot.PlotYScale = 1;
       image.ShowImageMode = kPlotKindProcessingResult;
+      // Named before the window shows: its first plot on showing is of the
+      // result, not of line 1, whose ranges the result would be drawn in.
+      image.Image1->SetPictureDataFile(Files.DataFileNames[kResultSlot]);
       image.show();
       PlotProfileInForm(kPlotKindProcessingResult, *image.Image1, image.ScrollBox1->size(),
                         Files.DataFileNames[kResultSlot], kResultSlot, false);

@@ -216,9 +216,14 @@ void ExportLayerShowClick(TDataAnalysis& w) {
   std::string show = LayerShow.LayerShowFileName;
   const std::string timeDimension = Profile.TimeDimension;
   ExportLayerShowToModel(show, name, query.ExportLayerShowPinchedOutLayers->isChecked());
+  // The fill writes the raster's own amplitude scale and unit into the shared
+  // display values; the line is drawn again with the ones it had.
+  const DisplaySettings lineDisplay = Plot;
   if (raster) RasteriseExportedModel(w, model.string(), query.ExportLayerShowHorizontalExtrapolation->isChecked(),
                                      timeDimension == "ns");
   MakeLineCurrent(1);
+  CopyWindowDisplayValues(Plot, lineDisplay);
+  Plot.AmplitudeUnit = lineDisplay.AmplitudeUnit;
   w.Reset1Click(TAnalysisSender::None);
 }
 

@@ -281,6 +281,34 @@ TEST_F(CmpPanelWindowTest, ConstantVelocityStackIsShownInTheImageWindow) {
   ProgramImageWindow().hide();
 }
 
+// A stack of one ensemble is one trace at its midpoint 1.5 m: the image
+// window draws it over its own half increment either side, not over line
+// 1's 0..11 m, where the trace would be a narrow strip or less than a pixel.
+TEST_F(CmpPanelWindowTest, OneEnsembleStackFillsTheImageWindow) {
+  WriteSurvey();
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.ShowCMP->click();
+  panel.StackGroup1->Item(1)->click();
+  // Fast enough that the moveout keeps every sample of the 16 in the window.
+  panel.SlantMinVelEdit->setText("1000");
+  panel.MinEnsembleEdit->setText("3");
+  panel.MaxEnsembleEdit->setText("3");
+  prompter_->inputs.push_back("STACK");
+  panel.SlantStackStart->click();
+  TShowImageForm& image = ProgramImageWindow();
+  ASSERT_TRUE(image.isVisible());
+  EXPECT_TRUE(image.Label1->text().contains(" / traces: 1 / samples: 16")) << image.Label1->text().toStdString();
+  EXPECT_FLOAT_EQ(Slots.View[6].PlotOriginX, 1.25f);
+  EXPECT_FLOAT_EQ(Slots.View[6].PlotEndX, 1.75f);
+  const QImage& picture = image.Image1->Picture();
+  const int row = Slots.PlotMarginTop + (picture.height() - Slots.PlotMarginTop) / 2;
+  const QRgb trace = picture.pixel(picture.width() / 2, row);
+  for (int x = Slots.PlotMarginLeft + 1; x < picture.width() - 1; ++x)
+    ASSERT_EQ(picture.pixel(x, row), trace) << "column " << x;
+  image.hide();
+}
+
 TEST_F(CmpPanelWindowTest, RotatedDisplayRefusesCmpMode) {
   WriteSurvey();
   Plot.PlotRotated90 = true;

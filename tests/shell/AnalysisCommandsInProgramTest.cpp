@@ -617,7 +617,8 @@ TEST_F(LayerShowInProgramTest, MenuItemAndTheAxisBoxesOfThePanel) {
 // "export": without the raster box only ASCII/<name>.mod is written and the
 // modelling window is left alone; with it the model is filled into
 // ROHDATA/<NAME>.DAT, whose velocities are in m/ns for a radar line and
-// keep the unit the fill wrote for a line in ms.
+// keep the unit the fill wrote for a line in ms; the line is drawn again
+// with the amplitude it had.
 TEST_F(LayerShowInProgramTest, ExportWritesTheModelAndItsRaster) {
   struct Case {
     const char* timeDimension;
@@ -640,12 +641,23 @@ TEST_F(LayerShowInProgramTest, ExportWritesTheModelAndItsRaster) {
     EXPECT_EQ(modelling && modelling->isVisible(), modellingShown);
     EXPECT_FALSE(fs::exists(project_.rawData() / "PLAIN.DAT"));
 
+    // The line's amplitude as the user set it, which the fill's own scale must not replace.
+    TDataAnalysis& w = Window();
+    w.SpinButton1Down->click();
+    const QString amplitude = w.PlotscaleEdit->text();
+    const float plotScale = Plot.PlotScale;
+    const std::string amplitudeUnit = Plot.AmplitudeUnit;
+    ASSERT_NE(plotScale, 1.0f);
+
     AnswerExport("RASTER", true);
     Button("ExportLayerShow")->click();
     const fs::path raster = project_.rawData() / "RASTER.DAT";
     ASSERT_TRUE(fs::exists(raster));
     EXPECT_TRUE(ModellingFormInstance() == nullptr || !ModellingFormInstance()->isVisible());
     EXPECT_EQ(Profile.TimeDimension, c.timeDimension) << "the line's header is current again";
+    EXPECT_EQ(w.PlotscaleEdit->text(), amplitude);
+    EXPECT_EQ(Plot.PlotScale, plotScale);
+    EXPECT_EQ(Plot.AmplitudeUnit, amplitudeUnit);
     EXPECT_EQ(Profile.NumberOfTraces, 10);
     Files.DataFileNames[8] = raster.string();
     ReadHeaderOfLineSlotFull(8);
