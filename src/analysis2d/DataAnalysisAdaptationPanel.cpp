@@ -69,7 +69,7 @@ bool TimeAxisOfCurrentProfile() { return Profile.TimeDimension != Profile.Distan
 }  // namespace
 
 void TDataAnalysis::BuildAdaptationPanelControls() {
-  auto* row = qobject_cast<QBoxLayout*>(HyperbelPanel->layout());
+  QLayout* row = HyperbelPanel->layout();
   VelocityAdaptationTrackBarActive = new QToolButton(HyperbelPanel);
   VelocityAdaptationTrackBarActive->setObjectName("VelocityAdaptationTrackBarActive");
   VelocityAdaptationTrackBarActive->setCheckable(true);

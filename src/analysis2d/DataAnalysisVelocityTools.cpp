@@ -30,12 +30,14 @@
 #include "display/Overlays.h"
 #include "display/VelocityOverlays.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "processing/VelocityDataFile.h"
 #include "velocity/AdaptationVelocity.h"
 #include "velocity/VelocityModelFiles.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/CoreState.h"
@@ -47,7 +49,7 @@
 
 namespace {
 
-QToolButton* VelocityToolButton(QWidget* panel, QBoxLayout* row, const char* name, const char* caption,
+QToolButton* VelocityToolButton(QWidget* panel, QLayout* row, const char* name, const char* caption,
                                 bool checkable = false) {
   auto* b = new QToolButton(panel);
   b->setObjectName(name);
@@ -57,12 +59,20 @@ QToolButton* VelocityToolButton(QWidget* panel, QBoxLayout* row, const char* nam
   return b;
 }
 
-QLineEdit* VelocityToolEdit(QWidget* panel, QBoxLayout* row, const char* name, QLabel* label) {
-  row->addWidget(label);
-  auto* e = new QLineEdit(panel);
+// An edit with its label: the two stay together on one row, and the edit is
+// wide enough for a velocity in any unit (0.2870048 m/ns, 2870.048 m/s).
+QLineEdit* VelocityToolEdit(QWidget* panel, QLayout* row, const char* name, QLabel* label) {
+  auto* pair = new QWidget(panel);
+  auto* line = new QHBoxLayout(pair);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(2);
+  label->setParent(pair);
+  line->addWidget(label);
+  auto* e = new QLineEdit(pair);
   e->setObjectName(name);
-  e->setFixedWidth(60);
-  row->addWidget(e);
+  e->setFixedWidth(LineEditWidthFor(e, "0.00000000"));
+  line->addWidget(e);
+  row->addWidget(pair);
   return e;
 }
 
@@ -83,7 +93,9 @@ void TDataAnalysis::BuildVelocityToolControls() {
   HyperbelPanel = new QWidget(this);
   HyperbelPanel->setObjectName("HyperbelPanel");
   DockToolPanel(HyperbelPanel);
-  auto* row = new QHBoxLayout(HyperbelPanel);
+  // A row that wraps in a narrow window, so that every caption stays whole.
+  auto* row = new FlowLayout(HyperbelPanel, 4);
+  row->setContentsMargins(2, 2, 2, 2);
   const auto label = [this](const char* caption) { return new QLabel(caption, HyperbelPanel); };
   HypLabel1 = label("v []");
   HypLabel1->setObjectName("HypLabel1");

@@ -217,13 +217,14 @@ void CheckMenuBar(const QMenuBar* bar, std::vector<std::string>& out) {
     const QString title = WithoutMnemonic(a->text());
     if (!titles.insert(title.toLower()).second) out.push_back(Describe(bar) + ": menu \"" + Text(title) + "\" twice");
   }
-  // "Exit" ends its menu: nothing stands below it.
+  // "Exit" ends its menu: nothing stands below it but the recent files of
+  // the 2D window's File menu.
   for (const QAction* title : bar->actions()) {
     const QMenu* menu = title->menu();
     if (!menu) continue;
     const QAction* last = nullptr;
     for (const QAction* a : menu->actions())
-      if (a->isVisible() && !a->isSeparator()) last = a;
+      if (a->isVisible() && !a->isSeparator() && !a->objectName().startsWith("RecentFile")) last = a;
     for (const QAction* a : menu->actions())
       if (a != last && a->isVisible() && WithoutMnemonic(a->text()).compare("Exit", Qt::CaseInsensitive) == 0)
         out.push_back(Describe(bar) + ": items below \"Exit\" in menu \"" + Text(WithoutMnemonic(title->text())) +

@@ -224,6 +224,11 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   w.Speed3Comp->click();
   panelAboveImages(w.findChild<QWidget*>("ThreeCompPanel"), "3-component");
   w.Speed3Comp->click();
+  w.SpeedVelAdaptation->click();
+  // A velocity measured in m/ns with all its digits.
+  w.HypEdit1->setText("0.2870048");
+  panelAboveImages(w.HyperbelPanel, "velocity adaptation");
+  w.SpeedVelAdaptation->click();
   w.SpeedPick->click();
   panelAboveImages(w.PickPanel, "pick");
   w.PickOptions->click();
