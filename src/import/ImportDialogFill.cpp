@@ -217,14 +217,19 @@ void FillNamingControls(TImportDialogModel& M) {
   M.FileNameFactorEdit.Enabled() = factorEdit;
 }
 
+// The boxes whose state a reader follows even where the format disables
+// them, with the state a fresh start gives them.
 struct KeptTick {
   TCheckState TImportDialogModel::*box;
   std::optional<bool> TImportDialogModel::*kept;
+  bool fresh;
 };
 const KeptTick kKeptTicks[] = {
-    {&TImportDialogModel::SwapBytesBoolean, &TImportDialogModel::KeptSwapBytes},
-    {&TImportDialogModel::ReadStartTimeBoolean, &TImportDialogModel::KeptReadStartTime},
-    {&TImportDialogModel::ReadCoordinates, &TImportDialogModel::KeptReadCoordinates},
+    {&TImportDialogModel::SwapBytesBoolean, &TImportDialogModel::KeptSwapBytes, false},
+    {&TImportDialogModel::ReadStartTimeBoolean, &TImportDialogModel::KeptReadStartTime, false},
+    {&TImportDialogModel::ReadCoordinates, &TImportDialogModel::KeptReadCoordinates, false},
+    {&TImportDialogModel::ReadTraceHeader, &TImportDialogModel::KeptReadTraceHeader, true},
+    {&TImportDialogModel::ReadFileHeader, &TImportDialogModel::KeptReadFileHeader, true},
 };
 
 void FillHeaderEdits(TImportDialogModel& M, bool timeIncrement, bool samples, bool headers) {
@@ -241,10 +246,10 @@ void FillFormatOptions(TImportDialogModel& M) {
   if (M.MarkerEditsMeaning == "dist.marker" || M.MarkerEditsMeaning == "baseline pos.")
     M.MarkerEditTexts[M.MarkerEditsMeaning] = M.MinMarkerEdit.Text();
   // The ticks kept while an earlier format disabled their box, before this
-  // format's rules decide on them; a box ticked since keeps its tick.
+  // format's rules decide on them; a box changed since keeps its state.
   for (const KeptTick& k : kKeptTicks) {
     std::optional<bool>& kept = M.*k.kept;
-    if (kept && !(M.*k.box).Checked()) (M.*k.box).Checked() = *kept;
+    if (kept && (M.*k.box).Checked() == k.fresh) (M.*k.box).Checked() = *kept;
     kept.reset();
   }
 
@@ -266,6 +271,7 @@ void FillFormatOptions(TImportDialogModel& M) {
     c->Visible = false;
   M.ConversionMode.Visible = M.FilenameRecipe.Visible = M.HeaderInput.Visible = true;
   RestoreDefault(M, &TImportDialogModel::SwapBytesBoolean);
+  RestoreDefault(M, &TImportDialogModel::ReadTraceHeader);
   RestoreDefault(M, &TImportDialogModel::ReadFileHeader);
   RestoreDefault(M, &TImportDialogModel::ReadMarkerEvent);
   M.TraceIncrementEdit.Caption = "trace incr.";
@@ -464,7 +470,7 @@ void FillFormatOptions(TImportDialogModel& M) {
     TCheckState& box = M.*k.box;
     if (box.Enabled()) continue;
     M.*k.kept = box.Checked();
-    box.Checked() = false;
+    box.Checked() = k.fresh;
   }
   if (!M.IgnoreCoordinateScaler.Visible) M.IgnoreCoordinateScaler.Checked() = false;
   if (!M.ReadMarkerEvent.Visible) M.ReadMarkerEvent.Checked() = reducedFace;

@@ -92,9 +92,10 @@ struct TImportDialogModel {
       ManualSampleNumber, IEEEBoolean, SwapHeader, UnsignedBoolean, CoordSecInDegree, IgnoreCoordinateScaler,
       UnsignedCoordinates, SEGYIgnoreGroupCoord, Ignore32BitWheelMarker, UseDZXMarkers;
   TEditState MinMarkerEdit, MaxMarkerEdit;
-  // A tick the chosen format leaves the user no say in shows, and acts, as
-  // unticked; it is kept here and given back when a format enables the box.
-  std::optional<bool> KeptSwapBytes, KeptReadStartTime, KeptReadCoordinates;
+  // A box the chosen format leaves the user no say in shows, and acts, as
+  // after a fresh start; the user's choice is kept here and given back when a
+  // format enables the box.
+  std::optional<bool> KeptSwapBytes, KeptReadStartTime, KeptReadCoordinates, KeptReadTraceHeader, KeptReadFileHeader;
   // What the two marker edits hold for the chosen format (RADAN's marker
   // range, UTSI's distance marker, Mala's baseline position, SEG-Y's
   // scalers), and the texts typed for the meanings not shown now.

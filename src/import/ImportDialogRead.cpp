@@ -265,6 +265,8 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
   M.KeptSwapBytes.reset();
   M.KeptReadStartTime.reset();
   M.KeptReadCoordinates.reset();
+  M.KeptReadTraceHeader.reset();
+  M.KeptReadFileHeader.reset();
   SetFormatDefaults();
   AdaptImportDialog(M);
   im.SEGYDataFormat = 0;
