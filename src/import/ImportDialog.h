@@ -14,6 +14,10 @@ void AdaptImportDialog(TImportDialogModel& M);
 // Copies the controls into the variables. Throws ConversionError at the first
 // edit that holds no number; the variables read before keep their new values.
 void ReadImportDialog(TImportDialogModel& M);
+// The marker edits given the texts of what they mean for the chosen format
+// and its options ("markers", "dist.marker", "baseline pos." or "scalers"),
+// when that meaning changed.
+void TakeMarkerEditsMeaning(TImportDialogModel& M);
 // The time-increment and sample-number edits into the variables, and the
 // time-range label.
 void UpdateTimeRangeLabel(TImportDialogModel& M);

@@ -217,6 +217,21 @@ void FillNamingControls(TImportDialogModel& M) {
   M.FileNameFactorEdit.Enabled() = factorEdit;
 }
 
+// The boxes whose state a reader follows even where the format disables
+// them, with the state a fresh start gives them.
+struct KeptTick {
+  TCheckState TImportDialogModel::*box;
+  std::optional<bool> TImportDialogModel::*kept;
+  bool fresh;
+};
+const KeptTick kKeptTicks[] = {
+    {&TImportDialogModel::SwapBytesBoolean, &TImportDialogModel::KeptSwapBytes, false},
+    {&TImportDialogModel::ReadStartTimeBoolean, &TImportDialogModel::KeptReadStartTime, false},
+    {&TImportDialogModel::ReadCoordinates, &TImportDialogModel::KeptReadCoordinates, false},
+    {&TImportDialogModel::ReadTraceHeader, &TImportDialogModel::KeptReadTraceHeader, true},
+    {&TImportDialogModel::ReadFileHeader, &TImportDialogModel::KeptReadFileHeader, true},
+};
+
 void FillHeaderEdits(TImportDialogModel& M, bool timeIncrement, bool samples, bool headers) {
   M.TimeIncrementEdit.Enabled() = timeIncrement;
   M.SampleNumberEdit.Enabled() = samples;
@@ -226,6 +241,17 @@ void FillHeaderEdits(TImportDialogModel& M, bool timeIncrement, bool samples, bo
 void FillFormatOptions(TImportDialogModel& M) {
   const std::string& f = Import.ImportFormat;
   const bool reducedFace = GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode;
+  // The distance marker or baseline typed, kept before a rule below fills the
+  // edit for another format.
+  if (M.MarkerEditsMeaning == "dist.marker" || M.MarkerEditsMeaning == "baseline pos.")
+    M.MarkerEditTexts[M.MarkerEditsMeaning] = M.MinMarkerEdit.Text();
+  // The ticks kept while an earlier format disabled their box, before this
+  // format's rules decide on them; a box changed since keeps its state.
+  for (const KeptTick& k : kKeptTicks) {
+    std::optional<bool>& kept = M.*k.kept;
+    if (kept && (M.*k.box).Checked() == k.fresh) (M.*k.box).Checked() = *kept;
+    kept.reset();
+  }
 
   // Default state.
   FillHeaderEdits(M, false, false, false);
@@ -245,6 +271,7 @@ void FillFormatOptions(TImportDialogModel& M) {
     c->Visible = false;
   M.ConversionMode.Visible = M.FilenameRecipe.Visible = M.HeaderInput.Visible = true;
   RestoreDefault(M, &TImportDialogModel::SwapBytesBoolean);
+  RestoreDefault(M, &TImportDialogModel::ReadTraceHeader);
   RestoreDefault(M, &TImportDialogModel::ReadFileHeader);
   RestoreDefault(M, &TImportDialogModel::ReadMarkerEvent);
   M.TraceIncrementEdit.Caption = "trace incr.";
@@ -434,6 +461,20 @@ void FillFormatOptions(TImportDialogModel& M) {
     M.SwapBytesBoolean.Enabled() = true;
     Relabel(M.SwapBytesBoolean, "3dr-format", "");
   }
+
+  // A box the user cannot change for this format must not carry a choice
+  // made for another one into its reader (a "swap bytes" ticked for a free
+  // format would read a JSF file's headers swapped): it shows, and the reader
+  // gets, what a fresh start gives the format.
+  for (const KeptTick& k : kKeptTicks) {
+    TCheckState& box = M.*k.box;
+    if (box.Enabled()) continue;
+    M.*k.kept = box.Checked();
+    box.Checked() = k.fresh;
+  }
+  if (!M.IgnoreCoordinateScaler.Visible) M.IgnoreCoordinateScaler.Checked() = false;
+  if (!M.ReadMarkerEvent.Visible) M.ReadMarkerEvent.Checked() = reducedFace;
+  TakeMarkerEditsMeaning(M);
 }
 
 void FillConversionMode(TImportDialogModel& M) {
@@ -593,6 +634,30 @@ TImportDialogModel::TImportDialogModel() {
   SetCheck(GPSReadFromoneSingleFile, "read from one file",
            "if activated one single gps-file  will be queried and used for all chosen original datafiles",
            &S::GPSReadFromoneSingleFile);
+}
+
+static std::string MarkerEditsMeaningOf(const TImportDialogModel& M) {
+  const std::string& f = Import.ImportFormat;
+  if (f == "UTSI") return "dist.marker";
+  if (IsImportNameOf(f, {"MALA RD3", "MALA RD7"})) return "baseline pos.";
+  if (f == "SEGY" && M.IgnoreCoordinateScaler.Checked()) return "scalers";
+  return "markers";
+}
+
+void TakeMarkerEditsMeaning(TImportDialogModel& M) {
+  const std::string now = MarkerEditsMeaningOf(M);
+  if (now == M.MarkerEditsMeaning) return;
+  M.MarkerEditsMeaning = now;
+  // The hidden edit holds the marker range, so that reading it back changes nothing.
+  M.MinMarkerEdit.Text() = FormatInt(Import.ImportMinMarkerValue);
+  M.MaxMarkerEdit.Text() = FormatInt(Import.ImportMaxMarkerValue);
+  if (now == "scalers") {
+    M.MinMarkerEdit.Text() = M.MaxMarkerEdit.Text() = "1";
+  } else if (now != "markers") {
+    // Nothing typed yet: no distance-marker text, the baseline at 0.
+    const auto typed = M.MarkerEditTexts.find(now);
+    M.MinMarkerEdit.Text() = typed != M.MarkerEditTexts.end() ? typed->second : now == "baseline pos." ? "0" : "";
+  }
 }
 
 void AdaptImportDialog(TImportDialogModel& M) {

@@ -6,6 +6,8 @@
 // control whose state the conversion reads keeps that state in its member of
 // the import state (Bound), so there is one variable for it.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,15 @@ struct TImportDialogModel {
       ManualSampleNumber, IEEEBoolean, SwapHeader, UnsignedBoolean, CoordSecInDegree, IgnoreCoordinateScaler,
       UnsignedCoordinates, SEGYIgnoreGroupCoord, Ignore32BitWheelMarker, UseDZXMarkers;
   TEditState MinMarkerEdit, MaxMarkerEdit;
+  // A box the chosen format leaves the user no say in shows, and acts, as
+  // after a fresh start; the user's choice is kept here and given back when a
+  // format enables the box.
+  std::optional<bool> KeptSwapBytes, KeptReadStartTime, KeptReadCoordinates, KeptReadTraceHeader, KeptReadFileHeader;
+  // What the two marker edits hold for the chosen format (RADAN's marker
+  // range, UTSI's distance marker, Mala's baseline position, SEG-Y's
+  // scalers), and the texts typed for the meanings not shown now.
+  std::string MarkerEditsMeaning = "markers";
+  std::map<std::string, std::string> MarkerEditTexts;
   TIndexState SEGYDataFormat;  // Caption: its label "format"
   TControlState SEGYCoordinates;
   TControlState TimeResamplingEdit;  // its value is Import.TimeResamplingEdit

@@ -179,10 +179,12 @@ void ReadImportDialog(TImportDialogModel& M) {
   im.ImportCheckExistingFiles = M.CheckExistingFilesButton.Checked();
   im.ImportApplyProcessingFlow = M.ApplyProcessingFlow.Checked();
 
-  if (!IsImportNameOf(im.ImportFormat, {"UTSI", "MALA RD3", "MALA RD7"})) {
+  // What the edits held when they were last filled: a format just chosen has
+  // not yet given them its meaning.
+  if (M.MarkerEditsMeaning == "markers") {
     // The marker values are 16-bit words; a value outside keeps the old one
-    // rather than wrapping (with "ignore scaler" the scalers are read from
-    // the edits themselves).
+    // rather than wrapping. Another format's values in these edits (a
+    // baseline, SEG-Y's scalers) are read from the edits themselves.
     for (auto [edit, value] : {std::pair{&M.MinMarkerEdit, &im.ImportMinMarkerValue},
                                std::pair{&M.MaxMarkerEdit, &im.ImportMaxMarkerValue}}) {
       if (edit->Text().empty()) continue;
@@ -259,6 +261,12 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
   M.FixEndCoordinate.Enabled() = im.ImportReadTraceIncrement && M.ReadTraceInc.Enabled();
   if (im.ImportFormat == "BGREMR") M.SwapBytesBoolean.Checked() = im.ImportReadStackRate;
   if (im.ImportFormat == "ABEM") M.ReadCoordinates.Checked() = true;
+  // The boxes hold the settings now, not what the first fill kept of them.
+  M.KeptSwapBytes.reset();
+  M.KeptReadStartTime.reset();
+  M.KeptReadCoordinates.reset();
+  M.KeptReadTraceHeader.reset();
+  M.KeptReadFileHeader.reset();
   SetFormatDefaults();
   AdaptImportDialog(M);
   im.SEGYDataFormat = 0;
@@ -441,6 +449,9 @@ void IgnoreCoordinateScalerClick(TImportDialogModel& M) {
   const bool ignore = M.IgnoreCoordinateScaler.Checked();
   M.MinMarkerEdit.Visible = M.MaxMarkerEdit.Visible = ignore;
   M.MinMarkerEdit.Text() = M.MaxMarkerEdit.Text() = "1";
+  // Unticked, the hidden edits hold the marker range again.
+  M.MarkerEditsMeaning = "scalers";
+  TakeMarkerEditsMeaning(M);
 }
 
 void UTMLatitudeCoordinateClick(TImportDialogModel& M) { Import.LatLongStoreCode = M.UTMLatitudeCoordinate.Index(); }

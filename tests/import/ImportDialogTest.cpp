@@ -211,6 +211,26 @@ TEST_F(ImportDialogTest, OptionBoxesFollowTheFormat) {
   }
 }
 
+// A box a format disables shows its own caption and the state of a fresh
+// start, whatever the format before made of it; the choice made there is
+// back with that format.
+TEST_F(ImportDialogTest, ADisabledBoxShowsNoOtherFormatsCaptionOrChoice) {
+  ChooseFormat("RADAN");
+  ChooseFormat("FREE 16BIT");
+  EXPECT_EQ(m.ReadTraceHeader.Caption, "read traceheader") << "not RADAN's \"GPS mark/times\"";
+
+  ChooseFormat("SEG2");
+  m.ReadTraceHeader.Checked() = false;  // "ignore blocksize" off
+  m.ReadFileHeader.Checked() = false;   // "correct ampl." off
+  ChooseFormat("JSF");
+  EXPECT_FALSE(m.ReadTraceHeader.Enabled());
+  EXPECT_TRUE(m.ReadTraceHeader.Checked());
+  EXPECT_TRUE(m.ReadFileHeader.Checked());
+  ChooseFormat("SEG2");
+  EXPECT_FALSE(m.ReadTraceHeader.Checked());
+  EXPECT_FALSE(m.ReadFileHeader.Checked());
+}
+
 TEST_F(ImportDialogTest, FormatChoicesSetTheirDefaultsAndLocks) {
   ChooseFormat("UTSI");
   EXPECT_EQ(Profile.NumberOfSamples, 256);

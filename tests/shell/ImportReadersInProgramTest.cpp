@@ -286,6 +286,92 @@ TEST_F(ImportReadersInProgramTest, JsfAndPs3SonneTakeTheirOptions) {
   }
 }
 
+// A box that a format leaves disabled or hidden: ticked for another format
+// before, it neither shows ticked nor reaches this format's reader, which
+// then reads the file as after a fresh start ("swap bytes" of a free format
+// would read a JSF file's headers swapped, SEG-Y's "ignore scaler" would
+// leave PS3-Sonne's coordinates unscaled, RADAN's "marker autodetect" would
+// take KGS markers as comment markers). The tick of "swap bytes", a setting
+// of its own, is back when a format lets the user change it again.
+TEST_F(ImportReadersInProgramTest, ABoxTheFormatDisablesKeepsNoEarlierChoice) {
+  struct Case {
+    const char* before;
+    QCheckBox* TDataImport::*box;
+    const char* format;
+    const char* fixture;
+    const char* file;
+    bool givenBack;
+  } cases[] = {
+      {"RADAN", &TDataImport::ReadMarkerEvent, "KGS", "kgs", "K1.KGS", false},
+      {"FREE 16BIT", &TDataImport::SwapBytesBoolean, "JSF", "jsf", "J1.JSF", true},
+      {"SEGY", &TDataImport::IgnoreCoordinateScaler, "PS3-Sonne", "ps3", "P1.PS3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " then " + c.format);
+    ClearInput();
+    WriteFixture(c.fixture, Input());
+    Choose(c.format);
+    const std::vector<vtest::ReadProfile> fresh = Convert(Input() / c.file);
+    ASSERT_EQ(fresh.size(), 1u) << Shown();
+
+    Choose(c.before);
+    Set(DataImport->*c.box, true);
+    Choose(c.format);
+    EXPECT_FALSE((DataImport->*c.box)->isChecked() && (DataImport->*c.box)->isVisible());
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / c.file);
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    EXPECT_EQ(out[0].samples, fresh[0].samples);
+    EXPECT_EQ(out[0].timeIncrement, fresh[0].timeIncrement);
+    std::vector<std::vector<double>> freshTraces;
+    for (const std::vector<float>& trace : fresh[0].data) freshTraces.emplace_back(trace.begin(), trace.end());
+    ExpectTraces(out[0], freshTraces);
+    ASSERT_EQ(out[0].headers.size(), fresh[0].headers.size());
+    for (size_t t = 0; t < out[0].headers.size(); ++t) {
+      const TTraceHeaderRecord &h = out[0].headers[t], &f = fresh[0].headers[t];
+      EXPECT_EQ(h.ShotX, f.ShotX) << "trace " << t + 1;
+      EXPECT_EQ(h.ShotY, f.ShotY) << "trace " << t + 1;
+      EXPECT_EQ(h.Marker, f.Marker) << "trace " << t + 1;
+      EXPECT_EQ(h.TimeDelay, f.TimeDelay) << "trace " << t + 1;
+    }
+    Choose(c.before);
+    EXPECT_EQ((DataImport->*c.box)->isChecked(), c.givenBack);
+  }
+}
+
+// The marker edits mean what the chosen format makes of them: RADAN's
+// marker range, Mala's "baseline pos.", SEG-Y's scalers. A value typed for
+// one meaning, or found in a recording, shows under no other.
+TEST_F(ImportReadersInProgramTest, TheMarkerEditsHoldTheValuesOfTheirFormat) {
+  TDataImport& d = *DataImport;
+  Choose("MALA RD3");
+  ASSERT_EQ(d.MinMarkerEdit->isVisible(), true);
+  EXPECT_EQ(d.MinMarkerEdit->text(), "0") << "no baseline entered yet";
+
+  ClearInput();
+  vtest::WriteBytes(Input() / "LINE.DZT", vtest::BuildDzt(vtest::DztRecipe{}));
+  Choose("RADAN");
+  ASSERT_EQ(Convert(Input() / "LINE.DZT").size(), 1u) << Shown();
+  const QString low = d.MinMarkerEdit->text(), high = d.MaxMarkerEdit->text();
+  Choose("MALA RD3");
+  EXPECT_EQ(d.MinMarkerEdit->text(), "0") << "RADAN's min.marker is no baseline";
+  Type(d.MinMarkerEdit, "100");
+
+  Choose("SEGY");
+  Set(d.IgnoreCoordinateScaler, true);
+  EXPECT_EQ(d.MinMarkerEdit->text(), "1");
+  Type(d.MinMarkerEdit, "0.5");
+  Type(d.MaxMarkerEdit, "2");
+  ClearInput();
+  vtest::WriteBytes(Input() / "S.SGY", SmallSegy(2));
+  ASSERT_EQ(Convert(Input() / "S.SGY").size(), 1u) << Shown();
+
+  Choose("RADAN");
+  EXPECT_EQ(d.MinMarkerEdit->text(), low) << "SEG-Y's scalers are no marker range";
+  EXPECT_EQ(d.MaxMarkerEdit->text(), high);
+  Choose("MALA RD3");
+  EXPECT_EQ(d.MinMarkerEdit->text(), "100") << "the baseline typed for Mala";
+}
+
 // IDS start coordinates: the "FX00" value moved by the antenna offsets with
 // "anten.array-coord." (which also turns "read coordinates" on), the value
 // alone with only "read coordinates"; "16 bit data" off reads 32-bit samples.
