@@ -25,7 +25,9 @@
 #include "core/FileNaming.h"
 #include "core/ProcessingFlow.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingStep.h"
@@ -248,6 +250,25 @@ TEST_F(SequenceWindowInProgramTest, StartOnTheCurrentLineShowsTheResultAsLineTwo
   EXPECT_FALSE(s.Image2->Picture().isNull());
   EXPECT_TRUE(CurrentStep.CurStepName.empty());
   EXPECT_EQ(CurrentStep.ProcessingLabelNumber, 4);
+}
+
+// A flow stopped by Cancel names the file it did not write as it can be
+// pasted: with this system's separator, as the status lines name theirs.
+TEST_F(SequenceWindowInProgramTest, AStoppedFlowNamesTheFileItDidNotWriteWithTheSystemSeparator) {
+  // Long enough to reach a progress point, where the click on Cancel lands.
+  line_ = WriteRawLine(project_, "LONG", HalfMetreLine(kTraceProgressInterval + 10, 32, [](int, int s) { return float(s % 5); }, {}));
+  Add(kArithmetic, "multiplication", "3");
+  Add(kArithmetic, "addition", "1");
+  TSequenceProcessing& s = Sequence();
+  s.ProcessingLabelSpinEdit->setValue(4);
+  ScopedRecordingProgress progress;
+  progress->cancelAfterPoints = 1;
+  s.StartActualLine->click();
+  const fs::path output = OutputFile("LONG", 4);
+  EXPECT_TRUE(prompter_->sawText("sequence processing stopped - " + output.string() + " was not written"));
+  for (const auto& m : prompter_->shown) EXPECT_EQ(m.text.find('\\'), std::string::npos) << m.text;
+  for (const std::string& line : progress->lines) EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+  EXPECT_FALSE(fs::exists(output));
 }
 
 // The dialog's last file is processed first; the report lists the files so.
