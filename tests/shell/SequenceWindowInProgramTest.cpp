@@ -293,6 +293,10 @@ TEST_F(SequenceWindowInProgramTest, SeveralLinesRunInReverseOrderIntoTheReport) 
   EXPECT_EQ(files[1], "F3.DAT");
   EXPECT_EQ(files[2], "F2.DAT");
   EXPECT_EQ(files[3], "F1.DAT");
+  // The report names itself as the file can be found: with this system's separator.
+  const auto to = std::find(shown.begin(), shown.end(), "sequence-processing - report to");
+  ASSERT_TRUE(to != shown.end() && to + 1 != shown.end());
+  EXPECT_EQ(to[1], (project_.root() / "SEQUENCE.OUT").string());
   EXPECT_TRUE(s.ListBox1->isVisibleTo(&s));
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), line_);
 }
