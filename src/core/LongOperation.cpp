@@ -25,7 +25,7 @@ void StartStatusReport() {
 }
 
 void AddStatusLine(const std::string& text) {
-  CurrentProgress().addLine(text);
+  CurrentProgress().addLine(WithSystemSeparators(text));
   ++Flags.StatusMemoLine;
 }
 
@@ -44,13 +44,13 @@ bool ProgressDue(int32_t k, int32_t interval, bool failed) {
 void ReplaceProgressLine(const std::string& text) {
   Progress& p = CurrentProgress();
   p.deleteLine(Flags.StatusMemoLine);
-  p.addLine(text);
+  p.addLine(WithSystemSeparators(text));
 }
 
 void ReplaceLastStatusLine(const std::string& text) {
   Progress& p = CurrentProgress();
   p.deleteLine(p.lineCount() - 1);
-  p.addLine(text);
+  p.addLine(WithSystemSeparators(text));
 }
 
 namespace {

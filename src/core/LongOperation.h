@@ -20,6 +20,7 @@ bool EndLongOperation();
 bool ProcessProgressEvents();
 
 // --- Worker ------------------------------------------------------------------
+// The lines below show stored names with this system's separator.
 // Clears the memo and points StatusMemoLine at its first line.
 void StartStatusReport();
 // A fixed line before the progress line; moves StatusMemoLine past it.

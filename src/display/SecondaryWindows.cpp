@@ -2,6 +2,7 @@
 
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -67,6 +68,6 @@ void ApplyAmplitudeScaleText(const std::string& Text) {
 }
 
 std::string ImageFileInformation(const std::string& DataFileName) {
-  return DataFileName + " / traces: " + FormatInt(Profile.NumberOfTraces) +
+  return ShownName(DataFileName) + " / traces: " + FormatInt(Profile.NumberOfTraces) +
          " / samples: " + FormatInt(Profile.NumberOfSamples);
 }

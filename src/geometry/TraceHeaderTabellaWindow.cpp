@@ -472,7 +472,7 @@ void TTraceHeaderTabellaForm::FormShow() {
 }
 
 void TTraceHeaderTabellaForm::FormActivate() {
-  setWindowTitle(QString::fromStdString("edit trace header coordinates for " + DataFile()));
+  setWindowTitle(QString::fromStdString("edit trace header coordinates for " + ShownName(DataFile())));
 }
 
 void TTraceHeaderTabellaForm::Reload(bool AsImport) {

@@ -22,6 +22,7 @@
 #include "picking/PickTextFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplaySettings.h"
@@ -218,7 +219,7 @@ void TPickSave::FormatGroupClick() {
   const int index = FormatGroup->ItemIndex();
   ShowPanelsOfIndex(index);
   if (index == kSaveKml) KMLDepthsClick();
-  if (index == kSavePickDifferences || index == kSaveGNMigration) GNMigOutputPath->setText(Q(Dirs.ProjectDirectory + "\\ASCII\\"));
+  if (index == kSavePickDifferences || index == kSaveGNMigration) GNMigOutputPath->setText(Q(ShownName(Dirs.ProjectDirectory + "\\ASCII\\")));
   if (index == kSaveGNMigration) FillAngleGrid();
   FileNameEditChange();
   EnableColumnOptions();

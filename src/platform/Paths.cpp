@@ -1,8 +1,9 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -127,5 +128,30 @@ std::string ShownName(std::string_view stored) {
   constexpr char kSeparator = char(fs::path::preferred_separator);
   std::replace(shown.begin(), shown.end(), '\\', kSeparator);
   std::replace(shown.begin(), shown.end(), '/', kSeparator);
+  return shown;
+}
+
+std::string WithSystemSeparators(const std::string& text) {
+  constexpr char kSeparator = char(std::filesystem::path::preferred_separator);
+  if (kSeparator == '\\') return text;
+  std::string shown = text;
+  // A backslash right behind a name is a separator of a stored name, and so
+  // is the doubled one that opens a network name (\\host\share); one that
+  // stands alone or in quotes (may not contain "\") is text.
+  const auto partOfName = [](char c) {
+    return !std::isspace(static_cast<unsigned char>(c)) && c != '"' && c != '\'' && c != '\\';
+  };
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '\\') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && text[end] == '\\') ++end;
+    const bool afterName = i > 0 && partOfName(text[i - 1]);
+    const bool opensNetworkName = end - i == 2 && end < text.size() && partOfName(text[end]);
+    if (afterName || opensNetworkName) std::fill(shown.begin() + i, shown.begin() + end, kSeparator);
+    i = end;
+  }
   return shown;
 }

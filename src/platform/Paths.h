@@ -11,6 +11,9 @@ std::filesystem::path FromStoredName(std::string_view stored);
 // name on disk where one differs from it only in letter case, and every
 // separator the platform's own.
 std::string ShownName(std::string_view stored);
+// A text to show (a message, a status line) with the stored names in it
+// written with the platform's separator; other backslashes stay.
+std::string WithSystemSeparators(const std::string& text);
 // When `path` does not exist but a file or folder differing only in letter case
 // does (component by component), that one; otherwise `path` unchanged.
 std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);

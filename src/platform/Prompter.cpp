@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Paths.h"
+
 namespace {
 ScriptedPrompter g_defaultPrompter;
 Prompter* g_prompter = nullptr;
@@ -14,20 +16,30 @@ Prompter* SetPrompter(Prompter* prompter) {
   return old;
 }
 
-void ShowErrorAbort(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Abort); }
+void ShowErrorAbort(const std::string& text) {
+  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Abort);
+}
 void ShowErrorCancel(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, text, PromptButton::Cancel);
+  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Cancel);
 }
-void ShowErrorOk(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Ok); }
-void ShowWarning(const std::string& text) { CurrentPrompter().message(PromptKind::Warning, text, PromptButton::Ok); }
+void ShowErrorOk(const std::string& text) {
+  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Ok);
+}
+void ShowWarning(const std::string& text) {
+  CurrentPrompter().message(PromptKind::Warning, WithSystemSeparators(text), PromptButton::Ok);
+}
 void ShowInformation(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Information, text, PromptButton::Ok);
+  CurrentPrompter().message(PromptKind::Information, WithSystemSeparators(text), PromptButton::Ok);
 }
-bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(text); }
-PromptAnswer AskYesNoCancel(const std::string& text) { return CurrentPrompter().askYesNoCancel(text); }
-PromptAnswer AskOkCancelRetry(const std::string& text) { return CurrentPrompter().askOkCancelRetry(text); }
+bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(WithSystemSeparators(text)); }
+PromptAnswer AskYesNoCancel(const std::string& text) {
+  return CurrentPrompter().askYesNoCancel(WithSystemSeparators(text));
+}
+PromptAnswer AskOkCancelRetry(const std::string& text) {
+  return CurrentPrompter().askOkCancelRetry(WithSystemSeparators(text));
+}
 bool InputText(const std::string& caption, const std::string& prompt, std::string& value) {
-  return CurrentPrompter().inputText(caption, prompt, value);
+  return CurrentPrompter().inputText(caption, WithSystemSeparators(prompt), value);
 }
 
 void ScriptedPrompter::message(PromptKind kind, const std::string& text, PromptButton button) {

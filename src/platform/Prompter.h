@@ -29,6 +29,8 @@ Prompter& CurrentPrompter();
 // nullptr restores the built-in scripted one; returns the one installed before.
 Prompter* SetPrompter(Prompter* prompter);
 
+// The messages and questions below show the stored names in their texts
+// with this system's separator (WithSystemSeparators).
 void ShowErrorAbort(const std::string& text);   // error box, Abort button
 void ShowErrorCancel(const std::string& text);  // error box, Cancel button
 void ShowErrorOk(const std::string& text);      // error box, OK button

@@ -25,6 +25,7 @@
 #include "core/InputQueryForm.h"
 #include "core/ProcessingFlow.h"
 #include "display/PlotInForm.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "processing/FlowRunner.h"
@@ -410,7 +411,9 @@ void TSequenceProcessing::ExitListBox1Click() {
 }
 
 void TSequenceProcessing::ShowTextLines(const std::vector<std::string>& Lines) {
-  for (const std::string& line : Lines) ListBox1->addItem(Q(line));
+  // The report's own lines name its files as stored; the list shows them
+  // as they can be pasted.
+  for (const std::string& line : Lines) ListBox1->addItem(Q(WithSystemSeparators(line)));
   ListBox1->show();
   ListBox1->raise();
   ExitListBox1->show();

@@ -12,6 +12,7 @@
 #include "state/DisplaySettings.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
+#include "platform/Paths.h"
 
 namespace {
 constexpr int kVelocitySlot = 6;
@@ -37,7 +38,7 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
       PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, true);
       window.Image1->RepaintPicture();
       // After the window's own plot at showing, which names its file there.
-      window.Label1->setText(QString::fromStdString(FileName));
+      window.Label1->setText(QString::fromStdString(ShownName(FileName)));
     };
     if (ShowMode == 0 && window.isVisible()) {
       plot();

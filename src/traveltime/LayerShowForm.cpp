@@ -316,8 +316,8 @@ void TLayerShowForm::ShowLayerShowParameters() {
   ReferenceAmplitudeEdit->setEnabled(manualReference);
   if (auto* form = qobject_cast<QFormLayout*>(ReferenceAmplitudeEdit->parentWidget()->layout()))
     if (QWidget* label = form->labelForField(ReferenceAmplitudeEdit)) label->setEnabled(manualReference);
-  VelocityFileLabel->setText(QString::fromStdString(LayerShow.LayerVelocityFileName));
-  ReferenceFileLabel->setText(QString::fromStdString(LayerShow.ReferencePickFileName));
+  VelocityFileLabel->setText(QString::fromStdString(ShownName(LayerShow.LayerVelocityFileName)));
+  ReferenceFileLabel->setText(QString::fromStdString(ShownName(LayerShow.ReferencePickFileName)));
 }
 
 void TLayerShowForm::ShowReportSteps() {

@@ -31,6 +31,7 @@
 #include "picking/PickList.h"
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
+#include "platform/Paths.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
@@ -532,7 +533,7 @@ void TTravelTimeAnalysisForm::Image1DblClick() {
     SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
   }
   window.Image1->RepaintPicture();
-  window.Label1->setText(QString::fromStdString(name));
+  window.Label1->setText(QString::fromStdString(ShownName(name)));
 }
 
 void TTravelTimeAnalysisForm::CopyToClipboardButtonClick() {

@@ -258,7 +258,7 @@ TEST_F(SatellitesTest, FlowViewSavesAndExportsTheHistory) {
   prompter_->clear();
   prompter_->inputs = {"y"};
   view.SaveButtonClick();
-  EXPECT_TRUE(prompter_->sawText("error during opening output file " + Dirs.ProjectDirectory + "\\y.PFL"));
+  EXPECT_TRUE(prompter_->sawText("error during opening output file " + Dirs.ProjectDirectory + "/y.PFL"));
 }
 
 TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {

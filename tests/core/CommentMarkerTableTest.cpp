@@ -15,6 +15,7 @@
 #include "core/CommentMarkerService.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -308,7 +309,7 @@ TEST_F(CommentMarkerTableTest, BatchFilesGetMarkersFromTheirOwnMarkersOrTheirLis
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, std::string(c.codes) + "\n");
     if (!c.written) {
-      EXPECT_TRUE(prompter_->sawText("error during opening Ascii-file " + BatchMarkerInputFileName(data.string())));
+      EXPECT_TRUE(prompter_->sawText("error during opening Ascii-file " + ShownName(BatchMarkerInputFileName(data.string()))));
     }
   }
 }

@@ -97,7 +97,7 @@ TEST_F(TraceHeaderAsciiExportTest, DstLayoutAndOpenFailures) {
   std::filesystem::remove_all(project.root() / "ASCII");
   TraceHeaderAscii.FileName = "x.txt";
   EXPECT_FALSE(ExportPrimaryTraceHeaders());
-  EXPECT_TRUE(prompter->sawText("error during opening outputdatafile " + Dirs.ProjectDirectory + "\\ASCII\\x.txt"));
+  EXPECT_TRUE(prompter->sawText("error during opening outputdatafile " + Dirs.ProjectDirectory + "/ASCII/x.txt"));
 }
 
 TEST_F(TraceHeaderAsciiExportTest, BatchesWriteOneFileEachOrOneForAll) {

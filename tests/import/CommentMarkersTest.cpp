@@ -218,7 +218,7 @@ TEST_F(CommentMarkersTest, FilesThatCannotBeWrittenAreToldOnceAndGiveCodeOne) {
   EXPECT_EQ(Append("a"), 1);
   EXPECT_EQ(Append("b"), 1);
   ASSERT_EQ(prompter->shown.size(), 1u);
-  EXPECT_EQ(prompter->shown[0].text, "error during opening file " + project.root().string() + "\\COMMENT.FIL");
+  EXPECT_EQ(prompter->shown[0].text, "error during opening file " + project.root().string() + "/COMMENT.FIL");
   EXPECT_TRUE(fs::is_directory(CommentFile()));
   fs::remove(CommentFile());
 
@@ -247,7 +247,7 @@ TEST_F(CommentMarkersTest, FilesThatCannotBeWrittenAreToldOnceAndGiveCodeOne) {
   sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(ReadBytes(CommentFile()), before);
-  EXPECT_TRUE(prompter->sawText("error during writing file " + project.root().string() + "\\COMMENT.FIL"));
+  EXPECT_TRUE(prompter->sawText("error during writing file " + project.root().string() + "/COMMENT.FIL"));
   EXPECT_EQ(Append("next"), 102) << "the numbering goes on as if the failed text had not come";
 }
 

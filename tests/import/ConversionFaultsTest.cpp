@@ -62,7 +62,7 @@ TEST_F(ReaderFaultTest, MalaHeaderWithoutAUsableSampleCountIsRefused) {
   std::string oneLine = rad;
   std::erase(oneLine, '\r');
   std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-  const std::string refused = "number of samples < 1 in the header of " + Dirs.ImportDirectory + "\\M1.RD3";
+  const std::string refused = "number of samples < 1 in the header of " + Dirs.ImportDirectory + "/M1.RD3";
   const struct Case {
     const char* what;
     std::string rad;

@@ -849,7 +849,7 @@ TEST_F(FormatReadersTest, MalaRd6RefusesOtherFilesAndAMissingGrid) {
   prompter->clear();
   EXPECT_TRUE(Convert({"GRID_1.RD6"}, 33));
   EXPECT_TRUE(prompter->sawText("error during assigning import rhd grid-file " + (project.root() / "input").string() +
-                                "\\GRID.RHD"))
+                                "/GRID.RHD"))
       << ShownTexts();
 }
 

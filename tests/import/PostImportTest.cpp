@@ -13,6 +13,7 @@
 #include "core/TraceFile.h"
 #include "import/ImportServices.h"
 #include "import/PostImport.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
@@ -358,7 +359,7 @@ TEST_F(PostImportTest, FailedFlowLeavesTheUnprocessedProfileAndClaimsNothing) {
   std::ofstream(project.root() / "importprocessingflow.pfl") << "short";
   prompter->clear();
   Finish(false);
-  EXPECT_TRUE(prompter->sawText("error during reading file " + ImportFlowFileName()));
+  EXPECT_TRUE(prompter->sawText("error during reading file " + ShownName(ImportFlowFileName())));
 }
 
 TEST_F(PostImportTest, FlowResultUnderTheNewNameIsNotDeleted) {

@@ -20,6 +20,7 @@
 #include "import/RadarImportFixture.h"
 #include "import/RadarImportOutput.h"
 #include "import/RadarVolumeImport.h"
+#include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
@@ -139,7 +140,7 @@ TEST_F(RadarImportTest, VolumeCountsMustFitTheFile) {
   Import.FileNameList[1] = "missing.vol";
   Import3DRadarVolume(failed);
   EXPECT_TRUE(failed);
-  EXPECT_TRUE(prompter->sawText("error during opening inputdatafile " + Import.ImportInputFileName));
+  EXPECT_TRUE(prompter->sawText("error during opening inputdatafile " + ShownName(Import.ImportInputFileName)));
   prompter->clear();
   Import.FileNameListCount = 0;
   Import3DRadarVolume(failed);

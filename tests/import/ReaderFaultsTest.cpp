@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ConversionTestBase.h"
+#include "platform/Paths.h"
 #include "support/PythonScript.h"
 #include "support/ReaderMutations.h"
 
@@ -325,7 +326,7 @@ TEST_F(ReaderFaultsTest, RefusalsSayWhyAndLeaveNoProfile) {
     int64_t inputBytes = 0;
     EXPECT_TRUE(ConvertDamaged(c.reader, Pristine(c.reader), c.reader.mutations.front(), inputBytes));
     const std::string message =
-        c.message.empty() ? "error during reading file " + Import.ImportInputFileName : c.message;
+        c.message.empty() ? "error during reading file " + ShownName(Import.ImportInputFileName) : c.message;
     EXPECT_TRUE(prompter->sawText(message)) << ShownTexts();
     EXPECT_TRUE(RawFiles().empty());
   }
@@ -361,7 +362,7 @@ TEST_F(ReaderFaultsTest, TextTracesBeforeALineWithoutNumbersAreKept) {
     std::ofstream(Input("T.TXT"), std::ios::binary) << c.text;
     Import.ImportFormat = c.format;
     EXPECT_EQ(Convert({"T.TXT"}, c.code), c.error);
-    EXPECT_EQ(prompter->sawText("error during reading file " + Import.ImportInputFileName), c.error);
+    EXPECT_EQ(prompter->sawText("error during reading file " + ShownName(Import.ImportInputFileName)), c.error);
     ASSERT_EQ(RawFiles().size(), 1u);
     const vtest::ReadProfile p = vtest::ReadConvertedProfile(RawFiles()[0].string());
     EXPECT_EQ(p.traces, c.traces);

@@ -191,7 +191,7 @@ TEST_F(PickFilesTest, SaveNamesAndFolders) {
   SavePickFile(1, Picks.PickList, error, "..\\..\\evil");
   EXPECT_TRUE(error);
   EXPECT_FALSE(fs::exists(project.root().parent_path() / "evil.PCK"));
-  EXPECT_TRUE(prompter->sawText("error during opening pick file " + Dirs.ProjectDirectory + "\\LINEDATA\\..\\..\\evil.PCK"));
+  EXPECT_TRUE(prompter->sawText("error during opening pick file " + Dirs.ProjectDirectory + "/LINEDATA/../../evil.PCK"));
   // The crosshole-testing face keeps its pick files in the project folder itself.
   GlobalSettings.CrossholeMode = true;
   SavePickFile(1, Picks.PickList, error, "hole.pck");
@@ -205,7 +205,7 @@ TEST_F(PickFilesTest, SaveNamesAndFolders) {
   prompter->clear();
   SavePickFile(1, Picks.PickList, error, "gone");
   EXPECT_TRUE(error);
-  EXPECT_TRUE(prompter->sawText("error during opening pick file " + Dirs.ProjectDirectory + "\\LINEDATA\\gone.PCK"));
+  EXPECT_TRUE(prompter->sawText("error during opening pick file " + Dirs.ProjectDirectory + "/LINEDATA/gone.PCK"));
 }
 
 TEST_F(PickFilesTest, ASaveReplacesAnOlderFileWhole) {

@@ -85,7 +85,7 @@ TEST_F(PickSaveDialogTest, EachFormatShowsThePanelsOfItsRow) {
     }
   }
   // The output folder of the difference and migration formats.
-  EXPECT_EQ(Find<QLabel>("GNMigOutputPath")->text().toStdString(), Dirs.ProjectDirectory + "\\ASCII\\");
+  EXPECT_EQ(Find<QLabel>("GNMigOutputPath")->text().toStdString(), Dirs.ProjectDirectory + "/ASCII/");
   EXPECT_EQ(dialog->GN2AngleStringGrid->item(400, 0)->text(), "9975");
   EXPECT_FALSE(Find<QCheckBox>("CheckAngles")->isEnabled());
 }

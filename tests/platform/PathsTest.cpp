@@ -153,3 +153,29 @@ TEST_F(Paths, FileSizeOrMinusOne) {
     EXPECT_EQ(FileSizeOrMinusOne(root / c.name), c.size);
   }
 }
+
+// Messages name stored files ("folder\\ROHDATA\\X.PAR") with this system's
+// separator; a backslash that is not between names stays.
+TEST(MessageTexts, StoredNamesShowTheSystemSeparator) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"error during reading parameterfile /tmp/p\\ROHDATA\\A.PAR", "error during reading parameterfile /tmp/p/ROHDATA/A.PAR"},
+      {"file p\\ASCII\\ in use", "file p/ASCII/ in use"},
+      {"the file name \"x\" may not contain \"\\\", \"/\" or \"..\"",
+       "the file name \"x\" may not contain \"\\\", \"/\" or \"..\""},
+      {"a \\ alone", "a \\ alone"},
+      {"\\lead", "\\lead"},
+      {"", ""},
+      {"\\", "\\"},
+      {"\\\\", "\\\\"},
+      {"dir\\", "dir/"},
+      {"cannot open C:\\data\\LINE.DZT", "cannot open C:/data/LINE.DZT"},
+      {"cannot open \\\\server\\share\\LINE.DZT", "cannot open //server/share/LINE.DZT"},
+      {"\\\\server\\share", "//server/share"},
+      {"\"\\\\\" is no name", "\"\\\\\" is no name"},
+      {"a \\\\\\ b", "a \\\\\\ b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithSystemSeparators(c.text), c.shown) << c.text;
+}

@@ -416,7 +416,7 @@ TEST_F(EditValueTableTest, UnwritableFileLeavesTheTable) {
   SetRows({{4, 4, 4}});
   EXPECT_FALSE(WriteEditValueFile("remove", "001"));
   ASSERT_EQ(prompter->shown.size(), 1u);
-  EXPECT_EQ(prompter->shown[0].text, "error during opening file " + Path("no-such-folder") + "\\remove.001");
+  EXPECT_EQ(prompter->shown[0].text, "error during opening file " + Path("no-such-folder") + "/remove.001");
   EXPECT_EQ(Rows(), (std::vector<Row>{{4, 4, 4}}));
 }
 

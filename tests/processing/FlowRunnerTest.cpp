@@ -271,7 +271,7 @@ TEST_F(FlowRunnerTest, StoppedChainRestoresStateAndLeavesTheFinalFileAsItWas) {
     EXPECT_EQ(CurrentStep.ProcessingLabelNumber, 5);
     EXPECT_FALSE(CurrentStep.FlowRunning);
     EXPECT_EQ(Profile.NumberOfTraces, 4);
-    const std::string told = "sequence processing stopped - " + Dirs.ProjectDirectory + "\\PROCDATA\\LINE1.05T was not written";
+    const std::string told = "sequence processing stopped - " + Dirs.ProjectDirectory + "/PROCDATA/LINE1.05T was not written";
     EXPECT_TRUE(prompter->sawText(told));
     ASSERT_TRUE(fs::exists(DiskPathForWriting(final)));
     EXPECT_EQ(fs::file_size(DiskPathForWriting(final)), finalBytes);
@@ -465,7 +465,7 @@ TEST_F(FlowRunnerTest, MarkerInterpolationPreparesTheMarkerTable) {
     for (int32_t j = 1; j <= EditValueTable.EditValueCount; ++j) {
       EXPECT_FLOAT_EQ(EditValueTable.EditValues[size_t(j)], c.expected);
     }
-    EXPECT_EQ(prompter->sawText("error during reading markerfile " + c.file), c.told);
+    EXPECT_EQ(prompter->sawText("error during reading markerfile " + ShownName(c.file)), c.told);
   }
   SetFlowRunnerServices(previous);
 }

@@ -283,7 +283,7 @@ TEST_F(ThreeComponentTest, SaveReportsAnOutputThatCannotBeCreated) {
   ScopedScriptedPrompter prompter;
   const TThreeComponentSaveResult r = SaveThreeComponentProfiles();
   EXPECT_FALSE(r.Written);
-  EXPECT_TRUE(prompter->sawText("error during opening outputdatafile " + r.LinearityFile));
+  EXPECT_TRUE(prompter->sawText("error during opening outputdatafile " + ShownName(r.LinearityFile)));
   EXPECT_FALSE(std::filesystem::exists(project.rawData() / "BLOCKED_ang.PAR"));
 }
 

@@ -25,7 +25,9 @@
 #include "core/FileNaming.h"
 #include "core/ProcessingFlow.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingStep.h"
@@ -250,6 +252,25 @@ TEST_F(SequenceWindowInProgramTest, StartOnTheCurrentLineShowsTheResultAsLineTwo
   EXPECT_EQ(CurrentStep.ProcessingLabelNumber, 4);
 }
 
+// A flow stopped by Cancel names the file it did not write as it can be
+// pasted: with this system's separator, as the status lines name theirs.
+TEST_F(SequenceWindowInProgramTest, AStoppedFlowNamesTheFileItDidNotWriteWithTheSystemSeparator) {
+  // Long enough to reach a progress point, where the click on Cancel lands.
+  line_ = WriteRawLine(project_, "LONG", HalfMetreLine(kTraceProgressInterval + 10, 32, [](int, int s) { return float(s % 5); }, {}));
+  Add(kArithmetic, "multiplication", "3");
+  Add(kArithmetic, "addition", "1");
+  TSequenceProcessing& s = Sequence();
+  s.ProcessingLabelSpinEdit->setValue(4);
+  ScopedRecordingProgress progress;
+  progress->cancelAfterPoints = 1;
+  s.StartActualLine->click();
+  const fs::path output = OutputFile("LONG", 4);
+  EXPECT_TRUE(prompter_->sawText("sequence processing stopped - " + output.string() + " was not written"));
+  for (const auto& m : prompter_->shown) EXPECT_EQ(m.text.find('\\'), std::string::npos) << m.text;
+  for (const std::string& line : progress->lines) EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+  EXPECT_FALSE(fs::exists(output));
+}
+
 // The dialog's last file is processed first; the report lists the files so.
 TEST_F(SequenceWindowInProgramTest, SeveralLinesRunInReverseOrderIntoTheReport) {
   for (const char* name : {"F1", "F2", "F3"})
@@ -272,6 +293,10 @@ TEST_F(SequenceWindowInProgramTest, SeveralLinesRunInReverseOrderIntoTheReport) 
   EXPECT_EQ(files[1], "F3.DAT");
   EXPECT_EQ(files[2], "F2.DAT");
   EXPECT_EQ(files[3], "F1.DAT");
+  // The report names itself as the file can be found: with this system's separator.
+  const auto to = std::find(shown.begin(), shown.end(), "sequence-processing - report to");
+  ASSERT_TRUE(to != shown.end() && to + 1 != shown.end());
+  EXPECT_EQ(to[1], (project_.root() / "SEQUENCE.OUT").string());
   EXPECT_TRUE(s.ListBox1->isVisibleTo(&s));
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), line_);
 }

@@ -924,7 +924,8 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
           shown = image;
       ASSERT_NE(shown, nullptr);
       EXPECT_EQ(shown->ShowImageMode, 6);
-      EXPECT_TRUE(shown->Label1->text().endsWith("DUMMYFK.DAT / traces: 32 / samples: 32")) << shown->Label1->text().toStdString();
+      // The section's file named as it can be pasted: with this system's separator.
+      EXPECT_EQ(shown->Label1->text().toStdString(), (project_.root() / "DUMMYFK.DAT").string() + " / traces: 32 / samples: 32");
       const QImage picture = shown->Image1->Picture();
       std::set<QRgb> colours;
       for (int y = 0; y < picture.height(); y += 4)

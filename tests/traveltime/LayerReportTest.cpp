@@ -140,7 +140,7 @@ TEST_F(LayerReportTest, MissingLayerShowIsReported) {
   bool error = false;
   CreateLayerReport(error);
   EXPECT_TRUE(error);
-  EXPECT_TRUE(prompter->sawText("error during opening layershowfile " + LayerShow.LayerShowFileName));
+  EXPECT_TRUE(prompter->sawText("error during opening layershowfile " + Dirs.ProjectDirectory + "/LINEDATA/NONE.LAY"));
 }
 
 TEST_F(LayerReportTest, VelocityFileLinesAreElevenHundredElevenCharacters) {

@@ -173,7 +173,7 @@ TEST_F(LayerShowRunTest, StopsAreReportedAndWriteNothing) {
          LayerShow.VelocityChoice = 2;
          LayerShow.LayerVelocityFileName = "NONE.VLA";
        },
-       "error during opening velocity file " + Dirs.ProjectDirectory + "\\ASCII\\NONE.VLA"},
+       "error during opening velocity file " + Dirs.ProjectDirectory + "/ASCII/NONE.VLA"},
       {"memory", [] { LayerShow.LayerShowEnd = 999; },
        "needed memory of 2 Mbyte exceeds 80 % of physical memory - do you want to proceed nevertheless?",
        PromptAnswer::No},

@@ -166,7 +166,7 @@ TEST_F(LayerShowDrawingTest, LegendWithRowsBelowOneUsesThree) {
 TEST_F(LayerShowDrawingTest, FailuresAreReported) {
   ScopedScriptedPrompter prompter;
   EXPECT_FALSE(Draw(project_->Stored("LINEDATA\\NONE.LAY"), {}));
-  EXPECT_TRUE(prompter->sawText("error during opening CODE-file " + project_->Stored("LINEDATA\\NONE.COD")));
+  EXPECT_TRUE(prompter->sawText("error during opening CODE-file " + Dirs.ProjectDirectory + "/LINEDATA/NONE.COD"));
   TLayerShowHeader h;  // increment 0
   TLayerCodeTable codes;
   ClearLayerCodeTable(codes);

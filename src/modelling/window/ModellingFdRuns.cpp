@@ -25,6 +25,7 @@
 #include "modelling/raster/RasterConversions.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
@@ -48,7 +49,7 @@ class TMemoWidget : public TFDRunMemo {
   }
   void Add(const std::string& line) override {
     TFDRunMemo::Add(line);
-    memo_->appendPlainText(QString::fromStdString(line));
+    memo_->appendPlainText(QString::fromStdString(WithSystemSeparators(line)));
   }
 
  private:

@@ -41,6 +41,7 @@
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
@@ -178,7 +179,9 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
     ModellingWindow.RayOutputFileEdit = name;
   }
   void MemoClear() override { Memo1->clear(); }
-  void MemoAdd(const std::string& line) override { Memo1->appendPlainText(QString::fromStdString(line)); }
+  void MemoAdd(const std::string& line) override {
+    Memo1->appendPlainText(QString::fromStdString(WithSystemSeparators(line)));
+  }
   void MemoShow(bool visible) override { Memo1->setVisible(visible); }
   bool ChooseShotFile(std::string& fileName) override {
     FileDialogRequest r;

@@ -30,6 +30,7 @@
 #include "modelling/window/ModellingRayPanel.h"
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
@@ -328,7 +329,7 @@ void TModellingForm::StartTomoButtonClick() {
     }
     Memo1->setPlainText(Text([] {
       std::string all;
-      for (const std::string& line : Tomography.Memo1) all += line + "\n";
+      for (const std::string& line : Tomography.Memo1) all += WithSystemSeparators(line) + "\n";
       return all;
     }()));
     Memo1->setVisible(true);

@@ -13,6 +13,7 @@
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
@@ -85,7 +86,7 @@ void TAdjust3DFilesPanel::ShowAdjustSelect3DFilesInformations() {
     const std::string file = Volume3D.Cube3DFileNames[size_t(slot)];
     T3DFileRaster r;
     if (!Analyse3DFileGeometry(file, r)) continue;
-    memo->appendPlainText(QString::fromStdString(file));
+    memo->appendPlainText(QString::fromStdString(ShownName(file)));
     memo->appendPlainText("xmin: " + g(r.XStart) + " / xmax: " + g(r.XEnd));
     memo->appendPlainText("ymin: " + g(r.YStart) + " / ymax: " + g(r.YEnd));
     memo->appendPlainText("xincr: " + g(r.XIncrement) + " / yincr: " + g(r.YIncrement));
@@ -140,7 +141,7 @@ bool TAdjust3DFilesPanel::AdjustStartClick(TCube3D& Cube) {
   auto status = [&](const std::string& line, const std::string& file) {
     AdjustStatusMemo->clear();
     AdjustStatusMemo->appendPlainText(QString::fromStdString(line));
-    AdjustStatusMemo->appendPlainText(QString::fromStdString(file));
+    AdjustStatusMemo->appendPlainText(QString::fromStdString(WithSystemSeparators(file)));
   };
   bool flipped[3] = {false, false, false};
   bool error = false;

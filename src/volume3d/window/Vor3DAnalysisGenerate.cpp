@@ -15,6 +15,7 @@
 #include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/Interpretation3DState.h"
@@ -46,12 +47,14 @@ class ScrollMemoLines : public Load3DMemo {
  public:
   explicit ScrollMemoLines(QPlainTextEdit* Memo) : memo_(Memo) {}
   void Clear() override { memo_->clear(); }
-  void Add(const std::string& line) override { memo_->appendPlainText(QString::fromStdString(line)); }
+  void Add(const std::string& line) override {
+    memo_->appendPlainText(QString::fromStdString(WithSystemSeparators(line)));
+  }
   void ReplaceLine(int index, const std::string& line) override {
     const QString text = memo_->toPlainText();
     QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
     while (lines.size() <= index) lines << QString();
-    lines[index] = QString::fromStdString(line);
+    lines[index] = QString::fromStdString(WithSystemSeparators(line));
     memo_->setPlainText(lines.join('\n'));
   }
 

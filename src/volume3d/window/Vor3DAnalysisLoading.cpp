@@ -17,6 +17,7 @@
 #include "core/InputQueryForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
@@ -169,7 +170,7 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
   if (Volume3D.AdjustStartedOnLoad) return;
   Volume3D.Cube3DFileNames[size_t(slot)] = request.FileName;
   QStringList lines;
-  for (const std::string& l : memo_.lines) lines << QString::fromStdString(l);
+  for (const std::string& l : memo_.lines) lines << QString::fromStdString(WithSystemSeparators(l));
   ScrollMemo->setPlainText(lines.join('\n'));
   if (!aborted) {
     // The cube view's sub-cube, scales and the cut points start again with

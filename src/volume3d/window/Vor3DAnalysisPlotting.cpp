@@ -22,6 +22,7 @@
 #include "core/UnitFactors.h"
 #include "display/ColorValue.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -343,7 +344,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       return;
     }
     if (!v.Display3DWindows)
-      Image1Info->setText(Text(Files.AuxDataFileName + " / traces: " + std::to_string(Profile.NumberOfTraces) +
+      Image1Info->setText(Text(ShownName(Files.AuxDataFileName) + " / traces: " + std::to_string(Profile.NumberOfTraces) +
                                " / samples: " + std::to_string(Profile.NumberOfSamples)));
     c.CutHIncrement = Profile.TraceIncrement;
     c.CutVIncrement = Profile.TimeIncrement;
