@@ -342,11 +342,17 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   // kinds rather than below them, so that the page leaves the images room.
   auto* spread = new QVBoxLayout;
   g1->addLayout(spread);
+  // The coverage chart, while shown, beside the spread's choice.
+  auto* spreadTop = new QHBoxLayout;
+  spread->addLayout(spreadTop);
+  auto* spreadChoice = new QVBoxLayout;
+  spreadTop->addLayout(spreadChoice);
   StdNoEquidistantReceivers = new QCheckBox("non equidist.rec.", GeometryPanel);
   StdNoEquidistantReceivers->setObjectName("StdNoEquidistantReceivers");
-  spread->addWidget(StdNoEquidistantReceivers);
+  spreadChoice->addWidget(StdNoEquidistantReceivers);
   auto* receivers = new QHBoxLayout;
-  spread->addLayout(receivers);
+  spreadChoice->addLayout(receivers);
+  spreadChoice->addStretch(1);
   StdLoadNonEquidistantReceivers =
       Button(GeometryPanel, receivers, "StdLoadNonEquidistantReceivers", "load from ASCII-file");
   StdLoadNonEquidistantReceivers->setEnabled(false);
@@ -365,7 +371,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   CMPCoverage->setToolTip("click on graph for a enhanced display");
   CMPCoverage->setFixedSize(110, 80);
   CMPCoverage->hide();
-  spread->addWidget(CMPCoverage);
+  spreadTop->addWidget(CMPCoverage, 0, Qt::AlignTop);
   spread->addStretch(1);
   auto* g2 = new FlowLayout(nullptr, 6);
   t1->addLayout(g2);
