@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +100,38 @@ QWidget* Labelled(QWidget* parent, QLabel* label, QWidget* control) {
   return pair;
 }
 
+// A tab page that counts for the tab widget's height only while it is shown:
+// the tab widget asks every page for its height at a width, shown or not.
+class TabPage : public QWidget {
+ public:
+  int heightForWidth(int Width) const override { return isHidden() ? 0 : QWidget::heightForWidth(Width); }
+};
+
+// A tab page whose content scrolls where the window gives it less than it asks.
+class ScrolledTabPage : public QScrollArea {
+ public:
+  explicit ScrolledTabPage(QWidget* Content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(Content);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int Width) const override {
+    if (isHidden()) return 0;
+    const QWidget* c = widget();
+    return c->hasHeightForWidth() ? c->heightForWidth(Width) : c->sizeHint().height();
+  }
+  QSize sizeHint() const override { return widget()->sizeHint(); }
+};
+
+// The geometry table asks for two rows under its titles; the rest of the room
+// the page is given it takes as well.
+class GeometryTable : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+  QSize sizeHint() const override { return {QTableWidget::sizeHint().width(), minimumHeight()}; }
+};
+
 // The stored project path with a folder of it.
 std::string ProjectFolder(const char* folder) { return (fs::path(Dirs.ProjectDirectory) / folder).string(); }
 
@@ -115,7 +148,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   outer->addWidget(TabControl2);
 
   // ---- Tab 0 ----
-  CMPSortingPanel = new QWidget;
+  CMPSortingPanel = new TabPage;
   CMPSortingPanel->setObjectName("CMPSortingPanel");
   TabControl2->addTab(CMPSortingPanel, "CMP-sorting/stack");
   // A strip over the images: the choices in rows, their items side by side,
@@ -240,8 +273,11 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   // ---- Tab 1 ----
   GeometryPanel = new QWidget;
   GeometryPanel->setObjectName("GeometryPanel");
-  TabControl2->addTab(GeometryPanel, "geometry");
+  TabControl2->addTab(new ScrolledTabPage(GeometryPanel), "geometry");
+  // Close together: the page shares the window's height with the images.
   auto* t1 = new QVBoxLayout(GeometryPanel);
+  t1->setContentsMargins(4, 4, 4, 4);
+  t1->setSpacing(4);
   auto* g1 = new QHBoxLayout;
   t1->addLayout(g1);
   ShowCMPGeometry = new RadioGroup("show geometry", {"geometry", "index file", "no"}, GeometryPanel);
@@ -249,6 +285,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   ShowCMPGeometry->SetItemIndex(0);
   g1->addWidget(ShowCMPGeometry);
   auto* std1 = new QFormLayout;
+  std1->setVerticalSpacing(2);
   g1->addLayout(std1);
   StdChannelNrEdit = Edit(GeometryPanel, "StdChannelNrEdit");
   StdFirstTraceEdit = Edit(GeometryPanel, "StdFirstTraceEdit");
@@ -268,6 +305,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   std1->addRow(StdShotIncLabel, StdShotIncEdit);
   std1->addRow("shot offset", StdShotOffsetEdit);
   auto* std2 = new QFormLayout;
+  std2->setVerticalSpacing(2);
   g1->addLayout(std2);
   StdRecIncEdit = Edit(GeometryPanel, "StdRecIncEdit");
   StdRecOffsetEdit = Edit(GeometryPanel, "StdRecOffsetEdit");
@@ -287,7 +325,8 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   std2->addRow("OffsetBin:", OffsetBinEdit);
   auto* kinds = new QVBoxLayout;
   g1->addLayout(kinds);
-  StdGeometryBox = new RadioGroup("standard geometry", {"moving line", "fixed line"}, GeometryPanel);
+  StdGeometryBox =
+      new RadioGroup("standard geometry", {"moving line", "fixed line"}, GeometryPanel, Qt::Horizontal);
   StdGeometryBox->setObjectName("StdGeometryBox");
   StdGeometryBox->SetItemIndex(0);
   kinds->addWidget(StdGeometryBox);
@@ -298,11 +337,22 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   StdXOrYLineDirection->setObjectName("StdXOrYLineDirection");
   StdXOrYLineDirection->SetItemIndex(0);
   kinds->addWidget(StdXOrYLineDirection);
+  kinds->addStretch(1);
+  // The spread and the sketches in a column of their own, beside the line
+  // kinds rather than below them, so that the page leaves the images room.
+  auto* spread = new QVBoxLayout;
+  g1->addLayout(spread);
+  // The coverage chart, while shown, beside the spread's choice.
+  auto* spreadTop = new QHBoxLayout;
+  spread->addLayout(spreadTop);
+  auto* spreadChoice = new QVBoxLayout;
+  spreadTop->addLayout(spreadChoice);
   StdNoEquidistantReceivers = new QCheckBox("non equidist.rec.", GeometryPanel);
   StdNoEquidistantReceivers->setObjectName("StdNoEquidistantReceivers");
-  kinds->addWidget(StdNoEquidistantReceivers);
+  spreadChoice->addWidget(StdNoEquidistantReceivers);
   auto* receivers = new QHBoxLayout;
-  kinds->addLayout(receivers);
+  spreadChoice->addLayout(receivers);
+  spreadChoice->addStretch(1);
   StdLoadNonEquidistantReceivers =
       Button(GeometryPanel, receivers, "StdLoadNonEquidistantReceivers", "load from ASCII-file");
   StdLoadNonEquidistantReceivers->setEnabled(false);
@@ -311,18 +361,19 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   StdNonEquidistantReceiverRichEdit->setReadOnly(true);
   StdNonEquidistantReceiverRichEdit->setEnabled(false);
   StdNonEquidistantReceiverRichEdit->setFixedHeight(60);
-  kinds->addWidget(StdNonEquidistantReceiverRichEdit);
+  spread->addWidget(StdNonEquidistantReceiverRichEdit);
   StandardGeometryImage = new TImageBox(GeometryPanel);
   StandardGeometryImage->setObjectName("StandardGeometryImage");
   StandardGeometryImage->setFixedSize(160, 80);
-  g1->addWidget(StandardGeometryImage);
+  spread->addWidget(StandardGeometryImage);
   CMPCoverage = new TImageBox(GeometryPanel);
   CMPCoverage->setObjectName("CMPCoverage");
   CMPCoverage->setToolTip("click on graph for a enhanced display");
   CMPCoverage->setFixedSize(110, 80);
   CMPCoverage->hide();
-  g1->addWidget(CMPCoverage);
-  auto* g2 = new QHBoxLayout;
+  spreadTop->addWidget(CMPCoverage, 0, Qt::AlignTop);
+  spread->addStretch(1);
+  auto* g2 = new FlowLayout(nullptr, 6);
   t1->addLayout(g2);
   ApplyStdGeometry = Button(GeometryPanel, g2, "ApplyStdGeometry", "apply std.geometry");
   ShowStandardGeometry = Button(GeometryPanel, g2, "ShowStandardGeometry", "show stand.geometry");
@@ -334,10 +385,13 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   SaveGeometry = Button(GeometryPanel, g2, "SaveGeometry", "save geometry");
   ReloadGeometry = Button(GeometryPanel, g2, "ReloadGeometry", "reload geometry");
   ViewCompleteGeometry = Button(GeometryPanel, g2, "ViewCompleteGeometry", "view geomety", true);
-  EditStringGrid1 = new QTableWidget(GeometryPanel);
+  EditStringGrid1 = new GeometryTable(GeometryPanel);
   EditStringGrid1->setObjectName("GeometryStringGrid");
   EditStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   EditStringGrid1->setRowCount(2);
+  EditStringGrid1->setMinimumHeight(EditStringGrid1->horizontalHeader()->sizeHint().height() +
+                                    2 * EditStringGrid1->verticalHeader()->defaultSectionSize() +
+                                    2 * EditStringGrid1->frameWidth());
   t1->addWidget(EditStringGrid1, 1);
 
   // ---- Connections ----
@@ -376,6 +430,8 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
     for (int i = 0; i < TabControl2->count(); ++i)
       TabControl2->widget(i)->setSizePolicy(
           QSizePolicy::Preferred, i == TabControl2->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    TDataAnalysis::LetToolPanelScroll(this, TabControl2->currentWidget() != CMPSortingPanel);
+    TabControl2->updateGeometry();
     w_.ToolPanelShownOrHidden();
   };
   connect(TabControl2, &QTabWidget::currentChanged, this, fitPage);
@@ -410,9 +466,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
 }
 
 int TCmpProcessingPanel::heightForWidth(int Width) const {
-  const int least = minimumSizeHint().height();
-  if (TabControl2->currentWidget() != CMPSortingPanel) return least;
-  return std::max(least, QWidget::heightForWidth(Width));
+  return std::max(minimumSizeHint().height(), QWidget::heightForWidth(Width));
 }
 
 bool TCmpProcessingPanel::eventFilter(QObject* Watched, QEvent* Event) {

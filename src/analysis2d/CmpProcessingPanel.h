@@ -33,8 +33,8 @@ class TCmpProcessingPanel : public QWidget {
  public:
   explicit TCmpProcessingPanel(TDataAnalysis& Window);
   ~TCmpProcessingPanel() override;
-  // As high as the page shown needs, at any width: the tab widget's own hint
-  // is that of its tallest page, and the sorting page wraps its rows.
+  // As high as the page shown needs at any width, its rows wrapped; the
+  // geometry page scrolls where the window cannot give it that.
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int Width) const override;
   QSize sizeHint() const override { return {QWidget::sizeHint().width(), minimumSizeHint().height()}; }

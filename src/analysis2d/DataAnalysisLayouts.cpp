@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <vector>
 
 #include "analysis2d/DataAnalysisInternal.h"
 #include "core/PlotRange.h"
@@ -29,6 +30,9 @@ QColor ColorOf(TColorValue c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 1
 constexpr const char* kToolPanelOrder[] = {"HyperbelPanel", "CMPProcessingPanel", "PickPanel", "LayerShowPanel",
                                           "ThreeCompPanel", "CommentMarkerPanel", "GPSSynchronizationPanel"};
 constexpr char kDockedProperty[] = "dockedToolPanel";
+constexpr char kScrollsProperty[] = "toolPanelScrolls";
+// The least height the images keep below the tool panels.
+constexpr int kLeastImageHeight = 100;
 
 int PanelRank(const QWidget* Panel) {
   const auto* at = std::find(std::begin(kToolPanelOrder), std::end(kToolPanelOrder), Panel->objectName());
@@ -37,6 +41,26 @@ int PanelRank(const QWidget* Panel) {
 
 int PanelHeight(const QWidget* Panel, int Width) {
   return Panel->hasHeightForWidth() ? Panel->heightForWidth(Width) : Panel->sizeHint().height();
+}
+
+// The heights of the panels, top down (0 for a hidden one): each as high as it
+// asks at Width; where together they take more than Room, the panels whose
+// content scrolls give way, the lowest first, down to their least height.
+std::vector<int> FittedPanelHeights(const std::vector<QWidget*>& Panels, int Width, int Room) {
+  std::vector<int> high;
+  int total = 0;
+  for (const QWidget* p : Panels) {
+    high.push_back(p->isHidden() ? 0 : PanelHeight(p, Width));
+    total += high.back();
+  }
+  for (size_t i = Panels.size(); i-- > 0 && total > Room;) {
+    if (Panels[i]->isHidden() || !Panels[i]->property(kScrollsProperty).toBool()) continue;
+    const int give = std::min(total - Room, high[i] - Panels[i]->minimumSizeHint().height());
+    if (give <= 0) continue;
+    high[i] -= give;
+    total -= give;
+  }
+  return high;
 }
 
 // Tells the window when one of its tool panels is shown or hidden, by
@@ -66,7 +90,11 @@ void TDataAnalysis::DockToolPanel(QWidget* Panel) {
   Panel->setVisible(shown);
   Panel->setProperty(kDockedProperty, true);
   const auto relaid = [this, Panel] {
-    if (!Panel->isHidden() && PanelHeight(Panel, width()) != Panel->height()) ToolPanelShownOrHidden();
+    if (Panel->isHidden()) return;
+    const std::vector<QWidget*> panels = DockedToolPanels();
+    const std::vector<int> high = FittedPanelHeights(panels, width(), ToolPanelRoom());
+    const auto at = std::find(panels.begin(), panels.end(), Panel);
+    if (at != panels.end() && high[size_t(at - panels.begin())] != Panel->height()) ToolPanelShownOrHidden();
   };
   Panel->installEventFilter(new ToolPanelWatcher([this] { ToolPanelShownOrHidden(); }, relaid, Panel));
   ToolPanelShownOrHidden();
@@ -81,22 +109,30 @@ std::vector<QWidget*> TDataAnalysis::DockedToolPanels() const {
   return panels;
 }
 
+void TDataAnalysis::LetToolPanelScroll(QWidget* Panel, bool Scrolls) { Panel->setProperty(kScrollsProperty, Scrolls); }
+
+int TDataAnalysis::ToolPanelRoom() const {
+  // Below the images: the file-name strip above them, their scroll bar and the margin.
+  return height() - menuHeight() - Panel1Height() - kFileInfoHeight - kLeastImageHeight - kScrollBarThickness -
+         kImageAreaMargin;
+}
+
 void TDataAnalysis::PlaceToolPanels() {
   int top = menuHeight() + Panel1Height();
-  for (QWidget* p : DockedToolPanels()) {
-    if (p->isHidden()) continue;
-    const int high = PanelHeight(p, width());
-    p->setGeometry(0, top, width(), high);
-    p->raise();
-    top += high;
+  const std::vector<QWidget*> panels = DockedToolPanels();
+  const std::vector<int> high = FittedPanelHeights(panels, width(), ToolPanelRoom());
+  for (size_t i = 0; i < panels.size(); ++i) {
+    if (panels[i]->isHidden()) continue;
+    panels[i]->setGeometry(0, top, width(), high[i]);
+    panels[i]->raise();
+    top += high[i];
   }
 }
 
 int TDataAnalysis::ToolPanelsHeight() const {
-  int high = 0;
-  for (const QWidget* p : DockedToolPanels())
-    if (!p->isHidden()) high += PanelHeight(p, width());
-  return high;
+  int total = 0;
+  for (int h : FittedPanelHeights(DockedToolPanels(), width(), ToolPanelRoom())) total += h;
+  return total;
 }
 
 void TDataAnalysis::ToolPanelShownOrHidden() {

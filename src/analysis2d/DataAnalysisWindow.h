@@ -478,8 +478,13 @@ class TDataAnalysis : public QWidget {
   // other, and the images move down by their height. A panel is docked
   // once when it is made; showing or hiding it lays the window out anew.
   void DockToolPanel(QWidget* Panel);
+  // A panel whose content scrolls may be given less than it asks, down to its
+  // least height, where it would leave the images no room of their own.
+  static void LetToolPanelScroll(QWidget* Panel, bool Scrolls);
   void PlaceToolPanels();
   int ToolPanelsHeight() const;
+  // The height the tool panels may take together before the images lose theirs.
+  int ToolPanelRoom() const;
   // Also when a docked panel has changed its height.
   void ToolPanelShownOrHidden();
 

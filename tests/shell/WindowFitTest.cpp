@@ -213,6 +213,12 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
     EXPECT_TRUE(panel->isVisible());
     EXPECT_LT(panel->geometry().bottom(), w.ImageInfo[1]->y());
     EXPECT_FALSE(panel->geometry().intersects(w.Image[1]->geometry()));
+    // The images keep room of their own: the file-name strip above the
+    // first one, its scroll bar below it.
+    EXPECT_GT(w.Image[1]->height(), 0);
+    EXPECT_LE(w.ImageInfo[1]->geometry().bottom(), w.Image[1]->y());
+    EXPECT_LE(w.Image[1]->geometry().bottom(), w.HorScrollBar[1]->y());
+    EXPECT_LE(w.HorScrollBar[1]->geometry().bottom(), w.height());
     EXPECT_TRUE(WindowFitFindings(&w).empty()) << Lines(WindowFitFindings(&w));
   };
   w.SpeedLayerShow->click();
@@ -239,13 +245,28 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP");
   CmpProcessingPanelOf(w).CMPSortingGroup->Item(2)->click();
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorted by receivers");
-  // The taller geometry page takes its own height; back on the sorting page
-  // the panel shrinks again.
+  // The taller geometry page takes its own height, with its captions whole
+  // and the images still below it; back on the sorting page the panel
+  // shrinks again.
   QTabWidget* pages = CmpProcessingPanelOf(w).TabControl2;
   const int sortingHeight = CmpProcessingPanelOf(w).height();
   pages->tabBar()->setCurrentIndex(1);
-  SettleProgramWindows();
+  panelAboveImages(&CmpProcessingPanelOf(w), "CMP geometry");
   EXPECT_GT(CmpProcessingPanelOf(w).height(), sortingHeight);
+  {
+    // In a lower window the page scrolls rather than push the images out.
+    SCOPED_TRACE("CMP geometry in a lower window");
+    QApplication::setActiveWindow(&w);
+    w.resize(1000, 520);
+    SettleProgramWindows();
+    EXPECT_GE(w.Image[1]->height(), 100);
+    EXPECT_LT(CmpProcessingPanelOf(w).geometry().bottom(), w.ImageInfo[1]->y());
+    EXPECT_LE(w.ImageInfo[1]->geometry().bottom(), w.Image[1]->y());
+    EXPECT_LE(w.Image[1]->geometry().bottom(), w.HorScrollBar[1]->y());
+    EXPECT_LE(w.HorScrollBar[1]->geometry().bottom(), w.height());
+    w.resize(1000, 700);
+    SettleProgramWindows();
+  }
   pages->tabBar()->setCurrentIndex(0);
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorting again");
   EXPECT_EQ(CmpProcessingPanelOf(w).height(), sortingHeight);
