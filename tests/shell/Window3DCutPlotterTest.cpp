@@ -45,6 +45,17 @@ class Window3DCutPlotterTest : public Window3DWideTest {
         if (qGray(Picture().pixel(x, y)) < 40) ++n;
     return n;
   }
+  // Dark pixels of window k's data area from pixel column x0 on.
+  int DarkFrom(int k, int x0) const {
+    const TWindowRect r = Window3D.WindowPlotRects[size_t(k)];
+    int n = 0;
+    for (int y = r.Top; y < std::min(r.Bottom, Picture().height()); ++y)
+      for (int x = x0; x < std::min(r.Right - 1, Picture().width()); ++x)
+        if (qGray(Picture().pixel(x, y)) < 128) ++n;
+    return n;
+  }
+  // Bands of four samples, alternately strongly positive and negative.
+  static float Bands(int, int s) { return ((s - 1) / 4) % 2 ? 20000.0f : -20000.0f; }
 };
 
 // With "pick" down the picks of the cube within half the capture width of the
@@ -217,24 +228,14 @@ TEST_F(Window3DCutPlotterTest, ADistortionFreeTwoDFileShowsNothingRightOfItsLast
     vtest::TraceFileOptions o;
     o.traceCount = traces;
     o.sampleCount = 40;
-    // Bands of four samples, alternately strongly positive and negative.
-    o.sample = [](int, int s) { return ((s - 1) / 4) % 2 ? 20000.0f : -20000.0f; };
+    o.sample = Bands;
     const std::string file = project.WriteRawTraces(name, o).string();
     Profile.TraceIncrement = Profile.TimeIncrement = 1;
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
     WriteParameterFile(false);
     return file;
   };
-  // Dark pixels of window k's data area from pixel column x0 on, and the
-  // pixel column where the window's own range ends.
-  auto darkFrom = [&](int k, int x0) {
-    const TWindowRect r = Window3D.WindowPlotRects[size_t(k)];
-    int n = 0;
-    for (int y = r.Top; y < std::min(r.Bottom, Picture().height()); ++y)
-      for (int x = x0; x < std::min(r.Right - 1, Picture().width()); ++x)
-        if (qGray(Picture().pixel(x, y)) < 128) ++n;
-    return n;
-  };
+  // The pixel column where window k's own range ends.
   auto rangeEnd = [&](int k) {
     const size_t i = size_t(k);
     return Window3D.WindowPlotRects[i].Left +
@@ -271,10 +272,32 @@ TEST_F(Window3DCutPlotterTest, ADistortionFreeTwoDFileShowsNothingRightOfItsLast
       // The axis runs well beyond the line: the widened range fills the area.
       const double range = Cut3D.WindowXEnd[i] - Cut3D.WindowXStart[i];
       ASSERT_GT((r.Right - r.Left) * Cut3D.WindowXPerPixel[i], 1.5 * range);
-      EXPECT_GT(darkFrom(k, r.Left), 0);
-      EXPECT_EQ(darkFrom(k, rangeEnd(k) + 2), 0);
+      EXPECT_GT(DarkFrom(k, r.Left), 0);
+      EXPECT_EQ(DarkFrom(k, rangeEnd(k) + 2), 0);
     }
   }
+}
+
+// A range typed beyond a cube's last trace widens the axis, and the part past
+// the data stays blank instead of repeating the last column.
+TEST_F(Window3DCutPlotterTest, ARangeTypedPastTheCubeShowsNothingBeyondItsLastColumn) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf(std::vector<int>(4, 20));
+  r.samples = 40;
+  r.traceIncrement = r.lineIncrement = r.timeIncrement = 1;
+  r.sample = Bands;
+  Window3DProgramTest::LoadCube(cubetest::Write3DFile(project, "BANDS", r));
+  w->SpeedButton2->click();  // "Y-Cuts": the 20 traces run across
+  ASSERT_TRUE(Volume3D.Show3DYCuts);
+  const double x0 = Cut3D.WindowXStart[1], x1 = Cut3D.WindowXEnd[1];
+  ASSERT_GT(x1, x0);
+  w->XEndEdit->setText(QString::number(x0 + 2 * (x1 - x0)));
+  w->PlotButton->click();
+  const TWindowRect area = DataArea();
+  const double perPixel = Cut3D.WindowXPerPixel[1];
+  ASSERT_NEAR((area.Right - area.Left) * perPixel, 2 * (x1 - x0), 0.1 * (x1 - x0));
+  EXPECT_GT(DarkFrom(1, area.Left), 0);
+  EXPECT_EQ(DarkFrom(1, area.Left + int(std::ceil((x1 - x0) / perPixel)) + 2), 0);
 }
 
 }  // namespace
