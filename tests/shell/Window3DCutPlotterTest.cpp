@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QToolButton>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "ModalCloser.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/DisplayTrace.h"
 #include "platform/FileChooser.h"
@@ -42,6 +45,17 @@ class Window3DCutPlotterTest : public Window3DWideTest {
         if (qGray(Picture().pixel(x, y)) < 40) ++n;
     return n;
   }
+  // Dark pixels of window k's data area from pixel column x0 on.
+  int DarkFrom(int k, int x0) const {
+    const TWindowRect r = Window3D.WindowPlotRects[size_t(k)];
+    int n = 0;
+    for (int y = r.Top; y < std::min(r.Bottom, Picture().height()); ++y)
+      for (int x = x0; x < std::min(r.Right - 1, Picture().width()); ++x)
+        if (qGray(Picture().pixel(x, y)) < 128) ++n;
+    return n;
+  }
+  // Bands of four samples, alternately strongly positive and negative.
+  static float Bands(int, int s) { return ((s - 1) / 4) % 2 ? 20000.0f : -20000.0f; }
 };
 
 // With "pick" down the picks of the cube within half the capture width of the
@@ -203,6 +217,87 @@ TEST_F(Window3DCutPlotterTest, NonLinearDepthAxisAsksForItsVelocityModel) {
       EXPECT_GT(BlackRightOfData(Plot.AxisHeight), 0);
   }
   Plot.NonLinearDepthAxis = false;
+}
+
+// "free of distortion" on a set of 2D files widens the plotted range so that
+// a metre and a nanosecond take the same pixels; the data area right of the
+// last trace then holds no data and stays blank, where the last trace used to
+// be drawn again and again as horizontal stripes.
+TEST_F(Window3DCutPlotterTest, ADistortionFreeTwoDFileShowsNothingRightOfItsLastTrace) {
+  auto writeLine = [&](const std::string& name, int traces) {
+    vtest::TraceFileOptions o;
+    o.traceCount = traces;
+    o.sampleCount = 40;
+    o.sample = Bands;
+    const std::string file = project.WriteRawTraces(name, o).string();
+    Profile.TraceIncrement = Profile.TimeIncrement = 1;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
+    WriteParameterFile(false);
+    return file;
+  };
+  // The pixel column where window k's own range ends.
+  auto rangeEnd = [&](int k) {
+    const size_t i = size_t(k);
+    return Window3D.WindowPlotRects[i].Left +
+           int(std::ceil((Cut3D.WindowXEnd[i] - Cut3D.WindowXStart[i]) / Cut3D.WindowXPerPixel[i]));
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> traces;  // of each line
+    bool windowsMode;
+  } cases[] = {{"one line, scroll mode", {20}, false}, {"three lines, windows mode", {20, 25, 30}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> files;
+    for (size_t i = 0; i < c.traces.size(); ++i)
+      files.push_back(writeLine("STRIPE" + std::to_string(i + 1), c.traces[i]));
+    {
+      ScopedScriptedFileChooser chooser;
+      chooser->answers.push_back(files);
+      QString caption;
+      CloseNextModalWindow(caption);
+      w->findChild<QAction*>("rohdata3")->trigger();
+    }
+    ASSERT_FALSE(Volume3D.Data3DLoaded);
+    ASSERT_EQ(Window3D.Loaded2DFileCount, int(files.size()));
+    if (c.windowsMode != Volume3D.Display3DWindows) (c.windowsMode ? w->SpeedButton4 : w->SpeedButton5)->click();
+    ASSERT_EQ(Volume3D.Display3DWindows, c.windowsMode);
+    ASSERT_TRUE(w->DistortionFree->isChecked());
+    w->PlotButton->click();
+    for (int k = 1; k <= (c.windowsMode ? int(files.size()) : 1); ++k) {
+      SCOPED_TRACE(k);
+      const size_t i = size_t(k);
+      const TWindowRect r = Window3D.WindowPlotRects[i];
+      ASSERT_GT(r.Right, r.Left);
+      // The axis runs well beyond the line: the widened range fills the area.
+      const double range = Cut3D.WindowXEnd[i] - Cut3D.WindowXStart[i];
+      ASSERT_GT((r.Right - r.Left) * Cut3D.WindowXPerPixel[i], 1.5 * range);
+      EXPECT_GT(DarkFrom(k, r.Left), 0);
+      EXPECT_EQ(DarkFrom(k, rangeEnd(k) + 2), 0);
+    }
+  }
+}
+
+// A range typed beyond a cube's last trace widens the axis, and the part past
+// the data stays blank instead of repeating the last column.
+TEST_F(Window3DCutPlotterTest, ARangeTypedPastTheCubeShowsNothingBeyondItsLastColumn) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf(std::vector<int>(4, 20));
+  r.samples = 40;
+  r.traceIncrement = r.lineIncrement = r.timeIncrement = 1;
+  r.sample = Bands;
+  Window3DProgramTest::LoadCube(cubetest::Write3DFile(project, "BANDS", r));
+  w->SpeedButton2->click();  // "Y-Cuts": the 20 traces run across
+  ASSERT_TRUE(Volume3D.Show3DYCuts);
+  const double x0 = Cut3D.WindowXStart[1], x1 = Cut3D.WindowXEnd[1];
+  ASSERT_GT(x1, x0);
+  w->XEndEdit->setText(QString::number(x0 + 2 * (x1 - x0)));
+  w->PlotButton->click();
+  const TWindowRect area = DataArea();
+  const double perPixel = Cut3D.WindowXPerPixel[1];
+  ASSERT_NEAR((area.Right - area.Left) * perPixel, 2 * (x1 - x0), 0.1 * (x1 - x0));
+  EXPECT_GT(DarkFrom(1, area.Left), 0);
+  EXPECT_EQ(DarkFrom(1, area.Left + int(std::ceil((x1 - x0) / perPixel)) + 2), 0);
 }
 
 }  // namespace

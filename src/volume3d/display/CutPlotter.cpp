@@ -507,6 +507,13 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     t = float(phase) / float(f.H);
     if (k + i1 >= 1) ++p;
   };
+  // Image columns outside the source columns (a range widened to equal scale,
+  // or typed beyond the data) load nothing: they stay blank instead of
+  // repeating the nearest column.
+  auto holdsData = [&](int32_t k) {
+    const int32_t g = i1 * f.H + k;
+    return g >= 1 - half && g <= Columns * f.H;
+  };
   // Only the raster pixels the stretch onto the data area shows are needed,
   // unless a contrast filter counts every one of them.
   const TSurfaceStretch stretch = SurfaceStretchMap(dibW, dibH, target.Image, dr);
@@ -574,7 +581,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       float t = 0;
       bool blend = false;
       advance(k, t, blend);
-      if (k % colStep != 0) continue;
+      if (k % colStep != 0 || !holdsData(k)) continue;
       const int32_t r = k / colStep;
       if (r < 1 || r > imageCols || !columnUsed[size_t(r - 1)]) continue;
       const int32_t* a = &CutGridAt(std::clamp(columnA, 1, kMaxCutPoints), 0);
@@ -666,6 +673,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       } else {
         std::copy(bufferA.begin() + 1, bufferA.begin() + 1 + stretched, trace + 1);
       }
+      if (!holdsData(k)) continue;
       if (drawTraces && (k - 1) % Plot.PlotNthTrace == 0) drawTrace(k);
       if (!pointMode || Plot.UseTraceHeaderDistances || k % colStep != 0) continue;
       const int32_t r = k / colStep;
