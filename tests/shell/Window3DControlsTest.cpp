@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -349,9 +348,7 @@ TEST_F(Window3DControlsTest, TheKmlGroupComesIntoViewWhenExportOpensIt) {
   auto* area = w->findChild<QScrollArea*>("ScrollGroupArea");
   ASSERT_NE(area, nullptr);
   ASSERT_TRUE(area->isVisible());
-  area->verticalScrollBar()->setValue(0);
-  QApplication::processEvents();
-  w->ExportItems->SetItemIndex(3);
+  w->ExportItems->Item(3)->click();
   w->ExportManual->click();
   QApplication::processEvents();
   ASSERT_TRUE(w->KMLGroupBox->isVisible());
