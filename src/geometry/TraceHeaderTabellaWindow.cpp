@@ -289,6 +289,8 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
 
   EditSingleColumn = new QGroupBox(this);
   EditSingleColumn->setObjectName("EditSingleColumn");
+  // It floats over the table, which would show through a bare group box.
+  EditSingleColumn->setAutoFillBackground(true);
   auto* sc = new QVBoxLayout(EditSingleColumn);
   AddConstValue = Button("AddConstValue", "add const.value", EditSingleColumn);
   MultiplyByValue = Button("MultiplyByValue", "multiply by value", EditSingleColumn);

@@ -94,9 +94,11 @@ class BoreholeReader : public ImportFormatReader {
   }
 
   void FinishConversion(TImportConversion& C, bool& Error) override {
+    // The copy holds every header by now; closed first, it is on disk while
+    // the averaging below waits on its warning.
+    copy_.Close();
     if (code_ == 12 && C.WriteOutput && !Files.NewDataFileName.empty())
       AverageThreeComponentHeaders(Files.NewDataFileName, Error);
-    copy_.Close();
   }
 
  private:

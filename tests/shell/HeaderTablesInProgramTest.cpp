@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisSatellites.h"
@@ -349,3 +350,31 @@ TEST_F(HeaderTablesInProgramTest, TableOffsetCorrectionUsesTheChosenSmoothing) {
 }
 
 }  // namespace
+
+// The single-column tools that a right click opens over the table stand on
+// a background of their own: between their buttons the panel is of one
+// colour, with no cell, text or grid line of the table showing through.
+TEST_F(HeaderTablesInProgramTest, SingleColumnToolsCoverTheTable) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 40, .samples = 8}));
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    const QModelIndex cell = table.Model().index(2, kColShotX);
+    const QPoint at = table.StringGrid1->visualRect(cell).center();
+    QTest::mouseClick(table.windowHandle(), Qt::RightButton, {}, table.StringGrid1->viewport()->mapTo(&table, at));
+    QWidget* tools = table.EditSingleColumn;
+    ASSERT_TRUE(tools->isVisible());
+    ASSERT_TRUE(table.StringGrid1->geometry().contains(tools->geometry().topLeft()));
+    const QImage shot = table.grab().toImage();
+    // Between the buttons, below the caption, inside the frame.
+    QRect open = tools->geometry().adjusted(4, 0, -4, -4);
+    open.setTop(tools->mapTo(&table, table.AddConstValue->geometry().topLeft()).y());
+    std::set<QRgb> colours;
+    for (int y = open.top(); y <= open.bottom(); ++y)
+      for (int x = open.left(); x <= open.right(); ++x) {
+        bool onButton = false;
+        for (QWidget* b : tools->findChildren<QWidget*>())
+          onButton = onButton || QRect(b->mapTo(&table, QPoint(0, 0)), b->size()).adjusted(-1, -1, 1, 1).contains(x, y);
+        if (!onButton) colours.insert(shot.pixel(x, y));
+      }
+    EXPECT_EQ(colours.size(), 1u) << "colours between the buttons of " << open.width() << " x " << open.height();
+  });
+}

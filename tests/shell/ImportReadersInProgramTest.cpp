@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -67,6 +68,11 @@ Written WriteFixture(const std::string& kind, const fs::path& folder) {
     if (line.compare(0, colon, "header") == 0) w.headers.push_back(values);
   }
   return w;
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void PutBE16(std::vector<uint8_t>& b, size_t at, int32_t v) {
@@ -758,3 +764,49 @@ TEST_F(ImportReadersInProgramTest, PulseEkkoWithoutHeaderFileTakesTheTraceWindow
 }
 
 }  // namespace
+
+// Six one-trace BGREMRNEW recordings combined into one line: the copy of
+// their headers is whole on disk by the time the three-component step warns
+// (every trace says component 4), and the traces form two positions.
+TEST_F(ImportReadersInProgramTest, CombinedBoreholeFilesKeepTheirHeaderCopy) {
+  ClearInput();
+  WriteFixture("bgr-shift", Input());
+  std::string headers;
+  std::vector<fs::path> files;
+  for (int k = 1; k <= 6; ++k) {
+    const fs::path to = Input() / ("C0" + std::to_string(k) + ".BGR");
+    fs::copy_file(Input() / "A.BGR", to, fs::copy_options::overwrite_existing);
+    files.push_back(to);
+    headers += FileBytes(to).substr(0, 1024);
+  }
+  Choose("BGREMRNEW");
+  TDataImport& d = *DataImport;
+  Set(d.ReadFileHeader, false);
+  Set(d.ReadTraceHeader, false);
+  Pick(d.ConvSequBox, "combine lines/shots");
+
+  // What the user finds beside the line while the warning is up.
+  struct CopyAtWarning : ScriptedPrompter {
+    fs::path copy;
+    std::string seen;
+    void message(PromptKind kind, const std::string& text, PromptButton button) override {
+      if (text == "sorting not correct") seen = FileBytes(copy);
+      ScriptedPrompter::message(kind, text, button);
+    }
+  } prompter;
+  prompter.copy = Project() / "ROHDATA" / "C01_____.BGE";
+  Prompter* before = SetPrompter(&prompter);
+  const std::vector<vtest::ReadProfile> out = Convert(files);
+  SetPrompter(before);
+
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ASSERT_EQ(out[0].headers.size(), 6u);
+  for (size_t t = 0; t < 6; ++t) {
+    EXPECT_EQ(out[0].headers[t].FieldRecordNumber, 4) << "the header's component field 3, plus one";
+    EXPECT_EQ(out[0].headers[t].EnsembleNumber, int32_t(t / 3 + 1));
+  }
+  ASSERT_TRUE(prompter.sawText("sorting not correct"));
+  EXPECT_EQ(prompter.seen.size(), headers.size());
+  EXPECT_TRUE(prompter.seen == headers) << "the six headers byte for byte";
+  EXPECT_TRUE(FileBytes(prompter.copy) == headers);
+}

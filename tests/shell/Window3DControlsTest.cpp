@@ -338,3 +338,23 @@ TEST_F(Window3DControlsTest, TheIndividualCutKeepsItsPointsInTheProjectParameter
 }
 
 }  // namespace
+
+// "export" with the format "KML" opens the KML group at the foot of the
+// options panel: the panel scrolls to it, so the press shows what it opened.
+TEST_F(Window3DControlsTest, TheKmlGroupComesIntoViewWhenExportOpensIt) {
+  LoadDippingCube();
+  w->SpeedButton3->click();  // time slices
+  ASSERT_TRUE(Volume3D.Show3DSlices);
+  auto* area = w->findChild<QScrollArea*>("ScrollGroupArea");
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(area->isVisible());
+  w->ExportItems->Item(3)->click();
+  w->ExportManual->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->KMLGroupBox->isVisible());
+  const QRect group(w->KMLGroupBox->mapTo(area->viewport(), QPoint(0, 0)), w->KMLGroupBox->size());
+  EXPECT_TRUE(area->viewport()->rect().intersects(group))
+      << "group at " << group.top() << ".." << group.bottom() << ", panel shows 0.." << area->viewport()->height();
+  const QRect start(w->ExportToKMLStart->mapTo(area->viewport(), QPoint(0, 0)), w->ExportToKMLStart->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(start)) << "its start button";
+}

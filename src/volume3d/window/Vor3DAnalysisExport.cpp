@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
@@ -279,6 +280,12 @@ void TVor3DAnalysis::ExportManualClick() {
     case 3:
       if (Volume3D.Show3DSlices) {
         KMLGroupBox->show();
+        // The group sits at the foot of the options panel: scroll to it once
+        // the panel has made room for it.
+        if (auto* area = findChild<QScrollArea*>("ScrollGroupArea")) {
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+          area->ensureWidgetVisible(KMLGroupBox);
+        }
       } else {
         ShowErrorAbort("KML-export only possible for Slices");
       }
