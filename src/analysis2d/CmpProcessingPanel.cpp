@@ -87,18 +87,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = QString
   return e;
 }
 
-// A label with its control, kept together on one row when the row wraps.
-QWidget* Labelled(QWidget* parent, QLabel* label, QWidget* control) {
-  auto* pair = new QWidget(parent);
-  auto* line = new QHBoxLayout(pair);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(2);
-  label->setParent(pair);
-  control->setParent(pair);
-  line->addWidget(label);
-  line->addWidget(control);
-  return pair;
-}
 
 // A tab page that counts for the tab widget's height only while it is shown:
 // the tab widget asks every page for its height at a width, shown or not.
@@ -171,7 +159,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   DeltaEnsembleEdit = Edit(CMPSortingPanel, "DeltaEnsembleEdit");
   for (auto [label, edit] : {std::pair{MinEnsembleLabel, MinEnsembleEdit}, {MaxEnsembleLabel, MaxEnsembleEdit},
                               {IncEnsembleLabel, DeltaEnsembleEdit}})
-    t0range->addWidget(Labelled(CMPSortingPanel, label, edit));
+    t0range->addWidget(data_analysis::Labelled(CMPSortingPanel, label, edit));
   auto* buttons = t0range;
   ShowCMP = Button(CMPSortingPanel, buttons, "ShowCMP", "show");
   CMPPrevious = Button(CMPSortingPanel, buttons, "CMPPrevious", "prev.");
@@ -257,7 +245,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   MaxStackOffsetEdit->setObjectName("MaxStackOffsetEdit");
   for (QSpinBox* s : {MinStackOffsetEdit, MaxStackOffsetEdit}) s->setRange(0, 1 << 30);
   offsets->addWidget(
-      Labelled(CMPSortingPanel, new QLabel("stack offsets", CMPSortingPanel), MinStackOffsetEdit));
+      data_analysis::Labelled(CMPSortingPanel, new QLabel("stack offsets", CMPSortingPanel), MinStackOffsetEdit));
   offsets->addWidget(MaxStackOffsetEdit);
   MaxOffsetLinearIncrease = data_analysis::AddCheckBox(CMPSortingPanel, offsets, "MaxOffsetLinearIncrease", "lin.decr.");
   MaxOffsetLinearIncreaseValue = new QSpinBox(CMPSortingPanel);
@@ -268,7 +256,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   offsets->addWidget(MaxOffsetLinearIncreaseValue);
   MaxOffsetLinearIncreaseMaxTime = Edit(CMPSortingPanel, "MaxOffsetLinearIncreaseMaxTime");
   offsets->addWidget(
-      Labelled(CMPSortingPanel, new QLabel("max.time", CMPSortingPanel), MaxOffsetLinearIncreaseMaxTime));
+      data_analysis::Labelled(CMPSortingPanel, new QLabel("max.time", CMPSortingPanel), MaxOffsetLinearIncreaseMaxTime));
 
   // ---- Tab 1 ----
   GeometryPanel = new QWidget;

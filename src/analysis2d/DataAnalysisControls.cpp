@@ -53,6 +53,18 @@ QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, cons
   return b;
 }
 
+QWidget* Labelled(QWidget* Parent, QLabel* Label, QWidget* Control) {
+  auto* pair = new QWidget(Parent);
+  auto* line = new QHBoxLayout(pair);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(2);
+  Label->setParent(pair);
+  Control->setParent(pair);
+  line->addWidget(Label);
+  line->addWidget(Control);
+  return pair;
+}
+
 QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption) {
   auto* b = new QCheckBox(Caption, Parent);
   b->setObjectName(Name);

@@ -12,6 +12,7 @@ class QLayout;
 class QCheckBox;
 class QMenu;
 class QToolButton;
+class QLabel;
 class QWidget;
 class TDataAnalysis;
 
@@ -26,6 +27,8 @@ QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Ch
 QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption,
                            const char* Hint = "", bool Checkable = false);
 QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption);
+// A label with its control, kept together on one row when the row wraps.
+QWidget* Labelled(QWidget* Parent, QLabel* Label, QWidget* Control);
 
 // The layer-show colour box shows the colour, thick and dashed pen of the
 // layer code chosen in it.

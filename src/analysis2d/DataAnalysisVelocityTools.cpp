@@ -62,17 +62,10 @@ QToolButton* VelocityToolButton(QWidget* panel, QLayout* row, const char* name, 
 // An edit with its label: the two stay together on one row, and the edit is
 // wide enough for a velocity in any unit (0.2870048 m/ns, 2870.048 m/s).
 QLineEdit* VelocityToolEdit(QWidget* panel, QLayout* row, const char* name, QLabel* label) {
-  auto* pair = new QWidget(panel);
-  auto* line = new QHBoxLayout(pair);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(2);
-  label->setParent(pair);
-  line->addWidget(label);
-  auto* e = new QLineEdit(pair);
+  auto* e = new QLineEdit(panel);
   e->setObjectName(name);
   e->setFixedWidth(LineEditWidthFor(e, "0.00000000"));
-  line->addWidget(e);
-  row->addWidget(pair);
+  row->addWidget(data_analysis::Labelled(panel, label, e));
   return e;
 }
 
