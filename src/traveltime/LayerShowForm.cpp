@@ -83,11 +83,14 @@ class WaitCursor {
 TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   setObjectName("LayerShowForm");
   setWindowTitle("layer show");
-  auto* main = new QVBoxLayout(this);
+  main_ = new QVBoxLayout(this);
   // Three columns: the report and velocity tasks are too tall for one on a
   // laptop screen.
-  auto* columns = new QHBoxLayout;
-  main->addLayout(columns);
+  groups_ = new QWidget(this);
+  groups_->setObjectName("TaskGroups");
+  auto* columns = new QHBoxLayout(groups_);
+  columns->setContentsMargins(0, 0, 0, 0);
+  main_->addWidget(groups_);
   QVBoxLayout* column[3];
   for (QVBoxLayout*& c : column) {
     c = new QVBoxLayout;
@@ -260,14 +263,22 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     l->addWidget(SeparatorGroupBox);
   }
   for (QVBoxLayout* c : column) c->addStretch(1);
-  ListBox1 = new QListWidget(this);
+  controlColumn_ = column[2];
+  // The list takes the place of the groups instead of lengthening the window.
+  listPanel_ = new QWidget(this);
+  listPanel_->setObjectName("ListPanel");
+  auto* list = new QVBoxLayout(listPanel_);
+  list->setContentsMargins(0, 0, 0, 0);
+  ListBox1 = new QListWidget(listPanel_);
   ListBox1->setObjectName("ListBox1");
-  ListBox1->hide();
-  main->addWidget(ListBox1);
-  ExitListBox1 = new QPushButton("close", this);
+  list->addWidget(ListBox1, 1);
+  ExitListBox1 = new QPushButton("close", listPanel_);
   ExitListBox1->setObjectName("ExitListBox1");
+  list->addWidget(ExitListBox1, 0, Qt::AlignHCenter);
+  ListBox1->hide();
   ExitListBox1->hide();
-  main->addWidget(ExitListBox1, 0, Qt::AlignHCenter);
+  listPanel_->hide();
+  main_->addWidget(listPanel_, 1);
   connect(ExitListBox1, &QPushButton::clicked, this, [this] { ExitListBox1Click(); });
 
   connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
@@ -340,6 +351,8 @@ void TLayerShowForm::TakeOverParameters() {
 
 void TLayerShowForm::FormActivate() {
   Task = CurrentLayerShowHost().Task();
+  // A list left from the last run gives the window back to the groups.
+  ExitListBox1Click();
   PickFilesListBox->clear();
   PickFilesListBox1->clear();
   const bool create = Task == TLayerShowTask::Create, report = Task == TLayerShowTask::Report,
@@ -400,8 +413,9 @@ void TLayerShowForm::FormActivate() {
     LayerShowColorEditChange();
     LayerVelocityClick();
   }
-  // The report and velocity tasks show more groups than a small screen holds.
-  FitWindowToScreen(this);
+  // Each task's window fits the groups it shows, no more.
+  resize(1, 1);
+  FitToShownGroups();
 }
 
 void TLayerShowForm::TakeOverReportChoices() {
@@ -564,15 +578,38 @@ void TLayerShowForm::ExitListBox1Click() {
   ListBox1->clear();
   ListBox1->hide();
   ExitListBox1->hide();
+  listPanel_->hide();
+  ControlPanel->show();
+  groups_->show();
   if (waitLoop_) waitLoop_->quit();
+}
+
+void TLayerShowForm::FitToShownGroups() {
+  // Groups shown or hidden just now have only asked for a new layout; the
+  // innermost layouts are brought up to date first, so that the outer ones
+  // see the sizes the groups need now.
+  const QList<QLayout*> layouts = findChildren<QLayout*>();
+  for (auto l = layouts.rbegin(); l != layouts.rend(); ++l) (*l)->activate();
+  FitWindowToScreen(this);
+}
+
+bool TLayerShowForm::ListOverControlPanel() const { return listPanel_->parentWidget() == groups_; }
+
+void TLayerShowForm::ShowList() {
+  if (ListOverControlPanel()) ControlPanel->hide();
+  else groups_->hide();
+  ListBox1->show();
+  ExitListBox1->show();
+  listPanel_->show();
 }
 
 void TLayerShowForm::Prepare() { ExitListBox1->setText("okay"); }
 
 void TLayerShowForm::Wait(const std::string& Line) {
+  // The velocity box stays in view for the new velocities.
+  if (!ListOverControlPanel()) controlColumn_->insertWidget(controlColumn_->indexOf(ControlPanel), listPanel_);
   ListBox1->addItem(QString::fromStdString(Line));
-  ListBox1->show();
-  ExitListBox1->show();
+  ShowList();
   // The window stays usable for the new velocities until the list is closed.
   QApplication::restoreOverrideCursor();
   QEventLoop loop;
@@ -582,7 +619,12 @@ void TLayerShowForm::Wait(const std::string& Line) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-void TLayerShowForm::Finish() { ExitListBox1->setText("close"); }
+void TLayerShowForm::Finish() {
+  ExitListBox1->setText("close");
+  if (!ListOverControlPanel()) return;
+  main_->addWidget(listPanel_, 1);
+  ControlPanel->show();
+}
 
 void TLayerShowForm::ShowFileInListBox(const std::string& Name) {
   std::ifstream in(ResolveCaseInsensitive(FromStoredName(Name)), std::ios::binary);
@@ -592,8 +634,7 @@ void TLayerShowForm::ShowFileInListBox(const std::string& Name) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(line)));
   }
-  ListBox1->show();
-  ExitListBox1->show();
+  ShowList();
 }
 
 void TLayerShowForm::FileNameEditChange() {
@@ -668,6 +709,8 @@ void TLayerShowForm::LayerVelocityClick() {
   LayerVelocityEdit->setEnabled(choice == kVelocityManual);
   VelGroupBox1->setVisible(choice == kVelocityCalibration);
   VelGroupBox2->setVisible(choice == kVelocityCalibration || choice == kVelocityMultiOffset || choice == kVelocityPicks);
+  // The calibration groups widen their column: the window grows with it.
+  if (isVisible()) FitToShownGroups();
 }
 
 namespace {

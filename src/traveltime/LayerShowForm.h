@@ -18,6 +18,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class RadioGroup;
 
 class TLayerShowForm : public QDialog, public ConstructionChangeWait {
@@ -85,6 +86,15 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   void ShowFileInListBox(const std::string& Name);
   void ShowReportSteps();
   void ShowReportComment();
+  // The list fills the window, or only the control panel's place while the
+  // velocity run waits at a construction change.
+  void ShowList();
+  void FitToShownGroups();
+  bool ListOverControlPanel() const;
+  QVBoxLayout* main_ = nullptr;
+  QVBoxLayout* controlColumn_ = nullptr;
+  QWidget* groups_ = nullptr;
+  QWidget* listPanel_ = nullptr;
   QEventLoop* waitLoop_ = nullptr;
   bool writing_ = false;
 };

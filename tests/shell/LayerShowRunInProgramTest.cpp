@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRect>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,8 @@
 #include "platform/Text1252.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/WindowFitCheck.h"
+#include "shell/WindowRegistry.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "traveltime/LayerShowFiles.h"
@@ -230,6 +233,49 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   SetPrintDevice(previous);
   EXPECT_EQ(device.DocumentsEnded(), 1);
   EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+  form->CloseButton->click();
+}
+
+// On a laptop screen the report's list and the velocity task with the
+// calibration groups of a layer show whole at the size the window takes:
+// neither the list nor "start" is reached by scrolling.
+TEST_F(LayerShowRunInProgramTest, ReportListAndCalibrationGroupsShowWithoutScrolling) {
+  TDataAnalysis& w = Window();
+  const std::vector<std::string> picks = {
+      WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 20}, {5, 20}}),
+      WritePicks("BASE", "base", 2, 0.08f, {{0, 60}, {1, 60}, {2, 60}, {3, 60}, {4, 60}, {5, 60}})};
+  TLayerShowForm* form = &CreateShow(w, picks, "0", "5", "1", "show");
+  form->CloseButton->click();
+  const auto seen = [&](const QWidget* c) {
+    SettleProgramWindows();
+    const QRect at(c->mapTo(form, QPoint(0, 0)), c->size());
+    EXPECT_TRUE(c->isVisibleTo(form)) << c->objectName().toStdString();
+    EXPECT_TRUE(form->rect().contains(at)) << c->objectName().toStdString() << " at " << at.x() << "," << at.y()
+                                           << " " << at.width() << " x " << at.height() << " in "
+                                           << form->width() << " x " << form->height();
+    for (const std::string& f : WindowFitFindings(form)) ADD_FAILURE() << f;
+  };
+
+  w.CreateLayerVelocity->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Velocity);
+  form->LayerShowColorEdit->setValue(2);
+  form->LayerVelocity->Item(1)->click();
+  for (const QWidget* c : std::initializer_list<const QWidget*>{
+           form->CorrectSpreading, form->ReferenceAmplitudeEdit, form->PickFilesListBox1, form->EndPosEdit,
+           form->IncrementEdit, form->LayerVelocityTakeOverAll, form->StartButton})
+    seen(c);
+  form->CloseButton->click();
+
+  w.CreateLayerReport->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Report);
+  seen(form->StartButton);
+  form->FileNameEdit->setText("layers");
+  form->StartButton->click();
+  ASSERT_GT(form->ListBox1->count(), 0);
+  seen(form->ListBox1);
+  seen(form->ExitListBox1);
+  form->ExitListBox1->click();
+  seen(form->StartButton);
   form->CloseButton->click();
 }
 

@@ -244,6 +244,9 @@ TEST_F(LayerShowFormTest, TheVelocityRunWaitsAtAConstructionChangeForNewVelociti
   QObject::connect(&user, &QTimer::timeout, [&] {
     if (!form.ListBox1->isVisibleTo(&form) || form.ExitListBox1->text() != "okay") return;
     seen.push_back(form.ListBox1->item(form.ListBox1->count() - 1)->text());
+    // The list lies over the control panel, not over the velocity box.
+    EXPECT_FALSE(form.ControlPanel->isVisibleTo(&form));
+    EXPECT_TRUE(form.LayerVelocityEdit->isVisibleTo(&form));
     form.LayerVelocityEdit->setText("0.2");
     form.ExitListBox1->click();
   });
