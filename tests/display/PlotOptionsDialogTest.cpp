@@ -37,7 +37,7 @@ using Calls = std::vector<std::string>;
 class FakeWindow : public PlotOptionsService {
  public:
   Calls calls;
-  bool layerShowDown = false, threeComponentDown = false, cube = false, data3D = false, visible = true;
+  bool layerShowDown = false, threeComponentDown = false, data3D = false, visible = true;
   std::string velocityEditText, hypText;
 
   void RebuildPalette() override { calls.push_back("RebuildPalette"); }
@@ -52,7 +52,7 @@ class FakeWindow : public PlotOptionsService {
   void SetVelocityEditText(const std::string& text) override { velocityEditText = text; }
   bool LayerShowDown() const override { return layerShowDown; }
   bool ThreeComponentDown() const override { return threeComponentDown; }
-  bool Display3DCube() const override { return cube; }
+  bool Display3DCube() const override { return false; }
   bool Data3DLoaded() const override { return data3D; }
 };
 
@@ -123,16 +123,6 @@ TEST_F(PlotOptionsDialogTest, AdaptationToTheCaller) {
   EXPECT_FALSE(form.Isolines->isVisibleTo(&form));
   EXPECT_FALSE(form.FlipYAxis->isEnabled());
   EXPECT_TRUE(form.WiggleGroupBox->isVisibleTo(&form));
-
-  // The 3D window showing its cube.
-  window(PlotOptionsCaller::Interpretation3D).cube = true;
-  form.FormShow(PlotOptionsCaller::Interpretation3D);
-  EXPECT_EQ(Plot.PlotOptionsTarget, 2);
-  EXPECT_TRUE(form.UseDepthAxis3D->isVisibleTo(&form));
-  EXPECT_FALSE(form.Depthaxis->isVisibleTo(&form));
-  EXPECT_FALSE(form.Gain->isVisibleTo(&form));
-  EXPECT_FALSE(form.LoadFromFileHeader->isVisibleTo(&form));
-  EXPECT_FALSE(form.FlipXAxis->isVisibleTo(&form));
 
   // A visible file-header editor makes any caller target 5.
   window(PlotOptionsCaller::FileHeaderEditor).visible = true;

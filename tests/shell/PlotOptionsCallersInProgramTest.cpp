@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "display/PlotOptionsDialog.h"
 #include "import/DataImportWindow.h"
 #include "modelling/window/ModellingForm.h"
+#include "platform/RadioGroup.h"
 #include "picking/PickFiles.h"
 #include "shell/MainWindow.h"
 #include "state/PickState.h"
@@ -161,6 +163,23 @@ TEST_F(PlotOptionsCallersInProgramTest, ClosingThePlotOptionsReplotsTheWindowTha
     closeAfter([] { PlotOptions->Showaxis->click(); });
     EXPECT_TRUE(c.picture() == before) << "axes back";
   }
+}
+
+// Opened from the 3D window showing its cube, the options offer the cube's
+// depth axis instead of the 2D depth axis, and neither the gain, the header
+// settings nor the x flip, which a cube does not use.
+TEST_F(PlotOptionsCallersInProgramTest, TheCubeOfThe3DWindowShowsOnlyTheOptionsItUses) {
+  TVor3DAnalysis* w = Open3DWindow();
+  ASSERT_NE(w, nullptr);
+  w->SpeedButton19->click();
+  QApplication::processEvents();
+  w->Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  ASSERT_TRUE(PlotOptions->isVisible());
+  EXPECT_TRUE(PlotOptions->UseDepthAxis3D->isVisible());
+  for (QWidget* hidden : std::initializer_list<QWidget*>{PlotOptions->Depthaxis, PlotOptions->Gain,
+                                                         PlotOptions->LoadFromFileHeader, PlotOptions->FlipXAxis})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 
 }  // namespace
