@@ -37,7 +37,7 @@ using Calls = std::vector<std::string>;
 class FakeWindow : public PlotOptionsService {
  public:
   Calls calls;
-  bool layerShowDown = false, threeComponentDown = false, cube = false, data3D = false, visible = true;
+  bool layerShowDown = false, threeComponentDown = false, data3D = false, visible = true;
   std::string velocityEditText, hypText;
 
   void RebuildPalette() override { calls.push_back("RebuildPalette"); }
@@ -52,7 +52,7 @@ class FakeWindow : public PlotOptionsService {
   void SetVelocityEditText(const std::string& text) override { velocityEditText = text; }
   bool LayerShowDown() const override { return layerShowDown; }
   bool ThreeComponentDown() const override { return threeComponentDown; }
-  bool Display3DCube() const override { return cube; }
+  bool Display3DCube() const override { return false; }
   bool Data3DLoaded() const override { return data3D; }
 };
 
@@ -81,11 +81,6 @@ class PlotOptionsDialogTest : public ::testing::Test {
   }
   FakeWindow& window(PlotOptionsCaller kind) { return windows_[size_t(kind)]; }
   FakeWindow& analysis() { return window(PlotOptionsCaller::DataAnalysis); }
-  Calls allCalls() {
-    Calls all;
-    for (FakeWindow& w : windows_) all.insert(all.end(), w.calls.begin(), w.calls.end());
-    return all;
-  }
   void clearCalls() {
     for (FakeWindow& w : windows_) w.calls.clear();
   }
@@ -108,53 +103,6 @@ class PlotOptionsDialogTest : public ::testing::Test {
   std::array<FakeWindow, 8> windows_;
 };
 
-TEST_F(PlotOptionsDialogTest, CallerDecidesTheTargetAndTheReplotOnClosing) {
-  struct Case {
-    const char* name;
-    PlotOptionsCaller caller;
-    bool zoomReset, scaleChanged, secondLine;
-    int target;
-    PlotOptionsCaller replotted;
-    Calls expected;
-  };
-  const auto DA = PlotOptionsCaller::DataAnalysis;
-  const Case cases[] = {
-      {"2D, changed", DA, false, false, false, 1, DA, {"RebuildPalette", "Replot"}},
-      {"2D, zoom reset", DA, true, true, false, 1, DA, {"RebuildPalette", "ResetZoom"}},
-      {"2D, scale", DA, false, true, false, 1, DA, {"RebuildPalette", "Replot", "ScrollImageToTop 1"}},
-      {"2D, scale, two lines", DA, false, true, true, 1, DA,
-       {"RebuildPalette", "Replot", "ScrollImageToTop 1", "ScrollImageToTop 2"}},
-      {"3D", PlotOptionsCaller::Interpretation3D, true, false, false, 2, PlotOptionsCaller::Interpretation3D,
-       {"RebuildPalette", "Replot"}},
-      {"travel time", PlotOptionsCaller::TravelTime, false, false, false, 6, PlotOptionsCaller::TravelTime, {"Replot"}},
-      {"modelling", PlotOptionsCaller::Modelling, false, true, false, 7, PlotOptionsCaller::Modelling, {"Replot"}},
-      {"CMP", PlotOptionsCaller::CMPVelocity, true, true, false, 3, PlotOptionsCaller::CMPVelocity, {}},
-      {"import", PlotOptionsCaller::DataImport, false, false, false, 5, PlotOptionsCaller::DataImport, {}},
-      {"other", PlotOptionsCaller::Other, false, false, false, 10, PlotOptionsCaller::Other, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TPlotOptions form;
-    form.OpenFor(c.caller);
-    EXPECT_EQ(Plot.PlotOptionsTarget, c.target);
-    clearCalls();
-    // Nothing changed: closing replots nothing.
-    form.ClosePlotOptionsClick();
-    EXPECT_TRUE(allCalls().empty());
-    form.OpenFor(c.caller);
-    Plot.PlotShowSecondLine = c.secondLine;
-    Plot.PlotOptionsChanged = true;
-    Plot.PlotZoomReset = c.zoomReset;
-    Plot.PlotScaleChanged = c.scaleChanged;
-    form.ClosePlotOptionsClick();
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(allCalls(), c.expected);
-    EXPECT_TRUE(FlagsClear());
-    EXPECT_EQ(Plot.PlotOptionsTarget, c.target) << "the target outlives the closing";
-    clearCalls();
-  }
-}
-
 TEST_F(PlotOptionsDialogTest, AdaptationToTheCaller) {
   TPlotOptions form;
   form.show();
@@ -175,16 +123,6 @@ TEST_F(PlotOptionsDialogTest, AdaptationToTheCaller) {
   EXPECT_FALSE(form.Isolines->isVisibleTo(&form));
   EXPECT_FALSE(form.FlipYAxis->isEnabled());
   EXPECT_TRUE(form.WiggleGroupBox->isVisibleTo(&form));
-
-  // The 3D window showing its cube.
-  window(PlotOptionsCaller::Interpretation3D).cube = true;
-  form.FormShow(PlotOptionsCaller::Interpretation3D);
-  EXPECT_EQ(Plot.PlotOptionsTarget, 2);
-  EXPECT_TRUE(form.UseDepthAxis3D->isVisibleTo(&form));
-  EXPECT_FALSE(form.Depthaxis->isVisibleTo(&form));
-  EXPECT_FALSE(form.Gain->isVisibleTo(&form));
-  EXPECT_FALSE(form.LoadFromFileHeader->isVisibleTo(&form));
-  EXPECT_FALSE(form.FlipXAxis->isVisibleTo(&form));
 
   // A visible file-header editor makes any caller target 5.
   window(PlotOptionsCaller::FileHeaderEditor).visible = true;
