@@ -1151,7 +1151,11 @@ void TPlotOptions::MarkerClick() {
   Plot.PlotShowMarker = ShowHeadermarker->isChecked() || ShowCommentMarker->isChecked();
 }
 
-void TPlotOptions::GridClick() { Plot.PlotShowGrid = Grid->isChecked(); }
+void TPlotOptions::GridClick() {
+  Plot.PlotShowGrid = Grid->isChecked();
+  // Drawn when the options close, as every other axis choice is.
+  Plot.PlotOptionsChanged = true;
+}
 
 void TPlotOptions::ShowaxisClick() {
   Plot.PlotShowAxis = Showaxis->isChecked();

@@ -165,6 +165,25 @@ TEST_F(PlotOptionsCallersInProgramTest, ClosingThePlotOptionsReplotsTheWindowTha
   }
 }
 
+// "Grid" ticked in the options is drawn over the 2D window's picture when
+// they close, and unticked it is gone again.
+TEST_F(PlotOptionsCallersInProgramTest, TheGridTickedInTheOptionsIsDrawnOnClosing) {
+  TDataAnalysis& analysis = Open2DWindow();
+  ASSERT_TRUE(analysis.isVisible());
+  QApplication::processEvents();
+  const QImage before = analysis.Image[1]->Picture.copy();
+  const auto toggleGrid = [&] {
+    analysis.Options1SpeedButton->click();
+    PlotOptions->Grid->click();
+    PlotOptions->ClosePlotOptions->click();
+    QApplication::processEvents();
+  };
+  toggleGrid();
+  EXPECT_TRUE(analysis.Image[1]->Picture != before) << "grid drawn";
+  toggleGrid();
+  EXPECT_TRUE(analysis.Image[1]->Picture == before) << "grid gone";
+}
+
 // Opened from the 3D window showing its cube, the options offer the cube's
 // depth axis instead of the 2D depth axis, and neither the gain, the header
 // settings nor the x flip, which a cube does not use.
