@@ -18,6 +18,9 @@ void ReadImportDialog(TImportDialogModel& M);
 // and its options ("markers", "dist.marker", "baseline pos." or "scalers"),
 // when that meaning changed.
 void TakeMarkerEditsMeaning(TImportDialogModel& M);
+// Drops the ticks kept while a format disabled their boxes: the boxes hold
+// the settings as they stand.
+void ForgetKeptTicks(TImportDialogModel& M);
 // The time-increment and sample-number edits into the variables, and the
 // time-range label.
 void UpdateTimeRangeLabel(TImportDialogModel& M);

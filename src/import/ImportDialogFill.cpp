@@ -232,6 +232,14 @@ const KeptTick kKeptTicks[] = {
     {&TImportDialogModel::ReadFileHeader, &TImportDialogModel::KeptReadFileHeader, true},
 };
 
+}  // namespace
+
+void ForgetKeptTicks(TImportDialogModel& M) {
+  for (const KeptTick& k : kKeptTicks) (M.*k.kept).reset();
+}
+
+namespace {
+
 void FillHeaderEdits(TImportDialogModel& M, bool timeIncrement, bool samples, bool headers) {
   M.TimeIncrementEdit.Enabled() = timeIncrement;
   M.SampleNumberEdit.Enabled() = samples;

@@ -262,11 +262,7 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
   if (im.ImportFormat == "BGREMR") M.SwapBytesBoolean.Checked() = im.ImportReadStackRate;
   if (im.ImportFormat == "ABEM") M.ReadCoordinates.Checked() = true;
   // The boxes hold the settings now, not what the first fill kept of them.
-  M.KeptSwapBytes.reset();
-  M.KeptReadStartTime.reset();
-  M.KeptReadCoordinates.reset();
-  M.KeptReadTraceHeader.reset();
-  M.KeptReadFileHeader.reset();
+  ForgetKeptTicks(M);
   SetFormatDefaults();
   AdaptImportDialog(M);
   im.SEGYDataFormat = 0;

@@ -57,6 +57,14 @@ QScrollArea* WrapContent(QWidget* Window) {
   return area;
 }
 
+// Controls shown or hidden just now have only asked for a new layout; the
+// innermost layouts are brought up to date first, so that the outer ones see
+// the sizes their content needs now.
+void ActivateLayouts(QWidget* Window) {
+  const QList<QLayout*> layouts = Window->findChildren<QLayout*>();
+  for (auto l = layouts.rbegin(); l != layouts.rend(); ++l) (*l)->activate();
+}
+
 }  // namespace
 
 QSize WindowFrameRoom() { return {kFrameWidth, kFrameHeight}; }
@@ -79,6 +87,7 @@ void FitWindowToScreen(QWidget* Window) {
   if (!area) area = WrapContent(Window);
   if (!area || !area->widget()) return;
   QWidget* content = area->widget();
+  ActivateLayouts(Window);
   content->adjustSize();
   // What the window needs beside its content: menu bar, status bar, margins.
   const QSize around = Window->sizeHint() - area->sizeHint();

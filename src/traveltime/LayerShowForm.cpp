@@ -415,7 +415,7 @@ void TLayerShowForm::FormActivate() {
   }
   // Each task's window fits the groups it shows, no more.
   resize(1, 1);
-  FitToShownGroups();
+  FitWindowToScreen(this);
 }
 
 void TLayerShowForm::TakeOverReportChoices() {
@@ -584,15 +584,6 @@ void TLayerShowForm::ExitListBox1Click() {
   if (waitLoop_) waitLoop_->quit();
 }
 
-void TLayerShowForm::FitToShownGroups() {
-  // Groups shown or hidden just now have only asked for a new layout; the
-  // innermost layouts are brought up to date first, so that the outer ones
-  // see the sizes the groups need now.
-  const QList<QLayout*> layouts = findChildren<QLayout*>();
-  for (auto l = layouts.rbegin(); l != layouts.rend(); ++l) (*l)->activate();
-  FitWindowToScreen(this);
-}
-
 bool TLayerShowForm::ListOverControlPanel() const { return listPanel_->parentWidget() == groups_; }
 
 void TLayerShowForm::ShowList() {
@@ -710,7 +701,7 @@ void TLayerShowForm::LayerVelocityClick() {
   VelGroupBox1->setVisible(choice == kVelocityCalibration);
   VelGroupBox2->setVisible(choice == kVelocityCalibration || choice == kVelocityMultiOffset || choice == kVelocityPicks);
   // The calibration groups widen their column: the window grows with it.
-  if (isVisible()) FitToShownGroups();
+  if (isVisible()) FitWindowToScreen(this);
 }
 
 namespace {

@@ -89,7 +89,6 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   // The list fills the window, or only the control panel's place while the
   // velocity run waits at a construction change.
   void ShowList();
-  void FitToShownGroups();
   bool ListOverControlPanel() const;
   QVBoxLayout* main_ = nullptr;
   QVBoxLayout* controlColumn_ = nullptr;

@@ -175,15 +175,19 @@ std::map<std::string, std::vector<uint8_t>> FolderBytes(const fs::path& folder) 
   return all;
 }
 
+// A RADAN recording of 512 samples per scan.
+vtest::DztRecipe Recording(int Scans) {
+  vtest::DztRecipe r;
+  r.scans = Scans;
+  r.samples = 512;
+  return r;
+}
+
 // A disk that fills while a recording is converted: one message, and nothing
 // of the line in work is left; a profile of the output's name stays as it
 // was, byte for byte.
 TEST_F(ReaderFaultTest, AFullDiskDuringAConversionLeavesNothingHalfWrittenAndIsToldOnce) {
-  vtest::DztRecipe big;
-  big.scans = 2000;
-  big.samples = 512;
-  vtest::DztRecipe small = big;
-  small.scans = 3;
+  const vtest::DztRecipe big = Recording(2000), small = Recording(3);
   for (bool earlier : {false, true}) {
     SCOPED_TRACE(earlier ? "over an earlier profile" : "in a new project");
     SetUp();
@@ -210,11 +214,7 @@ TEST_F(ReaderFaultTest, AFullDiskDuringAConversionLeavesNothingHalfWrittenAndIsT
 // before byte for byte; or it converts the recording whole. No scratch file
 // is left either way.
 TEST_F(ReaderFaultTest, ADiskThatFillsAtAnyPointLeavesTheProjectAsItWas) {
-  vtest::DztRecipe big;
-  big.scans = 60;
-  big.samples = 512;
-  vtest::DztRecipe small = big;
-  small.scans = 3;
+  const vtest::DztRecipe big = Recording(60), small = Recording(3);
   const int64_t trace = TraceRecordSizeFor(2, big.samples);
   for (const char* earlier : {"OTHER.DZT", "LINE.DZT"}) {
     SCOPED_TRACE(std::string("after converting ") + earlier);
