@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,8 @@
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
-#include "velocity/VelocityModels.h"
+#include "state/VelocityModelState.h"
+#include "velocity/VelocityModelFiles.h"
 
 namespace {
 
@@ -46,12 +48,18 @@ void MakeCurrent(const std::string& name) {
   SaveCurrentHeaderGlobals();
 }
 
-class ConstantModel : public VelocityModelServices {
- public:
-  void VelocityTrace(int32_t, double, const VelocitySampleAxis& a, VelocityKind, FilterArray& out) override {
-    for (int32_t i = a.First; i <= a.Last; ++i) out[size_t(i)] = 0.1f;
-  }
-};
+// The 2D-velocity migration reads the program's model list: one ".2DM" of a
+// single 1D model of 0.1 everywhere, loaded as the 1D dialog's Start loads it.
+void LoadConstantModelList() {
+  const std::string folder = Project() + "/ROHDATA";
+  std::ofstream(folder + "/CONSTANT.VEL", std::ios::binary)
+      << "constant\r\nMETER\r\n0 0\r\n0 0.1\r\n1000000 0.1\r\n1000000 0.1\r\n";
+  std::ofstream(folder + "/CONSTANT.2DM", std::ios::binary) << "1\r\nCONSTANT.VEL\r\n";
+  bool error = false;
+  Read2DModelFile(VelocityModels.VelocityModelFileList, VelocityModels.VelocityModelFileCount,
+                  folder + "/CONSTANT.2DM", error);
+  if (error) VelocityModels.VelocityModelFileCount = 0;
+}
 
 // Window contributions of one migration run: traces in every output
 // trace's window times the samples.
@@ -94,12 +102,12 @@ void PlainMultiplyAdd(benchmark::State& state) {
 
 void Kirchhoff(benchmark::State& state, const char* step) {
   if (!EnsureProfile("MIG.DAT", kMigrationTraces, kMigrationSamples)) return state.SkipWithError("no profile");
-  ConstantModel model;
-  VelocityModelServices* before = SetVelocityModelServices(&model);
   auto buffer = std::make_unique<FilterArray>();
   double total = 0;
   for (auto _ : state) {
     MakeCurrent("MIG.DAT");
+    LoadConstantModelList();
+    if (VelocityModels.VelocityModelFileCount != 1) return state.SkipWithError("no velocity model");
     CurrentStep.CurStepName = step;
     CurrentStep.CurStepValue1 = kWidth;
     CurrentStep.CurStepValue2 = std::string(step) == "Kirchhoff migration" ? 0.1f : 0;
@@ -113,7 +121,6 @@ void Kirchhoff(benchmark::State& state, const char* step) {
     total += seconds;
     if (Flags.CancelFlag) state.SkipWithError("the migration did not complete");
   }
-  SetVelocityModelServices(before);
   const double ours = total / double(state.iterations());
   state.counters["ns_per_contribution"] = ours / Contributions() * 1e9;
   if (PlainSeconds() > 0) state.counters["x_plain_sample"] = ours / PlainSeconds();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QPolygon>
+#include <QToolButton>
 #include <cmath>
 #include <numbers>
 
