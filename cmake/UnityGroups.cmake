@@ -69,6 +69,53 @@ foreach(target ${unity_targets})
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endforeach()
 
+# In a batch a source sees the headers its batch mates included before it, so
+# a missing include compiles here and fails where scripts/run compiles file by
+# file. Every batched source of the program but the first of its batch (which
+# sees nothing before it) is therefore also compiled on its own, for its
+# syntax only: a fraction of a full compile, and rechecked only when it or a
+# header it includes changes.
+option(VORLEN_CHECK_ALONE "Compile each batched program source on its own, for its syntax" ON)
+if(VORLEN_CHECK_ALONE)
+  foreach(target ${unity_targets})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    if(source_dir STREQUAL "${CMAKE_SOURCE_DIR}/tests")
+      continue()
+    endif()
+    set(alone)
+    set(seen_groups)
+    foreach(source ${sources})
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      get_source_file_property(group ${path} TARGET_DIRECTORY ${target} UNITY_GROUP)
+      if(NOT group)
+        continue()
+      endif()
+      # CMake writes a batch's sources in the order of the target's sources.
+      if(group IN_LIST seen_groups)
+        list(APPEND alone ${path})
+      else()
+        list(APPEND seen_groups ${group})
+      endif()
+    endforeach()
+    if(NOT alone)
+      continue()
+    endif()
+    add_library(${target}_alone OBJECT ${alone})
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
+      get_target_property(value ${target} ${property})
+      if(value)
+        set_property(TARGET ${target}_alone PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+    # The target's own usage requirements (its include view, Qt) come with it.
+    target_link_libraries(${target}_alone PRIVATE ${target})
+    target_compile_options(${target}_alone PRIVATE -fsyntax-only -O0)
+    set_target_properties(${target}_alone PROPERTIES AUTOMOC OFF
+                          CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/syntax_only;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endforeach()
+endif()
+
 # A changed source or header may change which files can share a batch.
 file(GLOB_RECURSE unity_inputs ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
      ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h ${CMAKE_SOURCE_DIR}/companions/*.cpp
