@@ -32,6 +32,7 @@ struct TPrintRequest {
   bool Picks = false;  // the pick tool is on: the picks are printed
   bool LayerShow = false;  // the layer-show button is down
   bool PrintLine = true, PrintLayerShow = false;
+  bool OneOfSeveral = false;  // one file of "print several files"
 };
 
 class DataAnalysisModuleWindows {

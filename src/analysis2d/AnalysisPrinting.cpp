@@ -72,6 +72,7 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
     r.FastPrint = dialog_.FastPrint->isChecked();
     r.UseFileNameForPrinterTitle = dialog_.UseFileNameForPrinterTitle->isChecked();
     r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();
+    r.OneOfSeveral = Request.OneOfSeveral;
     ::PrintProfile(r, CurrentPrintDevice());
     dialog_.PrintUseActualScroll->setEnabled(false);
   }

@@ -392,6 +392,9 @@ void TDataAnalysis::print1Click() {
       ShowErrorAbort("no profile loaded");
       return;
     }
+    // The interpolated copy is made before the print starts: a flag left
+    // from before would stop it after its first traces.
+    Flags.CancelFlag = false;
     printOne();
     return;
   }
@@ -403,6 +406,7 @@ void TDataAnalysis::print1Click() {
   const std::vector<std::string> names = SeveralFilesPrintOrder(chosen.Files);
   const int n = int(names.size());
   batchPrinting_ = true;
+  request.OneOfSeveral = true;
   BeginLongOperation();
   Progress& progress = CurrentProgress();
   progress.setMaximum(n);
@@ -412,8 +416,10 @@ void TDataAnalysis::print1Click() {
     const std::string& name = names[size_t(i - 1)];
     progress.clearLines();
     for (const std::string& line : SeveralFilesStatusLines(i, n, name)) progress.addLine(line);
-    // A Cancel arriving here makes this file the last.
-    ProcessProgressEvents();
+    // A Cancel arriving here makes this file the last, which is still
+    // loaded and printed whole.
+    const bool last = !ProcessProgressEvents();
+    Flags.CancelFlag = false;
     Files.DataFileNames[1] = name;
     const TChosenFileNames chosenNames = ChosenFileNames(name);
     Analysis.ScratchText1 = chosenNames.ScratchText1;
@@ -421,7 +427,7 @@ void TDataAnalysis::print1Click() {
     LoadDataClick(TAnalysisSender::print1);
     printOne();
     ProcessProgressEvents();
-    if (Flags.CancelFlag) {
+    if (last || Flags.CancelFlag) {
       progress.addLine("batch printing cancelled - actual printing is still completed");
       break;
     }

@@ -641,6 +641,8 @@ void TDataAnalysis::StartPhaseFollower(double Distance, double Time) {
   // A press that arrives while the follower lets the message loop run is no new start.
   if (phaseFollowerRunning_) return;
   phaseFollowerRunning_ = true;
+  // Only an Esc or a press during this run stops it, not one left from before.
+  Flags.CancelFlag = false;
   QCoreApplication::processEvents();
   PhaseFollowerActive->setEnabled(true);
   PhaseFollowerActive->setChecked(true);

@@ -610,6 +610,8 @@ void TTraceHeaderForm::ActualizeButtonClick() {
   TraceHeaderUpdateInputs in = UpdateInputs();
   WindowUpdateRoutines routines(*this);
   TraceHeaderUpdateReload reload = TraceHeaderUpdateReload::None;
+  // A routine that rewrites the traces stops at a set cancel flag.
+  Flags.CancelFlag = false;
   try {
     reload = RunTraceHeaderUpdate(in, routines);
   } catch (const ConversionError& e) {

@@ -92,6 +92,60 @@ QFontMetricsF PrinterMetrics(const QFont& Font, int Dpi) {
   return QFontMetricsF(Font, &probe);
 }
 
+// What a profile's header stores of how it is drawn. With "always each file"
+// every printed line is drawn with its own, as the window draws it.
+struct LinePlotSettings {
+  Str20 PlotMode, WiggleLineStyle, AmplitudeUnit;
+  int32_t PlotNthTrace = 1, PlotFirstTrace = 1, WiggleFillMode = 0, WiggleScaleNorm = 0, WiggleClip = 100;
+  bool PlotShowWiggle = false;
+  float PlotScale = 1, WiggleScale = 0, AmplitudeZeroLevel = 0;
+
+  static LinePlotSettings Of(const DisplaySettings& P) {
+    LinePlotSettings s;
+    s.PlotMode = P.PlotMode, s.WiggleLineStyle = P.WiggleLineStyle, s.AmplitudeUnit = P.AmplitudeUnit;
+    s.PlotNthTrace = P.PlotNthTrace, s.PlotFirstTrace = P.PlotFirstTrace, s.WiggleFillMode = P.WiggleFillMode;
+    s.WiggleScaleNorm = P.WiggleScaleNorm, s.WiggleClip = P.WiggleClip, s.PlotShowWiggle = P.PlotShowWiggle;
+    s.PlotScale = P.PlotScale, s.WiggleScale = P.WiggleScale, s.AmplitudeZeroLevel = P.AmplitudeZeroLevel;
+    return s;
+  }
+  void ApplyTo(DisplaySettings& P) const {
+    P.PlotMode = PlotMode, P.WiggleLineStyle = WiggleLineStyle, P.AmplitudeUnit = AmplitudeUnit;
+    P.PlotNthTrace = PlotNthTrace, P.PlotFirstTrace = PlotFirstTrace, P.WiggleFillMode = WiggleFillMode;
+    P.WiggleScaleNorm = WiggleScaleNorm, P.WiggleClip = WiggleClip, P.PlotShowWiggle = PlotShowWiggle;
+    P.PlotScale = PlotScale, P.WiggleScale = WiggleScale, P.AmplitudeZeroLevel = AmplitudeZeroLevel;
+  }
+};
+
+// The plot settings the header of line slot n's file stores; the current
+// profile, the display settings and the slot's ranges stay as they were. In
+// an overlay line 1 keeps the scales and fill it is shown with, as the
+// window keeps them.
+LinePlotSettings StoredPlotSettings(int n, const LinePlotSettings& Shown) {
+  const DisplaySettings keptPlot = Plot;
+  const ProfileState keptProfile = Profile;
+  const std::string keptHeader = Files.HeaderFileName;
+  const float ranges[] = {Slots.PlotXMin[n], Slots.PlotXMax[n], Slots.PlotYMin[n], Slots.PlotYMax[n],
+                          Slots.PlotXRange[n], Slots.PlotYRange[n]};
+  const bool keptShowErrors = Flags.ShowParameterFileErrors;
+  // A header that cannot be read is told of once, where the line itself is read.
+  Flags.ShowParameterFileErrors = false;
+  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[size_t(n)]);
+  ReadParameterFile(n, 0, 0);
+  Flags.ShowParameterFileErrors = keptShowErrors;
+  LinePlotSettings s = Flags.ParameterFileReadError ? Shown : LinePlotSettings::Of(Plot);
+  Plot = keptPlot;
+  Profile = keptProfile;
+  Files.HeaderFileName = keptHeader;
+  Slots.PlotXMin[n] = ranges[0], Slots.PlotXMax[n] = ranges[1], Slots.PlotYMin[n] = ranges[2];
+  Slots.PlotYMax[n] = ranges[3], Slots.PlotXRange[n] = ranges[4], Slots.PlotYRange[n] = ranges[5];
+  if (n == 1 && Plot.SplitOverlay) {
+    s.PlotScale = Shown.PlotScale;
+    s.WiggleScale = Shown.WiggleScale;
+    s.WiggleFillMode = Shown.WiggleFillMode;
+  }
+  return s;
+}
+
 struct PageRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width() const { return Right - Left; }
@@ -263,10 +317,11 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
 
 // The samples of a raster as rectangles, one per run of equal colour down a
 // trace. The runs are found in one pass and drawn colour by colour, so the
-// pen and brush change at most 256 times. Returns the rectangles drawn.
+// pen and brush change at most 256 times. Returns the rectangles drawn; with
+// StopOnCancel a Cancel ends the drawing and sets Cancelled.
 int64_t PrintRasterRectangles(QPainter& Canvas, const QImage& Raster, const PageRect& R, float XStart, float YMin,
                               float YMax, float DistancePerPixel, float TimePerPixel, int FirstTrace,
-                              int FirstSample) {
+                              int FirstSample, bool StopOnCancel, bool& Cancelled) {
   int w = int(std::trunc(Profile.TraceIncrement / DistancePerPixel));
   int h = int(std::trunc(Profile.TimeIncrement / TimePerPixel));
   if (w % 2) ++w;
@@ -295,9 +350,9 @@ int64_t PrintRasterRectangles(QPainter& Canvas, const QImage& Raster, const Page
   int64_t drawn = 0;
   SetProgressBar(256, 16);
   for (int c = 0; c < 256; ++c) {
-    if (c % 16 == 0) {
-      ProcessProgressEvents();
-      if (Flags.CancelFlag) break;
+    if (c % 16 == 0 && !ProcessProgressEvents() && StopOnCancel) {
+      Cancelled = true;
+      break;
     }
     if (runs[size_t(c)].empty()) continue;
     const QColor color = ColorOfIndex(std::min(c, 127));
@@ -535,6 +590,9 @@ std::string PrinterTitleOfFile(const std::string& FileName1) {
 
 bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   PrintSettingsState& s = PrintSettings;
+  // A flag left from before (Esc in the 2D window, a Cancel while nothing
+  // ran, a step that failed) would stop the traces before the first colour.
+  if (!Request.SizeOnly && !Request.OneOfSeveral) Flags.CancelFlag = false;
   const int slot = 1;
   const bool severalLines = Plot.PlotShowSecondLine;
   // With the layer show the interpretation is line 2, over line 1's ranges.
@@ -577,8 +635,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   }
   const float xRange = *std::max_element(xRanges.begin() + 1, xRanges.begin() + 1 + lineCount);
   const float yRange = *std::max_element(yRanges.begin() + 1, yRanges.begin() + 1 + lineCount);
-  const bool pointMode = Plot.PlotMode == "Pointmode";
-  if (pointMode && Plot.UseTraceHeaderDistances) {
+  if (Plot.PlotMode == "Pointmode" && Plot.UseTraceHeaderDistances) {
     ShowErrorOk("pointmode with activated option TraceHeaderDistancies not supported for printing");
     return false;
   }
@@ -686,11 +743,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     RecordFile File;
     float PageStart = 0, PageEnd = 0, PageRange = 0;
     bool Open = false;
+    LinePlotSettings Settings;
   };
   std::array<PrintedLine, 5> lines;
   const std::string primaryHeader = Files.HeaderFileName;
+  const LinePlotSettings shownSettings = LinePlotSettings::Of(Plot);
+  const bool eachFile = Plot.LoadPlotSettingsAlways && !layerShow;
   for (int n = 1; n <= (layerShow ? 1 : lineCount); ++n) {
     PrintedLine& line = lines[size_t(n)];
+    line.Settings = eachFile && !Files.DataFileNames[size_t(n)].empty() ? StoredPlotSettings(n, shownSettings)
+                                                                         : shownSettings;
     if (n > 1) {
       if (Files.DataFileNames[n].empty()) continue;
       Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[n]);
@@ -720,15 +782,17 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   const float ppx = s.PrinterPixelsPerCmX, ppy = s.PrinterPixelsPerCmY;
   const float pixelsPerScreenPixel =
       Request.ImageWidth < 1 ? 1 : float(RoundPx(s.PrintXAxisLength * ppx)) / float(Request.ImageWidth);
-  const float savedWiggleScale = Plot.WiggleScale;
   const TColorValue savedWiggleColor = Plot.WiggleColor;
   if (Plot.WiggleColor == kColorWhite) Plot.WiggleColor = kColorBlack;
   const TColorValue printWiggleColor = Plot.WiggleColor;
-  Plot.WiggleScale *= pixelsPerScreenPixel;
+  for (PrintedLine& line : lines) line.Settings.WiggleScale *= pixelsPerScreenPixel;
+  // Each line is drawn with its settings; the window's come back at the end.
+  const auto takeLineSettings = [&](int n) { lines[size_t(n)].Settings.ApplyTo(Plot); };
+  takeLineSettings(1);
   const bool savedManual = Plot.PlotManualScaling;
   const bool several = s.PrintPageCount > 1;
   float pageAxis = L.PageXAxisLength;
-  bool ok = true;
+  bool ok = true, cancelled = false;
   QPainter& canvas = *Device.Canvas();
   const int gap = RoundPx(0.1 * ppy);
   int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
@@ -766,6 +830,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       int32_t nth, first;
       ~RestoreWiggleTraces() { Plot.PlotNthTrace = nth, Plot.PlotFirstTrace = first; }
     } restoreWiggleTraces{keptNth, keptFirst};
+    const bool pointMode = Plot.PlotMode == "Pointmode";
     if (pointMode && Plot.PlotRotated90 && !Request.FastPrint) {
       canvas.restore();
       ShowErrorOk("fast print must be activated for rotated90degree display");
@@ -785,9 +850,14 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         }
         const int firstTrace = int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
         const int firstSample = int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
-        const int64_t drawn = PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file), R,
-                                                    pageStart, yMin, yMax, dpp, tpp, firstTrace, firstSample);
+        const int64_t drawn =
+            PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file), R, pageStart, yMin,
+                                  yMax, dpp, tpp, firstTrace, firstSample, !Request.OneOfSeveral, cancelled);
         AddStatusLine(std::to_string(drawn) + " rectangles printed");
+        if (cancelled) {
+          canvas.restore();
+          return false;
+        }
       } else {
         // The distance runs across the page, or down it when the display is turned.
         const bool rotated = Plot.PlotRotated90;
@@ -821,20 +891,40 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     return true;
   };
 
+  // The distance axes of the pages after the first keep the increment their
+  // first page was numbered with: a last page shortened to the rest of the
+  // profile would otherwise number its short range so densely that its
+  // labels pile up.
+  std::array<float, 5> distanceIncrements{};
+  for (int n = 1; n <= 4; ++n) distanceIncrements[size_t(n)] = Slots.XAxisIncrement[n];
+  const auto keepDistanceIncrement = [&](int n, int p) {
+    struct Kept {
+      bool manual;
+      ~Kept() { Plot.ManualAxisIncrements = manual; }
+    };
+    const bool manual = Plot.ManualAxisIncrements;
+    if (p > 1 && distanceIncrements[size_t(n)] > 0) Plot.ManualAxisIncrements = true;
+    return Kept{manual};
+  };
+
   // Distance, time and depth axes of line slot n around R.
   const auto drawAxes = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
                             float tpp, int n, int p) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
     if (!Plot.PlotShowAxis) return;
-    float xInc = Slots.XAxisIncrement[n], yInc = Slots.YAxisIncrement[n];
+    float& xInc = distanceIncrements[size_t(n)];
+    float yInc = Slots.YAxisIncrement[n];
     canvas.setFont(ProgramFonts.NumberFont.Font);
     std::string timeCaption = Plot.YAxisCaption;
     if (Plot.PlotUseReductionVelocity) AppendReductionVelocityText(timeCaption);
     const bool depthAxis = Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps);
     if (Plot.PlotRotated90) {
       // Distance down the left edge, time along the top, depth along the bottom.
-      DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
-                           kAxisVertical, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+      {
+        const auto kept = keepDistanceIncrement(n, p);
+        DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
+                             kAxisVertical, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+      }
       Plot.PlotManualScaling = savedManual;
       DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), yMin, yMax, tpp, yInc, -1, kAxisHorizontal, 1,
                            axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis, timeCaption, canvas, ml, mt,
@@ -849,13 +939,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                            kAxisHorizontal, 1, true, Plot.PlotShowGrid, title, canvas, ml, mt, false);
       return;
     }
-    if (Plot.PlotFlipYAxis)
-      DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
-                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
-    else
-      DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
-                           kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
-                           canvas, ml, mt, false);
+    {
+      const auto kept = keepDistanceIncrement(n, p);
+      if (Plot.PlotFlipYAxis)
+        DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
+                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+      else
+        DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
+                             kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
+                             canvas, ml, mt, false);
+    }
     Plot.PlotManualScaling = savedManual;
     DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
                          Plot.PlotFlipYAxis ? -1 : 1, axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
@@ -945,10 +1038,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     canvas.restore();
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
     if (!Plot.PlotShowAxis) return;
-    float xInc = Slots.XAxisIncrement[2];
     canvas.setFont(ProgramFonts.NumberFont.Font);
-    DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
-                         kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+    {
+      const auto kept = keepDistanceIncrement(2, p);
+      DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, distanceIncrements[2],
+                           -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+    }
     float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
                                                                                    : Slots.YAxisIncrement[2] * f;
     std::string title;
@@ -961,7 +1056,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   // A turned display prints turned: distance down the page, time across it.
   const bool turned = Plot.PlotRotated90;
   const char* const kTransferring = "data are transferred to printer - please wait";
-  // Shown without clearing the cancel flag: a batch print stops on a click made between its files.
+  // The flag was cleared at the start, or belongs to the run of several files.
   CurrentProgress().show();
   StartStatusReport();
   AddStatusLine("printing data " + ShownName(Files.DataFileNames[1]));
@@ -1010,6 +1105,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       ok = false;
       break;
     }
+    takeLineSettings(1);
     const float pageStart = lines[1].PageStart, pageEnd = lines[1].PageEnd;
     const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
     const float dpp = std::fabs(pageEnd - pageStart) / float(turned ? R.Height() : R.Width());
@@ -1059,6 +1155,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(turned ? Rn.Height() : Rn.Width());
       const float tppN = std::fabs(y1 - y0) / float(turned ? Rn.Width() : Rn.Height());
       Profile = line.Header;
+      takeLineSettings(n);
       if (overlay && lineCount <= 2) Plot.WiggleColor = Plot.SecondWiggleColor;
       const TDisplayColorTable shownColors = Palettes.DisplayColorTable;
       const bool overlayPalette = Plot.SplitOverlay && lineCount == 2 && Plot.OverlayPaletteNumber >= 1 &&
@@ -1077,6 +1174,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       }
       Plot.WiggleColor = printWiggleColor;
       Profile = lines[1].Header;
+      takeLineSettings(1);
       if (Rn.Bottom > last.Bottom) last = Rn;
     }
     if (!ok) break;
@@ -1119,7 +1217,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   }
   for (PrintedLine& line : lines)
     if (line.File.IsOpen()) line.File.Close();
-  Plot.WiggleScale = savedWiggleScale;
+  shownSettings.ApplyTo(Plot);
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;
   Plot.PlotShowDepthAxis = savedDepthAxis;
@@ -1135,5 +1233,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   }
   CurrentProgress().hide();
   restore();
+  // Nothing of a cancelled print is published, so nothing reports it as written.
+  if (cancelled) ShowWarning("printing cancelled - nothing was printed");
   return ok;
 }

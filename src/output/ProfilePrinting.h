@@ -32,13 +32,18 @@ struct TPrintProfileRequest {
   // Names the PDF written without a chosen file; empty: FileName1's (or the
   // data file's) name without its extension.
   std::string DocumentName;
+  // One print of a run over several files: the run keeps the cancel flag,
+  // and a Cancel ends the run after this print, which is printed whole.
+  bool OneOfSeveral = false;
 };
 
 // The name a print of the profile FileName1 is published under when no file
 // was chosen for it: the file's name without its folder and extension.
 std::string ProfilePrintName(const std::string& FileName1);
 
-// True when the document was printed (or, size-only, the size computed).
+// True when the document was printed (or, size-only, the size computed). A
+// print starts with the cancel flag cleared; a Cancel during it abandons the
+// document and says so (a print of a run over several files excepted).
 bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device);
 
 // Strips of a fast print of TraceCount x SampleCount: 0 when one bitmap does.

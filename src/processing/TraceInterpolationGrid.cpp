@@ -388,6 +388,8 @@ void TTraceInterpolationProcessing::ApplyOnAllShotsClick() {
   EditValueTableState& t = EditValueTable;
   // The button says "load trace delays" with both static corrections.
   if (name == "static correction" || name == "correct for 2 layers") {
+    // The walk over the traces ends at a set cancel flag with an empty table.
+    Flags.CancelFlag = false;
     CollectTraceValueChanges(Files.DataFileNames[1]);
   } else {
     // The points as typed are the ones repeated.

@@ -481,6 +481,9 @@ void TLayerShowForm::StartButtonClick() {
           FormatGeneral(RoundHalfEven(inc / Profile.TraceIncrement) * Profile.TraceIncrement)));
   }
   TakeOverParameters();
+  // The marker positions are collected over the traces, which stop at a set
+  // cancel flag with none: a flag left from before must not empty them.
+  Flags.CancelFlag = false;
   if (Task == TLayerShowTask::Create) {
     L.LayerShowOutputName = Dirs.ProjectDirectory + "\\LINEDATA\\" + L.LayerShowBaseName + ".LAY";
     {
@@ -531,6 +534,7 @@ void TLayerShowForm::BatchStartClick() {
   // The batch leaves the layer show that was current before it.
   const std::string before = L.LayerShowFileName;
   TakeOverReportChoices();
+  Flags.CancelFlag = false;
   for (const std::string& file : chosen.Files) {
     L.LayerShowFileName = file;
     const TLayerShowDrawChoices c = host.DrawChoices();

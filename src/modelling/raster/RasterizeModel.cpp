@@ -650,6 +650,10 @@ void Rasterizer::Finish(bool& error) {
 }
 
 void Rasterizer::Run(bool& error, float& resultValue, float& resultLayer, double originZ) {
+  // The random media are made with the progress points of a transform: a
+  // flag left from before would stop them at their first. A read-out of one
+  // column is no command of its own.
+  if (!single_) Flags.CancelFlag = false;
   showProgress_ = !single_ && !ModellingWindow.AdaptationRunning;
   WindowDisabled disabled(showProgress_);
   const bool prepared = Prepare(error);

@@ -217,6 +217,7 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     request.FastPrint = choice.FastPrint;
     request.UseFileNameForPrinterTitle = choice.UseFileNameForPrinterTitle;
     request.GeneralComment = choice.GeneralComment;
+    request.OneOfSeveral = count > 1;
     link.PrintProfile(request);
     kept.Restore();
     link.CloseDataAnalysis();
