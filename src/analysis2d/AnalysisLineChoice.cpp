@@ -104,6 +104,12 @@ void MarkCursorOnLineChoiceMap(TDataAnalysis& Window, bool ContinuousPickDown) {
   }
 }
 
+void MarkCurrentPicksOnLineChoiceMap(TDataAnalysis& Window) {
+  TIntChoiceForm* form = IntChoiceForm;
+  if (!form || !form->isVisible() || !Window.SpeedPick->isChecked() || !form->ShowCurrentPicks->isChecked()) return;
+  form->ActualizeCurrentPicks(false, GlobalSettings.PicksColor, 2);
+}
+
 void MarkGpsPositionOnLineChoiceMap(TDataAnalysis& Window, double X, double Y) {
   TIntChoiceForm* form = IntChoiceForm;
   if (!form || !SatellitesOf(Window).profileline1->isChecked()) return;

@@ -14,6 +14,9 @@ class TDataAnalysis;
 // "profile line (trace header coord.)" is ticked. ContinuousPickDown: the
 // current picks are drawn there as well.
 void MarkCursorOnLineChoiceMap(TDataAnalysis& Window, bool ContinuousPickDown);
+// After a press on the 2D window's data while picking: the current picks
+// marked on the open line-choice map while its "show current picks" is ticked.
+void MarkCurrentPicksOnLineChoiceMap(TDataAnalysis& Window);
 // The GPS position followed on image 1 (trace position X, Y) marked on the
 // line-choice map while "profile line (trace header coord.)" is ticked; the
 // cursor's marks stay off the map while the synchronisation runs.

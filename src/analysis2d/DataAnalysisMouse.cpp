@@ -197,8 +197,7 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
     for (const std::string& line : SampleInformationLines(info))
       TraceInformationsListBox->addItem(QString::fromStdString(line));
     const QWidget* image = Image[Slot];
-    TraceInformationsListBox->move(image->x() + X + 5, image->y() + Y + 5);
-    TraceInformationsListBox->raise();
+    PlaceSampleInformations(image->x() + X + 5, image->y() + Y + 5);
   }
   ShowCoordinates->item(2)->setText("");
   if (cmpView) {
@@ -479,15 +478,22 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       // Presses no tool takes.
       break;
   }
+  if (press.FollowUp) PressFollowUps();
+}
+
+void TDataAnalysis::PressFollowUps() {
+  SatellitesOf(*this).ShowWiggleWindowAfterPress();
+  MarkCurrentPicksOnLineChoiceMap(*this);
 }
 
 void TDataAnalysis::TraceDialogPress(int Slot, TMouseButton Button, int X, int Y) {
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  Analysis.MouseDragActive = false;
   if (Button == TMouseButton::Right) {
     windows.TraceDialogProfileClick(false);
     return;
   }
-  if (Button != TMouseButton::Left) return;
+  // The left and the middle button hand the point over.
   const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
   if (Slot == 2) MakeLineCurrent(1);
   const int32_t trace = TraceOfDistance(at.Distance);

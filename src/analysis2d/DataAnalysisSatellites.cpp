@@ -145,6 +145,13 @@ void TAnalysisSatellites::WiggleWindow1Click() {
   }
 }
 
+void TAnalysisSatellites::ShowWiggleWindowAfterPress() {
+  if (!GlobalSettings.CrossholeMode || !WiggleWindow1->isChecked() || !WiggleWindowForm) return;
+  if (WiggleWindowForm->isMinimized()) WiggleWindowForm->showNormal();
+  else WiggleWindowForm->show();
+  WiggleWindowForm->raise();
+}
+
 void TAnalysisSatellites::ProcessingFlow1Click() {
   MakeLineCurrent(1);
   TProcFlow1Form view(&Window);

@@ -40,6 +40,9 @@ class TAnalysisSatellites : public QObject {
   TCrossholePanel* CrossholePanel = nullptr;
 
   void WiggleWindow1Click();
+  // In the crosshole face a press on the data brings the ticked wiggle window
+  // back: shown, out of the task bar, in front.
+  void ShowWiggleWindowAfterPress();
   void ProcessingFlow1Click();
   void sum1Click();
   void ProfileInformationClick();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,15 @@ void TDataAnalysis::traceheaderaxis1Click(TTraceHeaderAxisItem Item) {
 void TDataAnalysis::traceinformationsClick() {
   traceinformations->setChecked(!traceinformations->isChecked());
   if (traceinformations->isChecked()) ShowAmplitudes->setChecked(true);
+  // Over the data from the start, not at the window's corner over the menu titles.
+  if (traceinformations->isChecked()) PlaceSampleInformations(Image[1]->x() + 5, Image[1]->y() + 5);
   TraceInformationsListBox->setVisible(traceinformations->isChecked());
+}
+
+void TDataAnalysis::PlaceSampleInformations(int X, int Y) {
+  const int belowMenu = MainMenu1->geometry().bottom() + 1;
+  TraceInformationsListBox->move(std::max(X, 0), std::max(Y, belowMenu));
+  TraceInformationsListBox->raise();
 }
 
 void TDataAnalysis::showxyztraceheadercoordinates1Click() {

@@ -368,6 +368,8 @@ class TDataAnalysis : public QWidget {
   // ---- View, information, exchange (DataAnalysisView.cpp) ----
   void traceheaderaxis1Click(TTraceHeaderAxisItem Item);
   void traceinformationsClick();
+  // The sample-information list at a point of the window, below the menu bar.
+  void PlaceSampleInformations(int X, int Y);
   void showxyztraceheadercoordinates1Click();
   void TraceHeaderDistancies1Click();
   void TraceHeaderMenu1Click();
@@ -404,6 +406,9 @@ class TDataAnalysis : public QWidget {
   // ---- Mouse and cursor read-outs (DataAnalysisMouse.cpp) ----
   void Image1MouseMove(int Slot, int X, int Y, bool LeftHeld = false, bool RightHeld = false);
   void Image1MouseDown(int Slot, TMouseButton Button, int X, int Y);
+  // What follows a press that a tool took: the crosshole wiggle window and
+  // the line-choice map's current picks.
+  void PressFollowUps();
   void Image1MouseUp(int Slot, TMouseButton Button, int X, int Y, bool LeftHeld = false, bool RightHeld = false);
   // The 2D step dialog's rectangle of traces (and samples) handed over.
   void StepRectangleRelease(int X, int Y);

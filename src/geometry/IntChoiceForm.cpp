@@ -904,7 +904,13 @@ void TIntChoiceForm::ActualizeActPosition(double ActXCoord, double ActYCoord, bo
 
 void TIntChoiceForm::ActualizeCurrentPicks(bool ResetImage, uint32_t ActColor, int32_t isize) {
   if (ResetImage && work_.size() == image_.size()) image_ = work_.copy();
-  if (!CurrentLineChoiceServices().PickSetButtonSelected()) SpeedButton5Click();
+  // The map drawn anew comes back here for its picks: it is drawn once.
+  static bool redrawing = false;
+  if (!redrawing && !CurrentLineChoiceServices().PickSetButtonSelected()) {
+    redrawing = true;
+    SpeedButton5Click();
+    redrawing = false;
+  }
   work_ = image_.copy();
   DrawLineMapCurrentPicks(LineChoice, image_, work_, ActColor, isize);
   showPicture();

@@ -148,6 +148,7 @@ TNmoPlotMap PlotMapOfSlot(int Slot) {
   m.YUnitsPerPixel = v.YUnitsPerPixel;
   m.Left = Slots.PlotMarginLeft;
   m.Top = Slots.PlotMarginTop;
+  m.Rotated = Plot.PlotRotated90;
   return m;
 }
 
@@ -166,12 +167,13 @@ void TNmoImage::mouseMoveEvent(QMouseEvent* e) { emit MouseMove(int(e->position(
 void TNmoImage::mouseReleaseEvent(QMouseEvent* e) { emit MouseUp(int(e->position().x()), int(e->position().y())); }
 
 QPointF TNmoPlotMap::ToPixel(double x, double t) const {
+  if (Rotated) return {Left + (t - OriginY) / YUnitsPerPixel, Top + (x - OriginX) / XUnitsPerPixel};
   return {Left + (x - OriginX) / XUnitsPerPixel, Top + (t - OriginY) / YUnitsPerPixel};
 }
 
 void TNmoPlotMap::FromPixel(int px, int py, double& x, double& t) const {
-  x = OriginX + double(px - Left) * XUnitsPerPixel;
-  t = OriginY + double(py - Top) * YUnitsPerPixel;
+  x = OriginX + double((Rotated ? py - Top : px - Left)) * XUnitsPerPixel;
+  t = OriginY + double((Rotated ? px - Left : py - Top)) * YUnitsPerPixel;
 }
 
 // ---------------------------------------------------------------- opening
@@ -754,6 +756,8 @@ void TVorNmoForm::ReflectionTypeGroupBoxClick() {
     VelocityGroupBox->SetItemIndex(1);
   }
   ShowModePanels();
+  // The bars change axes with the display's turn.
+  ShowScrollPositions();
   LayoutNmoWindow();
   Reset();
 }
@@ -1050,6 +1054,7 @@ void TVorNmoForm::PlotGather() {
     NmoKeepProfile keep;
     // A zoomed or scrolled range stays as the slot holds it.
     if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+    Plot.PlotRotated90 = DisplayRotated();
     PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
     DataMap = PlotMapOfSlot(kGatherSlot);
   }
@@ -1093,6 +1098,8 @@ void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float 
     if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
     Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
   }
+  // Velocities run across the raster whatever the gather's orientation.
+  Plot.PlotRotated90 = false;
   PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
   Plot.ColorPaletteNumber = palette;
   AnalysisMap = PlotMapOfSlot(kRasterSlot);
@@ -1187,7 +1194,7 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
     return;
   }
   if (ReflectionTypeGroupBox->ItemIndex() == 2) {
-    // The display is not turned: receiver depth runs along the distance axis.
+    // Receiver depth runs along the distance axis, down the turned display.
     TVspGeometry vsp;
     vsp.HasGather = Gather.Traces > 0;
     vsp.Traces = Gather.Traces;

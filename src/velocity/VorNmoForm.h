@@ -95,15 +95,18 @@ class TNmoImage : public QWidget, public TPlotPictureTarget {
   QImage picture_;
 };
 
-// Pixel mapping of a plotted line slot.
+// Pixel mapping of a plotted line slot. Rotated: the distance runs down the
+// picture and the time across (XUnitsPerPixel stays the distance's).
 struct TNmoPlotMap {
   bool Valid = false;
+  bool Rotated = false;
   double OriginX = 0, OriginY = 0, XUnitsPerPixel = 0, YUnitsPerPixel = 0, EndX = 0, EndY = 0;
   int Left = 0, Top = 0;
   QPointF ToPixel(double x, double t) const;
   void FromPixel(int px, int py, double& x, double& t) const;
 };
-// The mapping of line slot Slot as its last plot left it.
+// The mapping of line slot Slot as its last plot left it (turned as the
+// display settings are now).
 TNmoPlotMap PlotMapOfSlot(int Slot);
 
 class TVorNmoForm : public QMainWindow, public PlotOptionsService {
@@ -310,6 +313,11 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
 
   // Views (VorNmoViews.cpp).
   void BuildViewControls();
+  // VSP mode turns the gathers: distance down, time across.
+  bool DisplayRotated() const;
+  // The scroll bars over the gather's distance and time, each under the
+  // axis it scrolls.
+  void ShowScrollPositions();
   // WithGather: the picks go beside the loaded gather (Load data/traveltimes);
   // otherwise they replace it and get their own frame.
   void LoadTravelTimesFile(const std::string& FileName, int32_t FilterIndex, bool WithGather = false);
@@ -334,8 +342,12 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void StackTraceImageMouseMove(int X, int Y);
   void ManualZoom1Click();
   void Reset1Click();
+  // Each bar scrolls the axis along it: distance across, time down, the
+  // other way round in the turned display.
   void HorScrollBar2Scroll(int Position);
   void VerScrollBar2Scroll(int Position);
+  void ScrollDistance(int Position);
+  void ScrollTime(int Position);
   void LoadSecondLine(const std::string& DataFileName);
   void PlotSecondLine();
   // Curve points over the plotted distance range of Map, from the CMP position.

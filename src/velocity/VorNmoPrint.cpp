@@ -65,6 +65,7 @@ TNmoPlotMap TVorNmoForm::PrintNmoImage(QPainter& Canvas, int Slot, const QRect& 
   Plot.PlotShowAxis = false;
   Plot.PlotXScale = Plot.PlotYScale = 1;
   Plot.FixedPixelsPerTrace = false;
+  Plot.PlotRotated90 = !Analysis && DisplayRotated();
   PagePicture picture;
   PlotProfileInForm(kPlotKindNmoGather, picture, Area.size() + QSize(4, 4), file, Slot, Analysis);
   if (picture.Picture().isNull()) return map;
@@ -79,6 +80,17 @@ TNmoPlotMap TVorNmoForm::PrintNmoImage(QPainter& Canvas, int Slot, const QRect& 
   Canvas.setPen(QPen(Qt::black, ps.PrintLineWidth));
   float xInc = Slots.XAxisIncrement[size_t(Slot)], yInc = Slots.YAxisIncrement[size_t(Slot)];
   const float xMin = float(map.OriginX), xMax = float(map.EndX), yMin = float(map.OriginY), yMax = float(map.EndY);
+  if (map.Rotated) {
+    // Distance down the left side, time along the top; no depth axis beside times running across.
+    DrawTimeDistanceAxes(Area.left() - gap, Area.top(), Area.width(), Area.height(), xMin, xMax,
+                         float(map.XUnitsPerPixel), xInc, 1, kAxisVertical, 1, true, Plot.PlotShowGrid,
+                         Plot.XAxisCaption, Canvas, LeftMargin, TopMargin, false);
+    DrawTimeDistanceAxes(Area.left(), Area.top() - gap, Area.width(), Area.height(), yMin, yMax,
+                         float(map.YUnitsPerPixel), yInc, -1, kAxisHorizontal, 1, true,
+                         Plot.PlotShowGrid && !depthAxis, Plot.YAxisCaption, Canvas, LeftMargin, TopMargin, false);
+    Canvas.restore();
+    return map;
+  }
   DrawTimeDistanceAxes(Area.left(), Area.top() - gap, Area.width(), Area.height(), xMin, xMax,
                        float(map.XUnitsPerPixel), xInc, -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid,
                        Plot.XAxisCaption, Canvas, LeftMargin, TopMargin, false);
@@ -106,15 +118,17 @@ TNmoPlotMap TVorNmoForm::PrintPicksFrame(QPainter& Canvas, const QRect& Area, in
   const double x0 = Slots.ViewXMin[kGatherSlot], x1 = Slots.ViewXMax[kGatherSlot];
   const double t0 = Slots.PlotYMin[kGatherSlot], t1 = Slots.PlotYMax[kGatherSlot];
   if (Area.width() < 2 || Area.height() < 2 || !(x1 > x0) || !(t1 > t0)) return map;
+  const bool rotated = DisplayRotated();
   map.Valid = true;
+  map.Rotated = rotated;
   map.Left = Area.left();
   map.Top = Area.top();
   map.OriginX = x0;
   map.EndX = x1;
   map.OriginY = t0;
   map.EndY = t1;
-  map.XUnitsPerPixel = (x1 - x0) / Area.width();
-  map.YUnitsPerPixel = (t1 - t0) / Area.height();
+  map.XUnitsPerPixel = (x1 - x0) / (rotated ? Area.height() : Area.width());
+  map.YUnitsPerPixel = (t1 - t0) / (rotated ? Area.width() : Area.height());
   const PrintSettingsState& ps = PrintSettings;
   Canvas.save();
   Canvas.setBrush(Qt::NoBrush);
@@ -123,12 +137,14 @@ TNmoPlotMap TVorNmoForm::PrintPicksFrame(QPainter& Canvas, const QRect& Area, in
   if (Plot.PlotShowAxis) {
     const int gap = Px(0.1 * ps.PrinterPixelsPerCmY);
     float xInc = Slots.XAxisIncrement[kGatherSlot], yInc = Slots.YAxisIncrement[kGatherSlot];
-    DrawTimeDistanceAxes(Area.left(), Area.top() - gap, Area.width(), Area.height(), float(x0), float(x1),
-                         float(map.XUnitsPerPixel), xInc, -1, kAxisHorizontal, 1, true, false, Plot.XAxisCaption,
-                         Canvas, LeftMargin, TopMargin, false);
-    DrawTimeDistanceAxes(Area.left() - gap, Area.top(), Area.width(), Area.height(), float(t0), float(t1),
-                         float(map.YUnitsPerPixel), yInc, 1, kAxisVertical, 1, true, false, Plot.YAxisCaption, Canvas,
-                         LeftMargin, TopMargin, false);
+    const QPoint across(Area.left(), Area.top() - gap), down(Area.left() - gap, Area.top());
+    const QPoint distanceAt = rotated ? down : across, timeAt = rotated ? across : down;
+    DrawTimeDistanceAxes(distanceAt.x(), distanceAt.y(), Area.width(), Area.height(), float(x0), float(x1),
+                         float(map.XUnitsPerPixel), xInc, rotated ? 1 : -1, rotated ? kAxisVertical : kAxisHorizontal,
+                         1, true, false, Plot.XAxisCaption, Canvas, LeftMargin, TopMargin, false);
+    DrawTimeDistanceAxes(timeAt.x(), timeAt.y(), Area.width(), Area.height(), float(t0), float(t1),
+                         float(map.YUnitsPerPixel), yInc, rotated ? -1 : 1, rotated ? kAxisHorizontal : kAxisVertical,
+                         1, true, false, Plot.YAxisCaption, Canvas, LeftMargin, TopMargin, false);
   }
   Canvas.restore();
   return map;
@@ -162,6 +178,8 @@ void TVorNmoForm::PrintNmoPicks(QPainter& Canvas, const TNmoPlotMap& Map, const 
     if (GlobalSettings.PickSymbolSetting == 0) {
       Canvas.drawLine(p.x() - s, p.y() - s, p.x() + s, p.y() + s);
       Canvas.drawLine(p.x() - s, p.y() + s, p.x() + s, p.y() - s);
+    } else if (Map.Rotated) {
+      Canvas.drawLine(p.x(), p.y() - s, p.x(), p.y() + s);
     } else {
       Canvas.drawLine(p.x() - s, p.y(), p.x() + s, p.y());
     }

@@ -346,24 +346,29 @@ void TVorNmoForm::PlotPicksOnly() {
   const double x0 = Slots.ViewXMin[kGatherSlot], x1 = Slots.ViewXMax[kGatherSlot];
   const double t0 = Slots.PlotYMin[kGatherSlot], t1 = Slots.PlotYMax[kGatherSlot];
   if (w < 2 || h < 2 || !(x1 > x0) || !(t1 > t0)) return;
+  const bool rotated = DisplayRotated();
   DataMap.Valid = true;
+  DataMap.Rotated = rotated;
   DataMap.Left = ml;
   DataMap.Top = mt;
   DataMap.OriginX = x0;
   DataMap.EndX = x1;
   DataMap.OriginY = t0;
   DataMap.EndY = t1;
-  DataMap.XUnitsPerPixel = (x1 - x0) / w;
-  DataMap.YUnitsPerPixel = (t1 - t0) / h;
+  DataMap.XUnitsPerPixel = (x1 - x0) / (rotated ? h : w);
+  DataMap.YUnitsPerPixel = (t1 - t0) / (rotated ? w : h);
   QPainter p(&img);
   p.setPen(Qt::black);
   p.drawRect(ml, mt, w, h);
   if (Plot.PlotShowAxis) {
     float xInc = Slots.XAxisIncrement[kGatherSlot], yInc = Slots.YAxisIncrement[kGatherSlot];
-    DrawTimeDistanceAxes(ml, mt, w, h, float(x0), float(x1), float(DataMap.XUnitsPerPixel), xInc, -1,
-                         kAxisHorizontal, 1, true, false, Plot.XAxisCaption, p, ml, mt, false);
-    DrawTimeDistanceAxes(ml, mt, w, h, float(t0), float(t1), float(DataMap.YUnitsPerPixel), yInc, 1, kAxisVertical,
-                         1, true, false, Plot.YAxisCaption, p, ml, mt, false);
+    // The distance axis along the side the distance runs, the time axis along the other.
+    DrawTimeDistanceAxes(ml, mt, w, h, float(x0), float(x1), float(DataMap.XUnitsPerPixel), xInc,
+                         rotated ? 1 : -1, rotated ? kAxisVertical : kAxisHorizontal, 1, true, false,
+                         Plot.XAxisCaption, p, ml, mt, false);
+    DrawTimeDistanceAxes(ml, mt, w, h, float(t0), float(t1), float(DataMap.YUnitsPerPixel), yInc, rotated ? -1 : 1,
+                         rotated ? kAxisHorizontal : kAxisVertical, 1, true, false, Plot.YAxisCaption, p, ml, mt,
+                         false);
   }
   p.setPen(QPen(Qt::blue, 1));
   for (const TNmoTravelTime& k : TravelTimePicks) {
@@ -541,6 +546,9 @@ void TVorNmoForm::StackTraceImageMouseMove(int, int Y) {
   if (!DataMap.Valid || StackTraceValues.empty() || !(Gather.TimeIncrement > 0)) return;
   double x = 0, t = 0;
   DataMap.FromPixel(DataMap.Left, Y, x, t);
+  // The strip stands upright beside a turned gather: its time runs down its own height.
+  const int height = StackTraceImage->Picture().height() - DataMap.Top;
+  if (DataMap.Rotated && height > 0) t = DataMap.OriginY + double(Y - DataMap.Top) * (DataMap.EndY - DataMap.OriginY) / height;
   ShowCoordinates->clear();
   ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(t)));
   if (!ShowAmplitudes->isChecked()) return;
@@ -627,13 +635,21 @@ void TVorNmoForm::DataImage1MouseUp(int X, int Y) {
   Slots.PlotYMax[kGatherSlot] = float(t1);
   HorScroll = ScrollForRange(FullX0, FullX1, x0, x1, GlobalSettings.ScrollSizeSetting);
   VerScroll = ScrollForRange(FullT0, FullT1, t0, t1, GlobalSettings.ScrollSizeSetting);
-  for (auto [bar, scroll] : {std::pair{HorScrollBar2, HorScroll}, std::pair{VerScrollBar2, VerScroll}}) {
+  ShowScrollPositions();
+  LayoutNmoWindow();
+  Reset();
+}
+
+bool TVorNmoForm::DisplayRotated() const { return ReflectionTypeGroupBox->ItemIndex() == 2; }
+
+void TVorNmoForm::ShowScrollPositions() {
+  const bool rotated = DisplayRotated();
+  for (auto [bar, scroll] : {std::pair{HorScrollBar2, rotated ? VerScroll : HorScroll},
+                             std::pair{VerScrollBar2, rotated ? HorScroll : VerScroll}}) {
     QSignalBlocker block(bar);
     bar->setRange(0, scroll.Maximum);
     bar->setValue(scroll.Position);
   }
-  LayoutNmoWindow();
-  Reset();
 }
 
 void TVorNmoForm::Reset1Click() {
@@ -657,7 +673,18 @@ void TVorNmoForm::Reset1Click() {
 }
 
 void TVorNmoForm::HorScrollBar2Scroll(int Position) {
+  if (DisplayRotated()) ScrollTime(Position);
+  else ScrollDistance(Position);
+}
+
+void TVorNmoForm::VerScrollBar2Scroll(int Position) {
+  if (DisplayRotated()) ScrollDistance(Position);
+  else ScrollTime(Position);
+}
+
+void TVorNmoForm::ScrollDistance(int Position) {
   if (HorScroll.Maximum < 1) return;
+  HorScroll.Position = Position;
   const float width = Slots.ViewXMax[kGatherSlot] - Slots.ViewXMin[kGatherSlot];
   const float start = float(ScrolledStart(FullX0, HorScroll, Position));
   if (start == Slots.ViewXMin[kGatherSlot]) return;
@@ -666,8 +693,9 @@ void TVorNmoForm::HorScrollBar2Scroll(int Position) {
   Reset();
 }
 
-void TVorNmoForm::VerScrollBar2Scroll(int Position) {
+void TVorNmoForm::ScrollTime(int Position) {
   if (VerScroll.Maximum < 1) return;
+  VerScroll.Position = Position;
   const float height = Slots.PlotYMax[kGatherSlot] - Slots.PlotYMin[kGatherSlot];
   const float start = float(ScrolledStart(FullT0, VerScroll, Position));
   if (start == Slots.PlotYMin[kGatherSlot]) return;
@@ -705,17 +733,9 @@ void TVorNmoForm::PlotSecondLine() {
   if (!SecondLineShown || file.empty() || DataImage2->width() < 10) return;
   NmoKeepProfile keep;
   if (SecondLineZoomed) Plot.PlotManualScaling = true;
+  Plot.PlotRotated90 = DisplayRotated();
   PlotProfileInForm(kPlotKindNmoGather, *DataImage2, DataImage2->size(), file, kSecondSlot, false);
-  const PlotSlotView& v = Slots.View[kSecondSlot];
-  DataMap2.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;
-  DataMap2.OriginX = v.PlotOriginX;
-  DataMap2.OriginY = v.PlotOriginY;
-  DataMap2.EndX = v.PlotEndX;
-  DataMap2.EndY = v.PlotEndY;
-  DataMap2.XUnitsPerPixel = v.XUnitsPerPixel;
-  DataMap2.YUnitsPerPixel = v.YUnitsPerPixel;
-  DataMap2.Left = Slots.PlotMarginLeft;
-  DataMap2.Top = Slots.PlotMarginTop;
+  DataMap2 = PlotMapOfSlot(kSecondSlot);
   DataImage2Work = DataImage2->Picture();
   ShowImageInfo(DataImage2Info, file, Profile.NumberOfTraces, Profile.NumberOfSamples);
 }

@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,8 @@
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "display/PlotOptionsDialog.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineMap.h"
 #include "geometry/ProjectFileHeadersWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/TraceHeaderWindow.h"
@@ -41,6 +46,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
+#include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
@@ -332,6 +338,27 @@ TEST_F(AnalysisViewInProgramTest, ReadoutSwitchesOfTheViewMenu) {
   EXPECT_FALSE(w.TraceHeaderDistancies1->isChecked());
 }
 
+// Ticked, "act sample informations" shows its list over the data, below the
+// menu bar: the menu titles take a click at once, before the mouse has come
+// to the image, and the list that follows the cursor stays off them.
+TEST_F(AnalysisViewInProgramTest, SampleInformationListLeavesTheMenuTitlesFree) {
+  TDataAnalysis& w = Open(RawLine());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.traceinformations->trigger();
+  ASSERT_FALSE(w.TraceInformationsListBox->isHidden());
+  const auto onScreen = [](const QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); };
+  EXPECT_FALSE(onScreen(w.TraceInformationsListBox).intersects(onScreen(w.MainMenu1)))
+      << "list at " << w.TraceInformationsListBox->y() << ", menu down to " << w.MainMenu1->geometry().bottom();
+  const QPoint file = w.MainMenu1->actionGeometry(w.file1->menuAction()).center();
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.MainMenu1->mapTo(&w, file));
+  EXPECT_TRUE(w.file1->isVisible()) << "the File menu did not open";
+  w.file1->close();
+  MoveTo(1, PixelOf(1, 0, 0));
+  EXPECT_FALSE(onScreen(w.TraceInformationsListBox).intersects(onScreen(w.MainMenu1)));
+  w.traceinformations->trigger();
+}
+
 // The windows of the information items: the profile's sum spectrum beside
 // the window; the trace header of line 1, refused without a line; the
 // trace-header table as a header editor and the several-file-headers
@@ -433,6 +460,105 @@ TEST_F(AnalysisViewInProgramTest, HelpContentOpensTheOverviewPage) {
   ASSERT_EQ(viewer->opened.size(), 1u);
   EXPECT_EQ(viewer->opened[0].filename(), "100.html");
   EXPECT_TRUE(prompter_->shown.empty());
+}
+
+// ------------------------------------------------------- after a press
+
+// A press a tool takes is followed up: the line-choice map marks the current
+// picks at once while its "show current picks" is ticked, the new pick among
+// them, and takes away a pick removed.
+TEST_F(AnalysisViewInProgramTest, LineChoiceMapShowsThePicksOfEachPress) {
+  // Two lines along x, 1 m traces from 0, at y 0 and 10; their receivers in the trace headers.
+  const auto line = [&](const char* name, double y) {
+    return WriteLineAt(project_.procData() / name, {.traces = 20,
+                                                   .samples = 40,
+                                                   .sample = [](int t, int s) { return float(10 * t + s); },
+                                                   .header = [y](int t, TTraceRecordWithSamples& h) {
+                                                     h.ReceiverX = t - 1;
+                                                     h.ReceiverY = y;
+                                                   },
+                                                   .adjust = [y] {
+                                                     AxesAlongX();
+                                                     Profile.StartX = 0;
+                                                     Profile.EndX = 19;
+                                                     Profile.StartY = Profile.EndY = y;
+                                                   }});
+  };
+  const fs::path a = line("A.01T", 0);
+  line("B.01T", 10);
+  TDataAnalysis& w = Open(a);
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  GlobalSettings.PicksColor = 0xFF00FF;
+  w.interactivechoice2->trigger();
+  ASSERT_TRUE(IntChoiceForm && IntChoiceForm->isVisible());
+  TIntChoiceForm& map = *IntChoiceForm;
+  ASSERT_FALSE(map.ShowCurrentPicks->isHidden());
+  map.ShowCurrentPicks->click();
+  ASSERT_TRUE(map.ShowCurrentPicks->isChecked());
+  // Pick-coloured pixels around a receiver position of the map.
+  const auto marked = [&](double X) {
+    const QImage& picture = map.MapImage();
+    const int cx = MapColumn(LineChoice, X), cy = MapRow(LineChoice, 0);
+    int n = 0;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+      for (int x = cx - 3; x <= cx + 3; ++x) n += picture.valid(x, y) && (picture.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+    return n;
+  };
+  ASSERT_EQ(marked(6), 0);
+  const auto press = [&](double Distance) {
+    QWidget* image = w.Image[1];
+    const QPoint at = PixelOf(1, Distance, 10);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    }
+  };
+  press(6);
+  ASSERT_EQ(Picks.PickCount, 1);
+  EXPECT_GT(marked(6), 0) << "the new pick is not on the map";
+  press(14);
+  EXPECT_GT(marked(6), 0);
+  EXPECT_GT(marked(14), 0);
+  // With "remove" chosen the map is drawn anew for the picks, also when the box is ticked again.
+  w.RemoveButton->click();
+  map.ShowCurrentPicks->click();
+  map.ShowCurrentPicks->click();
+  ASSERT_TRUE(map.ShowCurrentPicks->isChecked());
+  EXPECT_GT(marked(6), 0);
+  press(6);
+  ASSERT_EQ(Picks.PickCount, 1);
+  EXPECT_EQ(marked(6), 0) << "the removed pick stays on the map";
+  EXPECT_GT(marked(14), 0);
+  map.close();
+}
+
+// In the crosshole face a press on the data brings back the wiggle window
+// the user had put away while its item stays ticked.
+TEST_F(AnalysisViewInProgramTest, CrossholePressShowsTheWiggleWindowAgain) {
+  const fs::path ch1 = WriteLine(project_.procData() / "LINE_CH01.01T", 10, 16, 1000);
+  program_->MainWindow().tervalatesting1->trigger();
+  ASSERT_TRUE(GlobalSettings.CrossholeMode);
+  Load(ch1);
+  TDataAnalysis& w = Window();
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  TAnalysisSatellites& satellites = SatellitesOf(w);
+  satellites.WiggleWindow1->trigger();
+  TWiggleWindowForm* wiggle = satellites.WiggleWindowForm;
+  ASSERT_TRUE(wiggle && wiggle->isVisible());
+  wiggle->showMinimized();
+  ASSERT_TRUE(wiggle->isMinimized());
+  QWidget* image = w.Image[1];
+  const QPoint at = PixelOf(1, 4, 8);
+  QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), image->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(image, &e);
+  ASSERT_EQ(Picks.PickCount, 1);
+  EXPECT_TRUE(wiggle->isVisible());
+  EXPECT_FALSE(wiggle->isMinimized());
+  EXPECT_TRUE(satellites.WiggleWindow1->isChecked());
 }
 
 // ------------------------------------------------------------------- closing

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -27,11 +28,14 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/InputQueryForm.h"
+#include "output/PrintTestSupport.h"
 #include "platform/FileChooser.h"
+#include "platform/PrintDevice.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "shell/CmpWindowFixture.h"
+#include "PrintWindowAnswer.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -40,6 +44,7 @@
 #include "state/DisplaySettings.h"
 #include "state/ImportState.h"
 #include "state/LineSlots.h"
+#include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/VelocityModelState.h"
 #include "support/ProfileFixture.h"
@@ -436,6 +441,173 @@ TEST_F(CmpVelocityWindowFrame, TheStatusLinesOfAnAnalysis) {
                                                "  67 % finished", " 100 % finished"};
     EXPECT_EQ(history.added, expected) << c.task;
   }
+}
+
+// The bounds of the pixels of a colour in a picture (empty without any).
+QRect InkOf(const QImage& Picture, QRgb Colour) {
+  int x0 = Picture.width(), y0 = Picture.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < Picture.height(); ++y)
+    for (int x = 0; x < Picture.width(); ++x)
+      if ((Picture.pixel(x, y) & 0xFFFFFF) == (Colour & 0xFFFFFF)) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// The data area of a point-mode gather of zeros (long runs of the colour
+// Zero) and, within it, the bounds of the white of its largest amplitudes.
+struct GatherInk {
+  QRect Data, Band;
+};
+GatherInk InkOfGather(const QImage& Picture, QRgb Zero) {
+  const QImage rgb = Picture.convertToFormat(QImage::Format_RGB32);
+  const QRgb zero = Zero | 0xFF000000;
+  GatherInk g;
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0, run = 0; x < rgb.width(); ++x) {
+      run = rgb.pixel(x, y) == zero ? run + 1 : 0;
+      if (run == 50) g.Data |= QRect(x - 49, y, 50, 1);
+      else if (run > 50) g.Data |= QRect(x, y, 1, 1);
+    }
+  g.Band = InkOf(rgb.copy(g.Data), 0xFFFFFF).translated(g.Data.topLeft());
+  return g;
+}
+
+// VSP mode turns the gather: one time of every trace, drawn across the
+// picture in the other modes, stands upright in it, the distance runs down;
+// the read-outs, the zoom, the scroll bars and the printout follow, and
+// leaving VSP turns it back.
+TEST_F(CmpVelocityWindowFrame, VspModeTurnsTheGatherDistanceDownTimeAcross) {
+  constexpr int kTraces = 24, kSamples = 120, kBand = 61;  // the band's sample
+  constexpr double kBandTime = kStart + (kBand - 1) * kDt, kLast = (kTraces - 1) * kDx;
+  vtest::TraceFileOptions o = GatherTraces(kTraces, kSamples);
+  o.distanceIncrement = kDx;
+  o.sample = [](int, int i) { return i == kBand ? 1.0f : 0.0f; };
+  Plot.PlotMode = "Pointmode";
+  Plot.PlotShowWiggle = false;
+  const fs::path gather = CmpWindowTest::WriteGather(project, "VSPBAND", o);
+  QPointer<TVorNmoForm> w = OpenWindow();
+  ASSERT_TRUE(w);
+  LoadByMenu(*w, gather);
+  ASSERT_EQ(w->Gather.Traces, kTraces);
+  const QImage& picture = w->DataImage1->Picture();
+  const QRgb zero = picture.pixel(picture.width() * 3 / 4, picture.height() * 3 / 4);
+  const auto ink = [&] { return InkOfGather(w->DataImage1->Picture(), zero); };
+  const auto readout = [&](QPoint At) {
+    QTest::mouseMove(w->DataImage1, At);
+    const QStringList r = Readouts(*w);
+    EXPECT_GE(r.size(), 2);
+    return r.size() < 2 ? std::pair(0.0, 0.0)
+                        : std::pair(r[0].mid(3).trimmed().toDouble(), r[1].mid(3).trimmed().toDouble());
+  };
+
+  GatherInk across = ink();
+  ASSERT_FALSE(across.Band.isEmpty());
+  EXPECT_GT(across.Band.width(), across.Data.width() * 9 / 10);
+  EXPECT_LT(across.Band.height(), across.Data.height() / 20);
+  EXPECT_NEAR(readout(across.Band.center()).second, kBandTime, 0.5);
+
+  w->ReflectionTypeGroupBox->Item(2)->click();
+  const GatherInk upright = ink();
+  ASSERT_FALSE(upright.Band.isEmpty());
+  EXPECT_GT(upright.Band.height(), upright.Data.height() * 9 / 10) << "the time of every trace is not upright";
+  EXPECT_LT(upright.Band.width(), upright.Data.width() / 20);
+  // Down the band the time stays and the distance grows from the first trace to the last.
+  const auto [upperX, upperT] = readout({upright.Band.center().x(), upright.Data.top() + upright.Data.height() / 4});
+  const auto [lowerX, lowerT] = readout({upright.Band.center().x(), upright.Data.top() + upright.Data.height() * 3 / 4});
+  EXPECT_NEAR(upperT, kBandTime, 0.5);
+  EXPECT_NEAR(lowerT, kBandTime, 0.5);
+  EXPECT_NEAR(upperX, 0.25 * kLast, 0.1 * kLast);
+  EXPECT_NEAR(lowerX, 0.75 * kLast, 0.1 * kLast);
+
+  // A zoom drawn on the turned gather: distance from its height, time from its width.
+  const TNmoPlotMap full = w->DataMap;
+  ASSERT_TRUE(full.Rotated);
+  w->ManualZoom1->trigger();
+  const QPoint from = full.ToPixel(0.5, 20).toPoint(), to = full.ToPixel(1.5, 40).toPoint();
+  EXPECT_LT(from.y(), to.y());
+  QTest::mousePress(w->DataImage1, Qt::LeftButton, {}, from);
+  QTest::mouseMove(w->DataImage1, to);
+  QTest::mouseRelease(w->DataImage1, Qt::LeftButton, {}, to);
+  ASSERT_TRUE(w->DataMap.Valid);
+  EXPECT_NEAR(w->DataMap.OriginX, 0.5, 2 * full.XUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap.EndX, 1.5, 2 * full.XUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap.OriginY, 20, 2 * full.YUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap.EndY, 40, 2 * full.YUnitsPerPixel);
+  // The bar under the gather scrolls its time, the bar beside it its distance.
+  ASSERT_TRUE(w->HorScrollBar2->isVisible());
+  w->HorScrollBar2->setValue(w->HorScrollBar2->maximum());
+  EXPECT_NEAR(w->DataMap.EndY, full.EndY, 2 * full.YUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap.OriginX, 0.5, 2 * full.XUnitsPerPixel);
+  w->VerScrollBar2->setValue(0);
+  EXPECT_NEAR(w->DataMap.OriginX, full.OriginX, 2 * full.XUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap.EndX - w->DataMap.OriginX, 1.0, 2 * full.XUnitsPerPixel);
+  w->Reset1->trigger();
+
+  // The printout shows the gather turned as the screen does.
+  {
+    RecordingPrintDevice device(vtest::A4At254());
+    PrintDevice* previous = SetPrintDevice(&device);
+    PrintSettings.PrintXAxisLength = 8;
+    PrintSettings.PrintYAxisLength = 8;
+    PressPrintInNextPrintWindow();
+    w->print1->trigger();
+    SetPrintDevice(previous);
+    ASSERT_EQ(device.Pages().size(), 1u);
+    const GatherInk printed = InkOfGather(device.Pages()[0], zero);
+    ASSERT_FALSE(printed.Band.isEmpty());
+    EXPECT_GT(printed.Band.height(), printed.Data.height() * 9 / 10);
+    EXPECT_LT(printed.Band.width(), printed.Data.width() / 20);
+    // At its time across the page, as on the screen.
+    const double shown = double(upright.Band.center().x() - upright.Data.left()) / upright.Data.width();
+    EXPECT_NEAR(double(printed.Band.center().x() - printed.Data.left()) / printed.Data.width(), shown, 0.02);
+  }
+
+  w->ReflectionTypeGroupBox->Item(0)->click();
+  across = ink();
+  EXPECT_GT(across.Band.width(), across.Data.width() * 9 / 10) << "turned back";
+  EXPECT_LT(across.Band.height(), across.Data.height() / 20);
+}
+
+// Travel times loaded in VSP mode get a turned frame: depth down, time
+// across, each pick marked where the read-out gives its depth and time.
+TEST_F(CmpVelocityWindowFrame, VspModeTurnsTheFrameOfLoadedTravelTimes) {
+  const fs::path picks = project.root() / "LINEDATA" / "VSP.TXT";
+  fs::create_directories(picks.parent_path());
+  {
+    std::ofstream out(picks, std::ios::binary);
+    for (int k = 1; k <= 11; ++k) out << k << " " << 8 + 2 * k << "\r\n";
+  }
+  QPointer<TVorNmoForm> w = OpenWindow();
+  ASSERT_TRUE(w);
+  w->ReflectionTypeGroupBox->Item(2)->click();
+  chooser->answers.push_back({picks.string()});
+  chooser->filterIndexAnswers.push_back(2);
+  w->loadtraveltimes1->trigger();
+  ASSERT_EQ(w->TravelTimePicks.size(), 11u);
+  const QImage& frame = w->DataImage1->Picture();
+  const QRect marks = InkOf(frame, QColor(Qt::blue).rgb());
+  ASSERT_FALSE(marks.isEmpty());
+  // The depths fill the frame's height but for its margins; the times, 10 to 30 of 0 to 38, part of its width.
+  EXPECT_GT(marks.height(), frame.height() * 7 / 10) << "the depths do not run down";
+  EXPECT_LT(marks.width(), frame.width() * 7 / 10);
+  const auto readout = [&](QPoint At) {
+    QTest::mouseMove(w->DataImage1, At);
+    const QStringList r = Readouts(*w);
+    EXPECT_GE(r.size(), 2);
+    return r.size() < 2 ? std::pair(0.0, 0.0)
+                        : std::pair(r[0].mid(3).trimmed().toDouble(), r[1].mid(3).trimmed().toDouble());
+  };
+  // The first pick at the upper left of the marks, the last at the lower right (their crosses reach 3 pixels).
+  const auto [firstDepth, firstTime] = readout(marks.topLeft() + QPoint(3, 3));
+  EXPECT_NEAR(firstDepth, 1, 0.1);
+  EXPECT_NEAR(firstTime, 10, 0.3);
+  const auto [lastDepth, lastTime] = readout(marks.bottomRight() - QPoint(3, 3));
+  EXPECT_NEAR(lastDepth, 11, 0.1);
+  EXPECT_NEAR(lastTime, 30, 0.3);
 }
 
 }  // namespace

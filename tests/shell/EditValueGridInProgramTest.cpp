@@ -189,6 +189,45 @@ TEST_F(EditValueGridInProgramTest, ClicksInTheProfileFillTheGrid) {
   }
 }
 
+// The middle button hands the point over as the left one does, on the steps
+// that take single points and on "edit traces"; the right button only
+// refreshes the dialog.
+TEST_F(EditValueGridInProgramTest, MiddleButtonHandsThePointOverAsTheLeftDoes) {
+  struct Case {
+    const char* step;
+    QAction* TDataAnalysis::*menu;
+    Row row;  // the table after the click
+  };
+  const Case cases[] = {
+      {"static correction", &TDataAnalysis::StaticCorrectionmuting1, {13, 50}},
+      {"muting", &TDataAnalysis::StaticCorrectionmuting1, {13, 50}},
+      {"reverse polarity", &TDataAnalysis::EditTraces, {13, 13}},
+  };
+  const auto click = [&](Qt::MouseButton Button, DataPoint At) {
+    QWidget* image = Window().Image[1];
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, At.Distance, At.Time);
+    const QPointF p(x, y);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, p, image->mapToGlobal(p), Button, type == QEvent::MouseButtonPress ? Button : Qt::NoButton,
+                    Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    Open(c.menu, c.step);
+    click(Qt::RightButton, {2.0, 30});
+    ASSERT_TRUE(Rows().empty()) << "a right click takes no point";
+    click(Qt::MiddleButton, {6.0, 50});
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Trace, c.row.Trace);
+    EXPECT_NEAR(rows[0].Value, c.row.Value, 1.0);
+    EXPECT_TRUE(Dialog().isVisible());
+  }
+}
+
 // "Remove" takes the row of the trace nearest to the click; "move" takes the
 // shift of a dragged trace and keeps one row per trace.
 TEST_F(EditValueGridInProgramTest, ClicksRemoveTheNearestPointAndMoveReusesItsRow) {

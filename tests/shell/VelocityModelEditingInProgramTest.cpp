@@ -392,15 +392,17 @@ TEST_F(VelocityModelEditing, AVspGatherShowsItsLayerBottomsDottedAcrossThePlot) 
                              (GlobalSettings.CMPCurvesColor >> 16) & 0xFF)
                           .rgb();
   const QImage& data = w_->DataImage1->Picture();
-  const int top = w_->DataMap.ToPixel(0, w_->DataMap.OriginY).toPoint().y();
-  const int bottom = w_->DataMap.ToPixel(0, w_->DataMap.EndY).toPoint().y();
-  // A dotted line covers about half of its column; the direct arrival crosses a column once.
+  // The display is turned: depth runs down, the time across.
+  ASSERT_TRUE(w_->DataMap.Rotated);
+  const int left = w_->DataMap.ToPixel(0, w_->DataMap.OriginY).toPoint().x();
+  const int right = w_->DataMap.ToPixel(0, w_->DataMap.EndY).toPoint().x();
+  // A dotted line covers about half of its row; the direct arrival crosses a row once.
   for (double depth : {1.0, 2.0}) {
-    const int x = w_->DataMap.ToPixel(depth, 0).toPoint().x();
-    EXPECT_GT(CountColour(data, QRect(x - 1, top, 3, bottom - top), curves), (bottom - top) / 4) << depth;
+    const int y = w_->DataMap.ToPixel(depth, 0).toPoint().y();
+    EXPECT_GT(CountColour(data, QRect(left, y - 1, right - left, 3), curves), (right - left) / 4) << depth;
   }
-  const int between = w_->DataMap.ToPixel(1.5, 0).toPoint().x();
-  EXPECT_LT(CountColour(data, QRect(between - 1, top, 3, bottom - top), curves), (bottom - top) / 8);
+  const int between = w_->DataMap.ToPixel(1.5, 0).toPoint().y();
+  EXPECT_LT(CountColour(data, QRect(left, between - 1, right - left, 3), curves), (right - left) / 8);
 }
 
 }  // namespace
