@@ -203,5 +203,5 @@ void ApplyBoreholeDeviationFiles(bool& Failed, const std::string& DataFileName, 
     if (receiver.Count() > 0)
       BoreholePointAt(receiver, receiverLevels, h.ReceiverZ, h.ReceiverX, h.ReceiverY, h.ReceiverZ);
   };
-  Failed = !RewriteProfileTraceHeaders(DataFileName, false, change);
+  Failed = !RewriteProfileTraceHeaders(DataFileName, change);
 }

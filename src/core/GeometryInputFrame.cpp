@@ -115,7 +115,7 @@ int16_t GpsCommentMarkerCode() {
   return int16_t(code);
 }
 
-bool RewriteProfileTraceHeaders(const std::string& DataFileName, bool StoreScratchName,
+bool RewriteProfileTraceHeaders(const std::string& DataFileName,
                                 const std::function<void(int32_t, TTraceHeaderRecord&)>& Change,
                                 const std::function<bool()>& Begin) {
   Flags.TraceWriteError = false;
@@ -125,7 +125,6 @@ bool RewriteProfileTraceHeaders(const std::string& DataFileName, bool StoreScrat
   RecordFile input;
   if (!OpenProfileForReading(input, DataFileName, size)) return false;
   ScratchFile scratch(DataFileName);
-  if (StoreScratchName) Files.OutputDataFileName = scratch.Name();
   RecordFile output;
   if (!output.Open(scratch.Name(), size, RecordFileMode::Create)) {
     ShowErrorAbort("error during opening output data file " + scratch.Name());
@@ -232,7 +231,7 @@ void WritePositionTables(bool& Failed, const std::string& DataFileName, const Tr
     }
     if (Tables.MarkerRequest[k] && markers) h.Marker = gpsCode;
   };
-  if (!RewriteProfileTraceHeaders(DataFileName, true, change, begin)) return;
+  if (!RewriteProfileTraceHeaders(DataFileName, change, begin)) return;
   Failed = false;
   // The trace numbers hold the flags only after a complete rewrite.
   if (GapInterpolation) {

@@ -55,11 +55,11 @@ int16_t GpsCommentMarkerCode();
 // Rewrites the trace headers of DataFileName, whose header is the current
 // profile. Begin runs when both files are open and before the first record
 // (false ends the run); Change gets each header (trace 1..NumberOfTraces,
-// fields the record layout lacks at 0). With StoreScratchName the scratch
-// file's name is left in OutputDataFileName. False, with the message shown,
+// fields the record layout lacks at 0). No program-wide file name is changed,
+// so a caller's output name survives the rewrite. False, with the message shown,
 // when a file could not be opened, read or written; the trace file is then
 // unchanged and TraceWriteError tells a failed write.
-bool RewriteProfileTraceHeaders(const std::string& DataFileName, bool StoreScratchName,
+bool RewriteProfileTraceHeaders(const std::string& DataFileName,
                                 const std::function<void(int32_t Trace, TTraceHeaderRecord& Header)>& Change,
                                 const std::function<bool()>& Begin = {});
 

@@ -285,5 +285,5 @@ void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const
       h.Marker = gpsCode;
     }
   };
-  if (RewriteProfileTraceHeaders(DataFileName, true, change)) Failed = false;
+  if (RewriteProfileTraceHeaders(DataFileName, change)) Failed = false;
 }

@@ -427,7 +427,7 @@ void ImportGpxFile(bool& Failed, const std::string& DataFileName, const std::str
     indexInPart = UseLineParts ? (starts ? 1 : indexInPart + 1) : i;
     placer.Place(h, indexInPart, starts, rawTimes[size_t(i)], times[size_t(i)]);
   };
-  if (!RewriteProfileTraceHeaders(DataFileName, true, change)) return;
+  if (!RewriteProfileTraceHeaders(DataFileName, change)) return;
   Failed = false;
   if (UseLineParts) {
     bool failed = false;

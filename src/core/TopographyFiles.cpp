@@ -194,7 +194,7 @@ void ImportTopographyFile(bool& Failed, const std::string& DataFileName, const s
       newEnd = newStart - start + end;
     }
   };
-  if (!RewriteProfileTraceHeaders(DataFileName, false, change)) return;
+  if (!RewriteProfileTraceHeaders(DataFileName, change)) return;
   Failed = false;
   if (!moved) return;
   // The header follows the trace file only once that is complete.

@@ -50,5 +50,5 @@ void ImportCoordinateFile(bool& Failed, const std::string& DataFileName, const s
   auto change = [&](int32_t i, TTraceHeaderRecord& h) {
     if (ValueKind == kColumnValueTimeCollect) h.TimeCollect = seconds[size_t(i)];
   };
-  Failed = !RewriteProfileTraceHeaders(DataFileName, false, change);
+  Failed = !RewriteProfileTraceHeaders(DataFileName, change);
 }

@@ -78,8 +78,9 @@ bool DataFileRewrite::Open(const std::string& FileName, int32_t OutputRecordSize
     }
   }
   if (!OpenTraceFileForReading(input_, FileName)) return false;
+  // The scratch name stays with the rewrite: a step that rewrites a copy of
+  // its input still writes its own output under the name it was given.
   scratch_ = std::make_unique<Scratch>(FileName);
-  Files.OutputDataFileName = scratch_->file.Name();
   if (!output_.Open(scratch_->file.Name(), OutputRecordSize, RecordFileMode::Create)) {
     ShowErrorAbort("error during opening outputdatafile " + scratch_->file.Name());
     Discard();

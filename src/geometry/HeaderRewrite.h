@@ -26,7 +26,7 @@ class DataFileRewrite {
   // space of its disk while the disk-space check is on ("not enough space on
   // disk"), a file that cannot be opened or is shorter than its header
   // promises, or a scratch file that cannot be created: message, false.
-  // OutputDataFileName := the scratch file's name.
+  // No program-wide file name is changed.
   bool Open(const std::string& FileName, int32_t OutputRecordSize);
   RecordFile& Input() { return input_; }
   RecordFile& Output() { return output_; }

@@ -649,14 +649,15 @@ bool EditRun::Run(bool clearStatus) {
   }
   N_ = run_.InputTraces();
   ns_ = std::clamp(run_.InputSamples(), 0, kMaxSamples);
-  if ((ranged_ || name_ == "surgical muting") && CurrentStep.CurStepParam8 == 1) {
-    if (const std::string problem = TraceRangeProblem(N_); !problem.empty()) {
-      ShowErrorAbort(problem);
-      run_.Abandon();
-      ErrorFlag = true;
-      CancelFlag = true;
-      return false;
-    }
+  std::string problem = StepValueProblem(name_);
+  if (problem.empty() && (ranged_ || name_ == "surgical muting") && CurrentStep.CurStepParam8 == 1)
+    problem = TraceRangeProblem(N_);
+  if (!problem.empty()) {
+    ShowErrorAbort(problem);
+    run_.Abandon();
+    ErrorFlag = true;
+    CancelFlag = true;
+    return false;
   }
   WriteStepStatusHeader(clearStatus);
   if (!SetUp()) {

@@ -416,6 +416,8 @@ void TOneDProcessing::ConnectHandlers() {
   SpectrumSpikesGroupBox->OnClick = [this] { SpectrumSpikesGroupBoxClick(); };
   TimeDepthConversionRadioBox->OnClick = [this] { TimeDepthConversionRadioBoxClick(); };
   connect(TaperWidthValue, &QSpinBox::valueChanged, this, [this] { TaperWidthValueChange(); });
+  // A step ticks or unticks the box as well as a click does.
+  connect(DistanceRangeComplete, &QCheckBox::toggled, this, [this] { FollowAllTracesBox(); });
   connect(DistanceRangeComplete, &QCheckBox::clicked, this, [this] { DistanceRangeCompleteClick(); });
   connect(DistanceRangeFirstTrace, &QSpinBox::valueChanged, this, [this] { DistanceRangeFirstTraceChange(); });
   connect(DistanceRangeLastTrace, &QSpinBox::valueChanged, this, [this] { DistanceRangeLastTraceChange(); });
@@ -444,6 +446,7 @@ void TOneDProcessing::FormCreate() {
   for (int k = 1; k <= 8; ++k) CurStepParam(k) = 0;
   for (int k = 1; k <= 4; ++k) CurStepValue(k) = 0;
   DistanceRangeComplete->setChecked(true);
+  FollowAllTracesBox();
   OneDDialog.ExampleTraceNumber = 1;
   for (int r = 1; r <= 4; ++r) {
     SetRowEnabled(r, false);
@@ -682,10 +685,14 @@ void TOneDProcessing::RadioGroup1Click() {
 void TOneDProcessing::DistanceRangeCompleteClick() {
   ShowDistanceRangeBox();
   if (!DistanceRangeGroupBox->isVisibleTo(this)) return;
+  ApplyDistanceRange(DistanceRangeComplete->isChecked(), DistanceRangeFirstTrace->value(),
+                     DistanceRangeLastTrace->value());
+}
+
+void TOneDProcessing::FollowAllTracesBox() {
   const bool all = DistanceRangeComplete->isChecked();
   DistanceRangeFirstTrace->setEnabled(!all);
   DistanceRangeLastTrace->setEnabled(!all);
-  ApplyDistanceRange(all, DistanceRangeFirstTrace->value(), DistanceRangeLastTrace->value());
 }
 
 void TOneDProcessing::DistanceRangeFirstTraceChange() {

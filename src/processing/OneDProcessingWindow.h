@@ -131,6 +131,9 @@ class TOneDProcessing : public QWidget {
   void ShowDistanceRangeBox();
   void RadioGroup1Click();
   void DistanceRangeCompleteClick();
+  // The trace edits take input exactly while "all traces" is unticked,
+  // whatever changed the box.
+  void FollowAllTracesBox();
   void DistanceRangeFirstTraceChange();
   void DistanceRangeLastTraceChange();
   void TaperWidthValueChange();

@@ -1,6 +1,8 @@
 #include "processing/StepRefusals.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/ValueChecks.h"
 #include "platform/Numbers.h"
@@ -16,7 +18,69 @@ std::string Disordered(const char* FirstName, float First, const char* Relation,
   return NamedValue(FirstName, First) + " " + Relation + " " + NamedValue(SecondName, Second);
 }
 
+struct FrequencyRow {
+  int value;  // CurStepValue 1..4
+  const char* label;
+};
+
+// The rows of a step that hold frequencies (or Walsh sequencies) as the
+// step's dialog labels them.
+std::vector<FrequencyRow> FrequencyRows(const std::string& Name) {
+  if (Name == "bandpassbutterworth" || Name == "walsh bandpass") return {{1, "lower cutoff"}, {2, "upper cutoff"}};
+  if (Name == "filter/timedependent")
+    return {{1, "1.lower cutoff"}, {2, "1.upper cutoff"}, {3, "2.lower cutoff"}, {4, "2.upper cutoff"}};
+  if (Name == "bandpassfrequency") {
+    // The Butterworth types use the two middle rows as their cutoffs.
+    const int32_t type = CurrentStep.CurStepParam1;
+    if (type == 2 || type == 3) return {{2, "lower cutoff"}, {3, "upper cutoff"}};
+    return {{1, "lower cutoff"}, {2, "lower plateau"}, {3, "upper plateau"}, {4, "upper cutoff"}};
+  }
+  if (Name == "notchfilter/frequ.")
+    return {{1, "lower plateau"}, {2, "lower cutoff"}, {3, "upper cutoff"}, {4, "upper plateau"}};
+  if (Name == "spectral whitening") return {{1, "start frequency"}, {2, "end frequency"}};
+  if (Name == "timedependent decon.") return {{1, "upper cutoff"}};
+  return {};
+}
+
+float Value(int Row) {
+  const CurrentStepState& st = CurrentStep;
+  return Row == 1 ? st.CurStepValue1 : Row == 2 ? st.CurStepValue2 : Row == 3 ? st.CurStepValue3 : st.CurStepValue4;
+}
+
 }  // namespace
+
+std::string StepValueProblem(const std::string& Name) {
+  // A negative frequency is no corner of any band: the filters would take
+  // it for 0 without a word.
+  for (const FrequencyRow& row : FrequencyRows(Name)) {
+    const float v = Value(row.value);
+    if (!std::isfinite(v)) return NamedValue(row.label, v) + " is no frequency";
+    if (v < 0) return NamedValue(row.label, v) + " below 0";
+  }
+  const CurrentStepState& st = CurrentStep;
+  if (Name == "bandpassbutterworth")
+    return Disordered("lower cutoff", st.CurStepValue1, "above", "upper cutoff", st.CurStepValue2);
+  if (Name == "filter/timedependent") {
+    const std::string problem =
+        Disordered("1.lower cutoff", st.CurStepValue1, "above", "1.upper cutoff", st.CurStepValue2);
+    if (!problem.empty()) return problem;
+    return Disordered("2.lower cutoff", st.CurStepValue3, "above", "2.upper cutoff", st.CurStepValue4);
+  }
+  if (Name == "bandpassfrequency") {
+    const bool butterworth = st.CurStepParam1 == 2 || st.CurStepParam1 == 3;
+    return butterworth ? Disordered("lower cutoff", st.CurStepValue2, "above", "upper cutoff", st.CurStepValue3)
+                       : Disordered("lower cutoff", st.CurStepValue1, "above", "upper cutoff", st.CurStepValue4);
+  }
+  if (Name == "notchfilter/frequ.")
+    return Disordered("lower cutoff", st.CurStepValue2, "above", "upper cutoff", st.CurStepValue3);
+  if (Name == "spectral whitening")
+    return Disordered("start frequency", st.CurStepValue1, "above", "end frequency", st.CurStepValue2);
+  if (Name == "deconvolution")
+    return Disordered("autocorr.start", st.CurStepValue1, "after", "autocorr.end", st.CurStepValue2);
+  if (Name == "autocorrelation")
+    return Disordered("start time", st.CurStepValue1, "after", "end time", st.CurStepValue2);
+  return {};
+}
 
 std::string TraceRangeProblem(int32_t Traces) {
   const CurrentStepState& st = CurrentStep;
@@ -27,19 +91,7 @@ std::string TraceRangeProblem(int32_t Traces) {
 }
 
 std::string TraceStepProblem(const std::string& Name, int32_t Traces) {
-  const CurrentStepState& st = CurrentStep;
-  std::string problem;
-  if (Name == "bandpassbutterworth") {
-    problem = Disordered("lower cutoff", st.CurStepValue1, "above", "upper cutoff", st.CurStepValue2);
-  } else if (Name == "filter/timedependent") {
-    problem = Disordered("1.lower cutoff", st.CurStepValue1, "above", "1.upper cutoff", st.CurStepValue2);
-    if (problem.empty())
-      problem = Disordered("2.lower cutoff", st.CurStepValue3, "above", "2.upper cutoff", st.CurStepValue4);
-  } else if (Name == "deconvolution") {
-    problem = Disordered("autocorr.start", st.CurStepValue1, "after", "autocorr.end", st.CurStepValue2);
-  } else if (Name == "autocorrelation") {
-    problem = Disordered("start time", st.CurStepValue1, "after", "end time", st.CurStepValue2);
-  }
+  std::string problem = StepValueProblem(Name);
   if (problem.empty() && LimitedToTraceRange(Name)) problem = TraceRangeProblem(Traces);
   return problem;
 }

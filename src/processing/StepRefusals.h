@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string>
 
+// Rows of the step Name that cannot be right whatever the profile: a
+// frequency below 0 or no number, a band whose lower corner lies above its
+// upper one, a time window that ends before it starts.
+std::string StepValueProblem(const std::string& Name);
 // A step limited to the traces CurStepParam3 .. CurStepParam4 whose range
 // holds none of the profile's Traces traces would write a copy.
 std::string TraceRangeProblem(int32_t Traces);
-// The steps of the trace kernel: a band whose lower corner lies above its
-// upper one passes nothing, a time window that ends before it starts holds
-// nothing; and the trace range above when the step takes one.
+// The steps of the trace kernel: StepValueProblem, and the trace range above
+// when the step takes one.
 std::string TraceStepProblem(const std::string& Name, int32_t Traces);

@@ -642,8 +642,6 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
 
 void TTraceInterpolationProcessing::DistanceRangeCompleteClick() {
   const bool all = DistanceRangeComplete->isChecked();
-  DistanceRangeFirstTrace->setEnabled(!all);
-  DistanceRangeLastTrace->setEnabled(!all);
   if (!DistanceRangeGroupBox->isVisibleTo(this)) return;
   if (!IsSelected("compensate stripes"))
     ApplyDistanceRange(all, DistanceRangeFirstTrace->value(), DistanceRangeLastTrace->value());
@@ -811,6 +809,9 @@ void TTraceInterpolationProcessing::ConnectOptionHandlers() {
   connect(NormalizeProfilesAllTraces, &QCheckBox::clicked, this, [this] { NormalizeProfilesAllTracesClick(); });
   connect(NormalizeStartTrace, &QSpinBox::valueChanged, this, [this](int v) { CurrentStep.CurStepParam3 = v; });
   connect(NormalizeEndTrace, &QSpinBox::valueChanged, this, [this](int v) { CurrentStep.CurStepParam4 = v; });
+  // A step ticks or unticks these boxes as well as a click does.
+  for (QCheckBox* box : {DistanceRangeComplete, NormalizeProfilesAllTraces})
+    connect(box, &QCheckBox::toggled, this, [this] { FollowAllTracesBoxes(); });
   connect(DistanceRangeComplete, &QCheckBox::clicked, this, [this] { DistanceRangeCompleteClick(); });
   connect(DistanceRangeFirstTrace, &QSpinBox::valueChanged, this, [this](int v) {
     if (DistanceRangeGroupBox->isVisibleTo(this)) CurrentStep.CurStepParam3 = v;

@@ -675,6 +675,7 @@ void TTraceInterpolationProcessing::FormCreate() {
   for (int k = 1; k <= 8; ++k) CurStepParam(k) = 0;
   for (int k = 1; k <= 4; ++k) CurStepValue(k) = 0;
   DistanceRangeComplete->setChecked(true);
+  FollowAllTracesBoxes();
   OneDDialog.ExampleTraceNumber = 1;
   for (int r = 1; r <= 4; ++r) {
     SetRowEnabled(r, false);
@@ -927,11 +928,18 @@ void TTraceInterpolationProcessing::SetMarkerControls(bool Enabled, bool GridVis
 
 void TTraceInterpolationProcessing::UpdateNormalizeRangeControls() {
   if (!NormalizeProfilesGroupBox->isVisibleTo(this)) return;
-  const bool all = NormalizeProfilesAllTraces->isChecked();
-  CurrentStep.CurStepParam2 = all ? 0 : 1;
+  CurrentStep.CurStepParam2 = NormalizeProfilesAllTraces->isChecked() ? 0 : 1;
+  FollowAllTracesBoxes();
+}
+
+void TTraceInterpolationProcessing::FollowAllTracesBoxes() {
+  const bool all = DistanceRangeComplete->isChecked();
+  DistanceRangeFirstTrace->setEnabled(!all);
+  DistanceRangeLastTrace->setEnabled(!all);
+  const bool allNormalized = NormalizeProfilesAllTraces->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{NormalizeStartTrace, NormalizeEndTrace, NormalizeStartLabel,
                                                     NormalizeEndLabel})
-    w->setEnabled(!all);
+    w->setEnabled(!allNormalized);
 }
 
 void TTraceInterpolationProcessing::ProcessingLabelSpinEditChange() {

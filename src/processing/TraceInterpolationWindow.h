@@ -193,6 +193,9 @@ class TTraceInterpolationProcessing : public QWidget {
   void SetMarkerControls(bool Enabled, bool GridVisible, bool SingleTracesOnly);
   void ArrangeStepGroup();
   void UpdateNormalizeRangeControls();
+  // The trace edits of the two "all traces" boxes take input exactly while
+  // their box is unticked, whatever changed the box.
+  void FollowAllTracesBoxes();
   void ProcessingLabelSpinEditChange();
   void ProcessingLabelSpinEditEnter();
   void ProcessingLabelSpinEditExit();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
@@ -137,13 +138,18 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
 
   // Receivers without a y or z in their headers get the positions the file
   // header gives them, on a scratch copy: the input itself stays as it is.
+  // The copy is of no use after the run, however it ends.
+  struct CopyGone {
+    std::string name;
+    ~CopyGone() { DeleteProfileFiles(name); }
+  } copyGone;
   if (!ReceiverHeadersPlaced(input)) {
-    const std::string copy = Dirs.ProjectDirectory + "\\DUMMYVSP.DAT";
-    if (!CopyWithFileHeaderPositions(input, copy)) {
+    copyGone.name = Dirs.ProjectDirectory + "\\DUMMYVSP.DAT";
+    if (!CopyWithFileHeaderPositions(input, copyGone.name)) {
       Stop = true;
       return;
     }
-    Files.DataFileNames[1] = copy;
+    Files.DataFileNames[1] = copyGone.name;
   }
 
   LayeredModel model;

@@ -45,17 +45,19 @@ class CmpPanelInProgramTest : public ProgramProjectTest {
  protected:
   // ROHDATA/LINE.DAT: Shots shots of Channels channels along x, shot s at
   // 3 (s - 1) with its receivers 1..Channels m beyond it; field record = shot.
-  fs::path WriteSurvey(int Shots = 2, int Channels = 6) {
+  // With Oblique the line runs at 45 degrees: every y equals its x.
+  fs::path WriteSurvey(int Shots = 2, int Channels = 6, bool Oblique = false) {
     return WriteRawLine(project_, "LINE",
                         {.traces = Shots * Channels,
                          .samples = 16,
                          .sample = [](int t, int s) { return float(t * 100 + s); },
                          .header =
-                             [Channels](int t, TTraceRecordWithSamples& h) {
+                             [Channels, Oblique](int t, TTraceRecordWithSamples& h) {
                                const int shot = (t - 1) / Channels + 1, channel = (t - 1) % Channels + 1;
                                h.ShotX = 3.0 * (shot - 1);
                                h.ReceiverX = h.ShotX + channel;
                                h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+                               if (Oblique) h.ShotY = h.ShotX, h.ReceiverY = h.ReceiverX, h.CMPY = h.CMPX;
                                h.FieldRecordNumber = shot;
                              },
                          .adjust = AxesAlongX});
@@ -172,6 +174,27 @@ TEST_F(CmpPanelInProgramTest, StepsNarrowAtTheEndsAndTheVelocityWindowOpens) {
   velocity->close();
   EXPECT_FALSE(panel.CMPVelocityAnalysis->isChecked());
   EXPECT_TRUE(main.CMPvelocityanalysis1->isEnabled());
+}
+
+// The stack of a line that runs obliquely gets its distances measured
+// along the line in its own file after it is written; the stack result
+// shown is that file, and nothing of the rewrite is left in the project.
+TEST_F(CmpPanelInProgramTest, StackOfAnObliqueLineIsShownFromItsOwnFile) {
+  TCmpProcessingPanel& panel = CmpMode(WriteSurvey(2, 6, true));
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.ShowCMP->click();
+  panel.StackGroup1->Item(1)->click();
+  panel.SlantMinVelEdit->setText("0.1");
+  prompter_->inputs.push_back("STACK");
+  prompter_->answers = {PromptAnswer::No, PromptAnswer::No};
+  panel.SlantStackStart->click();
+  const fs::path shown = FromStoredName(Files.DataFileNames[6]);
+  EXPECT_EQ(shown.parent_path(), project_.procData());
+  EXPECT_EQ(shown.filename(), "STACK.00t");
+  EXPECT_TRUE(fs::exists(shown)) << shown;
+  for (const auto& m : prompter_->shown) EXPECT_EQ(m.text.find(".tmp~"), std::string::npos) << m.text;
+  for (const auto& e : fs::recursive_directory_iterator(project_.root()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp~"), std::string::npos) << e.path();
 }
 
 // An applied geometry lives in the panel until it is written back: leaving

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "platform/Paths.h"
 #include "processing/ProcessingTestSupport.h"
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/TraceStepFixture.h"
@@ -190,6 +191,62 @@ TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfTheUpgoingWaves) {
   prompter_->clear();
   EXPECT_FALSE(fs::exists(OutputFile("SINGLE", 1)));
   EXPECT_FALSE(fs::exists(project_.procData() / "SINGLE.01R"));
+}
+
+// A gather whose trace headers hold no receiver y or z gets its receivers
+// from the file header on a copy of the line; each kind of run still writes
+// its output under the processing label, shown as the 2D window's second
+// line and plotted again without a word, and nothing of the copy or of its
+// rewrite is left in the project.
+TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfAGatherWithoutReceiverDepths) {
+  LineSpec line;
+  line.traces = 4;
+  line.samples = 12;
+  line.sample = Wave;
+  line.timeIncrement = 0.5f;
+  const fs::path input = WriteRawLine(project_, "LINE", line);
+  {
+    std::ofstream model(project_.rawData() / "LINE.VEL", std::ios::binary);
+    model << "vsp model\r\nMETER\r\n0 0\r\n0 2\r\n1000 2\r\n1000 2\r\n";
+  }
+  const ptest::Output before = ptest::ReadOutput(input.string());
+  TTraceInterpolationProcessing& d = Open(input, &TDataAnalysis::traceinterpolation1);
+  struct Case {
+    const char* kind;
+    bool upgoing;
+    size_t traces;
+  } cases[] = {{"stack", false, 3}, {"only correction", false, 4}, {"only correction", true, 4}};
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << (c.upgoing ? " of the upgoing waves" : ""));
+    Choose("VSP corridor stack");
+    ClickItem(d.CorridorStackRadioGroup, c.kind);
+    d.CorridorStackDuplicatedTraces->setValue(3);
+    if (d.CorridorStackUpgoingFilter->isChecked() != c.upgoing) d.CorridorStackUpgoingFilter->click();
+    Type(1, "100");
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    ExpectNoMessage();
+
+    const fs::path output = OutputFile("LINE", label);
+    const ptest::Output out = ptest::ReadOutput(output.string());
+    ASSERT_EQ(out.data.size(), c.traces);
+    EXPECT_NE(out.data[0], std::vector<float>(12, 0.0f));
+    if (c.traces == 3) EXPECT_EQ(out.data[0], out.data[2]) << "one stack, written three times";
+    ASSERT_FALSE(out.history.empty());
+    EXPECT_EQ(out.history[0].Name(), "VSP corridor stack");
+    EXPECT_EQ(ptest::ReadOutput(input.string()).data, before.data) << "the input stays as it was";
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), input);
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[2]), output);
+    for (const auto& e : fs::recursive_directory_iterator(project_.root())) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(name.find(".tmp~"), std::string::npos) << e.path();
+      EXPECT_NE(name.substr(0, 8), "DUMMYVSP") << e.path();
+    }
+    Window().Reset1->trigger();
+    ExpectNoMessage();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[2]), output);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Steps of the 1D dialog whose parameters cannot give a result, and rows left
+// Steps of the step dialogs whose parameters cannot give a result, and rows left
 // with a number half typed: Start refuses them with one message and writes
 // nothing, and the rows say nothing while a number is still being typed.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "processing/OneDProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
 #include "shell/TraceStepFixture.h"
 #include "state/CurrentStep.h"
 
@@ -65,6 +67,13 @@ TEST_F(StepRefusalsInProgramTest, StepsThatCannotGiveAResultAreRefusedBeforeThey
     const char* message;
   } cases[] = {
       {"bandpassbutterworth", {"500", "100"}, false, "lower cutoff 500 above upper cutoff 100"},
+      {"bandpassbutterworth", {"-100", "500"}, false, "lower cutoff -100 below 0"},
+      {"bandpassbutterworth", {"100", "-500"}, false, "upper cutoff -500 below 0"},
+      {"filter/timedependent", {"10", "100", "10", "-1"}, false, "2.upper cutoff -1 below 0"},
+      {"bandpassfrequency", {"-5", "10", "100", "200"}, false, "lower cutoff -5 below 0"},
+      {"bandpassfrequency", {"300", "310", "320", "200"}, false, "lower cutoff 300 above upper cutoff 200"},
+      {"notchfilter/frequ.", {"10", "20", "-30", "40"}, false, "upper cutoff -30 below 0"},
+      {"walsh bandpass", {"-2", "20", "0", "0"}, false, "lower cutoff -2 below 0"},
       {"filter/timedependent", {"10", "100", "300", "200"}, false, "2.lower cutoff 300 above 2.upper cutoff 200"},
       {"deconvolution", {"50", "10", "10", "1"}, false, "autocorr.start 50 after autocorr.end 10"},
       {"resampling", {"1e30"}, false, "timeincrement 1E30 leaves no sample"},
@@ -91,6 +100,33 @@ TEST_F(StepRefusalsInProgramTest, StepsThatCannotGiveAResultAreRefusedBeforeThey
   prompter_->clear();
   EXPECT_TRUE(Start(oneD, ++label));
   EXPECT_TRUE(Shown().empty()) << Shown().front();
+}
+
+// The upper cutoff of the 2D dialog's time-dependent deconvolution is a
+// frequency too: below 0 it is refused at Start, and 0 (its default) runs.
+TEST_F(StepRefusalsInProgramTest, TimeDependentDeconvolutionRefusesANegativeCutoff) {
+  const fs::path line = WriteRawLine(project_, "LINE", HalfMetreLine(4, 64, [](int t, int s) {
+                                       return float((t * 7 + s * 3) % 11) - 5;
+                                     }));
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Gain1->trigger();
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("timedependent decon.");
+  Type(1, "-100");
+  prompter_->clear();
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"upper cutoff -100 below 0"});
+  EXPECT_FALSE(fs::exists(OutputFile("LINE", 1)));
+
+  Type(1, "0");
+  prompter_->clear();
+  d.ProcessingLabelSpinEdit->setValue(2);
+  d.Start->click();
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_TRUE(fs::exists(OutputFile("LINE", 2)));
 }
 
 // Typed key by key, the beginning of a number ("1e" of 1e-30, a lone "-")
