@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -53,6 +54,7 @@
 #include "platform/Prompter.h"
 #include "platform/FlowLayout.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/CmpGeometryState.h"
 #include "state/AnalysisState.h"
 #include "state/CmpPanelState.h"
@@ -946,6 +948,7 @@ void TCmpProcessingPanel::GenerateCMPVelocityEnsembleList() {
 
 void TCmpProcessingPanel::ShowEnsembleListBox() {
   CMPVelocityEnsembleListGroupBox->move(w_.Image[1]->mapToGlobal(QPoint(0, 0)));
+  KeepOnScreen(CMPVelocityEnsembleListGroupBox);
   GenerateCMPVelocityEnsembleList();
 }
 

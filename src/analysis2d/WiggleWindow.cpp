@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "processing/SpectraAttributes.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -165,6 +166,7 @@ void TWiggleWindowForm::DoAutoSize() {
     x = frame.right() + 1;
   resize(width(), std::max(h, 100));
   move(x, frame.top());
+  KeepOnScreen(this);
 }
 
 void TWiggleWindowForm::NewPicture() {

@@ -18,6 +18,7 @@
 #include "display/PlotInForm.h"
 #include "display/QuarterTurn.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 
@@ -122,9 +123,12 @@ void TShowImageForm::FormResize(QObject* Sender) {
       RotatedWindowHeight = height();
       RotatedSizeChange = contentsRect().width() - (contentsRect().height() - Panel1->height());
       resize(width() - RotatedSizeChange, height() + RotatedSizeChange);
+      KeepOnScreen(this);
     }
+    // A line-choice picture is drawn as its header stores it, but at the scale
+    // this window's arrows and edit set.
     PlotProfileInForm(ShowImageMode, *Image1, ScrollBox1->size(), file, kImageSlot,
-                      ShowImageMode == kPlotKindLineChoice);
+                      ShowImageMode == kPlotKindLineChoice, true);
     Image1->RepaintPicture();
     if (turn) RotateImage(this, RotatedWindowWidth, RotatedWindowHeight, RotatedSizeChange);
     Label1->setText(QString::fromStdString(ImageFileInformation(file)));
@@ -143,6 +147,7 @@ void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {
 
   hide();
   resize(ix, iy);
+  KeepOnScreen(this);
   Image1->SetPicture(turned.ToImage());
   show();
 

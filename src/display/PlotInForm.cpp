@@ -278,7 +278,7 @@ std::string FileNameOfPath(const std::string& Path) {
 }
 
 void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBox, const std::string& DataFileName,
-                       int Slot, bool TakeStoredPlotSettings) {
+                       int Slot, bool TakeStoredPlotSettings, bool KeepAmplitudeScale) {
   if (DataFileName.empty()) return;
   const int s = Slot;
   if (s < 1 || s > kLineSlots) return;
@@ -300,7 +300,18 @@ void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBo
 
   Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
   Files.InputHeaderFileName = Files.HeaderFileName;
-  ReadParameterFile(s, TakeStoredPlotSettings ? 0 : 1, 0);
+  {
+    const float plotScale = Plot.PlotScale, plotScaleNormalized = Plot.PlotScaleNormalized;
+    const float wiggleScale = Plot.WiggleScale;
+    const int32_t wiggleScaleNorm = Plot.WiggleScaleNorm;
+    ReadParameterFile(s, TakeStoredPlotSettings ? 0 : 1, 0);
+    if (TakeStoredPlotSettings && KeepAmplitudeScale) {
+      Plot.PlotScale = plotScale;
+      Plot.PlotScaleNormalized = plotScaleNormalized;
+      Plot.WiggleScale = wiggleScale;
+      Plot.WiggleScaleNorm = wiggleScaleNorm;
+    }
+  }
   // Refused before the mean of the automatic scale, which would say it too.
   if (!Flags.ParameterFileReadError && !TraceFileHoldsItsTraces(DataFileName)) return;
   if (Plot.AutoScale) MeanAbsAmplitude(DataFileName, DisplayTrace.ProfileMeanAmplitudes[1], false);

@@ -55,8 +55,10 @@ PlotInFormServices* SetPlotInFormServices(PlotInFormServices* services);
 // Plots DataFileName into Image for line slot Slot. ScrollBox is the size of
 // the control holding the image. Failures are reported and end the call; a
 // trace file shorter than its header promises is one, before anything is drawn.
+// KeepAmplitudeScale: of the stored plot settings, the amplitude scale in force
+// before the call stays (a window's own scale edit).
 void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBox, const std::string& DataFileName,
-                       int Slot, bool TakeStoredPlotSettings);
+                       int Slot, bool TakeStoredPlotSettings, bool KeepAmplitudeScale = false);
 
 // Elements 1..65000 of DisplayTraceData and TraceData := 0.
 void ClearTraceBuffers();

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 
 namespace {
@@ -87,6 +88,7 @@ void TDataZoomForm::AutoSizeClick() {
   layout()->activate();  // the image area follows the panel at once
   const int frame = height() - ScrollBox1->height();
   resize(width(), analysisHost_->ImageHeight() + frame);
+  KeepOnScreen(this);
 }
 
 void TDataZoomForm::showEvent(QShowEvent* event) {

@@ -14,10 +14,13 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +36,7 @@
 #include "display/Palettes.h"
 #include "display/PictureReader.h"
 #include "display/PlotInForm.h"
+#include "platform/WindowFit.h"
 #include "state/PaletteState.h"
 #include "state/SecondaryWindowState.h"
 #include "geometry/LineChoiceServices.h"
@@ -658,31 +662,52 @@ void TIntChoiceForm::ShowChosenProfile() {
   w.setWindowTitle("interactive choice file");
   w.ShowImageMode = kPlotKindLineChoice;
   SecondaryWindows.ShowImageResizeEnabled = false;
-  const QRect map = Image1->geometry();
-  const QPoint origin = Image1->mapToGlobal(QPoint(0, 0)) - map.topLeft();
+  // Laid over the map, it stays above this window, which stays on top; set
+  // before it is placed, as a new flag makes a new native window.
+  if (!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) w.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // The line's ends where the map draws them: from the trace headers when the
+  // map is drawn from them, whatever the file header says.
+  double startX = Profile.StartX, endX = Profile.EndX, startY = Profile.StartY, endY = Profile.EndY;
+  for (int32_t n = 0; n < s.ListedLineCount && n < int32_t(s.Lines.size()); ++n) {
+    const TListedLine& line = s.Lines[size_t(n)];
+    if (!SameTextAnsi(s.LineMapMode == 3 ? line.Entry : s.ListFolder + line.Entry, file)) continue;
+    startX = line.Geometry[0];
+    endX = line.Geometry[1];
+    startY = line.Geometry[2];
+    endY = line.Geometry[3];
+    break;
+  }
   const int frame = std::max(0, w.frameGeometry().width() - w.width());
   const int margins = s.MapMarginLeft + Slots.PlotMarginRight + frame;
   if (!alongY) {
-    const int start = MapColumn(s, Profile.StartX), end = MapColumn(s, Profile.EndX);
+    const int start = MapColumn(s, startX), end = MapColumn(s, endX);
+    const QPoint left = Image1->mapToGlobal(QPoint(std::min(start, end), 0));
     const int height = w.height() < 100 ? 300 : w.height();
-    w.setGeometry(origin.x() + std::min(start, end) - s.MapMarginLeft, w.y(), std::abs(end - start) + margins, height);
+    PlaceOnScreen(&w, QRect(left.x() - s.MapMarginLeft, w.y(), std::abs(end - start) + margins, height));
   } else {
     // Plotted lying, as a line along x, then turned onto the map's rows.
-    const int start = MapRow(s, Profile.StartY), end = MapRow(s, Profile.EndY);
+    const int start = MapRow(s, startY), end = MapRow(s, endY);
+    const QPoint top = Image1->mapToGlobal(QPoint(0, std::min(start, end)));
     const int length = std::abs(end - start) + margins;
     const int across = w.width() < 100 ? 300 : w.width();
-    w.setGeometry(origin.x(), origin.y() + std::min(start, end) - s.MapMarginTop, length, across);
+    PlaceOnScreen(&w, QRect(top.x(), top.y() - s.MapMarginTop, length, across));
   }
   const int palette = std::clamp(d.ColorPaletteNumber, 1, kMaxPalettes);
   const TColorPaletteRecord& colors = Palettes.PaletteList[size_t(palette)];
   SetDisplayColorTable(colors.Red, colors.Green, colors.Blue);
   w.show();
+  w.raise();
   // Shown as its header stores it, as the image window's own replots do.
   PlotProfileInForm(kPlotKindLineChoice, *w.Image1, w.ScrollBox1->size(), file, kChosenProfileSlot, true);
   w.Image1->RepaintPicture();
   if (alongY) {
     const int turn = w.Image1->Picture().width() - w.Image1->Picture().height();
     w.RotateImage(&w, w.width() - turn, w.height() + turn, turn);
+  }
+  // The edit shows the scale the picture was drawn with: the one its header stores.
+  {
+    const QSignalBlocker quiet(w.PlotscaleEdit);
+    w.FormShow();
   }
   SecondaryWindows.ShowImageResizeEnabled = true;
   w.Label1->setText(QString::fromStdString(FileNameOfPath(file)));
@@ -798,6 +823,8 @@ void TIntChoiceForm::closeEvent(QCloseEvent* event) {
   CurrentLineChoiceServices().LineChoiceClosed(mode);
   if (imageWindowShown_) {
     ProgramImageWindow().close();
+    // The window serves the other callers as a plain window again.
+    ProgramImageWindow().setWindowFlag(Qt::WindowStaysOnTopHint, false);
     imageWindowShown_ = false;
   }
   QWidget::closeEvent(event);

@@ -1,14 +1,19 @@
 #include "geometry/ProjectFileHeadersWindow.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -48,6 +53,48 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
+// The file names stand in the grid's row captions; the corner above them
+// carries their column's caption, drawn as the other column captions are.
+class TableCornerCaption : public QObject {
+ public:
+  explicit TableCornerCaption(QTableWidget* Grid) : QObject(Grid), grid_(Grid) {
+    corner_ = Grid->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner_) corner_->installEventFilter(this);
+  }
+  void SetText(const QString& Text, int MinimumWidth) {
+    text_ = Text;
+    QStyleOptionHeader option;
+    option.initFrom(grid_->horizontalHeader());
+    option.text = text_;
+    const QSize need = grid_->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), grid_->horizontalHeader());
+    grid_->verticalHeader()->setMinimumWidth(std::max(MinimumWidth, need.width()));
+    if (corner_) corner_->update();
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched != corner_ || Event->type() != QEvent::Paint) return false;
+    QStyleOptionHeader option;
+    option.initFrom(corner_);
+    option.rect = corner_->rect();
+    option.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.orientation = Qt::Horizontal;
+    option.text = text_;
+    option.textAlignment = grid_->horizontalHeader()->defaultAlignment();
+    option.fontMetrics = grid_->horizontalHeader()->fontMetrics();
+    QPainter painter(corner_);
+    painter.setFont(grid_->horizontalHeader()->font());
+    corner_->style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
+    return true;
+  }
+
+ private:
+  QTableWidget* grid_;
+  QAbstractButton* corner_ = nullptr;
+  QString text_;
+};
+
 TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ProjectFileHeadersForm");
   setWindowTitle("project file headers");
@@ -82,6 +129,7 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   StringGrid1 = new QTableWidget(Model.RowCount, kHeaderTableColumns - 1, this);
   StringGrid1->setObjectName("StringGrid1");
   for (int c = 1; c < kHeaderTableColumns; ++c) StringGrid1->setColumnWidth(c - 1, kWidths[c]);
+  cornerCaption_ = new TableCornerCaption(StringGrid1);
   root->addWidget(StringGrid1, 1);
 
   auto* controls = new QVBoxLayout;
@@ -301,6 +349,7 @@ void TProjectFileHeadersForm::ShowModel() {
     }
   }
   StringGrid1->setVerticalHeaderLabels(names);
+  cornerCaption_->SetText(Q(m.CellText(0, 0)), kWidths[0]);
   TimeDimBox->setEnabled(m.TimeDimensionEnabled);
   if (!m.DistDimText.empty()) DistDimBox->setEditText(Q(m.DistDimText));
   if (!m.TimeDimText.empty()) TimeDimBox->setEditText(Q(m.TimeDimText));

@@ -14,6 +14,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class RadioGroup;
+class TableCornerCaption;
 class TraceHeaderUpdateRoutines;
 
 class TProjectFileHeadersForm : public QDialog {
@@ -62,4 +63,6 @@ class TProjectFileHeadersForm : public QDialog {
   void ShowModel();
   void TakeControls();
   bool filling_ = false;
+  // The caption of the file-name column, in the grid's corner.
+  TableCornerCaption* cornerCaption_ = nullptr;
 };

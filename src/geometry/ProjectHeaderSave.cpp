@@ -4,6 +4,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/AxisCaptions.h"
 #include "core/FileNameRoutines.h"
@@ -415,35 +418,72 @@ std::string ProcessingLabelText(int32_t Value) {
 }
 
 bool ChangeTableProcessingLabel(ProjectHeaderTableModel& m, int32_t Value) {
-  if (!AskYesNo("you want to change the processing label - existing datafiles with this label will be lost"))
-    return false;
   const std::string label = ProcessingLabelText(Value);
+  const auto upper = [](const fs::path& p) { return UpperCaseAscii(p.filename().string()); };
+  // The renames, worked out before anything is touched.
+  struct Rename {
+    int32_t Entry;
+    fs::path Data, Header, NewData, NewHeader;
+  };
+  std::vector<Rename> renames;
+  // Every chosen file under the name it will have, to find two that would share one.
+  std::map<std::string, std::vector<std::string>> byNewName;
   for (int32_t i = 1; i <= Import.FileNameListCount; ++i) {
-    std::string& entry = Import.FileNameList[size_t(i)];
+    const std::string& entry = Import.FileNameList[size_t(i)];
     const std::string data = HeaderTableDataName(i);
     if (data.size() < 3 || std::toupper(static_cast<unsigned char>(data[data.size() - 2])) == 'A') continue;
     const std::string stem = data.substr(0, data.size() - 3);
     const std::string header = data.substr(0, data.size() - 1) + "R";
-    const std::string newData = stem + label + "T", newHeader = stem + label + "R";
     const fs::path dataPath = ResolveCaseInsensitive(FromStoredName(data));
     const fs::path headerPath = ResolveCaseInsensitive(FromStoredName(header));
-    const fs::path newDataPath = dataPath.parent_path() / FromStoredName(newData).filename();
-    const fs::path newHeaderPath = headerPath.parent_path() / FromStoredName(newHeader).filename();
-    // A profile that has the label already keeps its files: removing the
-    // targets would remove them.
-    if (SameFile(dataPath, ResolveCaseInsensitive(newDataPath)) ||
-        std::equal(data.end() - 3, data.end(), (label + "T").begin(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
-      continue;
+    const fs::path newDataPath = dataPath.parent_path() / FromStoredName(stem + label + "T").filename();
+    const fs::path newHeaderPath = headerPath.parent_path() / FromStoredName(stem + label + "R").filename();
+    // A profile that has the label already keeps its name.
+    const bool labelled = SameFile(dataPath, ResolveCaseInsensitive(newDataPath)) ||
+                          std::equal(data.end() - 3, data.end(), (label + "T").begin(), [](char a, char b) {
+                            return std::toupper(static_cast<unsigned char>(a)) == b;
+                          });
+    byNewName[upper(labelled ? dataPath : newDataPath)].push_back(entry);
+    if (!labelled) renames.push_back({i, dataPath, headerPath, newDataPath, newHeaderPath});
+  }
+  std::string shared;
+  for (const auto& [name, entries] : byNewName) {
+    if (entries.size() < 2) continue;
+    std::string line;
+    for (const std::string& e : entries) line += (line.empty() ? "" : ", ") + e;
+    shared += "\n" + line + " -> " + name;
+  }
+  if (!shared.empty()) {
+    ShowErrorAbort("the processing label cannot be changed - these files would get the same name:" + shared);
+    return false;
+  }
+  // Files outside the table that the new names would replace are named.
+  std::string replaced;
+  for (const Rename& r : renames)
+    for (const fs::path& target : {r.NewData, r.NewHeader}) {
+      std::error_code ec;
+      if (fs::exists(ResolveCaseInsensitive(target), ec)) replaced += "\n" + ResolveCaseInsensitive(target).filename().string();
+    }
+  if (!AskYesNo("you want to change the processing label - existing datafiles with this label will be lost" + replaced))
+    return false;
+  for (const Rename& r : renames) {
+    std::string& entry = Import.FileNameList[size_t(r.Entry)];
     std::error_code ec;
-    fs::remove(ResolveCaseInsensitive(newHeaderPath), ec);
-    fs::remove(ResolveCaseInsensitive(newDataPath), ec);
+    // The old file of the new name in another spelling would stay beside the new one.
+    for (const fs::path& target : {r.NewData, r.NewHeader}) {
+      const fs::path existing = ResolveCaseInsensitive(target);
+      if (existing != target) fs::remove(existing, ec);
+    }
     std::error_code dataError, headerError;
-    fs::rename(dataPath, newDataPath, dataError);
-    if (!dataError) fs::rename(headerPath, newHeaderPath, headerError);
+    fs::rename(r.Data, r.NewData, dataError);
+    if (!dataError) {
+      fs::rename(r.Header, r.NewHeader, headerError);
+      // Data and header keep one label: the data file goes back.
+      if (headerError) fs::rename(r.NewData, r.Data, ec);
+    }
     if (dataError || headerError) {
       ListHeaderTableMessage(m, "the processing label could not be changed for the following files", entry);
-      if (dataError) continue;
+      continue;
     }
     entry = entry.substr(0, entry.size() >= 3 ? entry.size() - 3 : 0) + label + "T";
   }

@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -123,6 +125,37 @@ void PlaceBeside(QWidget* Tool, const QWidget* Owner) {
   const int y = std::clamp(owner.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
   Tool->move(x, y);
 }
+
+void PlaceOnScreen(QWidget* Window, const QRect& Geometry) {
+  // A control inside a window lies where its window puts it.
+  if (!Window->isWindow()) {
+    Window->setGeometry(Geometry);
+    return;
+  }
+  QScreen* screen = QGuiApplication::screenAt(Geometry.center());
+  if (!screen) screen = Window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) {
+    Window->setGeometry(Geometry);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  // The frame the window manager puts around it: as it is once known, else
+  // the room a frame usually takes.
+  QMargins frame(kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2, kFrameWidth / 2);
+  const QRect outer = Window->frameGeometry(), inner = Window->geometry();
+  if (outer != inner)
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  const QRect room = area.marginsRemoved(frame);
+  const QSize size = Geometry.size().boundedTo(room.size()).expandedTo(QSize(1, 1));
+  const int x = std::clamp(Geometry.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+  const int y = std::clamp(Geometry.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  const QRect placed(QPoint(x, y), size);
+  if (placed != Window->geometry()) Window->setGeometry(placed);
+}
+
+void KeepOnScreen(QWidget* Window) { PlaceOnScreen(Window, Window->geometry()); }
 
 void FitTableToColumns(QTableView* Table) {
   int width = 2 * Table->frameWidth();

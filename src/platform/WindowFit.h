@@ -4,6 +4,7 @@
 #include <QSize>
 
 class QLineEdit;
+class QRect;
 class QTableView;
 class QString;
 class QWidget;
@@ -32,6 +33,15 @@ int LineEditWidthFor(const QLineEdit* Edit, const QString& Text);
 // Moves a tool window beside its owner: right of it where the screen has
 // room, else left of it, else at the screen's right edge.
 void PlaceBeside(QWidget* Tool, const QWidget* Owner);
+
+// A window placed or sized from data (positions and sizes computed from
+// profiles, coordinates, scales) stays on the screen it is on: Geometry, the
+// client area wanted in screen coordinates, is made smaller where its frame
+// would be larger than the screen's available area and moved onto it. The
+// screen is the one under Geometry's centre, else the window's own.
+void PlaceOnScreen(QWidget* Window, const QRect& Geometry);
+// The same for where the window lies now.
+void KeepOnScreen(QWidget* Window);
 
 // A table at least as wide as its columns beside its vertical scroll bar, so
 // that it shows them all without scrolling sideways.

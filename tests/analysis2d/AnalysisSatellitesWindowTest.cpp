@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -137,10 +140,19 @@ TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
   Move(at);
   EXPECT_EQ(w.WiggleSampleCount, 32);
 
-  // "dock" puts the window at the 2D window's right edge, at its top.
+  // "dock" puts the window at the 2D window's right edge, at its top; where
+  // the screen has no room for it there, it stays on the screen.
   Analysis.ScreenWidth = 0;
+  const QRect screen = w.screen()->availableGeometry();
+  window_->setGeometry(screen.left(), screen.top() + 40, screen.width() - w.width() / 2, window_->height());
   w.AutoDock->click();
   EXPECT_TRUE(w.AutoSize->isChecked());
+  EXPECT_TRUE(screen.contains(w.frameGeometry()));
+  w.AutoDock->click();
+  window_->setGeometry(screen.left(), screen.top() + 40, screen.width() - w.frameGeometry().width() - 20,
+                       window_->height());
+  w.AutoDock->click();
+  ASSERT_TRUE(w.AutoDock->isChecked());
   EXPECT_EQ(w.x(), window_->frameGeometry().right() + 1);
   EXPECT_EQ(w.y(), window_->frameGeometry().top());
 

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -23,12 +25,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
+#include "platform/Paths.h"
 #include "platform/RadioGroup.h"
 #include "geometry/CoordinateOperations.h"
 #include "core/TracePositions.h"
@@ -44,6 +50,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/LineChoiceState.h"
+#include "support/Fnv.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +98,28 @@ class HeaderTablesInProgramTest : public ProgramProjectTest {
     const QPoint middle = qobject_cast<QCheckBox*>(Control) ? QPoint(6, Control->height() / 2) : Control->rect().center();
     const QPoint in = At.isNull() ? middle : At;
     QTest::mouseClick(Control->window()->windowHandle(), Qt::LeftButton, {}, Control->mapTo(Control->window(), in));
+  }
+  // Runs Act in the project file-header table that the 2D window's menu opens.
+  void InProjectTable(const std::function<void(TProjectFileHeadersForm&)>& Act) {
+    bool ran = false;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      auto* table = dynamic_cast<TProjectFileHeadersForm*>(modal);
+      if (!table) return false;
+      ran = true;
+      Act(*table);
+      if (table->isVisible()) table->close();
+      return true;
+    });
+    Window().ProjectFileHeaders1->trigger();
+    EXPECT_TRUE(ran);
+  }
+  // The processed files Names of the project in the table, through "OpenFiles".
+  void OpenInTable(TProjectFileHeadersForm& Table, const std::vector<std::string>& Names) {
+    Table.Filepath->setCurrentIndex(Table.Filepath->findText("procdata"));
+    std::vector<std::string> chosen;
+    for (const std::string& n : Names) chosen.push_back((project_.procData() / n).string());
+    chooser_->answers.push_back(chosen);
+    Click(Table.LoadData);
   }
   static QPoint MapPixel(double X, double Y) { return {MapColumn(LineChoice, X), MapRow(LineChoice, Y)}; }
   static QRgb MapAt(double X, double Y) {
@@ -377,4 +406,131 @@ TEST_F(HeaderTablesInProgramTest, SingleColumnToolsCoverTheTable) {
       }
     EXPECT_EQ(colours.size(), 1u) << "colours between the buttons of " << open.width() << " x " << open.height();
   });
+}
+
+// The project table names its first column, the file names, as it names the
+// others: "filename" stands whole in the corner above them.
+TEST_F(HeaderTablesInProgramTest, ProjectTableCaptionsItsFileNameColumn) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 3, .samples = 8}));
+  WriteLineAt(project_.procData() / "P.01T", {.traces = 3, .samples = 8});
+  InProjectTable([&](TProjectFileHeadersForm& table) {
+    OpenInTable(table, {"P.01T"});
+    ASSERT_EQ(table.StringGrid1->verticalHeaderItem(0)->text(), "P.01T");
+    QApplication::processEvents();
+    // The corner above the file names, as the table shows it.
+    const QRect corner(table.StringGrid1->frameWidth(), table.StringGrid1->frameWidth(),
+                       table.StringGrid1->verticalHeader()->width(), table.StringGrid1->horizontalHeader()->height());
+    const QImage shot = table.StringGrid1->grab(corner).toImage();
+    int left = shot.width(), right = -1;
+    for (int y = 2; y < shot.height() - 2; ++y)
+      for (int x = 2; x < shot.width() - 2; ++x)
+        if (qGray(shot.pixel(x, y)) < 100) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    const int caption = table.StringGrid1->horizontalHeader()->fontMetrics().horizontalAdvance("filename");
+    ASSERT_GE(right, left) << "no caption above the file names";
+    EXPECT_GE(right - left + 1, caption * 8 / 10) << "the caption is cut";
+    EXPECT_LE(right - left + 1, caption + 2);
+  });
+}
+
+// Changing the processing label of the table's files never loses one: where
+// two of them would get one name the change is refused with a message that
+// names them, and nothing is renamed or deleted; a file outside the table
+// that a new name would replace is named in the question, and only a Yes
+// replaces it.
+TEST_F(HeaderTablesInProgramTest, ProcessingLabelChangeLosesNoFile) {
+  Open(WriteRawLine(project_, "RAW", {.traces = 3, .samples = 8}));
+  const fs::path proc = project_.procData();
+  // Each file of its own samples, so that a file moved over another shows.
+  int version = 0;
+  const auto write = [&](const std::string& Name) {
+    ++version;
+    WriteLineAt(proc / Name, {.traces = 3, .samples = 8, .sample = [v = version](int t, int s) { return float(v * 1000 + t * 10 + s); }});
+  };
+  // Each file of the folder by name, with its size and a hash of its bytes.
+  const auto folder = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(proc)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes(std::istreambuf_iterator<char>(in), {});
+      files[e.path().filename().string()] =
+          std::to_string(bytes.size()) + " bytes, " + std::to_string(vtest::Fnv(vtest::kFnvOffset, bytes.data(), bytes.size()));
+    }
+    return files;
+  };
+  const auto shownNames = [](const TProjectFileHeadersForm& Table) {
+    std::vector<std::string> names;
+    for (int r = 0; r < Table.StringGrid1->rowCount(); ++r)
+      if (QTableWidgetItem* h = Table.StringGrid1->verticalHeaderItem(r); h && !h->text().trimmed().isEmpty())
+        names.push_back(h->text().toStdString());
+    return names;
+  };
+
+  struct Refused {
+    const char* what;
+    std::vector<std::string> files;  // in the folder and chosen in the table
+    std::string message;
+  };
+  const Refused refused[] = {
+      {"three versions of one profile",
+       {"LINE.01T", "LINE.02T", "LINE.03T"},
+       "the processing label cannot be changed - these files would get the same name:\n"
+       "LINE.01T, LINE.02T, LINE.03T -> LINE.09T"},
+      {"a version that has the label already",
+       {"LINE.01T", "LINE.09T"},
+       "the processing label cannot be changed - these files would get the same name:\n"
+       "LINE.01T, LINE.09T -> LINE.09T"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(proc)) fs::remove(e.path());
+    for (const std::string& f : c.files) write(f);
+    const auto before = folder();
+    prompter_->clear();
+    prompter_->answers.push_back(PromptAnswer::Yes);
+    InProjectTable([&](TProjectFileHeadersForm& table) {
+      OpenInTable(table, c.files);
+      table.ProcessingLabelSpinEdit->setValue(9);
+      Click(table.StartChangeProcLabel);
+      EXPECT_EQ(shownNames(table), c.files);
+    });
+    EXPECT_EQ(folder(), before) << "files renamed or deleted";
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].kind, PromptKind::Error);
+    EXPECT_EQ(prompter_->shown[0].text, c.message);
+  }
+
+  // LINE.01T and OTHER.02T take label 9; LINE.09T, outside the table, would be replaced.
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+    for (const auto& e : fs::directory_iterator(proc)) fs::remove(e.path());
+    for (const char* f : {"LINE.01T", "OTHER.02T", "LINE.09T"}) write(f);
+    const auto before = folder();
+    prompter_->clear();
+    prompter_->answers.push_back(answer);
+    InProjectTable([&](TProjectFileHeadersForm& table) {
+      OpenInTable(table, {"LINE.01T", "OTHER.02T"});
+      table.ProcessingLabelSpinEdit->setValue(9);
+      Click(table.StartChangeProcLabel);
+      EXPECT_EQ(shownNames(table), (answer == PromptAnswer::Yes ? std::vector<std::string>{"LINE.09T", "OTHER.09T"}
+                                                                : std::vector<std::string>{"LINE.01T", "OTHER.02T"}));
+    });
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].kind, PromptKind::Question);
+    EXPECT_EQ(prompter_->shown[0].text,
+              "you want to change the processing label - existing datafiles with this label will be lost\n"
+              "LINE.09T\nLINE.09R");
+    if (answer == PromptAnswer::No) {
+      EXPECT_EQ(folder(), before);
+      continue;
+    }
+    const auto after = folder();
+    EXPECT_EQ(after.size(), 4u) << "the files LINE.09 replaced are gone, no other";
+    EXPECT_EQ(after.at("LINE.09T"), before.at("LINE.01T"));
+    EXPECT_EQ(after.at("OTHER.09T"), before.at("OTHER.02T"));
+    EXPECT_EQ(after.at("LINE.09R"), before.at("LINE.01R"));
+    EXPECT_EQ(after.at("OTHER.09R"), before.at("OTHER.02R"));
+  }
 }
