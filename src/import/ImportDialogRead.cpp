@@ -164,6 +164,10 @@ void ReadImportDialog(TImportDialogModel& M) {
     ShowInformation("max.scans/file is restricted to " + FormatInt(kMaxTracesPerConversion));
     im.ImportMaxTracesPerLine = kMaxTracesPerConversion;
     AdaptImportDialog(M);
+  } else if (im.ImportMaxTracesPerLine < 1) {
+    // A count below 1 splits no file: the largest, which then shows, does the same.
+    im.ImportMaxTracesPerLine = kMaxTracesPerConversion;
+    M.MaxTracesLineEdit.Text() = FormatInt(kMaxTracesPerConversion);
   }
   const int32_t item = ImportItemIndex(kDataTypeItems, M.DataTypeBox.Text);
   p.ProfileDataType = item >= 1 ? item : 0;
@@ -276,7 +280,13 @@ void ImportDialogFormShow(TImportDialogModel& M) {
   Dirs.RawDataDirectory = Dirs.ProjectDirectory + "\\ROHDATA";
   Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
   SetDefaultColorScale();
-  if (std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
+  // The settings of a project's last conversion come into the dialog when it
+  // comes to the project; from then on it shows the values it was left with,
+  // whichever door opens it. The header there is the last profile's, which
+  // holds what its recording gave (a unit, a sample count), not the settings.
+  const bool newProject = M.SettingsProject != Dirs.ProjectDirectory;
+  M.SettingsProject = Dirs.ProjectDirectory;
+  if (newProject && std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
     ReadParameterFile(1, 0, 0);
     Profile.CommentText[1].clear();
     Profile.CommentText[2].clear();
