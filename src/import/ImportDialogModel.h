@@ -144,6 +144,4 @@ struct TImportDialogModel {
   // window's or an earlier conversion's leftovers.
   ProfileState OwnProfile;
   bool OwnProfileKept = false;
-  // The project whose "MESSROH.PAR" the dialog has taken its values from.
-  std::string SettingsProject;
 };

@@ -280,13 +280,7 @@ void ImportDialogFormShow(TImportDialogModel& M) {
   Dirs.RawDataDirectory = Dirs.ProjectDirectory + "\\ROHDATA";
   Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
   SetDefaultColorScale();
-  // The settings of a project's last conversion come into the dialog when it
-  // comes to the project; from then on it shows the values it was left with,
-  // whichever door opens it. The header there is the last profile's, which
-  // holds what its recording gave (a unit, a sample count), not the settings.
-  const bool newProject = M.SettingsProject != Dirs.ProjectDirectory;
-  M.SettingsProject = Dirs.ProjectDirectory;
-  if (newProject && std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
+  if (std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
     ReadParameterFile(1, 0, 0);
     Profile.CommentText[1].clear();
     Profile.CommentText[2].clear();

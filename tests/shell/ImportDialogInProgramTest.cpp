@@ -533,8 +533,9 @@ class ImportDialogStartTest : public ImportDialogTest {
 };
 
 // The distance unit the program starts with, METER unless the settings file
-// stores FOOT, is the one the dialog shows and a conversion writes when the
-// user leaves the unit alone.
+// stores FOOT, is the one the dialog shows, through File > Import and the 2D
+// window's "import" button alike, and a conversion writes when the user
+// leaves the unit alone.
 TEST_F(ImportDialogStartTest, AFreshStartConvertsWithTheStartUpUnit) {
   const struct Case {
     const char* what;
@@ -564,74 +565,53 @@ TEST_F(ImportDialogStartTest, AFreshStartConvertsWithTheStartUpUnit) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].traces, kFreeTraces);
     EXPECT_EQ(Profile.DistanceDimension, c.unit) << "the unit of the profile written";
-  }
-}
-
-// Whichever door opens the dialog, the 2D window's "import" button or its
-// File > Import, it shows the unit the user left it with, not the one the
-// last recording gave its profile (a RADAN file calibrated in scans per
-// metre, converted with trace numbers as the unit, gives metres).
-TEST_F(ImportDialogStartTest, EitherDoorShowsTheUnitTheDialogWasLeftWith) {
-  ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
-  fs::create_directories(Input());
-  vtest::DztRecipe r;
-  r.samples = 8;
-  r.scans = 3;
-  vtest::WriteBytes(Input() / "R1.DZT", vtest::BuildDzt(r));
-  Choose("RADAN");
-  Pick(DataImport->DistDimBox, "TRACENR.");
-  const std::vector<vtest::ReadProfile> out = Convert(Input() / "R1.DZT");
-  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-  ASSERT_EQ(out.size(), 1u);
-  ASSERT_EQ(Profile.DistanceDimension, "METER") << "the recording's own unit";
-  TDataAnalysis& window = program_->DataAnalysisWindow();
-  const struct Door {
-    const char* what;
-    std::function<void()> open;
-  } doors[] = {
-      {"the import button", [&] { window.SpeedButton24->click(); }},
-      {"File > Import", [&] { window.import1->trigger(); }},
-      {"the import button again", [&] { window.SpeedButton24->click(); }},
-  };
-  for (const Door& door : doors) {
-    SCOPED_TRACE(door.what);
+    // The 2D window's "import" button opens the same dialog with the same unit.
     DataImport->close();
+    TDataAnalysis& window = program_->DataAnalysisWindow();
     ASSERT_EQ(window.SpeedButton24->text(), "import");
-    door.open();
+    window.SpeedButton24->click();
     ASSERT_TRUE(DataImport->isVisible());
-    EXPECT_EQ(ShownUnit(), "TRACENR.");
+    EXPECT_EQ(ShownUnit(), c.unit);
   }
 }
 
-// A disk that fills while a recording is converted from the dialog, at every
-// point from the last traces to behind the report: the import report in the
-// project always describes the profiles beside it. Either the new profile is
-// there whole and the report names it, or nothing of the run is left and the
-// report of the run before stays; a full disk is told once.
+// A disk that fills while recordings are combined into one line from the
+// dialog, at every point from the last traces to behind the report (which
+// lists each of the 40 recordings, so it needs pages of its own): the
+// import report in the project always describes the profiles beside it.
+// Either the new profile is there whole and the report names it, or nothing
+// of the run is left and the report of the run before stays; a full disk is
+// told once.
 TEST_F(ImportDialogStartTest, TheReportDescribesWhatAFullDiskLeft) {
   ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
   fs::create_directories(Input());
-  vtest::DztRecipe small, big;
-  small.samples = big.samples = 512;
-  small.scans = 3;
-  big.scans = 60;
-  vtest::WriteBytes(Input() / "OTHER.DZT", vtest::BuildDzt(small));
+  vtest::DztRecipe recording;
+  recording.samples = 512;
+  recording.scans = 2;
+  vtest::WriteBytes(Input() / "OTHER.DZT", vtest::BuildDzt(recording));
   Choose("RADAN");
   const std::vector<vtest::ReadProfile> earlier = Convert(Input() / "OTHER.DZT");
   ASSERT_EQ(earlier.size(), 1u);
-  vtest::WriteBytes(Input() / "LINE.DZT", vtest::BuildDzt(big));
+  constexpr int kRecordings = 40;
+  std::vector<std::string> names;
+  for (int k = 1; k <= kRecordings; ++k) {
+    const fs::path name = Input() / ("R" + std::to_string(10 + k) + ".DZT");
+    vtest::WriteBytes(name, vtest::BuildDzt(recording));
+    names.push_back(name.string());
+  }
+  Pick(DataImport->ConvSequBox, "combine lines/shots");
   const auto before = vtest::FilesBelow(Project());
   ASSERT_TRUE(before.count("IMPORT.REP"));
   int32_t record = 0;
   TraceRecordSize(record);
-  const int64_t line = int64_t(record) * big.scans;
-  for (int64_t free = line - 4 * 4096; free <= line + 12 * 4096; free += 4096) {
+  const int64_t line = int64_t(record) * recording.scans * kRecordings;
+  for (int64_t free = line - 4 * 4096; free <= line + 16 * 4096; free += 4096) {
     SCOPED_TRACE("free " + std::to_string(free));
     // The child paints with the pool's threads; those the parent kept idle
     // are not copied by the fork and would never take its work.
     QThreadPool::globalInstance()->waitForDone();
     const vtest::SmallDiskRun run = vtest::RunOnSmallDisk(Project(), uint64_t(free), [&] {
-      chooser_->answers.push_back({(Input() / "LINE.DZT").string()});
+      chooser_->answers.push_back(names);
       DataImport->StartConversion->click();
     });
     if (!run.available) GTEST_SKIP() << "no file system of a limited size can be made here";
