@@ -602,9 +602,8 @@ TEST_F(ImportDialogStartTest, TheReportDescribesWhatAFullDiskLeft) {
   Pick(DataImport->ConvSequBox, "combine lines/shots");
   const auto before = vtest::FilesBelow(Project());
   ASSERT_TRUE(before.count("IMPORT.REP"));
-  int32_t record = 0;
-  TraceRecordSize(record);
-  const int64_t line = int64_t(record) * recording.scans * kRecordings;
+  const int64_t record = TraceRecordSizeFor(earlier[0].formatCode, earlier[0].samples);
+  const int64_t line = record * recording.scans * kRecordings;
   for (int64_t free = line - 4 * 4096; free <= line + 16 * 4096; free += 4096) {
     SCOPED_TRACE("free " + std::to_string(free));
     // The child paints with the pool's threads; those the parent kept idle
