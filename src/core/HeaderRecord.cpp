@@ -17,6 +17,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
+#include "core/StartupDefaults.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/ValueChecks.h"
@@ -575,8 +576,7 @@ void SetDefaultHeaderValues() {
   if (Plot.PlotMode.empty()) Plot.PlotMode = "Pointmode";
   Plot.WiggleLineStyle = "LINIE";
   Profile.FileNameSpecification = "automatic name";
-  if (Profile.DistanceDimension != "FOOT" && Profile.DistanceDimension != "METER") Profile.DistanceDimension = "METER";
-  Profile.DistanceUnitCaption = Profile.DistanceDimension == "FOOT" ? "ft" : "m";
+  SetStartupDistanceDimension();
   SetTimeDimensionForFormat();
   SetDistanceAxisCaption();
   Profile.SpareText2.clear();

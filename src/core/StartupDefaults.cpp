@@ -3,6 +3,7 @@
 #include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "state/PrintSettings.h"
+#include "state/ProfileState.h"
 
 void ResetPlotDefaults() {
   DisplaySettings& d = Plot;
@@ -72,4 +73,10 @@ void InitPickCodeColors() {
     LayerCodes.LayerVelocityModes[size_t(k)] = 0;
     LayerCodes.LayerVelocities[size_t(k)] = 0;
   }
+}
+
+void SetStartupDistanceDimension() {
+  ProfileState& p = Profile;
+  if (p.DistanceDimension != "FOOT" && p.DistanceDimension != "METER") p.DistanceDimension = "METER";
+  p.DistanceUnitCaption = p.DistanceDimension == "FOOT" ? "ft" : "m";
 }

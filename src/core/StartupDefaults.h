@@ -10,3 +10,6 @@ void CopyPlotSettingsToLines();
 // Default colours of the 100 codes (ten colours repeated), no thick or dashed
 // lines, layer velocity modes and velocities 0.
 void InitPickCodeColors();
+// The program's distance unit: FOOT or METER as it stands, anything else
+// (none stored) METER; its short caption with it.
+void SetStartupDistanceDimension();

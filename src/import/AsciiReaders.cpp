@@ -4,15 +4,19 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "core/ProfileCoordinates.h"
+#include "import/FreeHeader.h"
 #include "import/HeaderText.h"
 #include "import/ImportText.h"
 #include "import/ImportTraceInput.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -82,6 +86,19 @@ class AsciiReader : public ImportFormatReader {
     if (!Reopen()) {
       ShowErrorAbort("error during assigning import file " + Import.ImportInputFileName);
       return TInputOpening::CannotOpen;
+    }
+    if (code_ == 30) {
+      // Each comment line and the line of samples take a byte at least.
+      std::error_code ec;
+      const auto bytes =
+          std::filesystem::file_size(ResolveCaseInsensitive(FromStoredName(Import.ImportInputFileName)), ec);
+      const std::string refused =
+          FreeHeaderSizeProblem(Import.FreeFileHeaderSize, Import.FreeTraceHeaderSize, 1, ec ? 0 : int64_t(bytes),
+                                INT32_MAX, "lines", Import.ImportInputFileName);
+      if (!refused.empty()) {
+        RefuseTypedValue(C, refused);
+        return TInputOpening::Failed;
+      }
     }
     ProfileState& p = Profile;
     tracesPerLine_ = 1;

@@ -320,6 +320,14 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
   if (c_.Channels < 1 || c_.Channels > kMaxImportChannels) c_.Channels = 1;
   if (const TRunEnd end = CompareSampleCount(i); end != TRunEnd::Go) return end;
+  // A later file of a joined line opens no output, where the axes are checked.
+  if (writeOutput_ && lineOpen_) {
+    if (const std::string bad = BadAxisValues(); !bad.empty()) {
+      CloseImportInputFiles();
+      FinishLineAfterError(i);
+      return RefuseLine(bad);
+    }
+  }
 
   TRunEnd end = TRunEnd::Go;
   if (writeOutput_) {

@@ -146,10 +146,11 @@ bool TConversionRun::CommitOutputs() {
   return false;
 }
 
-// A line whose traces were put in place but whose header, or a rewrite
-// after it, could not be written (told once): every file of the line is
-// taken back, an earlier profile of its names and the report of the run
-// before come back as they were, and the run ends.
+// A line whose traces were put in place but whose header, a rewrite after
+// it, or its report lines could not be written (told once): every file of
+// the line is taken back, an earlier profile of its names comes back as it
+// was, the report is of the lines kept before (or the run before's stays),
+// and the run ends.
 TRunEnd TConversionRun::UndoLine() {
   lineRollback_.Undo();
   linePublished_ = false;
@@ -168,7 +169,7 @@ TRunEnd TConversionRun::OpenSingleOutput() {
   lineSamples_ = Profile.NumberOfSamples;
   lineTimeRange_ = Profile.TimeRange;
   if (lineSamples_ < 1) return RefuseTracesWithoutSamples();
-  if (const std::string bad = BadTimeAxis(); !bad.empty()) return RefuseLine(bad);
+  if (const std::string bad = BadAxisValues(); !bad.empty()) return RefuseLine(bad);
   ShowImportProgress();
   if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
@@ -282,7 +283,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
       DiscardOutputs();
       return RefuseTracesWithoutSamples();
     }
-    if (const std::string bad = BadTimeAxis(); !bad.empty()) {
+    if (const std::string bad = BadAxisValues(); !bad.empty()) {
       DiscardOutputs();
       return RefuseLine(bad);
     }
@@ -437,8 +438,9 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
       (!AtSplit && !PlaceOnBaseline(i)))
     return UndoLine();
-  lineRollback_.Keep();
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+  if (!report_.Settle()) return UndoLine();
+  lineRollback_.Keep();
   ShowOutputLine(i, Import.ImportTargetSlot);
   return TRunEnd::Go;
 }
@@ -469,6 +471,7 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
       return UndoLine();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   }
+  if (!report_.Settle()) return UndoLine();
   lineRollback_.Keep();
   // Shown when every channel is whole: a later channel's failure takes the
   // earlier ones back.
@@ -538,8 +541,12 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
       UndoLine();
       return;
     }
-    lineRollback_.Keep();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+    if (!report_.Settle()) {
+      UndoLine();
+      return;
+    }
+    lineRollback_.Keep();
     return;
   }
   for (int32_t c = 0; c < outputChannels_; ++c) {
@@ -554,12 +561,17 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
     }
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   }
+  if (!report_.Settle()) {
+    UndoLine();
+    return;
+  }
   lineRollback_.Keep();
 }
 
 // A line whose files could not be written is dropped whole: nothing of it
 // appears under its names, and an earlier profile of those names stays as it
-// was. The failure has been told once; the report of the run before stays.
+// was. The failure has been told once; the report is of the lines kept
+// before, or the run before's stays.
 void TConversionRun::AbandonLine() {
   if (!lineOpen_) return;
   DiscardOutputs();
@@ -571,10 +583,16 @@ void TConversionRun::AbandonLine() {
 // Traces of no sample would make a profile of nothing.
 TRunEnd TConversionRun::RefuseTracesWithoutSamples() { return RefuseLine("no samples"); }
 
-// The sample interval the reader found or the dialog gave: 0, below 0, NaN
-// or infinite gives a profile of no time axis. Empty when it is usable.
-std::string TConversionRun::BadTimeAxis() {
+// The axes the reader found or the dialog gave: a sample interval of 0,
+// below 0, NaN or infinite gives a profile of no time axis, and a trace
+// increment, start time or line distance that is no finite number (a header
+// value beyond single precision) one that cannot be drawn. Empty when they
+// are usable.
+std::string TConversionRun::BadAxisValues() {
   const ProfileState& p = Profile;
+  if (!std::isfinite(p.TraceIncrement)) return NamedValue("traceincrement", p.TraceIncrement);
+  if (!std::isfinite(p.StartTime)) return NamedValue("starttime", p.StartTime);
+  if (!std::isfinite(Import.LineDistance)) return NamedValue("linedistance", Import.LineDistance);
   // This text form measures its time step on its first trace, read after
   // the output is opened.
   if (Import.ImportFormat == "ASCII-GEOTOMCG" && p.TimeIncrement == 0) return {};

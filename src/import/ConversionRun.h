@@ -65,7 +65,7 @@ class TConversionRun {
   void AbandonLine();
   void ReportNoTraces();
   TRunEnd RefuseTracesWithoutSamples();
-  static std::string BadTimeAxis();
+  static std::string BadAxisValues();
   // What + " in import file " + its name + " - no profile written": shown,
   // reported, and the run ends without a profile.
   TRunEnd RefuseLine(const std::string& What);

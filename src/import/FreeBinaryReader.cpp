@@ -1,6 +1,7 @@
 #include "import/FreeBinaryReader.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/NumericByteOrder.h"
@@ -28,9 +29,18 @@ class FreeBinaryReader : public ImportFormatReader {
   TInputOpening OpenInput(TImportConversion& C) override {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
+    const int64_t samples = SamplesInFile(C);
+    // A header size the file cannot have would read its traces misaligned.
+    const std::string refused =
+        FreeHeaderSizeProblem(Import.FreeFileHeaderSize, Import.FreeTraceHeaderSize,
+                              samples * SampleBytes(C.FormatCode), C.InputSize, kMaxFreeHeaderBytes, "bytes",
+                              Import.ImportInputFileName);
+    if (!refused.empty()) {
+      RefuseTypedValue(C, refused);
+      return TInputOpening::Failed;
+    }
     SkipFreeHeader(C.Input, Import.FreeFileHeaderSize);
     // The counts typed in the dialog must make a trace the file holds.
-    const int64_t samples = SamplesInFile(C);
     const int64_t traceBytes = TraceHeaderBytes() + samples * SampleBytes(C.FormatCode);
     if (!FirstTraceFits(C, samples, C.Input.PositionBytes(), traceBytes)) {
       RefuseHeaderValues();

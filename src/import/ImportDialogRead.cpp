@@ -164,6 +164,10 @@ void ReadImportDialog(TImportDialogModel& M) {
     ShowInformation("max.scans/file is restricted to " + FormatInt(kMaxTracesPerConversion));
     im.ImportMaxTracesPerLine = kMaxTracesPerConversion;
     AdaptImportDialog(M);
+  } else if (im.ImportMaxTracesPerLine < 1) {
+    // A count below 1 splits no file: the largest, which then shows, does the same.
+    im.ImportMaxTracesPerLine = kMaxTracesPerConversion;
+    M.MaxTracesLineEdit.Text() = FormatInt(kMaxTracesPerConversion);
   }
   const int32_t item = ImportItemIndex(kDataTypeItems, M.DataTypeBox.Text);
   p.ProfileDataType = item >= 1 ? item : 0;

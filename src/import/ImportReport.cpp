@@ -91,15 +91,18 @@ void ShortDateTime(std::string& text) {
 
 bool ImportReportFile::Create(const std::string& FileName) {
   name_ = FileName;
-  failed_ = abandoned_ = false;
+  failed_ = abandoned_ = committed_ = false;
+  pending_.clear();
+  settled_.clear();
   if (file_.Create(FileName, 1)) return true;
   ShowErrorAbort("error during opening outputfile " + ShownName(FileName));
   return false;
 }
 
 void ImportReportFile::Abandon() {
-  abandoned_ = true;
+  pending_.clear();
   file_.Discard();
+  if (settled_.empty()) abandoned_ = true;
 }
 
 void ImportReportFile::ReportWriteFailure(int IoResult) {
@@ -116,14 +119,50 @@ void ImportReportFile::WriteLine(const std::string& Text, int32_t Width) {
   std::string record = Utf8ToCp1252(Text);
   record.resize(size_t(Width), ' ');
   record += "\r\n";
+  pending_ += record;
   if (!file_.WriteBlock(record.data(), int64_t(record.size()))) {
     ReportWriteFailure(file_.IoResult);
     file_.Discard();
   }
 }
 
+bool ImportReportFile::Settle() {
+  // A report dropped or failed before has told why.
+  if (!file_.IsOpen()) return false;
+  if (file_.WriteFailed() || !file_.Flush()) {
+    ReportWriteFailure(file_.WriteFailed() ? file_.WriteError() : file_.IoResult);
+    file_.Discard();
+    return false;
+  }
+  settled_ += pending_;
+  pending_.clear();
+  return true;
+}
+
+bool ImportReportFile::WriteSettled() {
+  // The failed file's blocks are freed first: the settled lines lay in them.
+  file_.Discard();
+  if (!file_.Create(name_, 1)) return false;
+  return file_.WriteBlock(settled_.data(), int64_t(settled_.size())) && file_.Commit();
+}
+
 bool ImportReportFile::Close() {
-  if (file_.IsOpen() && !file_.Commit()) ReportWriteFailure(file_.IoResult);
+  if (committed_) return !failed_;
+  if (file_.IsOpen()) {
+    if (file_.Commit()) {
+      committed_ = true;
+      return !failed_;
+    }
+    ReportWriteFailure(file_.IoResult);
+  }
+  // Profiles were kept on the strength of their settled lines: those take
+  // the place of the report before, which does not describe them.
+  if (!settled_.empty()) {
+    if (WriteSettled())
+      committed_ = true;
+    else
+      ShowErrorOk("error during writing file " + ShownName(name_));
+  }
   return !failed_;
 }
 

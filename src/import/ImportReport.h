@@ -13,7 +13,9 @@ constexpr int32_t kImportReportWidth = 160;
 constexpr int32_t k3DRadarReportWidth = 80;
 
 // The report of a run replaces the one before only when it was written
-// whole: until Close it is written beside it.
+// whole: until Close it is written beside it. A run that keeps a profile
+// first settles the profile's lines on the disk, so that the report put in
+// place describes every profile the run kept, whatever fails after.
 class ImportReportFile {
  public:
   // Creates the file anew; false, after "error during opening outputfile " +
@@ -22,22 +24,33 @@ class ImportReportFile {
   bool IsOpen() const { return file_.IsOpen(); }
   // One record: Text padded with blanks or cut to Width characters, CR LF.
   void WriteLine(const std::string& Text, int32_t Width);
+  // The lines written so far onto the disk, before the profile they
+  // describe is kept; false after the first failure was reported to the
+  // user ("disk full" for a full disk): the profile is then not to be kept.
+  bool Settle();
   // Puts the report in place; false when a write failed, the first failure
-  // reported to the user ("disk full" for a full disk), and the report
-  // before stays as it was.
+  // reported to the user ("disk full" for a full disk). The report before
+  // then stays as it was, or, when the run settled lines, the report of
+  // those lines takes its place.
   bool Close();
   // After a run has told the user that its output could not be written, its
-  // report is dropped: the report of the run before stays as it was.
+  // unsettled lines are dropped: the report of the run before stays as it
+  // was, or the report of the lines settled takes its place at Close.
   void Abandon();
   bool Abandoned() const { return abandoned_; }
   const std::string& FileName() const { return name_; }
 
  private:
   void ReportWriteFailure(int IoResult);
+  // Writes the settled lines alone as the report; false when that fails.
+  bool WriteSettled();
   ScratchRecordFile file_;
   std::string name_;
+  // The records written since the last Settle, and those settled before.
+  std::string pending_, settled_;
   bool failed_ = false;
   bool abandoned_ = false;
+  bool committed_ = false;
 };
 
 // Project directory + "\IMPORT.REP".

@@ -31,6 +31,11 @@ TInputOpening OpenImportDataFile(TImportConversion& C, const std::string& Name) 
   return TInputOpening::Opened;
 }
 
+void RefuseTypedValue(TImportConversion& C, const std::string& Text) {
+  if (C.Report) C.Report->WriteLine(Text, kImportReportWidth);
+  ShowErrorOk(Text);
+}
+
 std::ifstream OpenImportTextFile(const std::string& Name) {
   return std::ifstream(ResolveCaseInsensitive(FromStoredName(Name)), std::ios::binary);
 }

@@ -13,6 +13,10 @@
 // import file " + Name.
 TInputOpening OpenImportDataFile(TImportConversion& C, const std::string& Name);
 
+// A value typed in the dialog that the input cannot have: Text is shown once
+// and written into the run's report; the reader then refuses the file.
+void RefuseTypedValue(TImportConversion& C, const std::string& Text);
+
 // A companion text file (header, marker list) for reading; closed when it
 // cannot be opened.
 std::ifstream OpenImportTextFile(const std::string& Name);

@@ -1,6 +1,7 @@
 #include "import/PostImport.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -175,6 +176,12 @@ bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
   // such a profile is not finished, and its traces are taken back.
   if (WriteOutput && !IsPositiveFinite(p.TimeIncrement)) {
     ShowErrorOk(NamedValue("timeincrement", p.TimeIncrement) + " in import file " +
+                ShownName(Import.ImportInputFileName) + " - no profile written");
+    return false;
+  }
+  // An increment derived from a line of no finite length.
+  if (WriteOutput && !std::isfinite(p.TraceIncrement)) {
+    ShowErrorOk(NamedValue("traceincrement", p.TraceIncrement) + " in import file " +
                 ShownName(Import.ImportInputFileName) + " - no profile written");
     return false;
   }

@@ -222,6 +222,8 @@ void ReadGlobalSettings(const SettingsReader& r) {
   r.IntD(s, "comment marker textbox", g.CommentMarkerTransparent, 0);
   r.IntD(s, "comment marker GPS-file", g.CommentMarkerUpdateGPSSetting, 0);
   r.TextN(s, "def. distance dimension", Profile.DistanceDimension, 20);
+  // A file that stores no unit (none at the first start) keeps the start-up one.
+  SetStartupDistanceDimension();
   r.IntD(s, "pick symbol", g.PickSymbolSetting, 0);
   r.IntD(s, "show border", g.ShowCoreBorderSetting, 0);
   r.IntD(s, "show label", g.ShowCoreLabelSetting, 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,10 +210,10 @@ TEST_F(ReaderFaultTest, AFullDiskDuringAConversionLeavesNothingHalfWrittenAndIsT
 }
 
 // A disk that fills at any point of a conversion, the header of the new
-// profile included: the run says "disk full" once and leaves the project as
-// it was, an earlier profile of the same name and the report of the run
-// before byte for byte; or it converts the recording whole. No scratch file
-// is left either way.
+// profile and its report included: the run says "disk full" once and leaves
+// the project as it was, an earlier profile of the same name and the report
+// of the run before byte for byte; or it converts the recording whole, with
+// its report. No scratch file is left either way.
 TEST_F(ReaderFaultTest, ADiskThatFillsAtAnyPointLeavesTheProjectAsItWas) {
   const vtest::DztRecipe big = Recording(60), small = Recording(3);
   const int64_t trace = TraceRecordSizeFor(2, big.samples);
@@ -252,17 +253,62 @@ TEST_F(ReaderFaultTest, ADiskThatFillsAtAnyPointLeavesTheProjectAsItWas) {
       }
       EXPECT_EQ(run.messages, std::vector<std::string>{"disk full"});
       // Nothing of the run is left: an earlier profile, its header and the
-      // report of the run before stay as they were; or only the report could
-      // not be written, and the run before's stays beside the whole profile.
-      if (whole) {
-        EXPECT_EQ(after["IMPORT.REP"], before.at("IMPORT.REP"));
-        continue;
-      }
+      // report of the run before stay as they were, also when only the
+      // report could not be written (it would not describe the profile).
       EXPECT_EQ(after, before);
       atTheHeader = atTheHeader || free >= 60 * trace;
     }
     EXPECT_TRUE(atTheHeader) << "a disk that fills behind the trace file";
   }
+}
+
+// Several recordings, each its own line, on a disk that fills on the way:
+// the report put in place names exactly the profiles the run left, the lines
+// finished before the disk filled included, and the full disk is told once.
+TEST_F(ReaderFaultTest, ADiskThatFillsOnTheSecondLineLeavesAReportOfTheFirst) {
+  const vtest::DztRecipe first = Recording(3), second = Recording(60);
+  const int64_t trace = TraceRecordSizeFor(2, second.samples);
+  const auto outputsNamed = [](const std::vector<uint8_t>& bytes) {
+    std::set<std::string> names;
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string key = "  outputfile: ";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      std::string name = text.substr(at + key.size(), text.find(' ', at + key.size()) - at - key.size());
+      names.insert(name.substr(name.find_last_of("/\\") + 1));
+    }
+    return names;
+  };
+  bool bothKept = false, firstAlone = false;
+  for (int64_t free = 0; free <= 63 * trace + 64 * 4096 && !bothKept; free += 4096) {
+    SCOPED_TRACE("free " + std::to_string(free));
+    SetUp();
+    Import.ImportCheckExistingFiles = false;
+    Import.ImportCombineMode = "several lines";
+    Profile.FileNameSpecification = "original name";
+    Write("A1.DZT", first);
+    Write("B1.DZT", second);
+    const vtest::SmallDiskRun run = vtest::RunOnSmallDisk(project.root(), uint64_t(free), [&] {
+      // The small disk holds the files of the project, not its empty folders.
+      fs::create_directories(project.rawData());
+      Import.ImportCheckExistingFiles = false;
+      Convert({"A1.DZT", "B1.DZT"});
+    });
+    if (!run.available) GTEST_SKIP() << "no file system of a limited size can be made here";
+    ASSERT_TRUE(run.finished);
+    std::set<std::string> profiles;
+    for (const auto& [name, bytes] : run.files)
+      if (name.rfind("ROHDATA/", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".DAT")
+        profiles.insert(name.substr(8));
+    const auto report = run.files.find("IMPORT.REP");
+    const std::set<std::string> named = report == run.files.end() ? std::set<std::string>{} : outputsNamed(report->second);
+    EXPECT_EQ(named, profiles) << "the report names the profiles left";
+    EXPECT_LE(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
+    if (!run.messages.empty()) EXPECT_EQ(run.messages[0], "disk full");
+    bothKept = bothKept || profiles.size() == 2;
+    firstAlone = firstAlone || (profiles.size() == 1 && !run.messages.empty());
+  }
+  EXPECT_TRUE(firstAlone) << "a disk that fills on the second line";
+  EXPECT_TRUE(bothKept) << "a disk that holds both";
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/ProjectFolders.h"
@@ -21,6 +23,7 @@
 #include "shell/Startup.h"
 #include "state/GlobalSettings.h"
 #include "state/ProgramState.h"
+#include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 
 class ImportDialogTest : public ShellTest {
@@ -97,6 +100,31 @@ class ImportDialogTest : public ShellTest {
     Type(d.YStartEdit, "0");
     Type(d.YEndEdit, "0");
     Type(d.InputScalingEdit, "1");
+  }
+
+  // A "FREE 16BIT" recording of 80 traces of 16 samples: a 1024-byte file
+  // header, and 256 bytes of header before each trace; sample s of trace t
+  // holds 100 t + s.
+  static constexpr int kFreeTraces = 80, kFreeSamples = 16, kFreeFileHeader = 1024, kFreeTraceHeader = 256;
+  static void WriteFreeRecording(const std::filesystem::path& File) {
+    std::vector<uint8_t> bytes(size_t(kFreeFileHeader), 0x7F);
+    for (int t = 0; t < kFreeTraces; ++t) {
+      bytes.insert(bytes.end(), size_t(kFreeTraceHeader), uint8_t(0x55));
+      for (int s = 0; s < kFreeSamples; ++s) {
+        const uint16_t v = uint16_t(100 * t + s);
+        bytes.push_back(uint8_t(v & 0xFF));
+        bytes.push_back(uint8_t(v >> 8));
+      }
+    }
+    vtest::WriteBytes(File, bytes);
+  }
+  // The counts of that recording typed into the dialog.
+  static void TypeFreeCounts() {
+    TDataImport& d = *DataImport;
+    Type(d.TimeIncrementEdit, "0.1");
+    Type(d.SampleNumberEdit, std::to_string(kFreeSamples));
+    Type(d.FileHeaderEdit, std::to_string(kFreeFileHeader));
+    Type(d.TraceHeaderEdit, std::to_string(kFreeTraceHeader));
   }
 
   std::unique_ptr<vtest::ProfileFixture> project_;

@@ -12,17 +12,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThreadPool>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/ProjectFolders.h"
+#include "core/TraceFile.h"
 #include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -37,6 +41,7 @@
 #include "state/ProgramState.h"
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
+#include "support/ReaderFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -507,6 +512,126 @@ TEST_F(ImportDialogInProgramTest, GeometryChecksBeforeTheFileChoice) {
       EXPECT_EQ(prompter_->shown[0].button, PromptButton::Ok);
       EXPECT_TRUE(chooser_->asked.empty());
     }
+  }
+}
+
+// The program started anew, the dialog not yet opened.
+class ImportDialogStartTest : public ImportDialogTest {
+ protected:
+  // The distance unit the dialog shows.
+  static std::string ShownUnit() { return DataImport->DistDimBox->currentText().toStdString(); }
+  // "Convert to Vorlen" on File; the messages shown and the profiles written.
+  std::vector<vtest::ReadProfile> Convert(const fs::path& File) {
+    prompter_->shown.clear();
+    chooser_->answers.push_back({File.string()});
+    DataImport->StartConversion->click();
+    std::vector<vtest::ReadProfile> profiles;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      if (e.path().extension() == ".DAT") profiles.push_back(vtest::ReadConvertedProfile(e.path().string()));
+    return profiles;
+  }
+};
+
+// The distance unit the program starts with, METER unless the settings file
+// stores FOOT, is the one the dialog shows, through File > Import and the 2D
+// window's "import" button alike, and a conversion writes when the user
+// leaves the unit alone.
+TEST_F(ImportDialogStartTest, AFreshStartConvertsWithTheStartUpUnit) {
+  const struct Case {
+    const char* what;
+    std::string settings;
+    const char* unit;
+  } cases[] = {
+      {"no settings file", "", "METER"},
+      {"FOOT stored", "[global settings]\r\ndef. distance dimension=FOOT\r\n", "FOOT"},
+      {"no unit stored", "[global settings]\r\ndef. distance dimension=\r\n", "METER"},
+      {"a unit of no use stored", "[global settings]\r\ndef. distance dimension=1/METER\r\n", "METER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (!c.settings.empty()) WriteSettings(c.settings);
+    ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
+    EXPECT_EQ(ShownUnit(), c.unit);
+    fs::create_directories(Input());
+    WriteFreeRecording(Input() / "FREE.DAT");
+    TDataImport& d = *DataImport;
+    PickOffered(d.InputFormatBox, "FREE 16BIT");
+    PickOffered(d.FileNameSpecBox, "original name");
+    TypeFreeCounts();
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "FREE.DAT");
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].traces, kFreeTraces);
+    EXPECT_EQ(Profile.DistanceDimension, c.unit) << "the unit of the profile written";
+    // The 2D window's "import" button opens the same dialog with the same unit.
+    DataImport->close();
+    TDataAnalysis& window = program_->DataAnalysisWindow();
+    ASSERT_EQ(window.SpeedButton24->text(), "import");
+    window.SpeedButton24->click();
+    ASSERT_TRUE(DataImport->isVisible());
+    EXPECT_EQ(ShownUnit(), c.unit);
+  }
+}
+
+// A disk that fills while recordings are combined into one line from the
+// dialog, at every point from the last traces to behind the report (which
+// lists each of the 40 recordings, so it needs pages of its own): the
+// import report in the project always describes the profiles beside it.
+// Either the new profile is there whole and the report names it, or nothing
+// of the run is left and the report of the run before stays; a full disk is
+// told once.
+TEST_F(ImportDialogStartTest, TheReportDescribesWhatAFullDiskLeft) {
+  ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
+  fs::create_directories(Input());
+  vtest::DztRecipe recording;
+  recording.samples = 512;
+  recording.scans = 2;
+  vtest::WriteBytes(Input() / "OTHER.DZT", vtest::BuildDzt(recording));
+  Choose("RADAN");
+  const std::vector<vtest::ReadProfile> earlier = Convert(Input() / "OTHER.DZT");
+  ASSERT_EQ(earlier.size(), 1u);
+  constexpr int kRecordings = 40;
+  std::vector<std::string> names;
+  for (int k = 1; k <= kRecordings; ++k) {
+    const fs::path name = Input() / ("R" + std::to_string(10 + k) + ".DZT");
+    vtest::WriteBytes(name, vtest::BuildDzt(recording));
+    names.push_back(name.string());
+  }
+  Pick(DataImport->ConvSequBox, "combine lines/shots");
+  const auto before = vtest::FilesBelow(Project());
+  ASSERT_TRUE(before.count("IMPORT.REP"));
+  const int64_t record = TraceRecordSizeFor(earlier[0].formatCode, earlier[0].samples);
+  const int64_t line = record * recording.scans * kRecordings;
+  for (int64_t free = line - 4 * 4096; free <= line + 16 * 4096; free += 4096) {
+    SCOPED_TRACE("free " + std::to_string(free));
+    // The child paints with the pool's threads; those the parent kept idle
+    // are not copied by the fork and would never take its work.
+    QThreadPool::globalInstance()->waitForDone();
+    const vtest::SmallDiskRun run = vtest::RunOnSmallDisk(Project(), uint64_t(free), [&] {
+      chooser_->answers.push_back(names);
+      DataImport->StartConversion->click();
+    });
+    if (!run.available) GTEST_SKIP() << "no file system of a limited size can be made here";
+    ASSERT_TRUE(run.finished);
+    auto after = run.files;
+    const std::string report(after["IMPORT.REP"].begin(), after["IMPORT.REP"].end());
+    std::vector<std::string> made;
+    for (const auto& [name, bytes] : after)
+      if (name.rfind("ROHDATA/", 0) == 0 && !before.count(name)) made.push_back(name);
+    if (!made.empty()) {
+      ASSERT_EQ(made.size(), 2u) << ::testing::PrintToString(made);
+      const std::string data = made[0].substr(made[0].size() - 4) == ".DAT" ? made[0] : made[1];
+      EXPECT_EQ(int64_t(after[data].size()), line) << "whole";
+      EXPECT_NE(report.find(data.substr(8)), std::string::npos) << "the report names the profile";
+    } else {
+      EXPECT_EQ(after["IMPORT.REP"], before.at("IMPORT.REP")) << "the report of the run before";
+      EXPECT_EQ(run.messages, std::vector<std::string>{"disk full"});
+    }
+    EXPECT_LE(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
+    for (const auto& [name, bytes] : after)
+      EXPECT_TRUE(name.find(".tmp~") == std::string::npos && name.find(".old~") == std::string::npos) << name;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -761,6 +762,106 @@ TEST_F(ImportReadersInProgramTest, PulseEkkoWithoutHeaderFileTakesTheTraceWindow
   ASSERT_EQ(out.size(), 1u) << Shown();
   ExpectTraces(out[0], {{0, -1, -2, -3}, {100, 99, 98, 97}});
   EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.25f);
+}
+
+// The header sizes typed for a free binary recording that the file cannot
+// have (below 0, beyond the 200,000 bytes a header may have, or more than
+// the file holds) are refused with one message that names the edit, and
+// nothing is written; the sizes of the file convert its 80 traces. A limit
+// of traces per file of 0 or below splits no file, and the edit shows the
+// largest limit, which does the same.
+TEST_F(ImportReadersInProgramTest, SizesTheRecordingCannotHaveAreRefusedNamingTheirEdit) {
+  ClearInput();
+  WriteFreeRecording(Input() / "FREE.DAT");
+  const std::string file = (Input() / "FREE.DAT").string();
+  const struct Case {
+    const char* fileHeader;
+    const char* traceHeader;
+    std::string message;
+  } cases[] = {
+      {"1024", "256", ""},
+      {"-1", "256", "fileheader of -1 bytes does not fit import file " + file + " - please change"},
+      {"99999999", "256", "fileheader of 99999999 bytes does not fit import file " + file + " - please change"},
+      {"30000", "256", "fileheader of 30000 bytes does not fit import file " + file + " - please change"},
+      {"1024", "-100", "traceheader of -100 bytes does not fit import file " + file + " - please change"},
+      {"1024", "99999999", "traceheader of 99999999 bytes does not fit import file " + file + " - please change"},
+      {"1024", "200001", "traceheader of 200001 bytes does not fit import file " + file + " - please change"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fileHeader) + " / " + c.traceHeader);
+    Choose("FREE 16BIT");
+    TDataImport& d = *DataImport;
+    TypeFreeCounts();
+    Set(d.SwapBytesBoolean, false);
+    Type(d.FileHeaderEdit, c.fileHeader);
+    Type(d.TraceHeaderEdit, c.traceHeader);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "FREE.DAT");
+    if (c.message.empty()) {
+      EXPECT_TRUE(prompter_->shown.empty()) << Shown();
+      ASSERT_EQ(out.size(), 1u);
+      ASSERT_EQ(out[0].traces, kFreeTraces);
+      EXPECT_EQ(out[0].data[79][15], float(100 * 79 + 15));
+      continue;
+    }
+    EXPECT_TRUE(out.empty()) << "no profile";
+    ASSERT_EQ(prompter_->shown.size(), 1u) << Shown();
+    EXPECT_EQ(prompter_->shown[0].text, c.message);
+  }
+
+  for (const char* limit : {"0", "-1"}) {
+    SCOPED_TRACE(std::string("max.traces/file ") + limit);
+    Choose("RADAN");
+    TDataImport& d = *DataImport;
+    Type(d.MaxTracesLineEdit, limit);
+    Pick(d.DataTypeBox, "const.offset");
+    EXPECT_EQ(d.MaxTracesLineEdit->text(), "1048576");
+    EXPECT_EQ(Import.ImportMaxTracesPerLine, 1048576);
+  }
+}
+
+// A distance between traces beyond single precision in a recording's header
+// (Mala's DISTANCE INTERVAL, pulseEKKO's STEP SIZE USED) is refused where it
+// is read, as 0 and NaN are, with one message; nothing is written, and the
+// report says why instead of describing a profile.
+TEST_F(ImportReadersInProgramTest, AnInfiniteTraceIncrementOfAHeaderIsRefused) {
+  std::string rad;
+  const std::map<int, std::string> malaLines = {
+      {1, "SAMPLES:4"}, {2, "FREQUENCY:1000"}, {11, "DISTANCE INTERVAL:3.4e39"}, {23, "LAST TRACE:2"}};
+  for (int line = 1; line <= 26; ++line)
+    rad += (malaLines.count(line) ? malaLines.at(line) : "ENTRY " + std::to_string(line) + ":0") + "\r\n";
+  std::vector<uint8_t> rd3(2 * 4 * 2, 1);
+  const std::string hd =
+      "1234\r\nfixture\r\n2024-01-01\r\nNUMBER OF TRACES   = 2\r\nNUMBER OF PTS/TRC  = 4\r\n"
+      "TIMEZERO AT POINT  = 0\r\nTOTAL TIME WINDOW  = 4\r\nSTARTING POSITION  = 0\r\n"
+      "FINAL POSITION     = 1\r\nSTEP SIZE USED     = 3.4e39\r\n";
+  std::vector<uint8_t> dt1;
+  for (int t = 0; t < 2; ++t) {
+    dt1.insert(dt1.end(), 128, 0);
+    dt1.insert(dt1.end(), 8, 1);
+  }
+  const struct Case {
+    const char* format;
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> files;
+  } cases[] = {
+      {"MALA RD3", {{"M1.RAD", {rad.begin(), rad.end()}}, {"M1.RD3", rd3}}},
+      {"PULSEEKKO", {{"P1.HD", {hd.begin(), hd.end()}}, {"P1.DT1", dt1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ClearInput();
+    for (const auto& [name, bytes] : c.files) vtest::WriteBytes(Input() / name, bytes);
+    Choose(c.format);
+    Set(DataImport->ReadTraceInc, true);
+    const fs::path input = Input() / c.files[1].first;
+    const std::vector<vtest::ReadProfile> out = Convert(input);
+    EXPECT_TRUE(out.empty()) << "no profile";
+    const std::string text = "traceincrement INF in import file " + input.string() + " - no profile written";
+    ASSERT_EQ(prompter_->shown.size(), 1u) << Shown();
+    EXPECT_EQ(prompter_->shown[0].text, text);
+    const std::string report = FileBytes(Project() / "IMPORT.REP");
+    EXPECT_NE(report.find(text), std::string::npos) << report;
+    EXPECT_EQ(report.find("traceincrement: "), std::string::npos) << report;
+  }
 }
 
 }  // namespace
