@@ -115,6 +115,26 @@ class ScaledIncrement {
 
 DepthAxisModelService* gDepthModelService = nullptr;
 
+// Scale and ticks of a linear axis as DrawTimeDistanceAxes lays it out;
+// Increment is the increment variable as it stands (unscaled).
+struct TLinearAxisLayout {
+  TAxisScale Scale;
+  TLinearAxisTicks Ticks;
+};
+TLinearAxisLayout LayOutLinearAxis(float Minimum, float Maximum, float UnitsPerPixel, float Increment, int AxisLength,
+                                   int Direction, int DataHeight, const std::string& Caption, int FirstIndex) {
+  TLinearAxisLayout l;
+  l.Scale = ChooseAxisScale(Minimum, Maximum, Increment, Caption, DataHeight, false);
+  const float r = l.Scale.Factor;
+  // Scaled values are kept in single precision: 0.2 x 10 must be exactly 2.
+  const float minimum = Minimum * r, maximum = Maximum * r;
+  const float unitsPerPixel = UnitsPerPixel * r;
+  const float increment = Increment * r;
+  l.Ticks = ComputeLinearAxisTicks(minimum, maximum, unitsPerPixel, AxisLength, Direction, Plot.ManualAxisIncrements,
+                                   increment, Plot.PlotTickNumber, FirstIndex);
+  return l;
+}
+
 }  // namespace
 
 bool CanvasIsPrinter(const QPainter& Canvas) {
@@ -244,11 +264,13 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
     else Line(Canvas, X0, Y0, X0, Y0 + DataHeight);
   }
 
-  const TAxisScale scale = ChooseAxisScale(Minimum, Maximum, Increment, Caption, DataHeight, false);
+  const bool printer = CanvasIsPrinter(Canvas);
+  const int firstIndex =
+      (horizontal && printer && PrintSettings.PrinterWithoutCurveCaps && PrintSettings.PrintingWithoutPrinterOffsets) ? -1 : 0;
+  const TLinearAxisLayout layout =
+      LayOutLinearAxis(Minimum, Maximum, UnitsPerPixel, Increment, length, Direction, DataHeight, Caption, firstIndex);
+  const TAxisScale& scale = layout.Scale;
   const float r = scale.Factor;
-  // Scaled values are kept in single precision: 0.2 x 10 must be exactly 2.
-  const float minimum = Minimum * r, maximum = Maximum * r;
-  const float unitsPerPixel = UnitsPerPixel * r;
   {
     ScaledIncrement scaled(Increment, r);
 
@@ -257,12 +279,7 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
       else DrawVerticalTitle(Canvas, X0, Y0, DataHeight, Side, LeftMargin, scale.Title);
     }
 
-    const bool printer = CanvasIsPrinter(Canvas);
-    const int firstIndex =
-        (horizontal && printer && PrintSettings.PrinterWithoutCurveCaps && PrintSettings.PrintingWithoutPrinterOffsets) ? -1 : 0;
-    const TLinearAxisTicks ticks =
-        ComputeLinearAxisTicks(minimum, maximum, unitsPerPixel, length, Direction, Plot.ManualAxisIncrements,
-                               Increment, Plot.PlotTickNumber, firstIndex);
+    const TLinearAxisTicks& ticks = layout.Ticks;
     if (ticks.StoreIncrement) Increment = float(ticks.IncrementSpacing);
 
     int t = NumberFontTickLength(Canvas);
@@ -321,6 +338,43 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
     }
   }
   Canvas.restore();
+}
+
+std::vector<std::string> LinearAxisNumberTexts(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
+                                               int AxisLength, int DataHeight) {
+  if (std::abs(Increment) > 1e10f) Increment = 0;
+  const TLinearAxisLayout layout =
+      LayOutLinearAxis(Minimum, Maximum, UnitsPerPixel, Increment, AxisLength, 1, DataHeight, std::string(), 0);
+  std::vector<std::string> texts;
+  for (int64_t value : layout.Ticks.NumberedValues) texts.push_back(AxisNumberText(double(value), layout.Scale.Factor));
+  return texts;
+}
+
+int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int Base, QPaintDevice* Device) {
+  const QFontMetrics text = Device ? QFontMetrics(ProgramFonts.TextFont.Font, Device)
+                                   : QFontMetrics(ProgramFonts.TextFont.Font);
+  const QFontMetrics number = Device ? QFontMetrics(ProgramFonts.NumberFont.Font, Device)
+                                     : QFontMetrics(ProgramFonts.NumberFont.Font);
+  int widest = 0;
+  for (const std::string& n : Numbers) widest = std::max(widest, number.horizontalAdvance(QString::fromStdString(n)));
+  // The title's cell and a gap as wide as the tick marks keep it off the numbers.
+  const int title = text.height(), gap = std::max(2, number.height() / 5);
+  // The title stands from M / 6 - AxisGap, the numbers end M / 8 left of the axis.
+  int m = std::max({Base, 6 * AxisGap, 1});
+  while (m - AxisGap - m / 8 - widest < m / 6 - AxisGap + title + gap) ++m;
+  return m;
+}
+
+int HorizontalAxisMargin(int AxisGap, int Base, QPaintDevice* Device) {
+  const QFontMetrics text = Device ? QFontMetrics(ProgramFonts.TextFont.Font, Device)
+                                   : QFontMetrics(ProgramFonts.TextFont.Font);
+  const QFontMetrics number = Device ? QFontMetrics(ProgramFonts.NumberFont.Font, Device)
+                                     : QFontMetrics(ProgramFonts.NumberFont.Font);
+  const int title = text.height(), th = number.height();
+  // The numbers stand around M / 4, the title from M / 2 below the axis.
+  int m = std::max(Base, 1);
+  while (AxisGap + m / 2 + title > m || m / 4 < th / 2 || m / 4 - th / 2 + th > m / 2) ++m;
+  return m;
 }
 
 DepthAxisModelService* SetDepthAxisModelService(DepthAxisModelService* service) {

@@ -53,6 +53,20 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
                           bool Labels, bool Grid, const std::string& Caption, QPainter& Canvas, int LeftMargin,
                           int TopMargin, bool GridOnly);
 
+// The numbers DrawTimeDistanceAxes writes on a linear axis over these values
+// (Increment as the increment variable stands), in order along the axis.
+std::vector<std::string> LinearAxisNumberTexts(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
+                                               int AxisLength, int DataHeight);
+// The smallest left margin, at least Base, that holds the title and the
+// Numbers of a vertical axis (side 1) drawn by DrawTimeDistanceAxes AxisGap
+// pixels left of the data, whole and apart, in the fonts on Device (the
+// screen when null).
+int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int Base, QPaintDevice* Device);
+
+// The same for the title and numbers of a horizontal axis (side 1) drawn
+// AxisGap pixels below the data.
+int HorizontalAxisMargin(int AxisGap, int Base, QPaintDevice* Device);
+
 // Supplies the 1D velocity model of the depth axis. The velocity subsystem
 // and the 2D window implement it at start-up.
 class DepthAxisModelService {

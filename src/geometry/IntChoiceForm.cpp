@@ -678,12 +678,15 @@ void TIntChoiceForm::ShowChosenProfile() {
     break;
   }
   const int frame = std::max(0, w.frameGeometry().width() - w.width());
-  const int margins = s.MapMarginLeft + Slots.PlotMarginRight + frame;
+  // The profile's picture keeps the display's room for its time axis, whatever
+  // room the map's coordinates take: its traces start that far in.
+  const int pictureLeft = d.PlotShowAxis ? d.AxisWidth : 0;
+  const int margins = pictureLeft + Slots.PlotMarginRight + frame;
   if (!alongY) {
     const int start = MapColumn(s, startX), end = MapColumn(s, endX);
     const QPoint left = Image1->mapToGlobal(QPoint(std::min(start, end), 0));
     const int height = w.height() < 100 ? 300 : w.height();
-    PlaceOnScreen(&w, QRect(left.x() - s.MapMarginLeft, w.y(), std::abs(end - start) + margins, height));
+    PlaceOnScreen(&w, QRect(left.x() - pictureLeft, w.y(), std::abs(end - start) + margins, height));
   } else {
     // Plotted lying, as a line along x, then turned onto the map's rows.
     const int start = MapRow(s, startY), end = MapRow(s, endY);

@@ -1,6 +1,8 @@
 #include "geometry/LineMap.h"
 
+#include <QImage>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,33 @@ void MapPixelToCoordinates(const LineChoiceState& S, int32_t Px, int32_t Py, dou
 
 bool MapRangeUnset(const LineChoiceState& S) {
   return S.MapXMax <= -9.999e19 || S.MapXMin >= 9.999e19 || S.MapYMax <= -9.999e19 || S.MapYMin >= 9.999e19;
+}
+
+// ---- margins ------------------------------------------------------------------
+
+int32_t MapVerticalAxisMargin(const LineChoiceState& S, int32_t Base, int32_t PlotHeight, QPaintDevice* Device) {
+  if (MapRangeUnset(S) || PlotHeight <= 0) return VerticalAxisMargin({}, kMapAxisGap, Base, Device);
+  // The increments as DrawLineMap gives them to the axis routine.
+  const bool manual = Plot.ManualAxisIncrements;
+  Plot.ManualAxisIncrements = S.ManualScaling;
+  const std::vector<std::string> numbers =
+      LinearAxisNumberTexts(float(S.MapYMin), float(S.MapYMax), float((S.MapYMax - S.MapYMin) / PlotHeight),
+                            S.MapYTickInterval, PlotHeight, PlotHeight);
+  Plot.ManualAxisIncrements = manual;
+  return VerticalAxisMargin(numbers, kMapAxisGap, Base, Device);
+}
+
+int32_t MapHorizontalAxisMargin(int32_t Base, QPaintDevice* Device) {
+  return HorizontalAxisMargin(kMapAxisGap, Base, Device);
+}
+
+void FitScreenMapMargins(LineChoiceState& S) {
+  // Measured on a picture like the map's own.
+  QImage picture(1, 1, QImage::Format_RGB32);
+  S.MapMarginTop = S.MapMarginRight = 0;
+  S.MapMarginBottom = MapHorizontalAxisMargin(Plot.AxisWidth, &picture);
+  S.MapMarginLeft =
+      MapVerticalAxisMargin(S, Plot.AxisHeight, S.MapImageHeight - S.MapMarginTop - S.MapMarginBottom, &picture);
 }
 
 // ---- one line's files --------------------------------------------------------
@@ -362,7 +391,26 @@ bool UpdateLineMapGeometry(LineChoiceState& S, bool ResetProfileNumber, const st
     FinishMapRange(S);
     S.MapFullRange = {S.MapXMin, S.MapYMin, S.MapXMax, S.MapYMax};
   }
-  if (S.DistortionFree) ApplyDistortionFree(S);
+  FitScreenMapMargins(S);
+  if (S.DistortionFree) {
+    // Equal scales need the plot's width, which the numbers' room takes from;
+    // the range they grow to may need a wider room in turn.
+    const std::array<double, 4> range{S.MapXMin, S.MapYMin, S.MapXMax, S.MapYMax};
+    int32_t left = S.MapMarginLeft;
+    for (int pass = 0; pass < 4; ++pass) {
+      S.MapXMin = range[0];
+      S.MapYMin = range[1];
+      S.MapXMax = range[2];
+      S.MapYMax = range[3];
+      S.MapMarginLeft = left;
+      ApplyDistortionFree(S);
+      FitScreenMapMargins(S);
+      if (S.MapMarginLeft <= left) break;
+      left = S.MapMarginLeft;
+    }
+    S.MapMarginLeft = std::max(S.MapMarginLeft, left);
+    S.MapPlotWidth = S.MapImageWidth - S.MapMarginRight - S.MapMarginLeft;
+  }
   for (int32_t p = 1; p <= S.ListedLineCount; ++p) {
     TListedLine& line = S.Lines[size_t(p - 1)];
     const std::string full = S.LineMapMode == 3 ? line.Entry : S.ListFolder + line.Entry;

@@ -20,6 +20,18 @@ int32_t MapRow(const LineChoiceState& S, double Y);
 void MapPixelToCoordinates(const LineChoiceState& S, int32_t Px, int32_t Py, double& X, double& Y);
 bool MapRangeUnset(const LineChoiceState& S);
 
+// ---- margins --------------------------------------------------------------
+// Pixels between the plot and its axes.
+constexpr int32_t kMapAxisGap = 5;
+// The left margin, at least Base, that holds the vertical axis's title and
+// numbers for the current range over a plot PlotHeight pixels high, and the
+// bottom margin, at least Base, for the horizontal axis; in the fonts on Device.
+int32_t MapVerticalAxisMargin(const LineChoiceState& S, int32_t Base, int32_t PlotHeight, QPaintDevice* Device);
+int32_t MapHorizontalAxisMargin(int32_t Base, QPaintDevice* Device);
+// The screen's margins for the current range and picture size: the display's
+// axis room, widened where this map's numbers need more.
+void FitScreenMapMargins(LineChoiceState& S);
+
 // ---- one line's files -----------------------------------------------------
 // Header and data names of a list entry: "...D??" names give .PAR/.DAT, the
 // others the processed pair (last character "R" / "T").

@@ -234,11 +234,11 @@ bool DrawLineMap(LineChoiceState& S, const std::string& A1, const std::string& A
     const bool manual = Plot.ManualAxisIncrements;
     Plot.ManualAxisIncrements = S.ManualScaling;
     const int space = std::max(1, S.MapMarginBottom);
-    DrawTimeDistanceAxes(Left, Top + H + 5, W, H, float(S.MapXMin), float(S.MapXMax), float(S.MapXScale),
+    DrawTimeDistanceAxes(Left, Top + H + kMapAxisGap, W, H, float(S.MapXMin), float(S.MapXMax), float(S.MapXScale),
                          S.MapXTickInterval, 1, kAxisHorizontal, 1, Plot.PlotShowAxis, Plot.PlotShowGrid,
                          A1 + " [" + Profile.DistanceDimension + "]", Canvas, std::max(1, S.MapMarginLeft), space,
                          false);
-    DrawTimeDistanceAxes(Left - 5, Top, W, H, float(S.MapYMin), float(S.MapYMax), float(S.MapYScale),
+    DrawTimeDistanceAxes(Left - kMapAxisGap, Top, W, H, float(S.MapYMin), float(S.MapYMax), float(S.MapYScale),
                          S.MapYTickInterval, 1, kAxisVertical, -1, Plot.PlotShowAxis, Plot.PlotShowGrid,
                          A2 + " [" + Profile.DistanceDimension + "]", Canvas, std::max(1, S.MapMarginLeft), space,
                          false);
@@ -330,6 +330,10 @@ bool RedrawLineMap(LineChoiceState& S, QImage& Image) {
   Image.fill(Qt::white);
   S.MapImageWidth = Image.width();
   S.MapImageHeight = Image.height();
+  // A range typed by hand may need more room for its numbers.
+  S.MapMarginBottom = MapHorizontalAxisMargin(S.MapMarginBottom, &Image);
+  S.MapMarginLeft =
+      MapVerticalAxisMargin(S, S.MapMarginLeft, Image.height() - S.MapMarginTop - S.MapMarginBottom, &Image);
   S.MapPlotWidth = Image.width() - S.MapMarginRight - S.MapMarginLeft;
   S.MapPlotHeight = Image.height() - S.MapMarginTop - S.MapMarginBottom;
   QPainter painter(&Image);

@@ -18,13 +18,16 @@ namespace {
 
 int truncated(double v) { return int(std::trunc(v)); }
 
-// Puts the screen margins back whatever way the print ends.
+// Puts the screen margins back whatever way the print ends: those the map on
+// the screen was drawn with, which its clicks are read with.
 struct ScreenMargins {
   LineChoiceState& S;
+  const int32_t top = S.MapMarginTop, right = S.MapMarginRight, left = S.MapMarginLeft, bottom = S.MapMarginBottom;
   ~ScreenMargins() {
-    S.MapMarginTop = S.MapMarginRight = 0;
-    S.MapMarginLeft = Plot.AxisHeight;
-    S.MapMarginBottom = Plot.AxisWidth;
+    S.MapMarginTop = top;
+    S.MapMarginRight = right;
+    S.MapMarginLeft = left;
+    S.MapMarginBottom = bottom;
     S.MapPlotWidth = S.MapImageWidth - S.MapMarginLeft - S.MapMarginRight;
     S.MapPlotHeight = S.MapImageHeight - S.MapMarginTop - S.MapMarginBottom;
   }
@@ -69,6 +72,12 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
   const float D = float(QFontMetrics(c.font(), c.device()).height());
 
   float L = 2 * H / ppcx + 3 * D / ppcx, R = 0, B = 2 * H / ppcy + 2 * D / ppcy;
+  // Wide coordinates need more room for the numbers than that.
+  if (ppcx > 0 && ppcy > 0) {
+    const int32_t height = int32_t(std::nearbyint(p.PrintYAxisLength * ppcy));
+    B = std::max(B, float(MapHorizontalAxisMargin(int32_t(std::ceil(B * ppcy)), c.device())) / ppcy);
+    L = std::max(L, float(MapVerticalAxisMargin(S, int32_t(std::ceil(L * ppcx)), height, c.device())) / ppcx);
+  }
   float Wc = p.PrintXAxisLength + L + R, Hc = p.PrintYAxisLength + B, C = 0;
   if (p.PrintWithComment) {
     C = 3.2f * H / ppcy;

@@ -14,6 +14,7 @@
 #include "state/LineChoiceState.h"
 #include "state/ProfileState.h"
 #include "support/PythonScript.h"
+#include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
 using gtest_geometry::GeometryTest;
@@ -56,6 +57,8 @@ class LineMapKmlTest : public GeometryTest {
   }
   void SetUp() override {
     GeometryTest::SetUp();
+    // The map's margins, and so its range, follow the fonts of its numbers.
+    TestApplication();
     ClearLineTraceTables();
     LineChoice.ListRawData = true;
     LineChoice.UseTraceHeaderCoordinates = true;

@@ -214,6 +214,8 @@ class LineMapFilesTest : public GeometryTest {
   }
   void SetUp() override {
     GeometryTest::SetUp();
+    // The map's margins, and so its range, follow the fonts of its numbers.
+    TestApplication();
     ClearLineTraceTables();
     LineChoice.LineMapMode = 1;
     LineChoice.MaxChosenLines = 4;

@@ -1,14 +1,19 @@
-// The line choice's "show profile" as the program shows it: the chosen line in
-// the image window, laid along the line where the map draws it and on the
-// screen, with its scale arrows changing the picture.
+// The line choice as the program shows it: the map's axis numbers whole on
+// the screen and on paper for survey coordinates, and "show profile": the
+// chosen line in the image window, laid along the line where the map draws it
+// and on the screen, with its scale arrows changing the picture.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -16,14 +21,22 @@
 #include <QToolButton>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "PrintWindowAnswer.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "display/ImageWindow.h"
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineMap.h"
+#include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/LineChoiceState.h"
+#include "state/LineSlots.h"
+#include "state/PrintSettings.h"
+#include "state/ProgramFontState.h"
+#include "support/PdfPrinter.h"
+#include "support/PdfProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -101,13 +114,153 @@ TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
         << "frame " << image.frameGeometry().x() << "," << image.frameGeometry().y() << " "
         << image.frameGeometry().width() << " x " << image.frameGeometry().height() << " on a screen of "
         << screen.width() << " x " << screen.height();
-    // Where the map draws the line's first end on the screen.
+    // Where the map draws the line's first end on the screen; along x the
+    // profile's traces start the picture's own axis room in.
     const QPoint lineStart = form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth + 190) : MapPixel(kEast, kNorth - 50));
     if (c.alongY) EXPECT_EQ(image.geometry().top() + LineChoice.MapMarginTop, lineStart.y());
-    else EXPECT_EQ(image.geometry().left() + LineChoice.MapMarginLeft, lineStart.x());
+    else EXPECT_EQ(image.geometry().left() + Slots.PlotMarginLeft, lineStart.x());
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
     prompter_->clear();
   }
+  form.close();
+}
+
+// Whether Text, written in the axis numbers' font, stands whole somewhere in
+// Picture: its ink and the paper a pixel around it, all found together.
+bool ShowsWhole(const QImage& Picture, const std::string& Text) {
+  const QFont& font = ProgramFonts.NumberFont.Font;
+  const QFontMetrics metrics(font, &Picture);
+  const QString text = QString::fromStdString(Text);
+  QImage drawn(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(4, 4 + metrics.ascent()), text);
+  }
+  const auto ink = [](const QImage& i, int x, int y) { return qGray(i.pixel(x, y)) < 128; };
+  QRect box;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (ink(drawn, x, y)) box |= QRect(x, y, 1, 1);
+  box.adjust(-1, -1, 1, 1);
+  for (int y0 = 0; y0 + box.height() <= Picture.height(); ++y0)
+    for (int x0 = 0; x0 + box.width() <= Picture.width(); ++x0) {
+      bool same = true;
+      for (int y = 0; y < box.height() && same; ++y)
+        for (int x = 0; x < box.width() && same; ++x)
+          same = ink(Picture, x0 + x, y0 + y) == ink(drawn, box.left() + x, box.top() + y);
+      if (same) return true;
+    }
+  return false;
+}
+
+// The map drawn from the trace headers shows the numbers of both axes whole,
+// for survey coordinates of every size and sign, and is read back the way it
+// is drawn: a click on the line chooses it.
+TEST_F(LineChoiceInProgramTest, MapShowsItsAxisNumbersWhole) {
+  OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
+  program_->DataAnalysisWindow().interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  form.resize(560, 460);
+  QApplication::processEvents();
+  QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
+  ASSERT_TRUE(form.UseTraceHeaderCoordinates->isChecked());
+
+  struct Case {
+    const char* name;
+    double x, y, dx, dy;  // first trace, step to the next (20 traces)
+    bool distortionFree;
+    std::vector<std::string> numbers;  // on the vertical axis, then the horizontal one
+  };
+  const Case cases[] = {
+      {"UTM.01T", 500000, 5199951, 10, 0, false, {"5199951.0", "500000", "500100"}},
+      {"SOUTH.01T", 500000, 9999900, 0, 10, false, {"9999900", "10000000", "500000.0"}},
+      {"SOUTHFREE.01T", 500000, 9999900, 0, 10, true, {"9999900", "10000000"}},
+      {"LOCAL.01T", -12345.5, -54321.25, 10, 0, false, {"-54321.0", "-12300", "-12200"}},
+      {"SMALL.01T", 0, 0, 1, 0, false, {"-1.0", "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(project_.procData())) fs::remove(e.path());
+    LineSpec line{.traces = 20,
+                  .samples = 40,
+                  .sample = [](int, int) { return 0.0f; },
+                  .header = [c](int t, TTraceRecordWithSamples& h) {
+                    h.ReceiverX = c.x + c.dx * (t - 1);
+                    h.ReceiverY = c.y + c.dy * (t - 1);
+                  }};
+    const bool alongY = c.dy != 0;
+    line.adjust = [alongY] {
+      Profile.ProfileDirectionAxis = alongY ? "Y" : "X";
+      Profile.ProfileConstantAxis = alongY ? "X" : "Y";
+    };
+    WriteLineAt(project_.procData() / c.name, line);
+    if (form.DistortionFree->isChecked() != c.distortionFree)
+      QTest::mouseClick(form.DistortionFree, Qt::LeftButton, {}, QPoint(6, form.DistortionFree->height() / 2));
+    ASSERT_EQ(form.DistortionFree->isChecked(), c.distortionFree);
+    form.ResetChoice->click();
+    ASSERT_EQ(LineChoice.ListedLineCount, 1);
+    const QImage map = form.MapImage().copy();
+    for (const std::string& n : c.numbers) EXPECT_TRUE(ShowsWhole(map, n)) << "\"" << n << "\" is not shown whole";
+    if (c.distortionFree) EXPECT_NEAR(LineChoice.MapXScale, LineChoice.MapYScale, 1e-6 * LineChoice.MapYScale);
+
+    // The middle of the line, where the map draws it and where a click finds it.
+    const QPoint middle = MapPixel(c.x + 9.5 * c.dx, c.y + 9.5 * c.dy);
+    EXPECT_LT(qGray(map.pixel(middle)), 128) << "no line at " << middle.x() << "," << middle.y();
+    QTest::mouseClick(form.DirectionGroup->Item(alongY ? 1 : 0), Qt::LeftButton);
+    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, middle);
+    ASSERT_EQ(form.OutputListBox->count(), 1);
+    EXPECT_EQ(fs::path(form.OutputListBox->item(0)->text().toStdString()).filename(), c.name);
+  }
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  form.close();
+}
+
+// The map printed from the window's print button: the numbers of a UTM
+// northing stand whole on the sheet, inside the printed block and clear of
+// the axis title.
+TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
+  const fs::path pdf = root_ / "map.pdf";
+  QtPrintDevice device;
+  PrintToPdf(device, pdf.string(), 300, QPageSize(QPageSize::A4));
+  PrintDevice* before = SetPrintDevice(&device);
+  PrintSettings.PrintAutoCenter = false;
+  PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
+  PrintSettings.PrintLeftBorder = 1;
+  PrintSettings.PrintUpperBorder = 2;
+  PrintSettings.PrintXAxisLength = 12;
+  PrintSettings.PrintYAxisLength = 8;
+  PrintSettings.PrintWithFrame = true;
+  WriteLine("EAST.01T", false);
+  OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
+  program_->DataAnalysisWindow().interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
+  form.ShowAllLines->click();
+  ASSERT_EQ(LineChoice.ListedLineCount, 1);
+  PressPrintInNextPrintWindow();
+  form.SpeedButton3->click();
+  SetPrintDevice(before);
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf.string());
+  ASSERT_TRUE(fs::exists(pdf));
+
+  const PdfProbe page = ProbePdf(pdf, 100, 1, {});
+  ASSERT_TRUE(page.Read) << page.Output;
+  const PdfWord* number = page.Word("5199950.0");
+  const PdfWord* title = page.Word("[METER]");
+  ASSERT_NE(number, nullptr) << page.Output;
+  ASSERT_NE(title, nullptr) << page.Output;
+  // The frame of the block begins at the left border (1 cm).
+  constexpr double kPointsPerCm = 72 / 2.54;
+  EXPECT_GE(number->X0, 1 * kPointsPerCm);
+  EXPECT_TRUE(number->X0 >= title->X1 || number->Y1 <= title->Y0 || number->Y0 >= title->Y1)
+      << "the number " << number->X0 << ".." << number->X1 << " runs into the title " << title->X0 << ".."
+      << title->X1;
   form.close();
 }
 
