@@ -565,12 +565,10 @@ void TTraceInterpolationProcessing::UpdateMeanPhaseTime() {
 
 void TTraceInterpolationProcessing::Filter1EditChange(int Row) {
   const std::string text = FilterEdit[size_t(Row)]->text().toStdString();
-  if (text.empty() || text == "-") return;
   double v = 0;
-  if (!TryParseReal(text, v)) {
-    ShowErrorOk("'" + text + "' is not a valid floating point value");
-    return;
-  }
+  // A text that is no number (yet) waits for the next key; Start refuses
+  // what is left, naming the row.
+  if (!TryParseReal(text, v)) return;
   CurStepValue(Row) = float(v);
   RecomputeAfterValueChange(Row);
   if (ApplyFilterParameterChange->isChecked()) {
