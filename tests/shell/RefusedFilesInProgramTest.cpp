@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -22,10 +26,13 @@
 #include "picking/PickSaveDialog.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "shell/ProgramProjectFixture.h"
+#include "state/CommentMarkerState.h"
 #include "state/CoreState.h"
 #include "state/PickState.h"
 #include "state/StartupState.h"
+#include "state/TwoColumnDataState.h"
 #include "support/ImportFixtures.h"
 
 namespace fs = std::filesystem;
@@ -337,6 +344,59 @@ TEST_F(RefusedFilesInProgramTest, ADamagedHeaderOpenedInTheWindowLeavesTheLineSh
       w.SpeedButton6->click();
       EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Further files of the 2D window's tools: a marker list ("create" with
+// "ASCII dist.") and additional two-column data. A file that holds nothing
+// the tool can use is refused once; the markers and the curve's file stay.
+TEST_F(RefusedFilesInProgramTest, MarkerAndCurveFilesThatHoldNothingLeaveTheToolsAsTheyWere) {
+  TDataAnalysis& w = OpenRawLine(WriteRawLine(project_, "LINE", HalfMetreLine(30, 32, [](int t, int s) {
+                                                return float((t + s) % 5);
+                                              })));
+  w.editcommentmarker1->trigger();
+  w.CreateCommentMarkersRadioBox->Item(1)->click();  // "ASCII dist."
+  const fs::path good = WriteText("M.TXT", "3 a\r\n10\r\n");
+  chooser_->answers.push_back({good.string()});
+  prompter_->clear();
+  w.CreateCommentMarkers->click();
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_EQ(CommentMarkers.Rows.size(), 2u);
+  const float first = CommentMarkers.Rows[0].Distance, second = CommentMarkers.Rows[1].Distance;
+
+  for (const char* text : {"only words in here\r\nand here\r\n", ""}) {
+    SCOPED_TRACE(text);
+    const fs::path bad = WriteText("BAD.TXT", text);
+    chooser_->answers.push_back({bad.string()});
+    prompter_->clear();
+    w.CreateCommentMarkers->click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"error during opening Ascii-file " + bad.string()});
+    ASSERT_EQ(CommentMarkers.Rows.size(), 2u);
+    EXPECT_EQ(CommentMarkers.Rows[0].Distance, first);
+    EXPECT_EQ(CommentMarkers.Rows[1].Distance, second);
+  }
+
+  const std::string curveBefore = TwoColumnData.TwoColumnDataFileName;
+  for (const char* text : {"distance value\r\nno numbers here\r\n1 only\r\n", ""}) {
+    SCOPED_TRACE(text);
+    const fs::path bad = WriteText("CURVE.TXT", text);
+    chooser_->answers.push_back({bad.string()});
+    prompter_->clear();
+    // The form that opens for a taken file would wait for the user.
+    QTimer::singleShot(500, &w, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    w.add2columdata1->trigger();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"no data found within file " + bad.string()});
+    EXPECT_FALSE(w.add2columdata1->isChecked());
+    EXPECT_EQ(TwoColumnData.TwoColumnDataFileName, curveBefore);
+    prompter_->clear();
+    w.SpeedButton6->click();
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
   }
 }
 
