@@ -521,22 +521,40 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
   if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
       AskYesNo("do you wish to save the actual picks using the automatic filename?"))
     picking.AutoSaveCurrentPicks();
+  // Steps onto the neighbour of the slot's line; false, after the header
+  // reader's message, when that profile is refused. The line shown stays
+  // then, and the next step goes on from the refused profile.
+  const auto stepSlot = [&](int Slot, const std::string& Filter) {
+    std::string& name = Files.DataFileNames[size_t(Slot)];
+    StepAnchor& anchor = stepAnchors_[size_t(Slot - 1)];
+    const std::string before = name;
+    if (!anchor.Refused.empty() && anchor.Line == before) name = anchor.Refused;
+    GetNeighbourDataFile(name, Filter, forward);
+    shortFilesToldOf_.erase(name);
+    bool failed = true;
+    OpenProfileHeader(failed, name, Slot);
+    if (!failed) {
+      anchor = {};
+      return true;
+    }
+    anchor = {name, before};
+    name = before;
+    if (!Files.DataFileNames[1].empty()) MakeLineCurrent(1);
+    return false;
+  };
+  bool stepped = false;
   if (!SpeedButton23->isChecked()) {
     if (SpeedPick->isChecked() && !MayDiscardChangedPicks()) return;
-    GetNeighbourDataFile(Files.DataFileNames[1], SpeedButton8->text().toStdString(), forward);
-    shortFilesToldOf_.erase(Files.DataFileNames[1]);
-    bool failed = true;
-    OpenProfileHeader(failed, Files.DataFileNames[1], 1);
-    if (SpeedPick->isChecked()) picking.Clear(TPickListKind::Current);
-    if (interactivechoice2->isChecked() && IntChoiceForm) IntChoiceForm->FormShow(TLineChoiceSender::DataAnalysis);
+    if (stepSlot(1, SpeedButton8->text().toStdString())) {
+      stepped = true;
+      if (SpeedPick->isChecked()) picking.Clear(TPickListKind::Current);
+      if (interactivechoice2->isChecked() && IntChoiceForm) IntChoiceForm->FormShow(TLineChoiceSender::DataAnalysis);
+    }
   }
   if (Plot.PlotShowSecondLine && (SpeedButton22->isChecked() || SpeedButton23->isChecked()) &&
-      !Files.DataFileNames[2].empty()) {
-    GetNeighbourDataFile(Files.DataFileNames[2], Analysis.SecondFileMode, forward);
-    shortFilesToldOf_.erase(Files.DataFileNames[2]);
-    bool failed = true;
-    OpenProfileHeader(failed, Files.DataFileNames[2], 2);
-  }
+      !Files.DataFileNames[2].empty())
+    stepped = stepSlot(2, Analysis.SecondFileMode) || stepped;
+  if (!stepped) return;
   const bool keep = SpeedButton20->isChecked();
   if (keep) savezoomvalues1Click();
   Reset1Click(Sender);

@@ -401,3 +401,34 @@ TEST_F(RefusedFilesInProgramTest, MarkerAndCurveFilesThatHoldNothingLeaveTheTool
 }
 
 }  // namespace
+
+namespace {
+
+// Stepping with "next" onto a profile whose header is damaged: one message,
+// the line shown before stays and is drawn again without a word, and the
+// step after it goes on past the damaged profile.
+TEST_F(RefusedFilesInProgramTest, SteppingOntoADamagedHeaderSaysItOnce) {
+  const auto sample = [](int t, int s) { return float((t * 3 + s) % 7); };
+  const fs::path a = WriteRawLine(project_, "A", HalfMetreLine(8, 32, sample));
+  const fs::path b = WriteRawLine(project_, "B", HalfMetreLine(8, 32, sample));
+  const fs::path c = WriteRawLine(project_, "C", HalfMetreLine(8, 32, sample));
+  const fs::path header = fs::path(b).replace_extension(".PAR");
+  std::vector<uint8_t> bytes = vtest::ReadBytes(header);
+  bytes.resize(1000);
+  vtest::WriteBytes(header, bytes);
+  TDataAnalysis& w = OpenRawLine(a);
+  prompter_->clear();
+  w.SpeedButton18->click();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"parameterfile " + header.string() + " is incomplete"});
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), a) << "the line shown before stays";
+  prompter_->clear();
+  w.resize(w.width() - 20, w.height() - 10);
+  for (int k = 0; k < 10; ++k) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  w.SpeedButton6->click();
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  w.SpeedButton18->click();
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), c);
+}
+
+}  // namespace
