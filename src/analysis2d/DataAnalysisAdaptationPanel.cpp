@@ -25,6 +25,7 @@
 #include "core/AdaptationFiles.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
+#include "display/AdditionalDataCurve.h"
 #include "display/VelocityOverlays.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -328,7 +329,14 @@ void TDataAnalysis::add2columdata1Click(bool FromMultiOffsetTool) {
       r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
       r.Filter = "all data (*.*)|*.*";
       const FileDialogResult chosen = ChooseFileToOpen(r);
-      if (chosen.Accepted && !chosen.Files.empty()) {
+      const bool accepted = chosen.Accepted && !chosen.Files.empty();
+      if (accepted && !CheckAdditionalDataFile(chosen.Files.front())) {
+        // A file that holds no curve is not taken: the item goes back to off
+        // and the file chosen before stays the curve's file.
+        add2columdata1->setChecked(false);
+        return;
+      }
+      if (accepted) {
         TwoColumnData.TwoColumnDataFileName = chosen.Files.front();
       } else if (TwoColumnData.TwoColumnDataFileName.empty()) {
         // Cancelled before any file was chosen: a curve without a file would

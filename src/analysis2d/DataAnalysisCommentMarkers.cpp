@@ -382,7 +382,10 @@ void TDataAnalysis::CreateCommentMarkersClick() {
     CreateCommentMarkersBatch(kind);
     return;
   }
-  if (!CreateCommentMarkersKeepExisting->isChecked()) CommentMarkers.Rows.clear();
+  const bool fromFile = kind == TMarkerCreationKind::AsciiDistance || kind == TMarkerCreationKind::AsciiXY;
+  // A marker file replaces the rows only once it is read (the reader empties
+  // them then); a cancelled or refused one leaves them.
+  if (!fromFile && !CreateCommentMarkersKeepExisting->isChecked()) CommentMarkers.Rows.clear();
   const std::string primary = Files.DataFileNames[1];
   switch (kind) {
     case TMarkerCreationKind::AsciiDistance:
@@ -396,6 +399,7 @@ void TDataAnalysis::CreateCommentMarkersClick() {
       if (!chosen.Accepted || chosen.Files.empty()) break;
       MarkerBusyCursor busy;
       MakeLineCurrent(1);
+      CommentMarkers.KeepExisting = CreateCommentMarkersKeepExisting->isChecked();
       if (ImportMarkersFromAscii(chosen.Files.front(), kind == TMarkerCreationKind::AsciiXY ? chosen.FilterIndex : 0,
                                  primary))
         UpdateMarkersClick();

@@ -119,6 +119,12 @@ void LoadLayerShowClick(TDataAnalysis& w) {
   r.Filter = "layer show (*.LAY)|*.LAY";
   const FileDialogResult chosen = ChooseFileToOpen(r);
   if (!chosen.Accepted || chosen.Files.empty()) return;
+  // A show that cannot be opened (or its code file) is refused here, once,
+  // instead of at every drawing; the show loaded before stays.
+  LayerShowReader probe;
+  TLayerCodeTable codes;
+  if (!probe.Open(chosen.Files.front(), codes)) return;
+  probe.Close();
   LayerShow.LayerShowFileName = chosen.Files.front();
   w.Reset1Click(TAnalysisSender::None);
   if (w.LayerShowFill->isChecked() && w.LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(w);

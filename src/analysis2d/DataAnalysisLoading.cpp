@@ -208,17 +208,27 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
         AskYesNo("do you wish to save the actual picks using the automatic filename?"))
       picking.AutoSaveCurrentPicks();
     if (!MayDiscardChangedPicks()) return;
-    picking.Clear(TPickListKind::Current);
-    SetAdjustTraceGainMode(false);
     Profile.NumberOfTraces = 0;
     Profile.NumberOfSamples = 0;
   }
+  // The line it replaces, for a file that is refused.
+  const std::string previous = Files.DataFileNames[size_t(Slot)];
+  const std::string previousScratch = Analysis.ScratchText1, previousVelocityName = Files.VelocityFileName;
+  // The picks belong to the line being replaced.
+  const auto dropLinePicks = [&] {
+    if (Slot != 1) return;
+    CurrentAnalysisPicking().Clear(TPickListKind::Current);
+    SetAdjustTraceGainMode(false);
+  };
   Files.DataFileNames[size_t(Slot)].clear();
   FileDialogRequest request;
   request.InitialFolder = dialog.Folder;
   request.Filter = dialog.Filter;
   const FileDialogResult chosen = ChooseFileToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
+  if (!chosen.Accepted || chosen.Files.empty()) {
+    dropLinePicks();
+    return;
+  }
 
   std::string& name = Files.DataFileNames[size_t(Slot)];
   name = chosen.Files.front();
@@ -230,7 +240,16 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   bool failed = true;
   OpenProfileHeader(failed, name, Slot);
   if (!failed && Plot.LoadPlotSettingsAlways && Plot.SplitOverlay && Slot == 1) ReadParameterFile(1, 0, 0);
-  if (failed) return;
+  if (failed) {
+    // The header reader has said why. The line shown before stays, with its
+    // picks; the refused file is not read again at every later drawing.
+    name = previous;
+    Analysis.ScratchText1 = previousScratch;
+    Files.VelocityFileName = previousVelocityName;
+    if (!Files.DataFileNames[1].empty()) MakeLineCurrent(1);
+    return;
+  }
+  dropLinePicks();
 
   if (Slot == 2) {
     Plot.PlotShowSecondLine = true;
@@ -372,6 +391,7 @@ void TDataAnalysis::OpenStartFile() {
     import1Click(TAnalysisSender::None);
     return;
   }
+  const std::string before = Files.DataFileNames[1];
   Files.DataFileNames[1] = name;
   shortFilesToldOf_.erase(name);
   bool ownFolder = false;
@@ -380,8 +400,12 @@ void TDataAnalysis::OpenStartFile() {
   Files.HeaderFileName = HeaderFileNameFromDataName(name);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 0, 0);
-  // The header reader has said why; plotting would only say it again.
-  if (Flags.ParameterFileReadError) return;
+  // The header reader has said why; a refused file is not line 1, or every
+  // later drawing of the window would read it and say it again.
+  if (Flags.ParameterFileReadError) {
+    Files.DataFileNames[1] = before;
+    return;
+  }
   PlotThenLoadTracePositions([&] { Reset1Click(TAnalysisSender::None); });
 }
 
@@ -411,6 +435,8 @@ void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
   LeaveThreeComponentView();
   LeaveGpsSynchronization();
   Slots.ShownLineCount = 2;
+  const std::string previous = Files.DataFileNames[1], previousProject = Dirs.ProjectDirectory;
+  const std::string previousScratch = Analysis.ScratchText1, previousVelocityName = Files.VelocityFileName;
   Dirs.ProjectDirectory = ProjectOfRecentFile(FileName);
   CreateProjectFolders(Dirs.ProjectDirectory);
   Files.DataFileNames[1] = FileName;
@@ -420,12 +446,20 @@ void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
   Files.VelocityFileName = names.VelocityFileName;
   bool failed = true;
   OpenProfileHeader(failed, FileName, 1);
-  if (!failed && Plot.LoadPlotSettingsAlways && Plot.SplitOverlay) {
+  if (failed) {
+    // As for a file chosen in the open dialog: the line shown before stays.
+    Files.DataFileNames[1] = previous;
+    Dirs.ProjectDirectory = previousProject;
+    Analysis.ScratchText1 = previousScratch;
+    Files.VelocityFileName = previousVelocityName;
+    if (!previous.empty()) MakeLineCurrent(1);
+    return;
+  }
+  if (Plot.LoadPlotSettingsAlways && Plot.SplitOverlay) {
     ReadParameterFile(1, 0, 0);
     ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::RecentFile);
   }
   CurrentAnalysisPicking().Clear(TPickListKind::Current);
-  if (failed) return;
   Plot.PlotXScale = Plot.PlotYScale = 1;
   GenerateBoxSizes(true, TAnalysisSender::RecentFile);
   int32_t recordSize = 0;
@@ -487,22 +521,40 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
   if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
       AskYesNo("do you wish to save the actual picks using the automatic filename?"))
     picking.AutoSaveCurrentPicks();
+  // Steps onto the neighbour of the slot's line; false, after the header
+  // reader's message, when that profile is refused. The line shown stays
+  // then, and the next step goes on from the refused profile.
+  const auto stepSlot = [&](int Slot, const std::string& Filter) {
+    std::string& name = Files.DataFileNames[size_t(Slot)];
+    StepAnchor& anchor = stepAnchors_[size_t(Slot - 1)];
+    const std::string before = name;
+    if (!anchor.Refused.empty() && anchor.Line == before) name = anchor.Refused;
+    GetNeighbourDataFile(name, Filter, forward);
+    shortFilesToldOf_.erase(name);
+    bool failed = true;
+    OpenProfileHeader(failed, name, Slot);
+    if (!failed) {
+      anchor = {};
+      return true;
+    }
+    anchor = {name, before};
+    name = before;
+    if (!Files.DataFileNames[1].empty()) MakeLineCurrent(1);
+    return false;
+  };
+  bool stepped = false;
   if (!SpeedButton23->isChecked()) {
     if (SpeedPick->isChecked() && !MayDiscardChangedPicks()) return;
-    GetNeighbourDataFile(Files.DataFileNames[1], SpeedButton8->text().toStdString(), forward);
-    shortFilesToldOf_.erase(Files.DataFileNames[1]);
-    bool failed = true;
-    OpenProfileHeader(failed, Files.DataFileNames[1], 1);
-    if (SpeedPick->isChecked()) picking.Clear(TPickListKind::Current);
-    if (interactivechoice2->isChecked() && IntChoiceForm) IntChoiceForm->FormShow(TLineChoiceSender::DataAnalysis);
+    if (stepSlot(1, SpeedButton8->text().toStdString())) {
+      stepped = true;
+      if (SpeedPick->isChecked()) picking.Clear(TPickListKind::Current);
+      if (interactivechoice2->isChecked() && IntChoiceForm) IntChoiceForm->FormShow(TLineChoiceSender::DataAnalysis);
+    }
   }
   if (Plot.PlotShowSecondLine && (SpeedButton22->isChecked() || SpeedButton23->isChecked()) &&
-      !Files.DataFileNames[2].empty()) {
-    GetNeighbourDataFile(Files.DataFileNames[2], Analysis.SecondFileMode, forward);
-    shortFilesToldOf_.erase(Files.DataFileNames[2]);
-    bool failed = true;
-    OpenProfileHeader(failed, Files.DataFileNames[2], 2);
-  }
+      !Files.DataFileNames[2].empty())
+    stepped = stepSlot(2, Analysis.SecondFileMode) || stepped;
+  if (!stepped) return;
   const bool keep = SpeedButton20->isChecked();
   if (keep) savezoomvalues1Click();
   Reset1Click(Sender);

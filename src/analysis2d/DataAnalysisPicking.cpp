@@ -396,15 +396,19 @@ void TDataAnalysis::LoadPicksInto(TPickListKind List) {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   lastPickFilterIndex_ = chosen.FilterIndex;
   const int format = PickFileFormat(GlobalSettings.CrossholeMode, chosen.FilterIndex);
+  // The first file taken starts the list; the others are added to it.
+  bool taken = false;
   for (size_t i = 0; i < chosen.Files.size(); ++i) {
     TLoadPickRequest load;
     load.FileName = chosen.Files[i];
     load.Format = format;
-    load.NewList = i == 0;
+    load.NewList = !taken;
     load.IntoSaveDialog = current;
     load.CheckAgainstProfile = current;
-    const int before = i == 0 ? 0 : picking.Count(List);
-    const bool read = picking.LoadPickFile(List, load);
+    const int before = taken ? picking.Count(List) : 0;
+    // A refused file leaves the list, its colour and the tools as they were.
+    if (!picking.LoadPickFile(List, load)) continue;
+    taken = true;
     if (current) {
       picking.SetListColor(List, pickColor_);
       if (PickUseLayerShowColorsBox->isChecked()) {
@@ -415,12 +419,10 @@ void TDataAnalysis::LoadPicksInto(TPickListKind List) {
       }
       PhaseFollowerActive->setEnabled(false);
       PhaseFollowerActive->setChecked(false);
-      if (read) {
-        BusyCursor busy;
-        picking.SortPicks(List);
-        RedrawPicks();
-        ReplotThreeComponentPicks(*this);
-      }
+      BusyCursor busy;
+      picking.SortPicks(List);
+      RedrawPicks();
+      ReplotThreeComponentPicks(*this);
     } else {
       // Picks of several files stay apart by their colour.
       if (!GlobalSettings.PickUseCode)
@@ -429,7 +431,7 @@ void TDataAnalysis::LoadPicksInto(TPickListKind List) {
           p.Code = picking.LayerNumber(List) - 1;
           picking.SetPick(List, k, p);
         }
-      if (read) picking.SortPicks(List);
+      picking.SortPicks(List);
     }
   }
   if (!current) LoadDataClick(TAnalysisSender::Plot1);

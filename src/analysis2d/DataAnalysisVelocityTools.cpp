@@ -167,9 +167,12 @@ void TDataAnalysis::AutoLoadCoresOfLine() {
       Dirs.ProjectDirectory + "\\ascii\\" + base + PickAutoLoadPostPosition->text().toStdString() + ".COR";
   std::error_code ec;
   const bool present = std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name)), ec);
-  if (present) Cores.CoreFileName = name;
-  Coredata1->setChecked(present);
-  CoreAdaptation->setEnabled(present);
+  // A file that is refused does not become the core file, and its message is not repeated at every plot.
+  std::string file = name;
+  const bool taken = present && LoadCoreData(file, Files.DataFileNames[1]);
+  if (taken) Cores.CoreFileName = name;
+  Coredata1->setChecked(taken);
+  CoreAdaptation->setEnabled(taken);
 }
 
 void TDataAnalysis::Coredata1Click() {
@@ -180,9 +183,10 @@ void TDataAnalysis::Coredata1Click() {
     r.Filter = "core-files(*.cor)|*.cor";
     r.DefaultExt = "COR";
     const FileDialogResult chosen = ChooseFileToOpen(r);
-    if (chosen.Accepted && !chosen.Files.empty() && !chosen.Files.front().empty()) {
-      Cores.CoreFileName = chosen.Files.front();
-      LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1]);
+    std::string name = chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
+    // A refused file leaves the cores and the core file as they were.
+    if (!name.empty() && LoadCoreData(name, Files.DataFileNames[1])) {
+      Cores.CoreFileName = name;
       Cores.SelectedCore = Cores.SelectedCoreLayer = 0;
       MakeLineCurrent(1);
       int32_t hc = 0, hl = 0;
@@ -573,8 +577,14 @@ void TDataAnalysis::DrawVelocityToolOverlays(int Slot) {
   if (Coredata1 == nullptr) return;
   int32_t hc = 0, hl = 0;
   if (Coredata1->isChecked() && Slot <= 4) {
-    if (Slot == 1 && !SpeedVelAdaptation->isChecked() && !SpeedLayerShow->isChecked())
-      LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1]);
+    if (Slot == 1 && !SpeedVelAdaptation->isChecked() && !SpeedLayerShow->isChecked() &&
+        !LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1])) {
+      // The file has become unreadable since it was chosen: said once, not at every plot.
+      Coredata1->setChecked(false);
+      CoreAdaptation->setEnabled(false);
+    }
+  }
+  if (Coredata1->isChecked() && Slot <= 4) {
     DrawCoreData(Image[Slot]->Picture, Slot, 0, 0, Slots.PlotMarginTop, false, hc, hl,
                  Profile.TimeDimension != Profile.DistanceDimension);
   }

@@ -712,6 +712,12 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
+  // A profile "next"/"prev." stepped onto and refused, and the line of the
+  // slot shown instead: the next step goes on from the refused one.
+  struct StepAnchor {
+    std::string Refused, Line;
+  };
+  std::array<StepAnchor, 2> stepAnchors_;
   // The plot in work is the first picture of a recording just converted, and
   // its colours were taken from the amplitudes it showed.
   bool showAmplitudesOfNextPlot_ = false;

@@ -83,7 +83,6 @@ void ResetAdaptationObjects() {
 bool AdaptationObjectIsValid(const TAdaptationObject& Object) { return Object.Velocity > 0 || Object.Kind >= 2; }
 
 void LoadAdaptationFile(const std::string& FileName, bool& Error, float& XWeight, bool Reset) {
-  if (Reset) ResetAdaptationObjects();
   Error = false;
   std::string bytes;
   if (!ReadWholeAdaptationFile(FileName, bytes)) {
@@ -99,6 +98,8 @@ void LoadAdaptationFile(const std::string& FileName, bool& Error, float& XWeight
     Error = true;
     return;
   }
+  // The list is emptied only for a file that can replace it.
+  if (Reset) ResetAdaptationObjects();
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   if (Reset) Adaptation.AdaptationObjects.XWeight = le::getF32(b, 0);
   std::vector<TAdaptationObject> file(size_t(objects) + 1);

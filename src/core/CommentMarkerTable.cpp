@@ -265,6 +265,8 @@ bool ImportMarkersFromAscii(const std::string& FileName, int32_t FileType, const
     ShowErrorAbort("error during opening Ascii-file " + FileName);
     return false;
   }
+  // The rows shown before stay when the file turns out to hold no marker.
+  const std::vector<TCommentMarkerRow> before = Rows();
   if (!CommentMarkers.KeepExisting) Rows().clear();
   std::string ext;
   FileExtUpper(FileName, ext);
@@ -305,8 +307,10 @@ bool ImportMarkersFromAscii(const std::string& FileName, int32_t FileType, const
     if (!AppendMarkerRow(0, 1, float(distance), CommentOrConstructionChange(rest))) break;
     tracesRead.push_back(traceRead);
   }
-  // Lines of which not one could be read: the file is not a marker list.
-  if (content && Rows().size() == first && first < size_t(kMaxMarkerRows)) {
+  // Lines of which not one could be read, or none at all: the file is not a
+  // marker list.
+  if (Rows().size() == first && first < size_t(kMaxMarkerRows)) {
+    Rows() = before;
     ShowErrorAbort("error during opening Ascii-file " + FileName);
     return false;
   }

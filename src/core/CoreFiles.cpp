@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/FileNameRoutines.h"
@@ -71,6 +72,14 @@ bool CoreNumber(const std::vector<std::string>& items, size_t k, double& v) {
   return k < items.size() && ParseFileNumber(items[k], v);
 }
 
+// A layer value kept in single precision: one beyond its range is no number.
+bool CoreSingle(const std::vector<std::string>& items, size_t k, double& v) {
+  double read = 0;
+  if (!CoreNumber(items, k, read) || std::abs(read) > double(std::numeric_limits<float>::max())) return false;
+  v = read;
+  return true;
+}
+
 int16_t RoundedCode(double v) {
   return int16_t(std::clamp(RoundHalfEven(v), -32768.0, 32767.0));
 }
@@ -92,23 +101,27 @@ bool CoreHasLayers(const TCoreRecord& Core) {
   return false;
 }
 
-void LoadCoreData(std::string& FileName, const std::string& DataFileName) {
+bool LoadCoreData(std::string& FileName, const std::string& DataFileName) {
   std::vector<std::string> lines;
   if (!ReadCoreTextLines(FileName, lines)) {
     ShowErrorAbort("error during assignment of file " + FileName);
-    return;
+    return false;
   }
-  ClearCoreStore();
+  // The cores are read aside: a file that turns out to hold none leaves the
+  // cores loaded before in place.
+  std::vector<TCoreRecord> store(size_t(kMaxCores) + 1);
   int32_t j = 0, i = 0;
+  bool full = false;
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string line = UpperAsciiLetters(lines[n]);
     if (line.compare(0, 4, "CORE") == 0) {
       if (j == kMaxCores) {
         ShowErrorAbort("max. number " + FormatInt(kMaxCores) + " of cores reached");
-        return;
+        full = true;
+        break;
       }
       ++j;
-      TCoreRecord& core = Cores.CoreStore[size_t(j)];
+      TCoreRecord& core = store[size_t(j)];
       core.Name = Utf8Left(line, 20);
       i = 0;
       if (n + 1 < lines.size()) {
@@ -121,22 +134,30 @@ void LoadCoreData(std::string& FileName, const std::string& DataFileName) {
     }
     if (j == 0) {
       ShowErrorAbort("each layerblock must start with the identifier CORE plus any additional identification");
-      return;
+      return false;
     }
     if (i == kMaxCoreLayers) continue;
     ++i;
-    TCoreRecord& core = Cores.CoreStore[size_t(j)];
+    TCoreRecord& core = store[size_t(j)];
     const auto items = CoreLineItems(line);
     bool any = false;
     double v = 0;
     if (CoreNumber(items, 0, v)) { core.LayerCode[i] = RoundedCode(v); any = true; }
-    if (CoreNumber(items, 1, v)) { core.Thickness[i] = float(v); any = true; }
+    if (CoreSingle(items, 1, v)) { core.Thickness[i] = float(v); any = true; }
     if (CoreNumber(items, 2, v)) { core.QualityCode[i] = RoundedCode(v); any = true; }
-    if (CoreNumber(items, 3, v)) { core.MeanVelocity[i] = float(v); any = true; }
-    if (CoreNumber(items, 4, v)) { core.IntervalVelocity[i] = float(v); any = true; }
+    if (CoreSingle(items, 3, v)) { core.MeanVelocity[i] = float(v); any = true; }
+    if (CoreSingle(items, 4, v)) { core.IntervalVelocity[i] = float(v); any = true; }
     if (any) core.LayerCount = i;
   }
-  if (GlobalSettings.CoreUseXYTraceHeaderCoordinates && !DataFileName.empty()) AssignCoresToTracesByXY(DataFileName);
+  if (std::none_of(store.begin() + 1, store.end(), [](const TCoreRecord& c) { return c.LayerCount > 0; })) {
+    // The limit message has already said why the reading stopped.
+    if (!full) ShowErrorAbort("no valid core found within core file " + FileName);
+    return false;
+  }
+  Cores.CoreStore = std::move(store);
+  if (!full && GlobalSettings.CoreUseXYTraceHeaderCoordinates && !DataFileName.empty())
+    AssignCoresToTracesByXY(DataFileName);
+  return true;
 }
 
 void SaveCoreData(std::string& FileName) {

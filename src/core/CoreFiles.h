@@ -9,9 +9,11 @@
 
 void ClearCoreStore();
 bool CoreHasLayers(const TCoreRecord& Core);
-// Reads FileName into Cores.CoreStore; on an open failure the store is kept.
-// DataFileName (may be empty) is the profile used for the trace assignment.
-void LoadCoreData(std::string& FileName, const std::string& DataFileName);
+// Reads FileName into Cores.CoreStore. A file that cannot be read or yields
+// no core with layers is refused with one message, the store kept, and
+// false returned. DataFileName (may be empty) is the profile used for the
+// trace assignment.
+bool LoadCoreData(std::string& FileName, const std::string& DataFileName);
 void SaveCoreData(std::string& FileName);
 // Name loses its extension and returns the written path (ProjectDirectory\ASCII\name.VLA).
 void SaveCoreVLAFile(std::string& Name);

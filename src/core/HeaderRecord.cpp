@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "core/AxisCaptions.h"
 #include "core/AxisTitles.h"
@@ -180,6 +181,10 @@ int64_t readPrefix(const std::filesystem::path& path, uint8_t* data, size_t size
 
 // Checks what the rest of the program relies on before a record is unpacked.
 // Returns the message for a record that must be refused, or an empty text.
+// Beyond 2^52 samples from time 0 a double no longer tells neighbouring
+// samples apart.
+constexpr double kLargestSampleIndex = 4503599627370496.0;
+
 std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name) {
   const int32_t samples = le::getI32(rec.data(), kNumberOfSamples);
   // Old-layout files keep the count as int16, so 32,768..65,000 may arrive
@@ -197,10 +202,21 @@ std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name)
                      {kTimeIncrement, "timeincrement"},
                      {kTimeRange, "timerange"},
                      {kStartTime, "starttime"}};
+  const auto refused = [&](const char* what, double value) {
+    return NamedValue(what, value) + " in parameterfile " + ShownName(name);
+  };
   for (const auto& v : kAxisValues) {
     const double value = le::getF64(rec.data(), v.offset);
-    if (!std::isfinite(value)) return NamedValue(v.what, value) + " in parameterfile " + ShownName(name);
+    if (!std::isfinite(value)) return refused(v.what, value);
+    // The increments and the range are held in single precision.
+    if (v.offset != kStartTime && std::fabs(value) > double(std::numeric_limits<float>::max()))
+      return refused(v.what, value);
   }
+  // The time axis is laid on the sample grid counted from time 0: a start
+  // time too far from 0 for whole samples to be told apart cannot be plotted.
+  const double start = le::getF64(rec.data(), kStartTime);
+  const double dt = double(float(le::getF64(rec.data(), kTimeIncrement)));
+  if (dt > 0 && std::fabs(start) / dt > kLargestSampleIndex) return refused("starttime", start);
   return {};
 }
 

@@ -50,6 +50,23 @@ bool ReadAdditionalData(std::vector<DataPoint>& points, bool MultiColumn, int XC
 
 }  // namespace
 
+bool CheckAdditionalDataFile(const std::string& FileName) {
+  std::ifstream in(ResolveCaseInsensitive(FromStoredName(FileName)), std::ios::binary);
+  if (FileName.empty() || !in) {
+    ShowErrorAbort("error during assignment of file " + FileName);
+    return false;
+  }
+  std::string line;
+  for (int n = 0; n < kMaxDataLines && std::getline(in, line); ++n) {
+    int numbers = 0;
+    double v = 0;
+    for (const auto field : LineFields(line))
+      if (ParseFileNumber(field, v) && ++numbers == 2) return true;
+  }
+  ShowErrorAbort("no data found within file " + FileName);
+  return false;
+}
+
 bool GetAdditionalDataRange(float& Min, float& Max, bool MultiColumn, int ValueColumn) {
   std::vector<DataPoint> points;
   if (!ReadAdditionalData(points, MultiColumn, 1, ValueColumn)) return false;

@@ -2,7 +2,11 @@
 // The curve of an additional two-column data file (TwoColumnData settings)
 // over the primary line or in its own strip above it.
 #include <QImage>
+#include <string>
 
+// True when FileName holds a line of at least two numbers, the least a curve
+// needs; false, after one message, when it cannot be read or holds none.
+bool CheckAdditionalDataFile(const std::string& FileName);
 // Smallest and largest value of the file; false (reported) when it cannot be read.
 bool GetAdditionalDataRange(float& Min, float& Max, bool MultiColumn, int ValueColumn);
 // Data1Width is the width of the primary line's picture (the strip follows it).

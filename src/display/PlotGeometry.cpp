@@ -68,7 +68,10 @@ void SetPixelsPerSampleScale(int dataHeight) {
 
 double SnapTimeToSampleGrid(double t, double TimeIncrement) {
   if (TimeIncrement <= 0) return t;
-  int64_t k = RoundToInt64(t / TimeIncrement);
+  // Beyond the integer range the time lies on the grid as far as a double can tell.
+  const double samples = t / TimeIncrement;
+  if (!(std::fabs(samples) < 4.0e18)) return t;
+  int64_t k = RoundToInt64(samples);
   if (t < 0) --k;
   return double(k) * TimeIncrement;
 }

@@ -400,6 +400,16 @@ bool ReadGeometryTable(ProjectHeaderTableModel& m, const std::string& Path) {
       if (!line.empty()) lines.push_back(Cp1252ToUtf8(line));
     }
   }
+  // A table that lists no file the project holds leaves the table shown before.
+  if (lines.empty()) {
+    ShowErrorAbort("no file entry found within table file " + Path);
+    return false;
+  }
+  const ProjectHeaderTableModel tableBefore = m;
+  const ProjectHeaderTableState stateBefore = ProjectHeaderTable;
+  const auto listBefore = Import.FileNameList;
+  const int32_t countBefore = Import.FileNameListCount;
+  const std::string folderBefore = Dirs.ProcDataDirectory;
   Dirs.ProcDataDirectory = Dirs.ProjectDirectory + (m.Filepath == "rawdata" ? "\\rohdata\\" : "\\procdata\\");
   ProjectHeaderTableState& t = ProjectHeaderTable;
   const size_t usable = std::min(lines.size(), size_t(kFileNameListCapacity));
@@ -434,6 +444,14 @@ bool ReadGeometryTable(ProjectHeaderTableModel& m, const std::string& Path) {
     }
   }
   if (missing) ShowInformation("some files not found - they are not taken within the table");
+  if (Import.FileNameListCount == 0) {
+    m = tableBefore;
+    ProjectHeaderTable = stateBefore;
+    Import.FileNameList = listBefore;
+    Import.FileNameListCount = countBefore;
+    Dirs.ProcDataDirectory = folderBefore;
+    return false;
+  }
   if (!t.SameDataType) ShowWarning(kDifferentTypes);
   return true;
 }

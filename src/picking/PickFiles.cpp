@@ -156,7 +156,9 @@ int32_t HeaderCountOfFile(const std::string& name) {
 void LoadBinaryPickFile(int32_t& Count, TPickList& List, bool& Error, const std::string& FileName, bool ResetCount,
                         bool HeaderOnly, bool DataLoaded) {
   const int64_t size = FileSizeOrMinusOne(DiskPath(FileName));
-  if (size < 0) {
+  // An empty file holds no picks in any layout; it is refused under its own
+  // name, not under the companion a legacy block file would have.
+  if (size <= 0) {
     ShowErrorAbort(OpeningErrorText(FileName));
     Error = true;
     return;
@@ -264,17 +266,11 @@ void NoteCurrentPicksStored(const TPickList& List) {
 }
 
 void LoadPickFileInto(int32_t& Count, TPickList& List, bool& Error, std::string& FileName, bool ResetCount,
-                      bool SetFileNameEdit, bool HeaderOnly, int32_t Format, bool DataLoaded) {
+                      bool HeaderOnly, int32_t Format, bool DataLoaded) {
   Error = false;
   if (FileName.empty()) {
     Error = true;
     return;
-  }
-  if (SetFileNameEdit) {
-    std::string base;
-    ExtractFileNameUpper(FileName, base);
-    StripFileExt(base);
-    PickSaveDialog.FileNameEdit = base;
   }
   if (Format == kPickFormatTomography3D || Format == kPickFormatTomography2D) {
     if (!TomographyLayoutOfFile(FileName, Format)) {
@@ -294,8 +290,17 @@ void LoadPickFileInto(int32_t& Count, TPickList& List, bool& Error, std::string&
 
 void LoadPickFile(int32_t& Count, TPickList& List, bool& Error, std::string& FileName, bool ResetCount,
                   bool SetFileNameEdit, bool HeaderOnly, int32_t Format, bool DataLoaded) {
-  LoadPickFileInto(Count, List, Error, FileName, ResetCount, SetFileNameEdit, HeaderOnly, Format, DataLoaded);
-  if (!Error && ResetCount && !HeaderOnly) NoteCurrentPicksStored(List);
+  LoadPickFileInto(Count, List, Error, FileName, ResetCount, HeaderOnly, Format, DataLoaded);
+  if (Error) return;
+  if (ResetCount && !HeaderOnly) NoteCurrentPicksStored(List);
+  // Only a file that was taken becomes the save dialog's name: a refused one
+  // would be overwritten by the next save there.
+  if (SetFileNameEdit) {
+    std::string base;
+    ExtractFileNameUpper(FileName, base);
+    StripFileExt(base);
+    PickSaveDialog.FileNameEdit = base;
+  }
 }
 
 namespace {

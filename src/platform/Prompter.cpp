@@ -7,7 +7,23 @@
 namespace {
 ScriptedPrompter g_defaultPrompter;
 Prompter* g_prompter = nullptr;
+MessageHold g_hold = nullptr;
+
+void ShowError(const std::string& text, PromptButton button) {
+  const std::string shown = WithSystemSeparators(text);
+  if (g_hold && g_hold(PromptKind::Error, shown, button)) return;
+  CurrentPrompter().message(PromptKind::Error, shown, button);
+}
 }  // namespace
+
+void SetMessageHold(MessageHold hold) { g_hold = hold; }
+
+bool IsConversionMessage(const std::string& text) {
+  if (text.empty() || text.front() != '\'') return false;
+  for (const char* tail : {"' is not a valid floating point value", "' is not a valid integer value"})
+    if (text.find(tail) != std::string::npos) return true;
+  return false;
+}
 
 Prompter& CurrentPrompter() { return g_prompter ? *g_prompter : g_defaultPrompter; }
 Prompter* SetPrompter(Prompter* prompter) {
@@ -16,15 +32,9 @@ Prompter* SetPrompter(Prompter* prompter) {
   return old;
 }
 
-void ShowErrorAbort(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Abort);
-}
-void ShowErrorCancel(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Cancel);
-}
-void ShowErrorOk(const std::string& text) {
-  CurrentPrompter().message(PromptKind::Error, WithSystemSeparators(text), PromptButton::Ok);
-}
+void ShowErrorAbort(const std::string& text) { ShowError(text, PromptButton::Abort); }
+void ShowErrorCancel(const std::string& text) { ShowError(text, PromptButton::Cancel); }
+void ShowErrorOk(const std::string& text) { ShowError(text, PromptButton::Ok); }
 void ShowWarning(const std::string& text) {
   CurrentPrompter().message(PromptKind::Warning, WithSystemSeparators(text), PromptButton::Ok);
 }

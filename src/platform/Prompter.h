@@ -29,6 +29,14 @@ Prompter& CurrentPrompter();
 // nullptr restores the built-in scripted one; returns the one installed before.
 Prompter* SetPrompter(Prompter* prompter);
 
+// A hold on error messages: returns true when it keeps the message back
+// (number edits hold the conversion message of a text still being typed).
+using MessageHold = bool (*)(PromptKind kind, const std::string& text, PromptButton button);
+void SetMessageHold(MessageHold hold);
+// The platform's conversion message: "'<text>' is not a valid floating
+// point value" or "... integer value", with or without the edit's name.
+bool IsConversionMessage(const std::string& text);
+
 // The messages and questions below show the stored names in their texts
 // with this system's separator (WithSystemSeparators).
 void ShowErrorAbort(const std::string& text);   // error box, Abort button

@@ -133,13 +133,13 @@ bool WriteEditValueFile(const std::string& StepName, const std::string& Extensio
   return true;
 }
 
-void ReadEditValueFile(const std::string& FileName) {
-  if (FileName.empty()) return;
+bool ReadEditValueFile(const std::string& FileName) {
+  if (FileName.empty()) return true;
   const std::string step = CurrentStep.CurStepName;
   const RowKind kind = RowKindOf(step);
   std::ifstream f(ResolveCaseInsensitive(FromStoredName(FileName)), std::ios::binary);
   if (!f.is_open()) ShowErrorAbort("error during reading file " + FileName);
-  if (kind == RowKind::None) return;
+  if (kind == RowKind::None) return f.is_open();
 
   EditValueTableState& t = EditValueTable;
   const int32_t before = RowCount();
@@ -168,10 +168,11 @@ void ReadEditValueFile(const std::string& FileName) {
   }
   for (int32_t i = count + 1; i <= before; ++i) ZeroRow(t, i);
   t.EditValueCount = count;
-  if (!f.is_open()) return;
+  if (!f.is_open()) return false;
   if (count == kMaxEditValues)
     ShowWarning("max. number " + std::to_string(kMaxEditValues) + " of edit values reached");
   if (gainY) ApplyManualGainFile(FileName);
+  return count > 0;
 }
 
 void FillPeriodicEditValues(bool Reset, float First, float Last, float Period, float Width) {

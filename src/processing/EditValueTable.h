@@ -36,8 +36,9 @@ bool WriteEditValueFile(const std::string& StepName, const std::string& Extensio
 // 32,000 rows ("max. number 32000 of edit values reached", warning, when that
 // many were read). A file that cannot be opened: "error during reading file "
 // + name (error, Abort) and an empty table. Another step, or an empty name,
-// leaves the table as it was.
-void ReadEditValueFile(const std::string& FileName);
+// leaves the table as it was. False when the file could not be opened or
+// gave no row.
+bool ReadEditValueFile(const std::string& FileName);
 
 // Rows (n, n + w) for the traces n = trace of First, + step ... up to the
 // trace of Last, step and w the traces of Period and Width (at least 1);

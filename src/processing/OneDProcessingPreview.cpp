@@ -110,12 +110,9 @@ void TOneDProcessing::ShowMaxAngleTravelTime() {
 void TOneDProcessing::Filter1EditChange(int Row) {
   const std::string text = FilterEdit[size_t(Row)]->text().toStdString();
   double value = 0;
-  if (!TryParseReal(text, value)) {
-    // The beginning of a number ("-", "1e") waits for the next key; Start
-    // refuses what is left unfinished.
-    if (!IsNumberPrefix(text)) ShowErrorOk("'" + text + "' is not a valid floating point value");
-    return;
-  }
+  // A text that is no number (yet) waits for the next key; Start refuses
+  // what is left, naming the row.
+  if (!TryParseReal(text, value)) return;
   CurStepValue(Row) = float(value);
   if (Row == 1) {
     if (SnapFrequencyResampling()) FilterEdit[1]->setText(QString::fromStdString(FormatGeneral(CurStepValue(1), 7)));

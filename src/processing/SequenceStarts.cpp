@@ -191,7 +191,8 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   st.CurStepName.clear();
 }
 
-bool LoadFlowWithDialog(SequenceStartHost& Host) {
+bool LoadFlowWithDialog(SequenceStartHost& Host, bool* Refused) {
+  if (Refused) *Refused = false;
   FileDialogRequest request;
   request.Title = "load sequence processing";
   request.InitialFolder = Dirs.ProjectDirectory;
@@ -199,8 +200,13 @@ bool LoadFlowWithDialog(SequenceStartHost& Host) {
   request.FileName = Host.FlowDialogFileName();
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty() || chosen.Files.front().empty()) return false;
+  // A refused file does not become the dialog's flow file (nor a batch's).
+  if (!LoadFlowFile(chosen.Files.front(), CurrentStep.ProcessingFlow)) {
+    if (Refused) *Refused = true;
+    return false;
+  }
   Host.FlowDialogFileName() = chosen.Files.front();
-  return LoadFlowFile(chosen.Files.front(), CurrentStep.ProcessingFlow);
+  return true;
 }
 
 bool SaveFlowWithDialog() {
@@ -221,7 +227,9 @@ void GenerateBatchFileWithDialogs(SequenceStartHost& Host) {
   const std::string batchName = Dirs.ProjectDirectory + "\\" + answer + ".SEQ";
   std::string shown;
   TakeProcessingLabelText(Host.LabelText(), shown);
-  LoadFlowWithDialog(Host);
+  bool refused = false;
+  LoadFlowWithDialog(Host, &refused);
+  if (refused) return;
   TBatchFile batch;
   batch.FlowFile = Host.FlowDialogFileName();
   if (batch.FlowFile.empty()) return;

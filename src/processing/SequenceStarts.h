@@ -38,8 +38,8 @@ bool StartFlowOnCurrentLine(SequenceStartHost& Host);
 // ImportDirectory are set already; no question and no file dialog.
 void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch = false, int BatchCount = 0);
 // Loads a flow into ProcessingFlow through the dialog's flow-file dialog;
-// false when cancelled or unreadable.
-bool LoadFlowWithDialog(SequenceStartHost& Host);
+// false when cancelled or refused (Refused, when given, tells which).
+bool LoadFlowWithDialog(SequenceStartHost& Host, bool* Refused = nullptr);
 // Saves ProcessingFlow through a save dialog.
 bool SaveFlowWithDialog();
 void GenerateBatchFileWithDialogs(SequenceStartHost& Host);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
@@ -206,10 +207,10 @@ void TTraceInterpolationProcessing::LoadEditValuesClick() {
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::string file = chosen.Files.front();
-  lastOpenedFile_ = file;
   const std::string name = SelectedName();
   EditValueTableState& t = EditValueTable;
   if (name == "correct 3Dtopography") {
+    lastOpenedFile_ = file;
     OneDDialog.TopographyFileName = file;
     return;
   }
@@ -230,13 +231,18 @@ void TTraceInterpolationProcessing::LoadEditValuesClick() {
     CurrentTraceProcessingHost().ReplotProfile();
     return;
   }
-  if (name == "markerinterpol" && MarkerInterpolIgnoreTraceNumbers->isChecked()) {
-    const std::vector<int32_t> traces = t.EditValueTraceNumbers;
-    ReadEditValueFile(file);
-    for (int32_t i = 1; i <= t.EditValueCount; ++i) t.EditValueTraceNumbers[size_t(i)] = traces[size_t(i)];
-  } else {
-    ReadEditValueFile(file);
+  // A file that cannot be read, or holds no row, leaves the table (and the
+  // gain curve a start names) as they were.
+  const EditValueTableState kept = t;
+  if (!ReadEditValueFile(file)) {
+    const bool opened = CanOpenFile(file);
+    t = kept;
+    if (opened) ShowErrorAbort("error during reading file " + file);
+    return;
   }
+  lastOpenedFile_ = file;
+  if (name == "markerinterpol" && MarkerInterpolIgnoreTraceNumbers->isChecked())
+    for (int32_t i = 1; i <= t.EditValueCount; ++i) t.EditValueTraceNumbers[size_t(i)] = kept.EditValueTraceNumbers[size_t(i)];
   SetEditToStringGrid();
   if (name == "manual gain (y)")
     PlotGainCurveDb(true);
@@ -567,12 +573,10 @@ void TTraceInterpolationProcessing::UpdateMeanPhaseTime() {
 
 void TTraceInterpolationProcessing::Filter1EditChange(int Row) {
   const std::string text = FilterEdit[size_t(Row)]->text().toStdString();
-  if (text.empty() || text == "-") return;
   double v = 0;
-  if (!TryParseReal(text, v)) {
-    ShowErrorOk("'" + text + "' is not a valid floating point value");
-    return;
-  }
+  // A text that is no number (yet) waits for the next key; Start refuses
+  // what is left, naming the row.
+  if (!TryParseReal(text, v)) return;
   CurStepValue(Row) = float(v);
   RecomputeAfterValueChange(Row);
   if (ApplyFilterParameterChange->isChecked()) {

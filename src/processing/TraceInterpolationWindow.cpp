@@ -1022,9 +1022,25 @@ std::string TTraceInterpolationProcessing::ChooseCorridorStackVelocityFile() con
 
 TStepImages TTraceInterpolationProcessing::RunImages() const { return {nullptr, Image1, Image2, Image3, Image4, nullptr}; }
 
+// A step runs with the values its rows show: a row left with a text that is
+// no number stops the start, named by its label.
+bool TTraceInterpolationProcessing::ParameterRowsHoldNumbers() {
+  for (int r = 1; r <= 4; ++r) {
+    const QLineEdit* edit = FilterEdit[size_t(r)];
+    const std::string text = edit->text().toStdString();
+    double value = 0;
+    // A row a step does not use may stay empty.
+    if (!edit->isEnabled() || !edit->isVisibleTo(this) || text.empty() || TryParseReal(text, value)) continue;
+    ShowErrorOk("'" + text + "' is not a valid floating point value (" + FilterLabel[size_t(r)]->text().toStdString() +
+                ")");
+    return false;
+  }
+  return true;
+}
+
 void TTraceInterpolationProcessing::StartClick() {
   DisplayTrace.DisplayCompensateStripes = false;
-  if (!StepStartAllowed()) return;
+  if (!StepStartAllowed() || !ParameterRowsHoldNumbers()) return;
   const std::string name = SelectedName();
   bool shown = false;
   {

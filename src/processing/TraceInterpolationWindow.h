@@ -177,6 +177,7 @@ class TTraceInterpolationProcessing : public QWidget {
   void OpenWithCaption(const std::string& Caption);
   void ExitClick();
   void StartClick();
+  bool ParameterRowsHoldNumbers();
   // Image1 .. Image4, where the runs show the traces in work.
   TStepImages RunImages() const;
   // "VSP corridor stack": the 1D velocity file of the input's own name, or

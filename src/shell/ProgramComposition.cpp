@@ -24,6 +24,7 @@
 #include "output/VorlenPrint.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
+#include "platform/NumberEditTyping.h"
 #include "platform/Progress.h"
 #include "platform/ServiceSlot.h"
 #include "processing/AutoPickKernel.h"
@@ -50,6 +51,7 @@ struct ProgramComposition::Links {
 ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::make_unique<Links>()) {
   // Before the first window: buttons are polished under the Enter rule.
   InstallWindowKeyRules(true);
+  InstallNumberEditTyping(true);
   // Services of the lower folders, before any window asks for them.
   InstallCorePositionInterpolation();
   InstallGeometryInputAdapters();
@@ -124,6 +126,7 @@ ProgramComposition::~ProgramComposition() {
   ProcessingStatus = nullptr;
   delete mainWindow_;
   InstallWindowKeyRules(false);
+  InstallNumberEditTyping(false);
   // Nothing installed here outlives the program it served.
   ForEachServiceSlot([](ServiceSlotBase& slot) { slot.Clear(); });
 }

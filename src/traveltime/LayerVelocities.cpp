@@ -94,8 +94,13 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
     request.DefaultExt = "COR";
     const FileDialogResult chosen = ChooseFileToOpen(request);
     if (!chosen.Accepted || chosen.Files.empty()) return stop("no coredata file loaded");
-    Cores.CoreFileName = chosen.Files[0];
-    LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1]);
+    std::string name = chosen.Files[0];
+    // The reader has said why a file is refused.
+    if (!LoadCoreData(name, Files.DataFileNames[1])) {
+      Error = true;
+      return;
+    }
+    Cores.CoreFileName = name;
   }
   if (calibration && reference == 0) return stop("reference signal amplitude = 0 - please check");
   const double countD = RoundHalfEven((double(S.LayerShowEnd) - S.LayerShowStart) / traceInc) + 1;

@@ -584,6 +584,11 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
   const bool ascii = Kind == kLoad ? (g_lastFilterIndex >= 2 && g_lastFilterIndex <= 5)
                                    : (g_lastFilterIndex == 2 || g_lastFilterIndex == 3);
   request.InitialFolder = Dirs.ProjectDirectory + (ascii ? "\\ASCII\\" : "\\LINEDATA\\");
+  // What a load of files that are all refused gives back.
+  const std::string timeBefore = Profile.TimeDimension, distanceBefore = Profile.DistanceDimension;
+  const TPickList setBefore = set;
+  const int32_t countBefore = count;
+  const bool secondBefore = secondtraveltimes1->isChecked();
   if (Kind == kLoad) {
     Profile.TimeDimension = "ms";
     Profile.DistanceDimension = GlobalSettings.ModDefDistDimChoice;
@@ -597,30 +602,19 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   g_lastFilterIndex = chosen.FilterIndex;
   const int format = chosen.FilterIndex;
-  if (Kind == kLoad) {
-    LastLoadedFiles = chosen.Files;
-    LastLoadedFormat = format;
-  }
-  if (Kind == kLoad) {
-    if (chosen.Files.size() == 1) {
-      std::string name;
-      ExtractFileNameUpper(chosen.Files[0], name);
-      StripFileExt(name);
-      FileNameEdit->setText(QString::fromStdString(name));
-    } else {
-      FileNameEdit->clear();
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
+  if (Kind == kLoad) QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool wasEmpty = count == 0;
+  // The first file taken starts the set of a load; refused files add nothing.
+  bool taken = false;
   for (size_t i = 0; i < chosen.Files.size(); ++i) {
-    const int32_t before = Kind == kLoad && i == 0 ? 0 : count;
+    const int32_t before = Kind == kLoad && !taken ? 0 : count;
     std::string name = chosen.Files[i];
     bool error = false;
-    LoadPickFile(count, set, error, name, Kind == kLoad && i == 0, false, false, format, false);
+    LoadPickFile(count, set, error, name, Kind == kLoad && !taken, false, false, format, false);
     if (error) continue;
+    const bool first = !taken && (Kind == kLoad || (Kind == kAdd && wasEmpty));
+    taken = true;
     if (Kind == kLoad && format != 1) continue;
-    const bool first = i == 0 && (Kind == kLoad || (Kind == kAdd && wasEmpty));
     if (first) {
       if (set.Header.PickDistanceUnit.empty()) set.Header.PickDistanceUnit = GlobalSettings.ModDefDistDimChoice;
       if (set.Header.PickTimeUnit.empty()) set.Header.PickTimeUnit = "ms";
@@ -633,10 +627,32 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
     ReconcileUnits(set, before + 1, count);
     if (UnitsDiffer(set)) ShowWarning("time or distance-dimension are different - please check");
   }
+  if (Kind == kLoad) QApplication::restoreOverrideCursor();
+  if (!taken) {
+    // Every file was refused, each with its message: the travel times and
+    // the file name they are saved under stay as they were.
+    Profile.TimeDimension = timeBefore;
+    Profile.DistanceDimension = distanceBefore;
+    if (Kind == kLoadSecond) {
+      set = setBefore;
+      count = countBefore;
+      secondtraveltimes1->setChecked(secondBefore);
+    }
+    return;
+  }
   if (Kind == kLoad) {
+    LastLoadedFiles = chosen.Files;
+    LastLoadedFormat = format;
+    if (chosen.Files.size() == 1) {
+      std::string name;
+      ExtractFileNameUpper(chosen.Files[0], name);
+      StripFileExt(name);
+      FileNameEdit->setText(QString::fromStdString(name));
+    } else {
+      FileNameEdit->clear();
+    }
     if (Profile.DistanceDimension != "METER" && Profile.DistanceDimension != "FOOT")
       ShowWarning("distance-dimension must be meter or foot - please check");
-    QApplication::restoreOverrideCursor();
   }
   if (Kind == kLoadSecond) {
     if (count > 0) {

@@ -125,6 +125,30 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
   Error = false;
 }
 
+bool CheckVelocityFile1D(const std::string& FileName) {
+  std::vector<std::string> lines;
+  if (!ReadModelTextLines(FileName, lines)) {
+    ShowErrorOk("1D-velocityfile " + FileName + " not found");
+    return false;
+  }
+  // The rows as the reader takes them: up to the first empty line, each a
+  // depth and a velocity.
+  int32_t rows = 0;
+  bool words = false;
+  for (size_t k = 3; k < lines.size() && rows < kVelocityModelRows && !lines[k].empty(); ++k, ++rows) {
+    int32_t position = 1;
+    bool depthRead = false, velocityRead = false;
+    NextItemValue(lines[k], position, &depthRead);
+    NextItemValue(lines[k], position, &velocityRead);
+    words = words || !depthRead || !velocityRead;
+  }
+  if (rows == 0 || words) {
+    ShowErrorOk("1D-velocityfile " + FileName + " holds no velocities");
+    return false;
+  }
+  return true;
+}
+
 bool WriteVelocityFile1D(const std::string& FileName, const std::string& Title, const TVelocityModelArray& Velocities,
                          const TVelocityModelArray& Depths, const std::string& Label, int32_t& Count,
                          float Position, float SecondValue, bool AskOverwrite) {
@@ -154,7 +178,6 @@ bool WriteVelocityFile1D(const std::string& FileName, const std::string& Title, 
 void Read2DModelFile(std::vector<std::string>& ModelList, int32_t& Count, const std::string& FileName,
                      bool& Error) {
   Error = false;
-  Count = 0;
   std::vector<std::string> lines;
   if (!ReadModelTextLines(FileName, lines)) {
     ShowErrorAbort("error during opening 2D-file");
@@ -173,15 +196,18 @@ void Read2DModelFile(std::vector<std::string>& ModelList, int32_t& Count, const 
                 " 1D-models - further models are ignored");
     n = kMaxVelocityModelFiles;
   }
-  if (ModelList.size() < size_t(kMaxVelocityModelFiles) + 1) ModelList.resize(size_t(kMaxVelocityModelFiles) + 1);
-  for (int32_t i = 1; i <= n && size_t(i) < lines.size(); ++i) {
-    ModelList[size_t(i)] = Utf8Left(lines[size_t(i)], kVelocityModelFileNameLength);
-    Count = i;
-  }
-  if (Count <= 0) {
+  // The list held before stays when the file names no model.
+  std::vector<std::string> read(1);
+  for (int32_t i = 1; i <= n && size_t(i) < lines.size(); ++i)
+    read.push_back(Utf8Left(lines[size_t(i)], kVelocityModelFileNameLength));
+  if (read.size() <= 1) {
     ShowErrorAbort("no 1D-models found");
     Error = true;
+    return;
   }
+  if (ModelList.size() < size_t(kMaxVelocityModelFiles) + 1) ModelList.resize(size_t(kMaxVelocityModelFiles) + 1);
+  std::copy(read.begin() + 1, read.end(), ModelList.begin() + 1);
+  Count = int32_t(read.size()) - 1;
 }
 
 std::string VelocityModelFilePath(const std::string& Name) {

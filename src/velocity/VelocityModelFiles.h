@@ -21,6 +21,11 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
                         TVelocityModelArray& Depths, std::string& Label, int32_t& Count, float& Position,
                         float& SecondValue, bool& Error, bool ConvertTimeUnits);
 
+// Whether FileName is a 1D model ReadVelocityFile1D takes; false after one
+// message ("... not found", "... holds no velocities") when it is not, so a
+// command can refuse it before it replaces the model it holds.
+bool CheckVelocityFile1D(const std::string& FileName);
+
 // Writes rows 1..Count + 1. With AskOverwrite an existing file is replaced
 // only on Yes. False when nothing was written; a file that cannot be created
 // is reported.

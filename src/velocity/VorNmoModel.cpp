@@ -302,6 +302,8 @@ void TVorNmoForm::loadmodel1Click() {
   r.Filter = "1D-model(*.vel)|*.vel";
   r.FileName = VelocityModels.Vel1DFileName;
   const FileDialogResult chosen = ChooseFileToOpen(r);
+  // A file that is no model leaves the model and its name as they were.
+  if (chosen.Accepted && !chosen.Files.empty() && !CheckVelocityFile1D(chosen.Files[0])) return;
   if (chosen.Accepted && !chosen.Files.empty()) VelocityModels.Vel1DFileName = chosen.Files[0];
   LoadVelocityModel(true);
   RedrawAnalysis(true);
@@ -335,6 +337,11 @@ void TVorNmoForm::showsecondmodel1Click() {
     r.Filter = "1D-model(*.vel)|*.vel";
     const FileDialogResult chosen = ChooseFileToOpen(r);
     SecondModelFile = chosen.Accepted && !chosen.Files.empty() ? chosen.Files[0] : std::string();
+    // Refused once here, not at every drawing of the model.
+    if (!SecondModelFile.empty() && !CheckVelocityFile1D(SecondModelFile)) {
+      SecondModelFile.clear();
+      showsecondmodel1->setChecked(false);
+    }
   }
   Reset();
 }
@@ -663,10 +670,8 @@ void TVorNmoForm::TwoDModelLoadClick() {
   int32_t count = 0;
   bool error = false;
   Read2DModelFile(list, count, chosen.Files[0], error);
-  if (error) {
-    TwoDModelName->clear();
-    return;
-  }
+  // A refused list leaves the one shown before.
+  if (error) return;
   TwoDModelName->setText(QString::fromStdString(chosen.Files[0]));
   TwoDModelList.assign(list.begin() + 1, list.begin() + 1 + count);
   ShowTwoDModelExtent();

@@ -126,6 +126,21 @@ TEST_F(VelocityOverlayFilesTest, AdaptationFileWrongSizeAndMissingFileAreReporte
     EXPECT_TRUE(prompter->sawText(c.message));
     EXPECT_EQ(Adaptation.AdaptationObjectCount, 0);
   }
+  // A load that replaces the list (a flow's) keeps it when the file is refused.
+  Slots.View[1].XUnitsPerPixel = Slots.View[1].YUnitsPerPixel = 1;
+  TAdaptationRequest r;
+  r.Add = true;
+  r.Velocity = 0.1f;
+  AddAdaptationObject(r);
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 1);
+  for (const Case& c : cases) {
+    bool error = false;
+    float xw = 7;
+    LoadAdaptationFile(c.file, error, xw, true);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(Adaptation.AdaptationObjectCount, 1) << c.file;
+    EXPECT_EQ(Adaptation.AdaptationObjects.Objects[1].Velocity, 0.1f);
+  }
 }
 
 TEST_F(VelocityOverlayFilesTest, AdaptationFileWrittenWholeAndReadBackToTheSameBytes) {

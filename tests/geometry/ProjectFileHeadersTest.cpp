@@ -308,6 +308,39 @@ TEST_F(ProjectTableTest, LoadingATableSkipsMissingFilesAndWarnsOfMixedTypes) {
   EXPECT_TRUE(prompter->sawText("you have choosen profile with different data types"));
 }
 
+// A table that names no file of the project, or nothing at all, is refused
+// and the table loaded before stays, list and cells.
+TEST_F(ProjectTableTest, ATableThatTakesNoFileLeavesTheTableLoadedBefore) {
+  ListThree();
+  fs::create_directories(project.root() / "ASCII");
+  const fs::path good = project.root() / "ASCII" / "good.TAB";
+  std::ofstream(good, std::ios::binary) << "LINE_A.DAT\tX\r\nLINE_B.DAT\tY\r\n";
+  model.Filepath = "rawdata";
+  ASSERT_TRUE(ReadGeometryTable(model, good.string()));
+  ASSERT_EQ(Import.FileNameListCount, 2);
+  struct Case {
+    const char* text;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"", {"no file entry found within table file "}},
+      {"GONE.DAT\tX\r\n", {"error 2 for load file ", "some files not found - they are not taken within the table"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const fs::path bad = project.root() / "ASCII" / "bad.TAB";
+    std::ofstream(bad, std::ios::binary) << c.text;
+    prompter->clear();
+    EXPECT_FALSE(ReadGeometryTable(model, bad.string()));
+    ASSERT_EQ(prompter->shown.size(), c.shown.size());
+    for (size_t k = 0; k < c.shown.size(); ++k)
+      EXPECT_EQ(prompter->shown[k].text.rfind(c.shown[k], 0), 0u) << prompter->shown[k].text;
+    EXPECT_EQ(Import.FileNameListCount, 2);
+    EXPECT_EQ(Import.FileNameList[2], "LINE_B.DAT");
+    EXPECT_EQ(model.Cell(1, 0), "LINE_A.DAT");
+    EXPECT_EQ(model.Cell(2, 1), "Y");
+  }
+}
+
 TEST_F(ProjectTableTest, OpenFilesSortsUpperCasesAndCapsTheList) {
   ListThree();
   ScopedScriptedFileChooser chooser;

@@ -251,10 +251,12 @@ TEST_F(PickFilesTest, LayoutDetectionBySize) {
   EXPECT_EQ(Picks.PickList.Pick(1).Amplitude, 7);
   EXPECT_EQ(Picks.PickList.Pick(20041).Amplitude, 7);
 
-  // A zero-byte file is a legacy block file; its missing companion is named.
+  // A zero-byte file holds no picks: refused under its own name, not under
+  // the companion the user never chose, and the picks stay.
   const std::string empty = WriteText("EMPTY.PCK", "");
   EXPECT_TRUE(Load(empty, 1));
-  EXPECT_TRUE(prompter->sawText("error during opening pick file " + empty.substr(0, empty.size() - 3) + "AMP"));
+  EXPECT_TRUE(prompter->sawText("error during opening pick file " + empty));
+  EXPECT_EQ(Picks.PickCount, 20041);
 
   // A header announcing no picks and nothing behind it: nothing, no error.
   uint8_t header[kPickFileHeaderBytes];

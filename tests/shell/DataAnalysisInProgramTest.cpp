@@ -596,7 +596,15 @@ TEST_F(DataAnalysisInProgramTest, LayerShowLegendEditsSetTheLegendSizeAndRows) {
     r.Edit->clear();
     QTest::keyClicks(r.Edit, r.Typed);
     EXPECT_EQ(*r.Value, r.Expected);
-    EXPECT_EQ(prompter->shown.size(), r.Refused ? 1u : 0u);
+    // No box while the keys are typed; a text that is no number is told
+    // once, naming the edit, when Return takes it.
+    EXPECT_TRUE(prompter->shown.empty());
+    QTest::keyClick(r.Edit, Qt::Key_Return);
+    ASSERT_EQ(prompter->shown.size(), r.Refused ? 1u : 0u);
+    if (r.Refused) {
+      EXPECT_EQ(prompter->shown[0].text.rfind("'" + std::string(r.Typed) + "' is not a valid", 0), 0u);
+      EXPECT_EQ(prompter->shown[0].text.back(), ')') << prompter->shown[0].text;
+    }
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(DataAnalysisOpeningInProgramTest, NextAndPreviousFileLoadTheCoresOfTheirL
   const fs::path a = WriteProfile(project_.procData() / "A.00T", sample);
   const fs::path b = WriteProfile(project_.procData() / "B.00T", sample);
   fs::create_directories(project_.root() / "ASCII");
-  std::ofstream(project_.root() / "ASCII" / "B.COR") << "1\n";
+  std::ofstream(project_.root() / "ASCII" / "B.COR") << "CORE 1\r\n2 0 0\r\n1 1.5 0 0.1 0.1\r\n";
   GlobalSettings.CoreAutoLoad = true;
   OpenWith(w.procdata1, {a});
   ASSERT_EQ(Files.DataFileNames[1], a.string());

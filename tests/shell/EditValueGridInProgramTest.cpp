@@ -348,6 +348,32 @@ TEST_F(EditValueGridInProgramTest, EditValueFilesSavedAndLoadedBack) {
   Files.HeaderFileName = (project_.procData() / "LINE.01R").string();
   ReadParameterFile(1, 1, 0);
   EXPECT_EQ(Profile.ManualGainFileName, "YGAIN.008");
+
+  // A file that holds no row, or none at all: one message, the rows stay, and
+  // a start still names the curve they came from.
+  const std::vector<std::pair<std::string, std::string>> rows = {{Cell(1, 1), Cell(1, 2)}, {Cell(2, 1), Cell(2, 2)}};
+  const fs::path words = project_.root() / "ygain.009";
+  std::ofstream(words, std::ios::binary) << "gain curve\r\nby hand\r\n";
+  for (const fs::path& file : {words, project_.root() / "ygain.010"}) {
+    SCOPED_TRACE(file.filename().string());
+    prompter_->clear();
+    chooser_->answers.push_back({file.string()});
+    Dialog().LoadEditValues->click();
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, "error during reading file " + file.string());
+    ASSERT_EQ(EditValueTable.EditValueCount, 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(Cell(int(i) + 1, 1), rows[i].first);
+      EXPECT_EQ(Cell(int(i) + 1, 2), rows[i].second);
+    }
+  }
+  prompter_->clear();
+  Dialog().ProcessingLabelSpinEdit->setValue(2);
+  Dialog().Start->click();
+  ExpectNoMessage();
+  Files.HeaderFileName = (project_.procData() / "LINE.02R").string();
+  ReadParameterFile(1, 1, 0);
+  EXPECT_EQ(Profile.ManualGainFileName, "YGAIN.008");
 }
 
 // The zone of "fk filter" on the spectrum the dialog shows: a click adds a

@@ -236,6 +236,32 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   form->CloseButton->click();
 }
 
+// "load" with a show that cannot be read is refused once when chosen; the
+// show loaded before stays and the next drawing says nothing.
+TEST_F(LayerShowRunInProgramTest, AShowThatCannotBeReadLeavesTheShowLoadedBefore) {
+  TDataAnalysis& w = Window();
+  const std::vector<std::string> picks = {
+      WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 20}, {5, 20}})};
+  CreateShow(w, picks, "0", "5", "1", "show").CloseButton->click();
+  const std::string shown = LayerShow.LayerShowFileName;
+  ASSERT_EQ(shown, Dirs.ProjectDirectory + "\\LINEDATA\\show.LAY");
+  const fs::path cut = project_.root() / "LINEDATA" / "CUT.LAY";
+  std::ofstream(cut, std::ios::binary) << "short";
+  auto* load = w.findChild<QToolButton*>("LoadLayerShow");
+  ASSERT_NE(load, nullptr);
+  for (const fs::path& file : {cut, project_.root() / "LINEDATA" / "NONE.LAY"}) {
+    SCOPED_TRACE(file.filename().string());
+    prompter_->clear();
+    chooser_->answers.push_back({file.string()});
+    load->click();
+    EXPECT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(LayerShow.LayerShowFileName, shown);
+    prompter_->clear();
+    w.SpeedButton6->click();
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  }
+}
+
 // On a laptop screen the report's list and the velocity task with the
 // calibration groups of a layer show whole at the size the window takes:
 // neither the list nor "start" is reached by scrolling.

@@ -42,6 +42,7 @@
 #include "state/ProgramFontState.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
+#include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
 #include "volume3d/pointview/Cube3DForm.h"
 
@@ -492,6 +493,29 @@ TEST_F(ModellingWindowInProgramTest, ThreeDimensionalTomographyRunsFromThePanelA
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->NrOfPointsFound->text(), "18") << "two marks per ray";
+}
+
+// "load" with a file that is no model: one message, and the model and the
+// name a save writes under stay as they were, so the next save does not
+// write over the refused file.
+TEST_F(ModellingWindowInProgramTest, AFileThatIsNoModelKeepsTheModelAndItsName) {
+  TModellingForm* form = Open();
+  Type(form->FileNameEdit, "START");
+  const std::string modelBefore = LayerModels.ModelFileName;
+  const std::filesystem::path junk = project_.root() / "MODEL" / "JUNK.MOD";
+  std::ofstream(junk, std::ios::binary) << "these are words, not a layer model\r\n";
+  const auto bytes = vtest::ReadBytes(junk);
+  prompter_->clear();
+  chooser_->answers.push_back({junk.string()});
+  form->LoadButton->click();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "error during reading model datafile " + junk.string() + " - unknown file size");
+  EXPECT_EQ(form->FileNameEdit->text().toStdString(), "START");
+  EXPECT_EQ(ModellingWindow.FileNameEdit, "START");
+  EXPECT_EQ(LayerModels.ModelFileName, modelBefore);
+  prompter_->clear();
+  form->SaveButton->click();
+  EXPECT_EQ(vtest::ReadBytes(junk), bytes);
 }
 
 }  // namespace

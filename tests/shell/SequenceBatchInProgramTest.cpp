@@ -154,4 +154,35 @@ TEST_F(SequenceBatchInProgramTest, BatchFilesRunInNameOrderAndStopAtAMissingFlow
   EXPECT_NE(std::find(report.begin(), report.end(), "labels: 12"), report.end());
 }
 
+// A batch whose chosen flow file is refused is not written: it would name
+// the refused file (or the flow chosen before) as its flow. The flow dialog
+// keeps offering the flow taken before.
+TEST_F(SequenceBatchInProgramTest, ABatchIsNotWrittenWithARefusedFlowFile) {
+  const fs::path flow = project_.root() / "TIMES3.pfl";
+  AddStepAndSaveFlow("3", flow);
+  TSequenceProcessing& s = Sequence();
+  chooser_->answers.push_back({flow.string()});
+  s.LoadSequence->click();
+  const fs::path junk = project_.root() / "JUNK.pfl";
+  std::ofstream(junk, std::ios::binary) << "no flow at all";
+  prompter_->clear();
+  prompter_->inputs = {"NIGHT", "7"};
+  chooser_->answers.push_back({junk.string()});
+  chooser_->answers.push_back({(project_.rawData() / "F2.DAT").string()});
+  chooser_->asked.clear();
+  s.GenerateBatchFile->click();
+  std::vector<std::string> shown;
+  for (const auto& m : prompter_->shown) shown.push_back(m.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"enter the filename for the batch sequence",
+                                             "error during opening input file " + junk.string()}));
+  EXPECT_FALSE(fs::exists(project_.root() / "NIGHT.SEQ"));
+  ASSERT_EQ(chooser_->asked.size(), 1u);
+  EXPECT_EQ(CurrentStep.ProcessingFlow[0].Name(), "multiplication");
+  chooser_->answers.clear();
+  chooser_->asked.clear();
+  s.LoadSequence->click();
+  ASSERT_EQ(chooser_->asked.size(), 1u);
+  EXPECT_EQ(chooser_->asked[0].request.FileName, flow.string());
+}
+
 }  // namespace

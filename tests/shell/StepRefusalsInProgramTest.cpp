@@ -131,8 +131,8 @@ TEST_F(StepRefusalsInProgramTest, TimeDependentDeconvolutionRefusesANegativeCuto
 
 // Typed key by key, the beginning of a number ("1e" of 1e-30, a lone "-")
 // shows no box and keeps the value before; Start then refuses the row by its
-// label instead of running with a value the row does not show. A key that
-// can begin no number is told at once.
+// label instead of running with a value the row does not show. So does a key
+// that can begin no number: told once, at Start, not at the key.
 TEST_F(StepRefusalsInProgramTest, ParameterRowsWaitForTheWholeNumber) {
   TOneDProcessing& oneD = OpenOneD();
   stepdialog::Choose(oneD, "bandpassbutterworth");
@@ -156,8 +156,10 @@ TEST_F(StepRefusalsInProgramTest, ParameterRowsWaitForTheWholeNumber) {
   stepdialog::Type(oneD, 1, "30");
   prompter_->clear();
   stepdialog::Type(oneD, 1, "x");
-  EXPECT_EQ(Shown(), std::vector<std::string>{"'x' is not a valid floating point value"});
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
   EXPECT_EQ(CurrentStep.CurStepValue1, 30.0f);
+  EXPECT_FALSE(Start(oneD, 8));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"'x' is not a valid floating point value (lower cutoff)"});
 }
 
 }  // namespace

@@ -15,8 +15,11 @@
 #include <QSpinBox>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ModalCloser.h"
 #include "output/PrintPreviewForm.h"
@@ -236,6 +239,31 @@ TEST_F(TravelTimeWindowInProgramTest, ThePlotFillsTheRoomEachBoxLeavesWhenItOpen
     ASSERT_FALSE(b.box->isVisible());
     EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
     EXPECT_TRUE(drawnToTheBottom());
+  }
+}
+
+// "load" with pick files that are all refused: each says so once, and the
+// travel times and the name they are saved under stay those loaded before.
+TEST_F(TravelTimeWindowInProgramTest, RefusedPickFilesLeaveTheTravelTimesAndTheirName) {
+  TTravelTimeAnalysisForm* w = OpenWithShotA();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->FileNameEdit->text().toStdString(), "A");
+  const std::vector<TPickRecord> loaded = TravelTime.Sets[kTravelTimes].Picks;
+  const std::filesystem::path words = project_.root() / "LINEDATA" / "WORDS.PCK";
+  const std::filesystem::path empty = project_.root() / "LINEDATA" / "EMPTY.PCK";
+  std::ofstream(words, std::ios::binary) << "words that are no picks\r\n";
+  std::ofstream(empty, std::ios::binary) << "";
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{words.string()}, std::vector<std::string>{words.string(), empty.string()}}) {
+    SCOPED_TRACE(files.size());
+    prompter_->clear();
+    chooser_->answers.push_back(files);
+    w->LoadButton->click();
+    EXPECT_EQ(prompter_->shown.size(), files.size());
+    EXPECT_EQ(w->FileNameEdit->text().toStdString(), "A");
+    ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
+    for (size_t k = 0; k < loaded.size(); ++k)
+      EXPECT_EQ(TravelTime.Sets[kTravelTimes].Picks[k].ReceiverX, loaded[k].ReceiverX);
   }
 }
 

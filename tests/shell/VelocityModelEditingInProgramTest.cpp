@@ -19,11 +19,13 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/RadioGroup.h"
 #include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
@@ -403,6 +405,46 @@ TEST_F(VelocityModelEditing, AVspGatherShowsItsLayerBottomsDottedAcrossThePlot) 
   }
   const int between = w_->DataMap.ToPixel(1.5, 0).toPoint().y();
   EXPECT_LT(CountColour(data, QRect(left, between - 1, right - left, 3), curves), (right - left) / 8);
+}
+
+// "load model" and "show second model" with a file that is no model: one
+// message when it is chosen, and the model, its file and the drawings stay as
+// they were; drawing the window again says nothing more.
+TEST_F(VelocityModelEditing, AFileThatIsNoModelIsRefusedWhenChosenAndTheModelStays) {
+  const fs::path two = WriteModel("TWO", kTwoLayers);
+  LoadModel(two);
+  ExpectRows(kTwoLayers, {}, "loaded");
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* tail;
+  } cases[] = {
+      {"WORDS.VEL", "title\r\nlabel\r\n0 0\r\nthese are words\r\n", " holds no velocities"},
+      {"EMPTY.VEL", "", " holds no velocities"},
+      {"MISSING.VEL", nullptr, " not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path bad = project_.rawData() / c.name;
+    if (c.text) std::ofstream(bad, std::ios::binary) << c.text;
+    prompter_->clear();
+    LoadModel(bad);
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, "1D-velocityfile " + bad.string() + c.tail);
+    ExpectRows(kTwoLayers, {}, c.name);
+    EXPECT_EQ(FromStoredName(VelocityModels.Vel1DFileName), two);
+
+    prompter_->clear();
+    chooser_->answers.push_back({bad.string()});
+    w_->showsecondmodel1->trigger();
+    EXPECT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_FALSE(w_->showsecondmodel1->isChecked());
+    prompter_->clear();
+    w_->RedrawAnalysis(true);
+    w_->resize(w_->width() - 10, w_->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  }
 }
 
 }  // namespace

@@ -198,11 +198,15 @@ TEST_F(VelocityFiles, ModelListsAndTheirLimits) {
     Read2DModelFile(list, count, file.string(), error);
     EXPECT_TRUE(error);
     EXPECT_TRUE(prompter->sawText(c.message)) << c.text;
+    // The list read before stays in force.
+    EXPECT_EQ(count, kMaxVelocityModelFiles);
+    EXPECT_EQ(list[size_t(kMaxVelocityModelFiles)], "M500.VEL");
   }
   prompter->clear();
   Read2DModelFile(list, count, (project.rawData() / "NONE.2DM").string(), error);
   EXPECT_TRUE(error);
   EXPECT_TRUE(prompter->sawText("error during opening 2D-file"));
+  EXPECT_EQ(count, kMaxVelocityModelFiles);
 }
 
 TEST_F(VelocityFiles, ExtentOfModelsSharingOnePositionWidensByOne) {

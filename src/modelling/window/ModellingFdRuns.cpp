@@ -285,12 +285,19 @@ void TModellingForm::BatchStartFDClick() {
     findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
     Memo1->clear();
     for (const std::string& file : chosen.Files) {
+      const std::string fileBefore = LayerModels.ModelFileName;
+      const QString nameBefore = FileNameEdit->text();
       LayerModels.ModelFileName = file;
       std::string name;
       ExtractFileNameUpper(file, name);
       StripFileExt(name);
       FileNameEdit->setText(QString::fromStdString(name));
-      LoadModelFile(file, true, LayerModels.CurrentModel, false);
+      // A refused model is not run under its name with the model loaded before.
+      if (!LoadModelFile(file, true, LayerModels.CurrentModel, false)) {
+        LayerModels.ModelFileName = fileBefore;
+        FileNameEdit->setText(nameBefore);
+        continue;
+      }
       StartFDClick(true);
     }
   }

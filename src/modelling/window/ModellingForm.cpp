@@ -827,12 +827,18 @@ void TModellingForm::loadmodel1Click() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   BusyCommands busy(this);
   const std::string& name = chosen.Files.front();
+  const std::string fileBefore = LayerModels.ModelFileName, nameBefore = ModellingWindow.FileNameEdit;
   LayerModels.ModelFileName = name;
   std::string stem = std::filesystem::path(name).stem().string();
   for (char& ch : stem) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  // The loader reads the model's parameter files under this name.
   ModellingWindow.FileNameEdit = stem;
   FileNameEdit->setText(Text(stem));
-  LoadModelFile(name, true, LayerModels.CurrentModel, true);
+  if (LoadModelFile(name, true, LayerModels.CurrentModel, true)) return;
+  // A refused file keeps the model and does not become the name a save writes under.
+  LayerModels.ModelFileName = fileBefore;
+  ModellingWindow.FileNameEdit = nameBefore;
+  FileNameEdit->setText(Text(nameBefore));
 }
 
 void TModellingForm::savemodel1Click() {

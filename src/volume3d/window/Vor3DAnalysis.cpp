@@ -173,13 +173,11 @@ bool Interpretation3DServices::EditFileHeader() {
   editor.exec();
   return HeaderWindows.FileHeaderSaved;
 }
-// The 2D window's core file reader; false when no core with layers was read.
+// The 2D window's core file reader; false, with the cores kept, when the
+// file is refused.
 bool Interpretation3DServices::LoadCoreData(const std::string& coreFile, const std::string& dataFile) {
   std::string name = coreFile;
-  ::LoadCoreData(name, dataFile);
-  for (int32_t c = 1; c <= kMaxCores; ++c)
-    if (CoreHasLayers(Cores.CoreStore[size_t(c)])) return true;
-  return false;
+  return ::LoadCoreData(name, dataFile);
 }
 
 Interpretation3DServices& CurrentInterpretation3DServices() { return g_services.Get(); }

@@ -551,11 +551,11 @@ void TVor3DAnalysis::modelcontoursprimaryfile1Click() {
     modelsurfaces1->setChecked(false);
   } else {
     const std::string file = ChooseModelFile();
-    if (file.empty()) {
+    // A refused file is not taken: the item stays off.
+    if (file.empty() || !CurrentInterpretation3DServices().LoadModelFile(file, false)) {
       modelsurfaces1->setChecked(false);
     } else {
       LayerModels.ModelFileName = file;
-      CurrentInterpretation3DServices().LoadModelFile(file, false);
       modelsurfaces1->setChecked(true);
     }
   }
@@ -575,8 +575,11 @@ void TVor3DAnalysis::modelcontourssecondaryfile1Click() {
     modelcontourssecondaryfile1->setChecked(false);
     return;
   }
+  if (!CurrentInterpretation3DServices().LoadModelFile(file, true)) {
+    modelcontourssecondaryfile1->setChecked(false);
+    return;
+  }
   LayerModels.ModelFileName = file;
-  CurrentInterpretation3DServices().LoadModelFile(file, true);
   modelcontourssecondaryfile1->setChecked(true);
   if (!modelcontoursprimaryfile1->isChecked()) {
     CurrentInterpretation3DServices().LoadModelFile(file, false);

@@ -263,10 +263,10 @@ void TVor3DAnalysis::Coredata1Click() {
     const FileDialogResult chosen = ChooseFileToOpen(request);
     if (!chosen.Accepted || chosen.Files.empty()) {
       Coredata1->setChecked(false);
-    } else {
+    } else if (CurrentInterpretation3DServices().LoadCoreData(chosen.Files.front(), Volume3D.Cube3DFileNames[1])) {
       Cores.CoreFileName = chosen.Files.front();
-      if (!CurrentInterpretation3DServices().LoadCoreData(Cores.CoreFileName, Volume3D.Cube3DFileNames[1]))
-        Coredata1->setChecked(false);
+    } else {
+      Coredata1->setChecked(false);
     }
   }
   CoreAdaptations->setVisible(Coredata1->isChecked());
