@@ -127,6 +127,10 @@ bool FilterConvertedFile(const TCrossholeRequest& r, const ParsedNumbers& v) {
   Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 1, 0);
+  // The flow's output only passes the filtered traces on: a processed file
+  // of that name from before is the user's and comes back.
+  SetAsideFiles earlier;
+  if (!SetAsideFlowOutput(earlier)) return false;
   const bool single = st.SingleProcessing, plot = st.PlotProcData;
   st.SingleProcessing = false;
   st.PlotProcData = false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -229,6 +230,50 @@ void FileRollback::Keep() {
     std::error_code ec;
     fs::remove(e.kept, ec);
   }
+  entries_.clear();
+}
+
+SetAsideFiles::~SetAsideFiles() { Restore(); }
+
+bool SetAsideFiles::SetAside(const std::string& storedName) {
+  // Every file the name denotes without regard to case goes aside: the work
+  // writes whichever of them it finds.
+  for (int round = 0; round < 64; ++round) {
+    const fs::path target = DiskPathForWriting(storedName);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (fs::is_directory(status)) return false;
+    const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.target == target; });
+    // A name set aside before holds the work's own file by now.
+    if (known) return true;
+    Entry e;
+    e.stored = storedName;
+    e.target = target;
+    if (fs::exists(status)) {
+      e.kept = target;
+      e.kept += ".aside~" + std::to_string(::getpid());
+      fs::remove(e.kept, ec);
+      fs::rename(target, e.kept, ec);
+      if (ec) return false;
+    }
+    entries_.push_back(std::move(e));
+    if (entries_.back().kept.empty()) return true;
+  }
+  return false;
+}
+
+void SetAsideFiles::Restore() {
+  std::error_code ec;
+  const auto removeLeft = [&ec](const fs::path& left) {
+    if (!fs::is_directory(fs::symlink_status(left, ec))) fs::remove(left, ec);
+  };
+  // The work may have written a name in a letter case of its own.
+  for (const Entry& e : entries_) {
+    removeLeft(DiskPathForWriting(e.stored));
+    removeLeft(e.target);
+  }
+  for (const Entry& e : entries_)
+    if (!e.kept.empty()) fs::rename(e.kept, e.target, ec);
   entries_.clear();
 }
 

@@ -97,6 +97,31 @@ class FileRollback {
   std::vector<Entry> entries_;
 };
 
+// Names that work writes only in passing (a flow's result that is copied
+// elsewhere and then removed): what stood under them is moved aside under a
+// name unique to the running copy, and Restore (or destruction) removes what
+// the work left under them and puts the earlier files back, however the work
+// ended.
+class SetAsideFiles {
+ public:
+  SetAsideFiles() = default;
+  ~SetAsideFiles();
+  SetAsideFiles(const SetAsideFiles&) = delete;
+  SetAsideFiles& operator=(const SetAsideFiles&) = delete;
+  // `storedName` may be a stored name; a name set aside twice keeps the first.
+  // False when a file stands there that could not be moved (or a folder):
+  // the work must then not write under that name.
+  bool SetAside(const std::string& storedName);
+  void Restore();
+
+ private:
+  struct Entry {
+    std::string stored;
+    std::filesystem::path target, kept;
+  };
+  std::vector<Entry> entries_;
+};
+
 // Removes the plain file at diskPath that is about to be created anew, its
 // blocks freed on a background thread: truncating it in the open waits for
 // its writeback and, on a discarding disk, for the discard. A file the caller

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScratchFile.h"
 #include "import/ImportDisplay.h"
 #include "state/ProfileState.h"
 
@@ -18,10 +19,13 @@ class ImportProcessingServices {
   // Runs entries 1..StepCount of Flow on DataFileNames[1] with
   // InputHeaderFileName, each step's output the next one's input, step i with
   // its auxiliary file StepFileNames[i]; leaves the last result in
-  // OutputDataFileName / OutputHeaderFileName. False when a step failed or the
-  // run was cancelled (the step has told the user).
+  // OutputDataFileName / OutputHeaderFileName. What stood under those two
+  // names before is set aside in Earlier, for the caller to bring back once it
+  // has taken the result. False when a step failed or the run was cancelled
+  // (the step has told the user).
   virtual bool RunProcessingFlow(const TProcessingFlow& Flow, int32_t StepCount,
-                                 const std::array<std::string, kFlowSteps + 1>& StepFileNames) = 0;
+                                 const std::array<std::string, kFlowSteps + 1>& StepFileNames,
+                                 SetAsideFiles& Earlier) = 0;
   // Rewrites DataFileNames[1] into OutputDataFileName with the traces
   // reordered by StepName ("XFlipProfile", or "XFlip-3DFile" with Value 1 or 2).
   virtual void ReorderTraces(const std::string& StepName, float Value, bool& Error) = 0;

@@ -10,6 +10,7 @@
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/ValueChecks.h"
 #include "core/WholeProfile.h"
@@ -98,7 +99,10 @@ bool ReplaceByFlowResult() {
 bool RunFlowOnNewProfile(const TProcessingFlow& flow, int32_t count, const StepFiles& stepFiles) {
   Files.DataFileNames[1] = Files.NewDataFileName;
   Files.InputHeaderFileName = Files.NewHeaderFileName;
-  if (!CurrentImportProcessingServices().RunProcessingFlow(flow, count, stepFiles)) {
+  // The flow's output names only pass the result on: a processed profile of
+  // the same name and label from before is the user's and comes back.
+  SetAsideFiles earlier;
+  if (!CurrentImportProcessingServices().RunProcessingFlow(flow, count, stepFiles, earlier)) {
     RereadNewHeader();
     return false;
   }

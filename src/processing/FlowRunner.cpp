@@ -406,3 +406,21 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
     keeper.Restore();
   }
 }
+
+bool SetAsideFlowOutput(SetAsideFiles& Earlier) {
+  const std::string input = Files.DataFileNames[1];
+  MakeProcessedFileNames();
+  // The naming writes the input's name in capitals.
+  Files.DataFileNames[1] = input;
+  const std::string data = Files.OutputDataFileName, header = Files.OutputHeaderFileName;
+  // A run refuses to write over its input: there is nothing to keep then.
+  if (SameDataFile(input, data)) return true;
+  for (const std::string& name : {data, header}) {
+    if (SameDataFile(Files.InputHeaderFileName, name)) continue;
+    if (!Earlier.SetAside(name)) {
+      ShowErrorAbort("error during assigning output file " + ShownName(name));
+      return false;
+    }
+  }
+  return true;
+}

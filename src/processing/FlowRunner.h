@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ScratchFile.h"
 #include "processing/FilterStepExecutor.h"
 
 class SequenceReport;
@@ -43,3 +44,9 @@ FlowRunnerServices* SetFlowRunnerServices(FlowRunnerServices* Services);
 // before the run and says so.
 void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeNames, int32_t FileNumber,
                        int32_t FileCount, SequenceReport* Report, bool ReportMarkers, int32_t LineLength);
+
+// For a caller that only passes a run's result on (copies it elsewhere and
+// removes it): names the output of a run with MakeNames on DataFileNames[1]
+// and sets what stands under those names aside in Earlier. False, after the
+// message, when a file there cannot be moved: the run must not start.
+bool SetAsideFlowOutput(SetAsideFiles& Earlier);

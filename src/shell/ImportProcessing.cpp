@@ -1,7 +1,9 @@
 #include "shell/ImportProcessing.h"
 
+#include <array>
 #include <string>
 
+#include "core/ScratchFile.h"
 #include "import/ImportServices.h"
 #include "processing/FlowRunner.h"
 #include "processing/SequenceReport.h"
@@ -27,7 +29,9 @@ class ImportProcessing : public ImportProcessingServices {
   // The steps chained on DataFileNames[1], none of them plotted; the flow of
   // the sequence dialog is the user's and comes back afterwards.
   bool RunProcessingFlow(const TProcessingFlow& Flow, int32_t StepCount,
-                         const std::array<std::string, kFlowSteps + 1>& StepFileNames) override {
+                         const std::array<std::string, kFlowSteps + 1>& StepFileNames,
+                         SetAsideFiles& Earlier) override {
+    if (!SetAsideFlowOutput(Earlier)) return false;
     CurrentStepState& st = CurrentStep;
     const CurrentStepState kept = st;
     st.ProcessingFlow = Flow;

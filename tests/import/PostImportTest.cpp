@@ -47,7 +47,7 @@ class RecordingProcessing : public ImportProcessingServices {
     error = reorderFails;
   }
   bool RunProcessingFlow(const TProcessingFlow& flow, int32_t count,
-                         const std::array<std::string, kFlowSteps + 1>& files) override {
+                         const std::array<std::string, kFlowSteps + 1>& files, SetAsideFiles&) override {
     ++flowRuns;
     flowSteps.clear();
     for (int32_t i = 0; i < count; ++i)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CubeViewState.h"
+#include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
+#include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
+#include "support/ReaderFaults.h"
 #include "support/Requirements.h"
 #include "volume3d/pointview/Cube3DForm.h"
 
@@ -144,6 +148,100 @@ TEST_F(CrossholeInProgramTest, ShotFilesToLoadedDepthFiles) {
   SatellitesOf(Window()).Crosshole_smallSize->click();
   EXPECT_FALSE(panel.isVisible());
   EXPECT_EQ(Window().Image[1]->x(), left - (panel.width() - 20));
+}
+
+// "generate depth files" with dewow or band-pass filters the converted shots
+// through a flow whose output only passes the filtered traces on. A processed
+// file of that name and label the user made before in the data directory is
+// no part of it: it stays byte for byte, whether the filter ran, refused its
+// cutoffs or was cancelled. The depth files hold the dewowed traces when the
+// filter ran, and none are made when it did not.
+TEST_F(CrossholeInProgramTest, FilteringTheShotsLeavesAnEarlierProcessedFileAsItWas) {
+  TCrossholePanel& panel = Panel();
+  const fs::path shots = root_ / "shots";
+  fs::create_directories(shots);
+  // Nine shots of six channels: the filter's fiftieth trace is a progress point.
+  std::vector<std::string> arguments = {"shots", shots.string(), "32"};
+  for (int i = 0; i < 9; ++i) arguments.push_back("6");
+  const ScriptResult r = RunTestScript("crosshole_oracle.py", arguments);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<fs::path> files;
+  for (int i = 1; i <= 9; ++i) files.push_back(shots / ("SHOT" + std::to_string(i) + ".SGY"));
+  ChooseShots(files, 2, "2", "0.5");
+  ASSERT_EQ(Import.FileNameListCount, 9);
+  panel.CrossHole_VorlenFilenanme_Edit->setText("bh");
+
+  // The converted shots are named "bh" padded to eight characters; their
+  // processed name carries the current label.
+  std::string label = std::to_string(CurrentStep.ProcessingLabelNumber);
+  if (label.size() < 2) label = "0" + label;
+  const std::map<std::string, std::vector<uint8_t>> earlier = {
+      {"BH______." + label + "T", std::vector<uint8_t>(2000, 0x5A)},
+      {"BH______." + label + "R", std::vector<uint8_t>(3568, 0xC3)},
+  };
+  // The data directory's files but the shots, the depth files, the import
+  // report and the program's scratch pair.
+  const auto others = [&shots] {
+    std::map<std::string, std::vector<uint8_t>> left = vtest::FilesBelow(shots);
+    std::erase_if(left, [](const auto& f) {
+      const std::string& name = f.first;
+      return name.rfind("SHOT", 0) == 0 || name.rfind("bh_", 0) == 0 || name.rfind("DUMMYDAT.", 0) == 0 ||
+             name == "IMPORT.REP";
+    });
+    return left;
+  };
+  const struct Case {
+    const char* what;
+    bool dewow, bandpass, cancel, made;
+    const char* message;
+  } cases[] = {
+      {"dewow runs", true, false, false, true, nullptr},
+      {"the band-pass refuses its cutoffs", true, true, false, false, "lower cutoff 500 above upper cutoff 100"},
+      {"cancelled", true, false, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : vtest::FilesBelow(shots))
+      if (name.rfind("bh_", 0) == 0) fs::remove(shots / name);
+    for (const auto& [name, bytes] : earlier) vtest::WriteBytes(shots / name, bytes);
+    prompter_->shown.clear();
+    panel.Crosshole_dewow->setChecked(c.dewow);
+    panel.crosshole_dewow_edit1->setText("3");
+    panel.crosshole_Bandpassbutterworth->setChecked(c.bandpass);
+    panel.crosshole_BandpassbutterworthEdit1->setText("500");
+    panel.crosshole_BandpassbutterworthEdit2->setText("100");
+    ScopedRecordingProgress status;
+    // Cancel is clicked once, while the status window shows the filter at work.
+    bool clicked = false;
+    status->atPoint = [&status, &c, &clicked](int) {
+      const std::vector<std::string>& lines = status->lines;
+      if (!c.cancel || clicked ||
+          std::find(lines.begin(), lines.end(), "processing file 1 of 1 files") == lines.end())
+        return;
+      clicked = true;
+      status->clickCancel();
+    };
+    panel.CrossHole_GenerateVorlenwFiles->click();
+    ASSERT_TRUE(fs::exists(programDir() / "BH______.DAT"));
+    EXPECT_EQ(clicked, c.cancel);
+    if (c.message) EXPECT_TRUE(prompter_->sawText(c.message));
+    if (c.made)
+      for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    EXPECT_EQ(others(), earlier) << "the earlier processed file, and nothing beside it";
+    EXPECT_EQ(fs::exists(shots / "bh_plus_C01.DAT"), c.made);
+    if (!c.made) continue;
+    {
+      std::ofstream cases(root_ / "cases.txt");
+      cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4,4.5,5,5.5,6\n";
+    }
+    const ScriptResult check =
+        RunTestScript("crosshole_oracle.py", {"check", (root_ / "cases.txt").string(), (root_ / "out.txt").string()});
+    ASSERT_EQ(check.exitCode, 0) << check.output;
+    std::ifstream out(root_ / "out.txt");
+    std::string verdict;
+    std::getline(out, verdict);
+    EXPECT_EQ(verdict, "ok") << "the depth files hold the dewowed traces";
+  }
 }
 
 // A real SEG-2 recording of a Geometrics instrument, taken twice as two

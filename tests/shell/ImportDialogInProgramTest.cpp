@@ -25,16 +25,19 @@
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "core/ProcessingFlow.h"
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "shell/ImportDialogFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -511,6 +514,98 @@ TEST_F(ImportDialogInProgramTest, GeometryChecksBeforeTheFileChoice) {
       EXPECT_EQ(prompter_->shown[0].text, c.message);
       EXPECT_EQ(prompter_->shown[0].button, PromptButton::Ok);
       EXPECT_TRUE(chooser_->asked.empty());
+    }
+  }
+}
+
+// "apply processing flow" runs the project's import flow on the new profile;
+// the flow writes its result under the profile's processed name only to put
+// it in the profile's place. A processed profile of that name and label that
+// the user made before is no part of the import: it stays byte for byte,
+// whether the flow ran, a step refused or the run was cancelled, and nothing
+// else is left beside it. The new profile holds the flow's result when the
+// flow ran and the recording as read when it did not.
+TEST_F(ImportDialogInProgramTest, AnImportFlowLeavesAnEarlierProcessedProfileAsItWas) {
+  WriteFreeRecording(Input() / "FREE.DAT");
+  Choose("FREE 16BIT");
+  TypeFreeCounts();
+  const std::vector<vtest::ReadProfile> read = Convert(Input() / "FREE.DAT");
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read[0].traces, kFreeTraces);
+
+  // The profile's processed name: its own name with the current label.
+  std::string stem;
+  for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+    if (e.path().extension() == ".DAT") stem = e.path().stem().string();
+  ASSERT_EQ(stem, "FREE____");
+  std::string label = std::to_string(CurrentStep.ProcessingLabelNumber);
+  if (label.size() < 2) label = "0" + label;
+  const fs::path procData = Project() / "PROCDATA";
+  const std::map<std::string, std::vector<uint8_t>> earlier = {
+      {stem + "." + label + "T", std::vector<uint8_t>(3000, 0xA5)},
+      {stem + "." + label + "R", std::vector<uint8_t>(3568, 0x3C)},
+  };
+  const auto flowOf = [](std::initializer_list<TProcessingFlowEntry> steps) {
+    TProcessingFlow flow{};
+    std::copy(steps.begin(), steps.end(), flow.begin());
+    return flow;
+  };
+  const auto step = [](const char* name, float v1 = 0, float v2 = 0) {
+    TProcessingFlowEntry e;
+    e.SetName(name);
+    e.Value[0] = v1;
+    e.Value[1] = v2;
+    return e;
+  };
+  const struct Case {
+    const char* what;
+    TProcessingFlow flow;
+    bool cancel;
+    bool processed;
+    const char* message;
+  } cases[] = {
+      {"the flow runs", flowOf({step("square")}), false, true, nullptr},
+      {"a step refuses", flowOf({step("square"), step("bandpassbutterworth", 500, 100)}), false, false,
+       "lower cutoff 500 above upper cutoff 100"},
+      {"cancelled", flowOf({step("square"), step("square")}), true, false, nullptr},
+  };
+  if (!Dialog().ApplyProcessingFlow->isChecked()) Dialog().ApplyProcessingFlow->click();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : earlier) vtest::WriteBytes(procData / name, bytes);
+    {
+      std::vector<uint8_t> bytes(kFlowBytes);
+      PackFlow(c.flow, bytes.data());
+      vtest::WriteBytes(Project() / "importprocessingflow.pfl", bytes);
+    }
+    ScopedRecordingProgress status;
+    // Cancel is clicked once, while the status window shows the flow at work.
+    bool clicked = false;
+    status->atPoint = [&status, &c, &clicked](int) {
+      const std::vector<std::string>& lines = status->lines;
+      if (!c.cancel || clicked ||
+          std::find(lines.begin(), lines.end(), "processing file 1 of 1 files") == lines.end())
+        return;
+      clicked = true;
+      status->clickCancel();
+    };
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "FREE.DAT");
+    EXPECT_EQ(clicked, c.cancel);
+    if (c.message) EXPECT_TRUE(prompter_->sawText(c.message));
+    if (!c.message && !c.cancel)
+      for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    EXPECT_EQ(vtest::FilesBelow(procData), earlier) << "the earlier processed profile, and nothing beside it";
+    for (const auto& [name, bytes] : vtest::FilesBelow(Project()))
+      EXPECT_TRUE(name.find('~') == std::string::npos && name.find("flowkeep") == std::string::npos) << name;
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].data.size(), read[0].data.size());
+    for (size_t t = 0; t < read[0].data.size(); ++t) {
+      ASSERT_EQ(out[0].data[t].size(), read[0].data[t].size());
+      for (size_t k = 0; k < read[0].data[t].size(); ++k) {
+        const float v = read[0].data[t][k];
+        ASSERT_FLOAT_EQ(out[0].data[t][k], c.processed ? v * v : v) << "trace " << t + 1 << " sample " << k + 1;
+      }
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "import/ImportServices.h"
 #include "platform/Progress.h"
@@ -110,7 +111,8 @@ TEST(ImportProcessing, AFlowRunsOnTheNewProfileAndLeavesTheSequenceFlowAlone) {
   flow[1].SetName("square");
   const std::array<std::string, kFlowSteps + 1> stepFiles{};
   InstallImportProcessing();
-  const bool ran = CurrentImportProcessingServices().RunProcessingFlow(flow, 2, stepFiles);
+  SetAsideFiles earlier;
+  const bool ran = CurrentImportProcessingServices().RunProcessingFlow(flow, 2, stepFiles, earlier);
   SetImportProcessingServices(nullptr);
   ASSERT_TRUE(ran);
   EXPECT_TRUE(prompter->shown.empty());

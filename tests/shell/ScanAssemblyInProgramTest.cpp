@@ -13,7 +13,12 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ModalCloser.h"
 #include "Window3DLoadFixture.h"
@@ -166,4 +171,40 @@ TEST_F(ScanAssemblyInProgramTest, TheLoadedCubeStaysWhenNoVolumeIsAssembled) {
     EXPECT_TRUE(Volume3D.Data3DLoaded);
     EXPECT_EQ(Volume3D.Cube3DData.At(2, 2, 3), kept);
   }
+}
+
+// Scans of 4 traces 0.02 m apart, assembled on a scan increment of 0.03 m, are
+// first resampled to 5 traces 0.015 m apart through the imported profile's
+// processed name, only to be copied back over the import: a processed
+// profile of that name the user made before stays as it was.
+TEST_F(ScanAssemblyInProgramTest, ResamplingTheScansLeavesAnEarlierProcessedProfileAsItWas) {
+  const std::map<std::string, std::vector<uint8_t>> earlier = {
+      {"GRID____.00T", std::vector<uint8_t>(1200, 0x4D)},
+      {"GRID____.00R", std::vector<uint8_t>(3568, 0x1F)},
+  };
+  for (const auto& [name, bytes] : earlier) vtest::WriteBytes(project.procData() / name, bytes);
+  std::vector<std::string> scans;
+  for (int f = 0; f < 6; ++f) scans.push_back(WriteScan(f, 4, 0));
+  chooser->answers.push_back(scans);
+  WithScanWindow([](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(3)->click();
+    form.DataAcquisitionType->button(2)->click();
+    form.TracesXScanEdit->setValue(5), form.NumberXScanEdit->setValue(3);
+    form.TracesYScanEdit->setValue(5), form.NumberYScanEdit->setValue(3);
+    if (!form.DifferentLineIncrement->isChecked()) form.DifferentLineIncrement->click();
+    form.LineIncrementEdit->setText("0.03");
+    form.FileNameEdit->setText("grid");
+    form.Start3DKarn->click();
+  });
+  // The resampled line holds 32 traces, not the 30 of the scans: the run
+  // asks, and goes on with the scans as they are.
+  for (const auto& m : prompter_->shown)
+    if (m.text.rfind("total number of traces for x-scans and y-scans 30", 0) != 0) ADD_FAILURE() << m.text;
+  for (const auto& [name, bytes] : earlier) {
+    std::ifstream in(project.procData() / name, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes) << name;
+  }
+  ASSERT_TRUE(ReadLineHeader((project.root() / "Scan3DFileX.dat").string()));
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.015f) << "the x-scans resampled";
+  EXPECT_EQ(Profile.NumberOfTraces, 15);
 }

@@ -15,7 +15,8 @@ class ScopedUnprocessedImport : public ImportProcessingServices {
   ~ScopedUnprocessedImport() override { SetImportProcessingServices(before_); }
   ScopedUnprocessedImport(const ScopedUnprocessedImport&) = delete;
   ScopedUnprocessedImport& operator=(const ScopedUnprocessedImport&) = delete;
-  bool RunProcessingFlow(const TProcessingFlow&, int32_t, const std::array<std::string, kFlowSteps + 1>&) override {
+  bool RunProcessingFlow(const TProcessingFlow&, int32_t, const std::array<std::string, kFlowSteps + 1>&,
+                         SetAsideFiles&) override {
     return false;
   }
   void ReorderTraces(const std::string&, float, bool& Error) override { Error = true; }

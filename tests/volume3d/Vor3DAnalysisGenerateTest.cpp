@@ -13,12 +13,17 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/RadioGroup.h"
+#include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
@@ -255,6 +260,55 @@ TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
     EXPECT_EQ(ra.PointsX, 5) << k;
     EXPECT_EQ(ra.PointsY, 3) << k;
   }
+}
+
+// A second file whose lines run along y is turned to lines along x through
+// the processed name of the program's scratch pair, only to be copied into
+// the adjusted file: a processed pair of that name from before stays as it
+// was, and the adjusted file holds the turned lines.
+TEST_F(Vor3DToolsTest, TurningTheSecondFileLeavesAnEarlierProcessedPairAsItWas) {
+  Profile.ProfileDataType = 3;  // 3D files
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({4, 4, 4});
+  r.samples = 6;
+  r.lineIncrement = 1;
+  const std::string a = cubetest::Write3DFile(project, "ADJA", r);
+  // Four lines along y at x 10 to 13, from y 20 to 22.
+  r.ensembles = cubetest::LinesOf({3, 3, 3, 3});
+  r.direction = "Y", r.constant = "X";
+  Profile.EndX = 13, Profile.EndY = 22;
+  const std::string b = cubetest::Write3DFile(project, "ADJB", r);
+  const std::map<std::string, std::vector<uint8_t>> earlier = {
+      {"DUMMYDAT.03T", std::vector<uint8_t>(1500, 0x6B)},
+      {"DUMMYDAT.03R", std::vector<uint8_t>(3568, 0x2E)},
+  };
+  for (const auto& [name, bytes] : earlier)
+    std::ofstream(project.procData() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  WholeFileAlgorithms algorithms;  // the expansion step, as the program installs it
+  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
+
+  Action("adjust23Dfiles1")->trigger();
+  auto* panel = window->findChild<TAdjust3DFilesPanel*>("Adjust3DFilesGroupBox");
+  ASSERT_NE(panel, nullptr);
+  chooser->answers.push_back({a, b});
+  panel->AdjustSelect3DFiles->click();
+  panel->AdjustProcessingSpinEdit->setValue(3);
+  panel->AdjustStart->click();
+  SetWholeFileServices(previousRoutines);
+
+  for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
+  EXPECT_FALSE(panel->isVisible());
+  for (const auto& [name, bytes] : earlier) {
+    std::ifstream in(project.procData() / name, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes) << name;
+  }
+  EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[2])).filename().string(), "ADJB.03T");
+  T3DFileRaster turned;
+  ASSERT_TRUE(Analyse3DFileGeometry(Volume3D.Cube3DFileNames[2], turned));
+  EXPECT_EQ(turned.Orientation, 0);
+  EXPECT_EQ(turned.PointsX, 4);
+  EXPECT_EQ(turned.PointsY, 3);
 }
 
 TEST_F(Vor3DToolsTest, ShiftingCutsFromTheMenuWritesAndReloadsTheShiftedFile) {

@@ -8,6 +8,7 @@
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/WholeProfile.h"
@@ -223,7 +224,18 @@ bool IncludeZeroTraces3DFile(int32_t Slot, bool Flip, const TAdjustRange& Range,
   WriteParameterFile(false);
 
   std::string result = temp;
+  // The turned file only passes through the processed name of the scratch
+  // pair: what stood there before comes back.
+  SetAsideFiles earlier;
   if (Flip) {
+    const std::string previous = Files.DataFileNames[1];
+    Files.DataFileNames[1] = temp;
+    const bool setAside = SetAsideFlowOutput(earlier);
+    Files.DataFileNames[1] = previous;
+    if (!setAside) {
+      removeFile(temp), removeFile(tempHeader);
+      return true;
+    }
     Volume3D.Cube3DFileNames[size_t(Slot)] = temp;
     Volume3D.Processing3DOptions[0] = 0;
     TCube3DLoadRequest r;

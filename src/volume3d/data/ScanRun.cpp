@@ -6,6 +6,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/WholeProfile.h"
 #include "processing/FlowRunner.h"
 #include "volume3d/data/LineRaster.h"
@@ -64,6 +65,13 @@ bool ResampleScanImport(const std::string& Imported, double NewIncrement) {
   e.DialogCode = 10;
   e.Value[0] = float(NewIncrement);
   CurrentStep.ProcessingFlowCount = 1;
+  // The resampled profile only passes through its processed name: a
+  // processed profile of that name from before is the user's and comes back.
+  SetAsideFiles earlier;
+  if (!SetAsideFlowOutput(earlier)) {
+    Files.DataFileNames[1] = previous;
+    return false;
+  }
   bool first = true, abort = false;
   RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, 0);
   Files.DataFileNames[1] = previous;
