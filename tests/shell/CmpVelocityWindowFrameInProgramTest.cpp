@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -93,6 +94,14 @@ class CmpVelocityWindowFrame : public CmpWindowTest {
     QStringList out;
     for (int i = 0; i < w.ShowCoordinates->count(); ++i) out << w.ShowCoordinates->item(i)->text();
     return out;
+  }
+  // The first two read-outs (distance or depth, and time) with the mouse over a point of the data image.
+  static std::pair<double, double> ReadoutAt(TVorNmoForm& w, QPoint At) {
+    QTest::mouseMove(w.DataImage1, At);
+    const QStringList r = Readouts(w);
+    EXPECT_GE(r.size(), 2);
+    return r.size() < 2 ? std::pair(0.0, 0.0)
+                        : std::pair(r[0].mid(3).trimmed().toDouble(), r[1].mid(3).trimmed().toDouble());
   }
 
   std::unique_ptr<ProgramComposition> program;
@@ -496,13 +505,7 @@ TEST_F(CmpVelocityWindowFrame, VspModeTurnsTheGatherDistanceDownTimeAcross) {
   const QImage& picture = w->DataImage1->Picture();
   const QRgb zero = picture.pixel(picture.width() * 3 / 4, picture.height() * 3 / 4);
   const auto ink = [&] { return InkOfGather(w->DataImage1->Picture(), zero); };
-  const auto readout = [&](QPoint At) {
-    QTest::mouseMove(w->DataImage1, At);
-    const QStringList r = Readouts(*w);
-    EXPECT_GE(r.size(), 2);
-    return r.size() < 2 ? std::pair(0.0, 0.0)
-                        : std::pair(r[0].mid(3).trimmed().toDouble(), r[1].mid(3).trimmed().toDouble());
-  };
+  const auto readout = [&](QPoint At) { return ReadoutAt(*w, At); };
 
   GatherInk across = ink();
   ASSERT_FALSE(across.Band.isEmpty());
@@ -594,13 +597,7 @@ TEST_F(CmpVelocityWindowFrame, VspModeTurnsTheFrameOfLoadedTravelTimes) {
   // The depths fill the frame's height but for its margins; the times, 10 to 30 of 0 to 38, part of its width.
   EXPECT_GT(marks.height(), frame.height() * 7 / 10) << "the depths do not run down";
   EXPECT_LT(marks.width(), frame.width() * 7 / 10);
-  const auto readout = [&](QPoint At) {
-    QTest::mouseMove(w->DataImage1, At);
-    const QStringList r = Readouts(*w);
-    EXPECT_GE(r.size(), 2);
-    return r.size() < 2 ? std::pair(0.0, 0.0)
-                        : std::pair(r[0].mid(3).trimmed().toDouble(), r[1].mid(3).trimmed().toDouble());
-  };
+  const auto readout = [&](QPoint At) { return ReadoutAt(*w, At); };
   // The first pick at the upper left of the marks, the last at the lower right (their crosses reach 3 pixels).
   const auto [firstDepth, firstTime] = readout(marks.topLeft() + QPoint(3, 3));
   EXPECT_NEAR(firstDepth, 1, 0.1);

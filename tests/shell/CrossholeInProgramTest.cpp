@@ -33,6 +33,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
+#include "support/CancelOnLine.h"
 #include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
 #include "support/ReaderFaults.h"
@@ -213,14 +214,7 @@ TEST_F(CrossholeInProgramTest, FilteringTheShotsLeavesAnEarlierProcessedFileAsIt
     ScopedRecordingProgress status;
     // Cancel is clicked once, while the status window shows the filter at work.
     bool clicked = false;
-    status->atPoint = [&status, &c, &clicked](int) {
-      const std::vector<std::string>& lines = status->lines;
-      if (!c.cancel || clicked ||
-          std::find(lines.begin(), lines.end(), "processing file 1 of 1 files") == lines.end())
-        return;
-      clicked = true;
-      status->clickCancel();
-    };
+    vtest::CancelOnceAfterLine(status.get(), "processing file 1 of 1 files", c.cancel, clicked);
     panel.CrossHole_GenerateVorlenwFiles->click();
     ASSERT_TRUE(fs::exists(programDir() / "BH______.DAT"));
     EXPECT_EQ(clicked, c.cancel);

@@ -42,6 +42,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/CancelOnLine.h"
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 #include "support/ReaderFaults.h"
@@ -582,14 +583,7 @@ TEST_F(ImportDialogInProgramTest, AnImportFlowLeavesAnEarlierProcessedProfileAsI
     ScopedRecordingProgress status;
     // Cancel is clicked once, while the status window shows the flow at work.
     bool clicked = false;
-    status->atPoint = [&status, &c, &clicked](int) {
-      const std::vector<std::string>& lines = status->lines;
-      if (!c.cancel || clicked ||
-          std::find(lines.begin(), lines.end(), "processing file 1 of 1 files") == lines.end())
-        return;
-      clicked = true;
-      status->clickCancel();
-    };
+    vtest::CancelOnceAfterLine(status.get(), "processing file 1 of 1 files", c.cancel, clicked);
     const std::vector<vtest::ReadProfile> out = Convert(Input() / "FREE.DAT");
     EXPECT_EQ(clicked, c.cancel);
     if (c.message) EXPECT_TRUE(prompter_->sawText(c.message));
