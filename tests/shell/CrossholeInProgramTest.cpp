@@ -63,6 +63,22 @@ class CrossholeInProgramTest : public ShellTest {
   TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
   TCrossholePanel& Panel() const { return *SatellitesOf(Window()).CrossholePanel; }
 
+  // The oracle's verdict on the depth files "bh_plus_C0n.DAT" in Shots, made
+  // from the three shots "bh_*" there at the given receiver depths.
+  std::string OracleVerdict(const fs::path& Shots, const std::string& Depths) {
+    {
+      std::ofstream cases(root_ / "cases.txt");
+      cases << Shots.string() << " bh _plus 1 0 3 " << Shots.string() << " " << Depths << "\n";
+    }
+    const ScriptResult check =
+        RunTestScript("crosshole_oracle.py", {"check", (root_ / "cases.txt").string(), (root_ / "out.txt").string()});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    std::ifstream out(root_ / "out.txt");
+    std::string verdict;
+    std::getline(out, verdict);
+    return verdict;
+  }
+
   // The recordings chosen with "load original files" under the filter of
   // their format (1-based), positions from Start by Increment; the data
   // directory is the working directory.
@@ -117,17 +133,7 @@ TEST_F(CrossholeInProgramTest, ShotFilesToLoadedDepthFiles) {
     EXPECT_NE(line.find("bh_plus_C0" + std::to_string(k) + ".DAT"), std::string::npos) << line;
   }
   EXPECT_FALSE(fs::exists(shots / "bh_plus_C04.DAT"));
-  {
-    std::ofstream cases(root_ / "cases.txt");
-    cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4\n";
-  }
-  const ScriptResult check =
-      RunTestScript("crosshole_oracle.py", {"check", (root_ / "cases.txt").string(), (root_ / "out.txt").string()});
-  ASSERT_EQ(check.exitCode, 0) << check.output;
-  std::ifstream out(root_ / "out.txt");
-  std::string verdict;
-  std::getline(out, verdict);
-  EXPECT_EQ(verdict, "ok");
+  EXPECT_EQ(OracleVerdict(shots, "2,2.5,3,3.5,4"), "ok");
 
   // "load depth files" opens channel 1.
   chooser_->answers.push_back({(shots / "bh_plus_C01.DAT").string()});
@@ -224,17 +230,7 @@ TEST_F(CrossholeInProgramTest, FilteringTheShotsLeavesAnEarlierProcessedFileAsIt
     EXPECT_EQ(others(), earlier) << "the earlier processed file, and nothing beside it";
     EXPECT_EQ(fs::exists(shots / "bh_plus_C01.DAT"), c.made);
     if (!c.made) continue;
-    {
-      std::ofstream cases(root_ / "cases.txt");
-      cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4,4.5,5,5.5,6\n";
-    }
-    const ScriptResult check =
-        RunTestScript("crosshole_oracle.py", {"check", (root_ / "cases.txt").string(), (root_ / "out.txt").string()});
-    ASSERT_EQ(check.exitCode, 0) << check.output;
-    std::ifstream out(root_ / "out.txt");
-    std::string verdict;
-    std::getline(out, verdict);
-    EXPECT_EQ(verdict, "ok") << "the depth files hold the dewowed traces";
+    EXPECT_EQ(OracleVerdict(shots, "2,2.5,3,3.5,4,4.5,5,5.5,6"), "ok") << "the depth files hold the dewowed traces";
   }
 }
 
