@@ -93,14 +93,6 @@ std::string NameWithoutFolderAndExt(std::string name) {
 }  // namespace
 
 
-void ClearCoreStore() { Cores.CoreStore.assign(size_t(kMaxCores) + 1, TCoreRecord{}); }
-
-bool CoreHasLayers(const TCoreRecord& Core) {
-  for (int k = 1; k <= kMaxCoreLayers; ++k)
-    if (Core.LayerCode[k] != 0) return true;
-  return false;
-}
-
 bool LoadCoreData(std::string& FileName, const std::string& DataFileName) {
   std::vector<std::string> lines;
   if (!ReadCoreTextLines(FileName, lines)) {

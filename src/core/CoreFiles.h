@@ -7,8 +7,6 @@
 
 #include "state/CoreState.h"
 
-void ClearCoreStore();
-bool CoreHasLayers(const TCoreRecord& Core);
 // Reads FileName into Cores.CoreStore. A file that cannot be read or yields
 // no core with layers is refused with one message, the store kept, and
 // false returned. DataFileName (may be empty) is the profile used for the

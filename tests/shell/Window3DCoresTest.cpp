@@ -107,7 +107,7 @@ TEST_F(Window3DCoresTest, TheTypedVelocityReachesTheChosenLayerOrEveryLayerAndIs
   EXPECT_FLOAT_EQ(Velocity(3, 1), 0.5f);
 
   w->SaveCoreAdaptation->click();
-  ClearCoreStore();
+  Cores.CoreStore.assign(size_t(kMaxCores) + 1, TCoreRecord{});
   std::string name = file;
   LoadCoreData(name, "");
   EXPECT_FLOAT_EQ(Velocity(1, 2), 0.11f);
