@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PrintWindowAnswer.h"
@@ -73,9 +75,24 @@ class LineChoiceInProgramTest : public ProgramProjectTest {
   static QPoint MapPixel(double X, double Y) { return {MapColumn(LineChoice, X), MapRow(LineChoice, Y)}; }
 };
 
+// Counts the times a window is hidden while it lives.
+struct HideCounter : QObject {
+  explicit HideCounter(QWidget& Window) : window(Window) { window.installEventFilter(this); }
+  ~HideCounter() override { window.removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++count;
+    return false;
+  }
+  QWidget& window;
+  int count = 0;
+};
+
 // On a map drawn from the trace headers ("use traceh.coord."), the image
-// window of the clicked line lies along that line as the map draws it, its
-// frame on the screen it is on, for lines along x and along y.
+// window of the clicked line lies along that line as the map draws it: its
+// first and last trace over the line's ends, on the columns of a line along x
+// and, once the picture is turned, on the rows of a line along y. Where the
+// map holds the line too near the screen's edge for that, the window stays on
+// the screen; the scale arrows replot it where it is.
 TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
   WriteLine("EAST.01T", false);
   WriteLine("NORTH.01T", true);
@@ -91,17 +108,24 @@ TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
   form.ShowAllLines->click();
   ASSERT_EQ(LineChoice.ListedLineCount, 2);
   TShowImageForm& image = ProgramImageWindow();
+  const QRect screen = form.screen()->availableGeometry();
+  const QPoint placed = form.pos();
 
   struct Case {
     const char* name;
     int direction;   // DirectionGroup item
     double x, y;     // a point on the line as the map draws it
     bool alongY;
+    bool nearEdge;   // the map moved so that the line reaches off the screen
   };
-  const Case cases[] = {{"EAST.01T", 0, kEast + 95, kNorth - 50, false},
-                        {"NORTH.01T", 1, kEast + 300, kNorth + 95, true}};
+  const Case cases[] = {{"EAST.01T", 0, kEast + 95, kNorth - 50, false, false},
+                        {"NORTH.01T", 1, kEast + 300, kNorth + 95, true, false},
+                        {"NORTH.01T", 1, kEast + 300, kNorth + 95, true, true},
+                        {"EAST.01T", 0, kEast + 95, kNorth - 50, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (c.nearEdge ? " near the screen's edge" : ""));
+    form.move(c.nearEdge ? QPoint(screen.right() - form.width() / 3, screen.bottom() - form.height() / 2) : placed);
+    QApplication::processEvents();
     QTest::mouseClick(form.DirectionGroup->Item(c.direction), Qt::LeftButton);
     QTest::mouseClick(form.Image1, Qt::LeftButton, {}, MapPixel(c.x, c.y));
     ASSERT_EQ(form.OutputListBox->count(), 1);
@@ -109,16 +133,45 @@ TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
     QApplication::processEvents();
     ASSERT_TRUE(image.isVisible());
     EXPECT_EQ(image.windowTitle(), "interactive choice file");
-    const QRect screen = image.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(image.frameGeometry()))
-        << "frame " << image.frameGeometry().x() << "," << image.frameGeometry().y() << " "
-        << image.frameGeometry().width() << " x " << image.frameGeometry().height() << " on a screen of "
-        << screen.width() << " x " << screen.height();
-    // Where the map draws the line's first end on the screen; along x the
-    // profile's traces start the picture's own axis room in.
-    const QPoint lineStart = form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth + 190) : MapPixel(kEast, kNorth - 50));
-    if (c.alongY) EXPECT_EQ(image.geometry().top() + LineChoice.MapMarginTop, lineStart.y());
-    else EXPECT_EQ(image.geometry().left() + Slots.PlotMarginLeft, lineStart.x());
+    const auto onScreen = [&] {
+      EXPECT_TRUE(screen.contains(image.frameGeometry()))
+          << "frame " << image.frameGeometry().x() << "," << image.frameGeometry().y() << " "
+          << image.frameGeometry().width() << " x " << image.frameGeometry().height() << " on a screen of "
+          << screen.width() << " x " << screen.height();
+    };
+    onScreen();
+    // The picture keeps the display's axis room around its traces: the time
+    // axis before the first trace, which a quarter turn puts below them.
+    const int before = Plot.PlotShowAxis ? Plot.AxisWidth : 0;
+    const int after = Plot.PlotShowAxis && Plot.PlotShowDepthAxis ? Plot.AxisWidth : 0;
+    // The first and last trace on the screen, and the line's ends where the map draws them.
+    const auto traces = [&] {
+      const QImage& picture = image.Image1->Picture();
+      return c.alongY ? std::pair(image.Image1->mapToGlobal(QPoint(0, picture.height() - 1 - before)).y(),
+                                  image.Image1->mapToGlobal(QPoint(0, after - 1)).y())
+                      : std::pair(image.Image1->mapToGlobal(QPoint(before, 0)).x(),
+                                  image.Image1->mapToGlobal(QPoint(picture.width() - after, 0)).x());
+    };
+    const QPoint start = form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth) : MapPixel(kEast, kNorth - 50));
+    const QPoint end =
+        form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth + 190) : MapPixel(kEast + 190, kNorth - 50));
+    const auto [first, last] = traces();
+    if (!c.nearEdge) {
+      EXPECT_NEAR(first, c.alongY ? start.y() : start.x(), 2) << "first trace";
+      EXPECT_NEAR(last, c.alongY ? end.y() : end.x(), 2) << "last trace";
+      // A line along y lies under the window, not beside it.
+      if (c.alongY) EXPECT_TRUE(image.geometry().contains(start.x(), image.geometry().center().y()));
+    }
+    // A new scale is plotted in the window where it stands, shown all the
+    // while: a window shown anew can come up behind the map.
+    const QRect shown = image.geometry();
+    HideCounter hides(image);
+    QTest::mouseClick(image.SpinButton1Up, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(hides.count, 0) << "hidden while it replotted";
+    EXPECT_EQ(image.geometry(), shown);
+    EXPECT_EQ(traces(), std::pair(first, last));
+    onScreen();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
     prompter_->clear();
   }
