@@ -365,6 +365,31 @@ int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int
   return m;
 }
 
+TAxisNumberReach LinearAxisNumberReach(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
+                                       int AxisLength, int Orientation, int Direction, int DataHeight,
+                                       QPaintDevice* Device) {
+  if (std::abs(Increment) > 1e10f) Increment = 0;
+  const bool horizontal = Orientation == kAxisHorizontal;
+  const bool printer =
+      Device && (Device->devType() == QInternal::Printer || dynamic_cast<const QPagedPaintDevice*>(Device));
+  const int firstIndex =
+      (horizontal && printer && PrintSettings.PrinterWithoutCurveCaps && PrintSettings.PrintingWithoutPrinterOffsets) ? -1 : 0;
+  const TLinearAxisLayout layout = LayOutLinearAxis(Minimum, Maximum, UnitsPerPixel, Increment, AxisLength, Direction,
+                                                    DataHeight, std::string(), firstIndex);
+  const QFontMetrics number = Device ? QFontMetrics(ProgramFonts.NumberFont.Font, Device)
+                                     : QFontMetrics(ProgramFonts.NumberFont.Font);
+  TAxisNumberReach reach;
+  for (size_t i = 0; i < layout.Ticks.NumberedPixels.size(); ++i) {
+    const std::string text = AxisNumberText(double(layout.Ticks.NumberedValues[i]), layout.Scale.Factor);
+    // Across, a number is as wide as it writes; along a vertical axis, a line high.
+    const int extent = horizontal ? number.horizontalAdvance(QString::fromStdString(text)) : number.height();
+    const int start = layout.Ticks.NumberedPixels[i] - extent / 2;
+    reach.Before = std::max(reach.Before, -start);
+    reach.After = std::max(reach.After, start + extent - AxisLength);
+  }
+  return reach;
+}
+
 int HorizontalAxisMargin(int AxisGap, int Base, QPaintDevice* Device) {
   const QFontMetrics text = Device ? QFontMetrics(ProgramFonts.TextFont.Font, Device)
                                    : QFontMetrics(ProgramFonts.TextFont.Font);

@@ -67,6 +67,18 @@ int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int
 // AxisGap pixels below the data.
 int HorizontalAxisMargin(int AxisGap, int Base, QPaintDevice* Device);
 
+// How far the numbers DrawTimeDistanceAxes centres on the ticks of a linear
+// axis of AxisLength pixels reach before its origin (the left end, or the
+// top of a vertical axis) and past its other end, in the number font on
+// Device: the room they need beyond a plot of that length where nothing
+// pulls them in (on paper).
+struct TAxisNumberReach {
+  int Before = 0, After = 0;
+};
+TAxisNumberReach LinearAxisNumberReach(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
+                                       int AxisLength, int Orientation, int Direction, int DataHeight,
+                                       QPaintDevice* Device);
+
 // Supplies the 1D velocity model of the depth axis. The velocity subsystem
 // and the 2D window implement it at start-up.
 class DepthAxisModelService {

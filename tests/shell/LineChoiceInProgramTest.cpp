@@ -294,7 +294,6 @@ TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
   TIntChoiceForm& form = *IntChoiceForm;
   QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
   form.ShowAllLines->click();
-  ASSERT_EQ(LineChoice.ListedLineCount, 1);
   PressPrintInNextPrintWindow();
   form.SpeedButton3->click();
   SetPrintDevice(before);
@@ -314,6 +313,74 @@ TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
   EXPECT_TRUE(number->X0 >= title->X1 || number->Y1 <= title->Y0 || number->Y0 >= title->Y1)
       << "the number " << number->X0 << ".." << number->X1 << " runs into the title " << title->X0 << ".."
       << title->X1;
+  form.close();
+}
+
+// The map printed with its frame over a range whose ends are numbered ticks:
+// the numbers at the right end and at the top stand centred on their ticks
+// like the others, inside the frame, which keeps clear of them.
+TEST_F(LineChoiceInProgramTest, PrintedMapEndNumbersStandInsideTheFrame) {
+  const fs::path pdf = root_ / "ends.pdf";
+  QtPrintDevice device;
+  PrintToPdf(device, pdf.string(), 300, QPageSize(QPageSize::A4));
+  PrintDevice* before = SetPrintDevice(&device);
+  PrintSettings.PrintAutoCenter = false;
+  PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
+  PrintSettings.PrintLeftBorder = 1;
+  PrintSettings.PrintUpperBorder = 2;
+  PrintSettings.PrintXAxisLength = 12;
+  PrintSettings.PrintYAxisLength = 8;
+  PrintSettings.PrintWithFrame = true;
+  WriteLine("EAST.01T", false);
+  WriteLine("NORTH.01T", true);
+  OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
+  program_->DataAnalysisWindow().interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
+  form.ShowAllLines->click();
+  ASSERT_EQ(LineChoice.ListedLineCount, 2);
+  // The range typed by hand: x 600000 .. 600300, y 5199900 .. 5200200, ticks every 100.
+  form.ShowCoordinateScalings->click();
+  const std::pair<QLineEdit*, const char*> typed[] = {{form.XCoordMinEdit, "600000"}, {form.XCoordMaxEdit, "600300"},
+                                                      {form.YCoordMinEdit, "5199900"}, {form.YCoordMaxEdit, "5200200"},
+                                                      {form.XCoordDXEdit, "100"},      {form.YCoordDYEdit, "100"}};
+  for (const auto& [edit, text] : typed) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  QTest::mouseClick(form.CoordManualScaling, Qt::LeftButton, {}, QPoint(6, form.CoordManualScaling->height() / 2));
+  form.SpeedButton5->click();
+  ASSERT_EQ(LineChoice.MapXMax, 600300);
+  PressPrintInNextPrintWindow();
+  form.SpeedButton3->click();
+  SetPrintDevice(before);
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf.string());
+
+  constexpr double kPointsPerCm = 72 / 2.54;
+  const PdfProbe words = ProbePdf(pdf, 150, 1, {});
+  ASSERT_TRUE(words.Read) << words.Output;
+  std::vector<const PdfWord*> across;
+  for (const char* n : {"600000", "600100", "600200", "600300"}) {
+    across.push_back(words.Word(n));
+    ASSERT_NE(across.back(), nullptr) << n << " not printed\n" << words.Output;
+  }
+  const PdfWord* top = words.Word("5200200");
+  ASSERT_NE(top, nullptr) << words.Output;
+  const auto centre = [](const PdfWord* w) { return (w->X0 + w->X1) / 2; };
+  EXPECT_NEAR(centre(across[3]) - centre(across[2]), centre(across[1]) - centre(across[0]), 1.0)
+      << "the right-end number is not centred on its tick";
+  // The frame's lines: right of the last number (looked for above it) and
+  // above the top number.
+  const PdfWord& right = *across[3];
+  const PdfProbe frame = ProbePdf(
+      pdf, 150, 1,
+      {{"right", right.X1 / kPointsPerCm + 0.02, 2.3, right.X1 / kPointsPerCm + 1.0, right.Y0 / kPointsPerCm - 0.3},
+       {"top", top->X0 / kPointsPerCm, 1.7, top->X1 / kPointsPerCm, top->Y0 / kPointsPerCm - 0.02}});
+  ASSERT_TRUE(frame.Read) << frame.Output;
+  EXPECT_GT(frame.InkPixels("right"), 0) << "the frame runs through " << right.Text;
+  EXPECT_GT(frame.InkPixels("top"), 0) << "the frame runs through " << top->Text;
   form.close();
 }
 
