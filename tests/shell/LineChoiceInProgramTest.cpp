@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "AxisNumberInk.h"
 #include "PrintWindowAnswer.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "display/ImageWindow.h"
@@ -176,37 +177,6 @@ TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
     prompter_->clear();
   }
   form.close();
-}
-
-// Whether Text, written in the axis numbers' font, stands whole somewhere in
-// Picture: its ink and the paper a pixel around it, all found together.
-bool ShowsWhole(const QImage& Picture, const std::string& Text) {
-  const QFont& font = ProgramFonts.NumberFont.Font;
-  const QFontMetrics metrics(font, &Picture);
-  const QString text = QString::fromStdString(Text);
-  QImage drawn(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
-  drawn.fill(Qt::white);
-  {
-    QPainter p(&drawn);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QPoint(4, 4 + metrics.ascent()), text);
-  }
-  const auto ink = [](const QImage& i, int x, int y) { return qGray(i.pixel(x, y)) < 128; };
-  QRect box;
-  for (int y = 0; y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width(); ++x)
-      if (ink(drawn, x, y)) box |= QRect(x, y, 1, 1);
-  box.adjust(-1, -1, 1, 1);
-  for (int y0 = 0; y0 + box.height() <= Picture.height(); ++y0)
-    for (int x0 = 0; x0 + box.width() <= Picture.width(); ++x0) {
-      bool same = true;
-      for (int y = 0; y < box.height() && same; ++y)
-        for (int x = 0; x < box.width() && same; ++x)
-          same = ink(Picture, x0 + x, y0 + y) == ink(drawn, box.left() + x, box.top() + y);
-      if (same) return true;
-    }
-  return false;
 }
 
 // The map drawn from the trace headers shows the numbers of both axes whole,
