@@ -350,6 +350,14 @@ std::vector<std::string> LinearAxisNumberTexts(float Minimum, float Maximum, flo
   return texts;
 }
 
+std::vector<std::string> LinearAxisNumberTextsAnyLength(double Minimum, double Maximum, float Increment) {
+  if (Minimum > Maximum) std::swap(Minimum, Maximum);
+  if (!(Maximum > Minimum) || !std::isfinite(Maximum - Minimum)) return {};
+  constexpr int kEveryTick = 100000;
+  return LinearAxisNumberTexts(float(Minimum), float(Maximum), float((Maximum - Minimum) / kEveryTick), Increment,
+                               kEveryTick, kEveryTick);
+}
+
 int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int Base, QPaintDevice* Device) {
   const QFontMetrics text = Device ? QFontMetrics(ProgramFonts.TextFont.Font, Device)
                                    : QFontMetrics(ProgramFonts.TextFont.Font);

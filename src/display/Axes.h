@@ -57,6 +57,11 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
 // (Increment as the increment variable stands), in order along the axis.
 std::vector<std::string> LinearAxisNumberTexts(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
                                                int AxisLength, int DataHeight);
+// Every number DrawTimeDistanceAxes can write on a linear axis over Minimum
+// .. Maximum (either way round), whatever its length: a long axis numbers
+// every tick of its spacing, a shorter one some of them. None for an empty
+// or endless range.
+std::vector<std::string> LinearAxisNumberTextsAnyLength(double Minimum, double Maximum, float Increment);
 // The smallest left margin, at least Base, that holds the title and the
 // Numbers of a vertical axis (side 1) drawn by DrawTimeDistanceAxes AxisGap
 // pixels left of the data, whole and apart, in the fonts on Device (the

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "state/PrintSettings.h"
 #include "state/Volume3DState.h"
 #include "support/PdfPrinter.h"
+#include "support/PdfProbe.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
@@ -133,6 +137,46 @@ TEST_F(Window3DCoordinateAxesInProgramTest, PrintedSlicesShowTheirNorthingsWhole
     for (const QImage& s : strips)
       found = found || ShowsWhole(s.copy(0, 0, s.width() / 4, s.height()).convertToFormat(QImage::Format_RGB32), n, true);
     EXPECT_TRUE(found) << n << " is not printed whole";
+  }
+}
+
+// The slice of the scroll mode printed as a profile: its northings stand
+// whole inside the printed block, clear of the axis title.
+TEST_F(Window3DCoordinateAxesInProgramTest, SlicePrintedAsProfileShowsItsNorthingsWhole) {
+  TVor3DAnalysis& w = OpenCube();
+  w.SpeedButton3->click();
+  w.TrackBar2->setValue(10);
+  ASSERT_FALSE(Volume3D.Display3DWindows);
+
+  const fs::path pdf = root_ / "slice.pdf";
+  QtPrintDevice device;
+  PrintToPdf(device, pdf.string(), 300, QPageSize(QPageSize::A4));
+  PrintDevice* before = SetPrintDevice(&device);
+  PrintSettings.PrintAutoCenter = false;
+  PrintSettings.PrintLeftBorder = 1;
+  PrintSettings.PrintUpperBorder = 2;
+  PrintSettings.PrintXAxisLength = 12;
+  PrintSettings.PrintYAxisLength = 9;
+  PrintSettings.PrintWithFrame = true;
+  PressPrintInNextPrintWindow();
+  w.print1->trigger();
+  SetPrintDevice(before);
+  ASSERT_TRUE(fs::exists(pdf));
+
+  const PdfProbe page = ProbePdf(pdf, 100, 1, {});
+  ASSERT_TRUE(page.Read) << page.Output;
+  constexpr double kPointsPerCm = 72 / 2.54;
+  // The axis title stands inside the frame (from the left border), left of
+  // the column of numbers, as on the screen.
+  const auto title = std::find_if(page.Words.begin(), page.Words.end(), [](const PdfWord& w) {
+    return w.Text.size() >= 2 && std::tolower(static_cast<unsigned char>(w.Text[0])) == 'y' && w.Text[1] == '-';
+  });
+  ASSERT_NE(title, page.Words.end()) << page.Output;
+  EXPECT_GE(title->X0, 1 * kPointsPerCm);
+  for (const std::string& n : kNorthings) {
+    const PdfWord* number = page.Word(n);
+    ASSERT_NE(number, nullptr) << n << " not printed whole\n" << page.Output;
+    EXPECT_GE(number->X0, title->X1) << n << " runs into the axis title's column";
   }
 }
 

@@ -316,16 +316,9 @@ int32_t CutMarginLeft(double XStart, double XEnd, double YStart, double YEnd, in
     CutYAxisValues(YStart, YEnd, FileSlot, lo, hi);
     increment = Slots.YAxisIncrement[1];
   }
-  if (lo > hi) std::swap(lo, hi);
-  if (!(hi > lo) || !std::isfinite(hi - lo)) return Plot.AxisHeight;
-  // So long an axis numbers every tick its spacing has; a shorter one only
-  // some of them.
-  constexpr int kEveryTick = 100000;
-  const std::vector<std::string> numbers =
-      LinearAxisNumberTexts(float(lo), float(hi), float((hi - lo) / kEveryTick), increment, kEveryTick, kEveryTick);
   // Measured on a picture like the window's own.
   QImage picture(1, 1, QImage::Format_RGB32);
-  return VerticalAxisMargin(numbers, kAxisGap3D, Plot.AxisHeight, &picture);
+  return VerticalAxisMargin(LinearAxisNumberTextsAnyLength(lo, hi, increment), kAxisGap3D, Plot.AxisHeight, &picture);
 }
 
 TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& rq) {
