@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPageSize>
