@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QString>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,8 +24,13 @@
 namespace {
 
 constexpr int kChartMargin = 30;
-// Room left of the plot area for the y caption and the y scale's numbers.
+// Room left of the plot area for the y caption and the y scale's numbers, at
+// least; numbers such as survey coordinates take more.
 constexpr int kChartLeft = 72;
+// Gap between the y scale's numbers and the plot area.
+constexpr int kNumberGap = 4;
+
+QString ScaleNumber(double v) { return QString::number(v, 'g', 7); }
 
 QToolButton* ChartButton(QWidget* parent, QBoxLayout* row, const char* name, const char* caption, bool checkable) {
   auto* b = new QToolButton(parent);
@@ -101,16 +108,16 @@ QSize TSingleChartForm::ChartSize() const {
 }
 
 double TSingleChartForm::ChartX(int Px) const {
-  const int w = std::max(1, ChartSize().width() - kChartLeft - kChartMargin);
-  return xLow_ + (Px - kChartLeft) * (xHigh_ - xLow_) / w;
+  const int w = std::max(1, ChartSize().width() - chartLeft_ - kChartMargin);
+  return xLow_ + (Px - chartLeft_) * (xHigh_ - xLow_) / w;
 }
 double TSingleChartForm::ChartY(int Py) const {
   const int h = std::max(1, ChartSize().height() - 2 * kChartMargin);
   return yLow_ + (ChartSize().height() - kChartMargin - Py) * (yHigh_ - yLow_) / h;
 }
 int TSingleChartForm::PixelX(double X) const {
-  const int w = std::max(1, ChartSize().width() - kChartLeft - kChartMargin);
-  return xHigh_ == xLow_ ? kChartLeft : kChartLeft + int(std::lrint((X - xLow_) / (xHigh_ - xLow_) * w));
+  const int w = std::max(1, ChartSize().width() - chartLeft_ - kChartMargin);
+  return xHigh_ == xLow_ ? chartLeft_ : chartLeft_ + int(std::lrint((X - xLow_) / (xHigh_ - xLow_) * w));
 }
 int TSingleChartForm::PixelY(double Y) const {
   const int h = std::max(1, ChartSize().height() - 2 * kChartMargin);
@@ -129,6 +136,10 @@ void TSingleChartForm::Draw(const std::vector<double>& X, const std::vector<doub
   QImage image(ChartSize(), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
+  const QFontMetrics metrics = p.fontMetrics();
+  chartLeft_ = std::max(kChartLeft, kChartMargin + kNumberGap +
+                                        std::max(metrics.horizontalAdvance(ScaleNumber(yLow_)),
+                                                 metrics.horizontalAdvance(ScaleNumber(yHigh_))));
   p.drawText(QRect(0, 0, image.width(), kChartMargin), Qt::AlignCenter, QString::fromStdString(caption_));
   p.drawText(QRect(0, image.height() - kChartMargin, image.width(), kChartMargin), Qt::AlignCenter,
              QString::fromStdString(xCaption_));
@@ -144,23 +155,23 @@ void TSingleChartForm::Draw(const std::vector<double>& X, const std::vector<doub
   if (Grid->isChecked()) {
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     for (int k = 1; k < 4; ++k) {
-      const int gx = kChartLeft + k * (right - kChartLeft) / 4;
+      const int gx = chartLeft_ + k * (right - chartLeft_) / 4;
       const int gy = kChartMargin + k * (bottom - kChartMargin) / 4;
       p.drawLine(gx, kChartMargin, gx, bottom);
-      p.drawLine(kChartLeft, gy, right, gy);
+      p.drawLine(chartLeft_, gy, right, gy);
     }
   }
   // The scales: the plot area's frame with the low and high end of each range.
   p.setPen(QPen(Qt::black, 1));
-  p.drawRect(kChartLeft, kChartMargin, right - kChartLeft, bottom - kChartMargin);
-  const int th = p.fontMetrics().height();
-  const auto number = [](double v) { return QString::number(v, 'g', 7); };
-  p.drawText(QRect(kChartMargin, bottom - th / 2, kChartLeft - kChartMargin - 4, th), Qt::AlignRight | Qt::AlignVCenter,
-             number(yLow_));
-  p.drawText(QRect(kChartMargin, kChartMargin - th / 2, kChartLeft - kChartMargin - 4, th),
-             Qt::AlignRight | Qt::AlignVCenter, number(yHigh_));
-  p.drawText(QRect(kChartLeft - 40, bottom + 2, 80, th), Qt::AlignHCenter | Qt::AlignTop, number(xLow_));
-  p.drawText(QRect(right - 80, bottom + 2, 80 + kChartMargin - 2, th), Qt::AlignRight | Qt::AlignTop, number(xHigh_));
+  p.drawRect(chartLeft_, kChartMargin, right - chartLeft_, bottom - kChartMargin);
+  const int th = metrics.height();
+  const int numbers = chartLeft_ - kChartMargin - kNumberGap;
+  p.drawText(QRect(kChartMargin, bottom - th / 2, numbers, th), Qt::AlignRight | Qt::AlignVCenter, ScaleNumber(yLow_));
+  p.drawText(QRect(kChartMargin, kChartMargin - th / 2, numbers, th), Qt::AlignRight | Qt::AlignVCenter,
+             ScaleNumber(yHigh_));
+  p.drawText(QRect(chartLeft_ - 40, bottom + 2, 80, th), Qt::AlignHCenter | Qt::AlignTop, ScaleNumber(xLow_));
+  p.drawText(QRect(right - 80, bottom + 2, 80 + kChartMargin - 2, th), Qt::AlignRight | Qt::AlignTop,
+             ScaleNumber(xHigh_));
   // One polyline whose first segment starts at the chart origin.
   QPoint last(PixelX(0), PixelY(0));
   for (size_t i = 0; i < X.size() && i < Y.size(); ++i) {

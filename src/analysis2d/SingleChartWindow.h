@@ -72,6 +72,8 @@ class TSingleChartForm : public QWidget {
   std::string caption_, xCaption_, yCaption_;
   double traceIncrement_ = 1;
   double xLow_ = 0, xHigh_ = 1, yLow_ = 0, yHigh_ = 1;
+  // The plot area's left edge: right of the y caption and the y scale's numbers.
+  int chartLeft_ = 72;
   std::vector<double> xs_, ys_;
   double x1_ = 0, y1_ = 0;
 };

@@ -350,6 +350,14 @@ std::vector<std::string> LinearAxisNumberTexts(float Minimum, float Maximum, flo
   return texts;
 }
 
+std::vector<std::string> LinearAxisNumberTextsAnyLength(double Minimum, double Maximum, float Increment) {
+  if (Minimum > Maximum) std::swap(Minimum, Maximum);
+  if (!(Maximum > Minimum) || !std::isfinite(Maximum - Minimum)) return {};
+  constexpr int kEveryTick = 100000;
+  return LinearAxisNumberTexts(float(Minimum), float(Maximum), float((Maximum - Minimum) / kEveryTick), Increment,
+                               kEveryTick, kEveryTick);
+}
+
 int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int Base, QPaintDevice* Device) {
   const QFontMetrics text = Device ? QFontMetrics(ProgramFonts.TextFont.Font, Device)
                                    : QFontMetrics(ProgramFonts.TextFont.Font);
@@ -363,6 +371,31 @@ int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int
   int m = std::max({Base, 6 * AxisGap, 1});
   while (m - AxisGap - m / 8 - widest < m / 6 - AxisGap + title + gap) ++m;
   return m;
+}
+
+TAxisNumberReach LinearAxisNumberReach(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
+                                       int AxisLength, int Orientation, int Direction, int DataHeight,
+                                       QPaintDevice* Device) {
+  if (std::abs(Increment) > 1e10f) Increment = 0;
+  const bool horizontal = Orientation == kAxisHorizontal;
+  const bool printer =
+      Device && (Device->devType() == QInternal::Printer || dynamic_cast<const QPagedPaintDevice*>(Device));
+  const int firstIndex =
+      (horizontal && printer && PrintSettings.PrinterWithoutCurveCaps && PrintSettings.PrintingWithoutPrinterOffsets) ? -1 : 0;
+  const TLinearAxisLayout layout = LayOutLinearAxis(Minimum, Maximum, UnitsPerPixel, Increment, AxisLength, Direction,
+                                                    DataHeight, std::string(), firstIndex);
+  const QFontMetrics number = Device ? QFontMetrics(ProgramFonts.NumberFont.Font, Device)
+                                     : QFontMetrics(ProgramFonts.NumberFont.Font);
+  TAxisNumberReach reach;
+  for (size_t i = 0; i < layout.Ticks.NumberedPixels.size(); ++i) {
+    const std::string text = AxisNumberText(double(layout.Ticks.NumberedValues[i]), layout.Scale.Factor);
+    // Across, a number is as wide as it writes; along a vertical axis, a line high.
+    const int extent = horizontal ? number.horizontalAdvance(QString::fromStdString(text)) : number.height();
+    const int start = layout.Ticks.NumberedPixels[i] - extent / 2;
+    reach.Before = std::max(reach.Before, -start);
+    reach.After = std::max(reach.After, start + extent - AxisLength);
+  }
+  return reach;
 }
 
 int HorizontalAxisMargin(int AxisGap, int Base, QPaintDevice* Device) {

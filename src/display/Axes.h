@@ -57,6 +57,11 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
 // (Increment as the increment variable stands), in order along the axis.
 std::vector<std::string> LinearAxisNumberTexts(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
                                                int AxisLength, int DataHeight);
+// Every number DrawTimeDistanceAxes can write on a linear axis over Minimum
+// .. Maximum (either way round), whatever its length: a long axis numbers
+// every tick of its spacing, a shorter one some of them. None for an empty
+// or endless range.
+std::vector<std::string> LinearAxisNumberTextsAnyLength(double Minimum, double Maximum, float Increment);
 // The smallest left margin, at least Base, that holds the title and the
 // Numbers of a vertical axis (side 1) drawn by DrawTimeDistanceAxes AxisGap
 // pixels left of the data, whole and apart, in the fonts on Device (the
@@ -66,6 +71,18 @@ int VerticalAxisMargin(const std::vector<std::string>& Numbers, int AxisGap, int
 // The same for the title and numbers of a horizontal axis (side 1) drawn
 // AxisGap pixels below the data.
 int HorizontalAxisMargin(int AxisGap, int Base, QPaintDevice* Device);
+
+// How far the numbers DrawTimeDistanceAxes centres on the ticks of a linear
+// axis of AxisLength pixels reach before its origin (the left end, or the
+// top of a vertical axis) and past its other end, in the number font on
+// Device: the room they need beyond a plot of that length where nothing
+// pulls them in (on paper).
+struct TAxisNumberReach {
+  int Before = 0, After = 0;
+};
+TAxisNumberReach LinearAxisNumberReach(float Minimum, float Maximum, float UnitsPerPixel, float Increment,
+                                       int AxisLength, int Orientation, int Direction, int DataHeight,
+                                       QPaintDevice* Device);
 
 // Supplies the 1D velocity model of the depth axis. The velocity subsystem
 // and the 2D window implement it at start-up.

@@ -116,19 +116,22 @@ void TShowImageForm::FormResize(QObject* Sender) {
   OpenProfileHeader(failed, file, kImageSlot);
   if (!failed) {
     const bool turn = ShowImageMode == kPlotKindLineChoice && DirectionAlongY();
+    QSize area = ScrollBox1->size();
     if (turn) {
       // The image area is transposed for the plot; the turn gives it back.
+      // The window keeps its size and place meanwhile: its controls could
+      // not narrow it to a short line's length.
       SecondaryWindows.ShowImageResizeEnabled = false;
       RotatedWindowWidth = width();
       RotatedWindowHeight = height();
       RotatedSizeChange = contentsRect().width() - (contentsRect().height() - Panel1->height());
-      resize(width() - RotatedSizeChange, height() + RotatedSizeChange);
-      KeepOnScreen(this);
+      area.transpose();
     }
+    if (ShowImageMode == kPlotKindLineChoice && size() == LineChoiceWindowSize && LineChoiceArea.isValid())
+      area = LineChoiceArea;
     // A line-choice picture is drawn as its header stores it, but at the scale
     // this window's arrows and edit set.
-    PlotProfileInForm(ShowImageMode, *Image1, ScrollBox1->size(), file, kImageSlot,
-                      ShowImageMode == kPlotKindLineChoice, true);
+    PlotProfileInForm(ShowImageMode, *Image1, area, file, kImageSlot, ShowImageMode == kPlotKindLineChoice, true);
     Image1->RepaintPicture();
     if (turn) RotateImage(this, RotatedWindowWidth, RotatedWindowHeight, RotatedSizeChange);
     Label1->setText(QString::fromStdString(ImageFileInformation(file)));
@@ -145,11 +148,13 @@ void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {
   TDIBSurface turned(1, 1);
   RotateSurfaceQuarterTurn(rotationWorkspace_, turned);
 
-  hide();
+  // Not hidden meanwhile: a window shown again can come up behind the window
+  // it was laid over.
+  setUpdatesEnabled(false);
   resize(ix, iy);
   KeepOnScreen(this);
   Image1->SetPicture(turned.ToImage());
-  show();
+  setUpdatesEnabled(true);
 
   RotatedWindowWidth = ix;
   RotatedWindowHeight = iy;

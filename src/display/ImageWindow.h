@@ -3,6 +3,7 @@
 // settings (shot data, velocity files, 3D data, f-k sections, CMP results,
 // the line-choice background). It replots on every size or scale change and
 // turns line-choice pictures of lines along y by a quarter turn.
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -44,6 +45,11 @@ class TShowImageForm : public QWidget {
   int ShowImageMode = 6;
   int ShowImageLastHeight = 0, ShowImageLastWidth = 0;
   int RotatedWindowWidth = 0, RotatedWindowHeight = 0, RotatedSizeChange = 0;
+  // A line-choice picture lies along its line, which can be shorter than the
+  // window's controls are wide: the area the line choice plotted it into (as
+  // plotted, before a turn), and the window size it was plotted at. A new
+  // scale at that size is plotted into that area again.
+  QSize LineChoiceArea, LineChoiceWindowSize;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -677,36 +678,63 @@ void TIntChoiceForm::ShowChosenProfile() {
     endY = line.Geometry[3];
     break;
   }
-  const int frame = std::max(0, w.frameGeometry().width() - w.width());
-  // The profile's picture keeps the display's room for its time axis, whatever
-  // room the map's coordinates take: its traces start that far in.
-  const int pictureLeft = d.PlotShowAxis ? d.AxisWidth : 0;
-  const int margins = pictureLeft + Slots.PlotMarginRight + frame;
+  // The profile's picture keeps the display's room for its time axis before
+  // the first trace (and for a depth axis after the last), whatever room the
+  // map's coordinates take, and fills its area less a 4 px inset: the picture
+  // is as long as the line and those. The panel row stands above it.
+  const int before = d.PlotShowAxis ? d.AxisWidth : 0;
+  const int after = d.PlotShowAxis && d.PlotShowDepthAxis ? d.AxisWidth : 0;
+  constexpr int kPictureInset = 4;
+  const int margins = before + after + kPictureInset;
+  const int panel = w.Panel1->sizeHint().height();
+  // Where the map draws the line's first end on the screen, and the window's
+  // size, as far as the screen has room; the picture's area follows from it.
+  int start = 0;
+  QSize area;
   if (!alongY) {
-    const int start = MapColumn(s, startX), end = MapColumn(s, endX);
-    const QPoint left = Image1->mapToGlobal(QPoint(std::min(start, end), 0));
+    const int a = MapColumn(s, startX), b = MapColumn(s, endX);
+    start = Image1->mapToGlobal(QPoint(std::min(a, b), 0)).x();
+    const int length = std::abs(b - a) + margins;
     const int height = w.height() < 100 ? 300 : w.height();
-    PlaceOnScreen(&w, QRect(left.x() - pictureLeft, w.y(), std::abs(end - start) + margins, height));
+    PlaceOnScreen(&w, QRect(start - before, w.geometry().top(), length, height));
+    area = QSize(std::min(length, w.width()), w.height() - panel);
   } else {
-    // Plotted lying, as a line along x, then turned onto the map's rows.
-    const int start = MapRow(s, startY), end = MapRow(s, endY);
-    const QPoint top = Image1->mapToGlobal(QPoint(0, std::min(start, end)));
-    const int length = std::abs(end - start) + margins;
+    // Plotted lying, as a line along x, then turned onto the map's rows; the
+    // turn puts the first trace at the bottom, where the map's y is smallest.
+    // Across, it is centred on the line's column.
+    const int a = MapRow(s, startY), b = MapRow(s, endY);
+    start = Image1->mapToGlobal(QPoint(0, std::max(a, b))).y();
+    const int length = std::abs(b - a) + margins;
     const int across = w.width() < 100 ? 300 : w.width();
-    PlaceOnScreen(&w, QRect(top.x(), top.y() - s.MapMarginTop, length, across));
+    const int column = Image1->mapToGlobal(QPoint(MapColumn(s, (startX + endX) / 2), 0)).x();
+    PlaceOnScreen(&w, QRect(column - across / 2, w.geometry().top(), across, panel + length));
+    area = QSize(std::min(length, w.height() - panel), w.width());
   }
+  // As placed: the window system may report an older place meanwhile.
+  const QRect placed = w.geometry();
   const int palette = std::clamp(d.ColorPaletteNumber, 1, kMaxPalettes);
   const TColorPaletteRecord& colors = Palettes.PaletteList[size_t(palette)];
   SetDisplayColorTable(colors.Red, colors.Green, colors.Blue);
   w.show();
   w.raise();
   // Shown as its header stores it, as the image window's own replots do.
-  PlotProfileInForm(kPlotKindLineChoice, *w.Image1, w.ScrollBox1->size(), file, kChosenProfileSlot, true);
+  PlotProfileInForm(kPlotKindLineChoice, *w.Image1, area, file, kChosenProfileSlot, true);
   w.Image1->RepaintPicture();
   if (alongY) {
     const int turn = w.Image1->Picture().width() - w.Image1->Picture().height();
-    w.RotateImage(&w, w.width() - turn, w.height() + turn, turn);
+    w.RotateImage(&w, placed.width(), placed.height(), turn);
   }
+  // Laid out in its final shape, the window is moved so that the first trace
+  // lies on the line's first end, as far as the screen lets it.
+  if (QLayout* layout = w.layout()) layout->activate();
+  const QPoint picture = w.Image1->mapTo(&w, QPoint(0, 0));
+  QRect over = placed;
+  if (!alongY) over.moveLeft(start - picture.x() - before);
+  else over.moveTop(start - picture.y() - (w.Image1->Picture().height() - 1 - before));
+  PlaceOnScreen(&w, over);
+  w.raise();
+  w.LineChoiceArea = area;
+  w.LineChoiceWindowSize = placed.size();
   // The edit shows the scale the picture was drawn with: the one its header stores.
   {
     const QSignalBlocker quiet(w.PlotscaleEdit);

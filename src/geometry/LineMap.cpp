@@ -130,6 +130,22 @@ int32_t MapHorizontalAxisMargin(int32_t Base, QPaintDevice* Device) {
   return HorizontalAxisMargin(kMapAxisGap, Base, Device);
 }
 
+TMapNumberReach MapAxisNumberReach(const LineChoiceState& S, int32_t Width, int32_t Height, QPaintDevice* Device) {
+  TMapNumberReach reach;
+  if (MapRangeUnset(S) || Width <= 0 || Height <= 0) return reach;
+  // The axes as DrawLineMap gives them: x from the left, y upwards.
+  const bool manual = Plot.ManualAxisIncrements;
+  Plot.ManualAxisIncrements = S.ManualScaling;
+  reach.Across = LinearAxisNumberReach(float(S.MapXMin), float(S.MapXMax), float((S.MapXMax - S.MapXMin) / Width),
+                                       S.MapXTickInterval, Width, kAxisHorizontal, 1, Height, Device)
+                     .After;
+  reach.Up = LinearAxisNumberReach(float(S.MapYMin), float(S.MapYMax), float((S.MapYMax - S.MapYMin) / Height),
+                                   S.MapYTickInterval, Height, kAxisVertical, -1, Height, Device)
+                 .Before;
+  Plot.ManualAxisIncrements = manual;
+  return reach;
+}
+
 void FitScreenMapMargins(LineChoiceState& S) {
   // Measured on a picture like the map's own.
   QImage picture(1, 1, QImage::Format_RGB32);

@@ -28,6 +28,12 @@ constexpr int32_t kMapAxisGap = 5;
 // bottom margin, at least Base, for the horizontal axis; in the fonts on Device.
 int32_t MapVerticalAxisMargin(const LineChoiceState& S, int32_t Base, int32_t PlotHeight, QPaintDevice* Device);
 int32_t MapHorizontalAxisMargin(int32_t Base, QPaintDevice* Device);
+// How far the numbers of the map's axes over a plot Width x Height pixels
+// reach past its right end (Across) and above its top (Up), on Device.
+struct TMapNumberReach {
+  int32_t Across = 0, Up = 0;
+};
+TMapNumberReach MapAxisNumberReach(const LineChoiceState& S, int32_t Width, int32_t Height, QPaintDevice* Device);
 // The screen's margins for the current range and picture size: the display's
 // axis room, widened where this map's numbers need more.
 void FitScreenMapMargins(LineChoiceState& S);

@@ -71,14 +71,19 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
   c.setFont(ProgramFonts.NumberFont.Font);
   const float D = float(QFontMetrics(c.font(), c.device()).height());
 
-  float L = 2 * H / ppcx + 3 * D / ppcx, R = 0, B = 2 * H / ppcy + 2 * D / ppcy;
-  // Wide coordinates need more room for the numbers than that.
+  float L = 2 * H / ppcx + 3 * D / ppcx, R = 0, B = 2 * H / ppcy + 2 * D / ppcy, T = 0;
+  // Wide coordinates need more room for the numbers than that; the numbers
+  // centred on the ticks at the right end and the top reach past the plot.
   if (ppcx > 0 && ppcy > 0) {
+    const int32_t width = int32_t(std::nearbyint(p.PrintXAxisLength * ppcx));
     const int32_t height = int32_t(std::nearbyint(p.PrintYAxisLength * ppcy));
     B = std::max(B, float(MapHorizontalAxisMargin(int32_t(std::ceil(B * ppcy)), c.device())) / ppcy);
     L = std::max(L, float(MapVerticalAxisMargin(S, int32_t(std::ceil(L * ppcx)), height, c.device())) / ppcx);
+    const TMapNumberReach reach = MapAxisNumberReach(S, width, height, c.device());
+    R = float(reach.Across) / ppcx;
+    T = float(reach.Up) / ppcy;
   }
-  float Wc = p.PrintXAxisLength + L + R, Hc = p.PrintYAxisLength + B, C = 0;
+  float Wc = p.PrintXAxisLength + L + R, Hc = p.PrintYAxisLength + B + T, C = 0;
   if (p.PrintWithComment) {
     C = 3.2f * H / ppcy;
     if (!(C > 0)) C = 1;
@@ -86,6 +91,11 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
   }
   Hc += C;
   if (p.PrintWithFrame) {
+    // The frame's line keeps off the top number as it does off the others.
+    if (T > 0) {
+      T += 0.1f;
+      Hc += 0.1f;
+    }
     Hc += 0.2f;
     L += 0.1f;
     R += 0.1f;
@@ -115,7 +125,7 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
     p.PrintUpperBorder = (p.PrinterOffsetY + y0) / ppcy;
   }
   const int left = std::max(0, int(std::nearbyint((p.PrintLeftBorder + L) * ppcx)) - p.PrinterOffsetX);
-  const int top = std::max(0, int(std::nearbyint(p.PrintUpperBorder * ppcy)) - p.PrinterOffsetY);
+  const int top = std::max(0, int(std::nearbyint((p.PrintUpperBorder + T) * ppcy)) - p.PrinterOffsetY);
   const int width = int(std::nearbyint(p.PrintXAxisLength * ppcx));
   const int height = int(std::nearbyint(p.PrintYAxisLength * ppcy));
   // The margins are the axes' label room; the map is drawn with its plot's

@@ -1,5 +1,6 @@
 #include "output/PrintLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Prompter.h"
@@ -107,9 +108,10 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
   TPageLayout L;
   Failed = false;
   if (In.ShowAxis) {
-    L.LeftLabelCm = 2 * In.H / ppx + 3 * In.D / ppx;
+    const float band = 2 * In.H / ppx + 3 * In.D / ppx;
+    L.LeftLabelCm = std::max(band, In.LeftNumbersCm);
     L.TopLabelCm = 2 * In.H / ppy + 2 * In.D / ppy;
-    if (In.ShowDepthAxis) L.RightLabelCm = L.LeftLabelCm;
+    if (In.ShowDepthAxis) L.RightLabelCm = band;
     if (!In.AxisLabelling) L.LeftLabelCm = 0;
   }
   s.TotalPrintSizeX = s.PrintXAxisLength + L.LeftLabelCm + L.RightLabelCm;

@@ -33,6 +33,9 @@ struct TPageLayoutInputs {
   float LargestXRange = 0;
   float UnitsPerMeter = 1;
   bool FirstCall = true, SizeOnly = false;
+  // The room the vertical axes' numbers and title take left of the data
+  // where it is more than the label band (survey coordinates).
+  float LeftNumbersCm = 0;
 };
 
 struct TPageLayout {

@@ -723,6 +723,26 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   in.LargestXRange = xRange;
   in.UnitsPerMeter = unitsPerMetre;
   in.SizeOnly = Request.SizeOnly;
+  // Survey coordinates down the left edge (a time slice's northings, a
+  // turned profile's distances) can need more room than the label band.
+  if (Plot.PlotShowAxis && s.PrinterPixelsPerCmX > 0) {
+    std::vector<std::string> numbers;
+    for (int n = 1; n <= lineCount; ++n) {
+      const int of = layerShow ? 1 : n;
+      const std::vector<std::string> more =
+          Plot.PlotRotated90
+              ? LinearAxisNumberTextsAnyLength(Slots.PlotXMin[of], Slots.PlotXMax[of], Slots.XAxisIncrement[of])
+              : LinearAxisNumberTextsAnyLength(Slots.PlotYMin[of], Slots.PlotYMax[of], Slots.YAxisIncrement[of]);
+      numbers.insert(numbers.end(), more.begin(), more.end());
+    }
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const int dpm = RoundPx(std::max(s.PrinterDotsPerInchY, 1) / 0.0254);
+    probe.setDotsPerMeterX(dpm);
+    probe.setDotsPerMeterY(dpm);
+    const int band = int(std::ceil(2 * in.H + 3 * in.D));
+    in.LeftNumbersCm = float(VerticalAxisMargin(numbers, RoundPx(0.1 * s.PrinterPixelsPerCmY), band, &probe)) /
+                       s.PrinterPixelsPerCmX;
+  }
   TPageLayout L = ComputePageLayout(in, failed);
   if (failed) {
     endDoc();

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,6 +292,35 @@ TEST_F(HeaderTablesInProgramTest, WindowsBesideAModalHeaderWindowTakeTheMouse) {
   ASSERT_TRUE(TraceHeaderFormExists());
   EXPECT_EQ(TraceHeaderForm().parentWidget(), &Window());
   EXPECT_EQ(PlotOptions->parentWidget(), &program_->MainWindow());
+}
+
+// The chart of a column of survey coordinates (receiver northings) shows the
+// numbers of its scale whole left of the plot area.
+TEST_F(HeaderTablesInProgramTest, ChartOfNorthingsShowsItsScaleWhole) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 6, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                         h.ReceiverX = 600000;
+                                         h.ReceiverY = 5234560 + 10 * t;
+                                       }}));
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    const QModelIndex cell = table.Model().index(1, kColRecY);
+    const QPoint at = table.StringGrid1->visualRect(cell).center();
+    QTest::mouseClick(table.windowHandle(), Qt::RightButton, {}, table.StringGrid1->viewport()->mapTo(&table, at));
+    ASSERT_TRUE(table.EditSingleColumn->isVisible());
+    Click(table.ViewGraph);
+    TSingleChartForm& chart = SingleChartFormOf(Window());
+    ASSERT_TRUE(chart.isVisible());
+    // The high end, level with the plot area's top and left of it, as wide as
+    // the font a picture is painted with writes it: nothing of it clipped.
+    const QImage& picture = chart.Picture();
+    const QFontMetrics metrics{QFont()};
+    const int top = chart.PixelY(5234620), left = chart.PixelX(0);
+    int from = picture.width(), to = -1;
+    for (int y = top - metrics.height() / 2; y < top + metrics.height() / 2; ++y)
+      for (int x = 0; x < left - 1; ++x)
+        if (qGray(picture.pixel(x, y)) < 128) from = std::min(from, x), to = std::max(to, x);
+    EXPECT_GE(to - from + 1, metrics.boundingRect("5234620").width() - 2) << "ink from " << from << " to " << to;
+    Click(table.ViewGraph);
+  });
 }
 
 // A shot geometry file loaded into the table shows its values whole: the

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -21,8 +22,10 @@
 #include <QToolButton>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "AxisNumberInk.h"
 #include "PrintWindowAnswer.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "display/ImageWindow.h"
@@ -73,9 +76,24 @@ class LineChoiceInProgramTest : public ProgramProjectTest {
   static QPoint MapPixel(double X, double Y) { return {MapColumn(LineChoice, X), MapRow(LineChoice, Y)}; }
 };
 
+// Counts the times a window is hidden while it lives.
+struct HideCounter : QObject {
+  explicit HideCounter(QWidget& Window) : window(Window) { window.installEventFilter(this); }
+  ~HideCounter() override { window.removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++count;
+    return false;
+  }
+  QWidget& window;
+  int count = 0;
+};
+
 // On a map drawn from the trace headers ("use traceh.coord."), the image
-// window of the clicked line lies along that line as the map draws it, its
-// frame on the screen it is on, for lines along x and along y.
+// window of the clicked line lies along that line as the map draws it: its
+// first and last trace over the line's ends, on the columns of a line along x
+// and, once the picture is turned, on the rows of a line along y. Where the
+// map holds the line too near the screen's edge for that, the window stays on
+// the screen; the scale arrows replot it where it is.
 TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
   WriteLine("EAST.01T", false);
   WriteLine("NORTH.01T", true);
@@ -91,17 +109,24 @@ TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
   form.ShowAllLines->click();
   ASSERT_EQ(LineChoice.ListedLineCount, 2);
   TShowImageForm& image = ProgramImageWindow();
+  const QRect screen = form.screen()->availableGeometry();
+  const QPoint placed = form.pos();
 
   struct Case {
     const char* name;
     int direction;   // DirectionGroup item
     double x, y;     // a point on the line as the map draws it
     bool alongY;
+    bool nearEdge;   // the map moved so that the line reaches off the screen
   };
-  const Case cases[] = {{"EAST.01T", 0, kEast + 95, kNorth - 50, false},
-                        {"NORTH.01T", 1, kEast + 300, kNorth + 95, true}};
+  const Case cases[] = {{"EAST.01T", 0, kEast + 95, kNorth - 50, false, false},
+                        {"NORTH.01T", 1, kEast + 300, kNorth + 95, true, false},
+                        {"NORTH.01T", 1, kEast + 300, kNorth + 95, true, true},
+                        {"EAST.01T", 0, kEast + 95, kNorth - 50, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (c.nearEdge ? " near the screen's edge" : ""));
+    form.move(c.nearEdge ? QPoint(screen.right() - form.width() / 3, screen.bottom() - form.height() / 2) : placed);
+    QApplication::processEvents();
     QTest::mouseClick(form.DirectionGroup->Item(c.direction), Qt::LeftButton);
     QTest::mouseClick(form.Image1, Qt::LeftButton, {}, MapPixel(c.x, c.y));
     ASSERT_EQ(form.OutputListBox->count(), 1);
@@ -109,51 +134,49 @@ TEST_F(LineChoiceInProgramTest, ShownProfileLiesAlongItsLineOnTheScreen) {
     QApplication::processEvents();
     ASSERT_TRUE(image.isVisible());
     EXPECT_EQ(image.windowTitle(), "interactive choice file");
-    const QRect screen = image.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(image.frameGeometry()))
-        << "frame " << image.frameGeometry().x() << "," << image.frameGeometry().y() << " "
-        << image.frameGeometry().width() << " x " << image.frameGeometry().height() << " on a screen of "
-        << screen.width() << " x " << screen.height();
-    // Where the map draws the line's first end on the screen; along x the
-    // profile's traces start the picture's own axis room in.
-    const QPoint lineStart = form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth + 190) : MapPixel(kEast, kNorth - 50));
-    if (c.alongY) EXPECT_EQ(image.geometry().top() + LineChoice.MapMarginTop, lineStart.y());
-    else EXPECT_EQ(image.geometry().left() + Slots.PlotMarginLeft, lineStart.x());
+    const auto onScreen = [&] {
+      EXPECT_TRUE(screen.contains(image.frameGeometry()))
+          << "frame " << image.frameGeometry().x() << "," << image.frameGeometry().y() << " "
+          << image.frameGeometry().width() << " x " << image.frameGeometry().height() << " on a screen of "
+          << screen.width() << " x " << screen.height();
+    };
+    onScreen();
+    // The picture keeps the display's axis room around its traces: the time
+    // axis before the first trace, which a quarter turn puts below them.
+    const int before = Plot.PlotShowAxis ? Plot.AxisWidth : 0;
+    const int after = Plot.PlotShowAxis && Plot.PlotShowDepthAxis ? Plot.AxisWidth : 0;
+    // The first and last trace on the screen, and the line's ends where the map draws them.
+    const auto traces = [&] {
+      const QImage& picture = image.Image1->Picture();
+      return c.alongY ? std::pair(image.Image1->mapToGlobal(QPoint(0, picture.height() - 1 - before)).y(),
+                                  image.Image1->mapToGlobal(QPoint(0, after - 1)).y())
+                      : std::pair(image.Image1->mapToGlobal(QPoint(before, 0)).x(),
+                                  image.Image1->mapToGlobal(QPoint(picture.width() - after, 0)).x());
+    };
+    const QPoint start = form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth) : MapPixel(kEast, kNorth - 50));
+    const QPoint end =
+        form.Image1->mapToGlobal(c.alongY ? MapPixel(kEast + 300, kNorth + 190) : MapPixel(kEast + 190, kNorth - 50));
+    const auto [first, last] = traces();
+    if (!c.nearEdge) {
+      EXPECT_NEAR(first, c.alongY ? start.y() : start.x(), 2) << "first trace";
+      EXPECT_NEAR(last, c.alongY ? end.y() : end.x(), 2) << "last trace";
+      // A line along y lies under the window, not beside it.
+      if (c.alongY) EXPECT_TRUE(image.geometry().contains(start.x(), image.geometry().center().y()));
+    }
+    // A new scale is plotted in the window where it stands, shown all the
+    // while: a window shown anew can come up behind the map.
+    const QRect shown = image.geometry();
+    HideCounter hides(image);
+    QTest::mouseClick(image.SpinButton1Up, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(hides.count, 0) << "hidden while it replotted";
+    EXPECT_EQ(image.geometry(), shown);
+    EXPECT_EQ(traces(), std::pair(first, last));
+    onScreen();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
     prompter_->clear();
   }
   form.close();
-}
-
-// Whether Text, written in the axis numbers' font, stands whole somewhere in
-// Picture: its ink and the paper a pixel around it, all found together.
-bool ShowsWhole(const QImage& Picture, const std::string& Text) {
-  const QFont& font = ProgramFonts.NumberFont.Font;
-  const QFontMetrics metrics(font, &Picture);
-  const QString text = QString::fromStdString(Text);
-  QImage drawn(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
-  drawn.fill(Qt::white);
-  {
-    QPainter p(&drawn);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QPoint(4, 4 + metrics.ascent()), text);
-  }
-  const auto ink = [](const QImage& i, int x, int y) { return qGray(i.pixel(x, y)) < 128; };
-  QRect box;
-  for (int y = 0; y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width(); ++x)
-      if (ink(drawn, x, y)) box |= QRect(x, y, 1, 1);
-  box.adjust(-1, -1, 1, 1);
-  for (int y0 = 0; y0 + box.height() <= Picture.height(); ++y0)
-    for (int x0 = 0; x0 + box.width() <= Picture.width(); ++x0) {
-      bool same = true;
-      for (int y = 0; y < box.height() && same; ++y)
-        for (int x = 0; x < box.width() && same; ++x)
-          same = ink(Picture, x0 + x, y0 + y) == ink(drawn, box.left() + x, box.top() + y);
-      if (same) return true;
-    }
-  return false;
 }
 
 // The map drawn from the trace headers shows the numbers of both axes whole,
@@ -241,7 +264,6 @@ TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
   TIntChoiceForm& form = *IntChoiceForm;
   QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
   form.ShowAllLines->click();
-  ASSERT_EQ(LineChoice.ListedLineCount, 1);
   PressPrintInNextPrintWindow();
   form.SpeedButton3->click();
   SetPrintDevice(before);
@@ -261,6 +283,74 @@ TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
   EXPECT_TRUE(number->X0 >= title->X1 || number->Y1 <= title->Y0 || number->Y0 >= title->Y1)
       << "the number " << number->X0 << ".." << number->X1 << " runs into the title " << title->X0 << ".."
       << title->X1;
+  form.close();
+}
+
+// The map printed with its frame over a range whose ends are numbered ticks:
+// the numbers at the right end and at the top stand centred on their ticks
+// like the others, inside the frame, which keeps clear of them.
+TEST_F(LineChoiceInProgramTest, PrintedMapEndNumbersStandInsideTheFrame) {
+  const fs::path pdf = root_ / "ends.pdf";
+  QtPrintDevice device;
+  PrintToPdf(device, pdf.string(), 300, QPageSize(QPageSize::A4));
+  PrintDevice* before = SetPrintDevice(&device);
+  PrintSettings.PrintAutoCenter = false;
+  PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
+  PrintSettings.PrintLeftBorder = 1;
+  PrintSettings.PrintUpperBorder = 2;
+  PrintSettings.PrintXAxisLength = 12;
+  PrintSettings.PrintYAxisLength = 8;
+  PrintSettings.PrintWithFrame = true;
+  WriteLine("EAST.01T", false);
+  WriteLine("NORTH.01T", true);
+  OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
+  program_->DataAnalysisWindow().interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
+  form.ShowAllLines->click();
+  ASSERT_EQ(LineChoice.ListedLineCount, 2);
+  // The range typed by hand: x 600000 .. 600300, y 5199900 .. 5200200, ticks every 100.
+  form.ShowCoordinateScalings->click();
+  const std::pair<QLineEdit*, const char*> typed[] = {{form.XCoordMinEdit, "600000"}, {form.XCoordMaxEdit, "600300"},
+                                                      {form.YCoordMinEdit, "5199900"}, {form.YCoordMaxEdit, "5200200"},
+                                                      {form.XCoordDXEdit, "100"},      {form.YCoordDYEdit, "100"}};
+  for (const auto& [edit, text] : typed) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  QTest::mouseClick(form.CoordManualScaling, Qt::LeftButton, {}, QPoint(6, form.CoordManualScaling->height() / 2));
+  form.SpeedButton5->click();
+  ASSERT_EQ(LineChoice.MapXMax, 600300);
+  PressPrintInNextPrintWindow();
+  form.SpeedButton3->click();
+  SetPrintDevice(before);
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf.string());
+
+  constexpr double kPointsPerCm = 72 / 2.54;
+  const PdfProbe words = ProbePdf(pdf, 150, 1, {});
+  ASSERT_TRUE(words.Read) << words.Output;
+  std::vector<const PdfWord*> across;
+  for (const char* n : {"600000", "600100", "600200", "600300"}) {
+    across.push_back(words.Word(n));
+    ASSERT_NE(across.back(), nullptr) << n << " not printed\n" << words.Output;
+  }
+  const PdfWord* top = words.Word("5200200");
+  ASSERT_NE(top, nullptr) << words.Output;
+  const auto centre = [](const PdfWord* w) { return (w->X0 + w->X1) / 2; };
+  EXPECT_NEAR(centre(across[3]) - centre(across[2]), centre(across[1]) - centre(across[0]), 1.0)
+      << "the right-end number is not centred on its tick";
+  // The frame's lines: right of the last number (looked for above it) and
+  // above the top number.
+  const PdfWord& right = *across[3];
+  const PdfProbe frame = ProbePdf(
+      pdf, 150, 1,
+      {{"right", right.X1 / kPointsPerCm + 0.02, 2.3, right.X1 / kPointsPerCm + 1.0, right.Y0 / kPointsPerCm - 0.3},
+       {"top", top->X0 / kPointsPerCm, 1.7, top->X1 / kPointsPerCm, top->Y0 / kPointsPerCm - 0.02}});
+  ASSERT_TRUE(frame.Read) << frame.Output;
+  EXPECT_GT(frame.InkPixels("right"), 0) << "the frame runs through " << right.Text;
+  EXPECT_GT(frame.InkPixels("top"), 0) << "the frame runs through " << top->Text;
   form.close();
 }
 

@@ -289,7 +289,37 @@ void PrepareCutGainCurve(const std::string& fileName, bool rowsAreSamples, int32
   StretchCutColumn(v.data(), rows, std::max(factor, 1), curve.data());
 }
 
+// The values along a cut's y axis: y, or for the vertical cuts of an
+// elevation cube the depth below its top.
+void CutYAxisValues(double YStart, double YEnd, int32_t FileSlot, double& y0, double& y1) {
+  const size_t slot = size_t(std::clamp(FileSlot, 1, 2));
+  y0 = YStart;
+  y1 = YEnd;
+  if (Volume3D.Cube3DFileKinds[slot] == 1 && !Volume3D.Show3DSlices) {
+    const double top = Volume3D.Cube3DZTop[slot];
+    y0 = top - YEnd;
+    y1 = top - YStart;
+  }
+}
+
 }  // namespace
+
+int32_t CutMarginLeft(double XStart, double XEnd, double YStart, double YEnd, int32_t FileSlot) {
+  if (!Plot.PlotShowAxis) return 0;
+  double lo = 0, hi = 0;
+  float increment = 0;
+  if (Plot.PlotRotated90) {
+    lo = XStart;
+    hi = XEnd;
+    increment = Slots.XAxisIncrement[1];
+  } else {
+    CutYAxisValues(YStart, YEnd, FileSlot, lo, hi);
+    increment = Slots.YAxisIncrement[1];
+  }
+  // Measured on a picture like the window's own.
+  QImage picture(1, 1, QImage::Format_RGB32);
+  return VerticalAxisMargin(LinearAxisNumberTextsAnyLength(lo, hi, increment), kAxisGap3D, Plot.AxisHeight, &picture);
+}
 
 TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& rq) {
   TCutPlotResult result;
@@ -306,7 +336,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   w.PlotPixelsPerColumn = w.PlotPixelsPerRow = 1;
   const bool flipped = Plot.PlotFlipYAxis && !rq.XYZCutsDown;
   if (Plot.PlotShowAxis) {
-    c.PlotMarginLeft = Plot.AxisHeight;
+    c.PlotMarginLeft = rq.MarginLeft >= 0 ? rq.MarginLeft : CutMarginLeft(rq.XStart, rq.XEnd, rq.YStart, rq.YEnd, rq.FileSlot);
     if (flipped) {
       c.PlotMarginBottom = Plot.AxisWidth;
     } else {
@@ -733,12 +763,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     if (Plot.PlotShowDepthAxis) canvas.fillRect(QRect(dr.Right, dr.Top - mt, mr, mt + dh), band);
     float& xInc = s.XAxisIncrement[1];
     float& yInc = s.YAxisIncrement[1];
-    double y0 = YStart, y1 = YEnd;
-    if (Volume3D.Cube3DFileKinds[size_t(std::clamp(rq.FileSlot, 1, 2))] == 1 && !slice) {
-      const double top = Volume3D.Cube3DZTop[size_t(std::clamp(rq.FileSlot, 1, 2))];
-      y0 = top - YEnd;
-      y1 = top - YStart;
-    }
+    double y0 = 0, y1 = 0;
+    CutYAxisValues(YStart, YEnd, rq.FileSlot, y0, y1);
     const bool grid = Plot.PlotShowGrid, timeGrid = grid && !Plot.PlotShowDepthAxis;
     const bool bottom = flipped && !rq.XYZCutsDown;
     // The axes place their numbers and captions within the bands around the

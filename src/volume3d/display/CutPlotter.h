@@ -68,6 +68,10 @@ struct TCutPlotRequest {
   TCoreDrawStyle CoreStyle;
   bool ShowModelContours = false, SecondaryModelContours = false;
   std::string SymbolFileName;  // "&symbols"; empty draws none
+  // The room left of the data for the vertical axis when axes are shown;
+  // below 0, CutMarginLeft of the range. A layout of several windows gives
+  // them the room it laid them out with.
+  int32_t MarginLeft = -1;
 };
 
 struct TCutPlotResult {
@@ -83,3 +87,10 @@ struct TCutPlotTarget {
 };
 
 TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& request);
+
+// The room left of the data of a cut over XStart .. XEnd x YStart .. YEnd
+// (file slot FileSlot) for its vertical axis, as the window's settings draw
+// it: the axis band, widened so that every number the axis can write there,
+// at any length, stands whole beside its title in the fonts as they stand.
+// Survey coordinates need more than the band. 0 without axes.
+int32_t CutMarginLeft(double XStart, double XEnd, double YStart, double YEnd, int32_t FileSlot);

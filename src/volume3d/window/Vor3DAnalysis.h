@@ -306,6 +306,12 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void ArrangeXYZCutWindows();
   void SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows, bool ArrangeBoxes);
   void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
+  // While a layout of several windows plots them: the room left of each
+  // window's data for its vertical axis that it laid them out with, which
+  // their plots keep to; -1 otherwise.
+  int32_t LaidOutMarginLeft = -1;
+  // The room for the vertical axis of window 1's cut.
+  int32_t CutWindowMarginLeft() const;
   void UpdatePaletteAndScaleControls(T3DSender Sender);
   // Captions of the range edits for the current direction; the slice
   // captions stay while window 2 shows the cross cut.

@@ -379,6 +379,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   rq.XEnd = c.WindowXEnd[rs];
   rq.YStart = c.WindowYStart[rs];
   rq.YEnd = c.WindowYEnd[rs];
+  rq.MarginLeft = LaidOutMarginLeft;
   QScrollArea* box = ScrollBox[size_t(std::clamp(ImageIndex, 1, 3))];
   rq.BoxWidth = box->width();
   rq.BoxHeight = box->height();
@@ -420,6 +421,11 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   AddMovieSlideAfterPlot(ImageIndex);
 }
 
+int32_t TVor3DAnalysis::CutWindowMarginLeft() const {
+  const Cut3DState& c = Cut3D;
+  return CutMarginLeft(c.WindowXStart[1], c.WindowXEnd[1], c.WindowYStart[1], c.WindowYEnd[1], 1);
+}
+
 void TVor3DAnalysis::ReplotScrollWindows() {
   Replot3DWindow(0, true, 1, PrimaryCubeForShownCut(), 1);
   if (SecondShown()) Replot3DWindow(0, true, 2, Volume3D.Cube3DData2, 2);
@@ -451,7 +457,9 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
       in.BoxHeight = ScrollBox[1]->height();
       in.SortByRows = SortGroup1->checkedId() == 0;
       if (Plot.PlotShowAxis) {
-        in.MarginLeft = Plot.AxisHeight;
+        // The 2D files' ranges are read as they are plotted: their axes are
+        // times and profile distances, which the band holds.
+        in.MarginLeft = v.Data3DLoaded ? CutWindowMarginLeft() : Plot.AxisHeight;
         in.MarginRight = Plot.PlotShowDepthAxis && !v.Show3DSlices ? Plot.AxisHeight : 0;
         in.BottomMargin = Plot.PlotFlipYAxis && !v.XYZCutsMode;
         (in.BottomMargin ? in.MarginBottom : in.MarginTop) = Plot.AxisWidth;
@@ -464,6 +472,7 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
       Plot.PlotXScale = layout.PlotXScale;
       Plot.PlotYScale = layout.PlotYScale;
       v.KeepWindowPicture = false;
+      LaidOutMarginLeft = in.MarginLeft;
       for (const TWindowsModeWindow& win : layout.Windows) {
         c.WindowOffsetX = win.OffsetX;
         c.WindowOffsetY = win.OffsetY;
@@ -477,6 +486,7 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
       }
       c.WindowOffsetX = c.WindowOffsetY = 0;
       v.KeepWindowPicture = false;
+      LaidOutMarginLeft = -1;
       if (layout.TooSmall) ShowErrorAbort("windows too small - please change window combinations");
     }
     ScrollGroupBox->setVisible(SpeedButton6->isChecked());
@@ -569,8 +579,7 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
     const bool flipped = Plot.PlotFlipYAxis && !v.XYZCutsMode;
     const int32_t axis = Plot.PlotShowAxis ? Plot.AxisWidth : 0;
     FitBoxFreeOfDistortion(width, height, c.WindowXEnd[1] - c.WindowXStart[1], c.WindowYEnd[1] - c.WindowYStart[1],
-                           Plot.PlotRotated90, Plot.PlotShowAxis ? Plot.AxisHeight : 0, flipped ? 0 : axis,
-                           flipped ? axis : 0);
+                           Plot.PlotRotated90, CutWindowMarginLeft(), flipped ? 0 : axis, flipped ? axis : 0);
   }
   PlaceBox(ScrollBox[1], left, top, width, height);
   ScrollBox[1]->show();

@@ -145,9 +145,11 @@ void TVor3DAnalysis::print1Click() {
     if (choice.ControlFontsize) {
       fonts.Scale(std::min(20.0, ps.PrinterDotsPerInchX / ScreenDotsPerInch()));
       AxisLabelSpaceOfProgramFonts(labelsV, labelsH);
-      fonts.Scale(1);
     }
-    const double av = labelsV * (Plot.PlotShowDepthAxis ? 2.0 : 1.0), ah = labelsH;
+    // The windows' survey coordinates can take more room than the band.
+    const int32_t left = v.Display3DWindows && v.Data3DLoaded ? std::max(labelsV, CutWindowMarginLeft()) : labelsV;
+    fonts.Scale(1);
+    const double av = left + (Plot.PlotShowDepthAxis ? labelsV : 0), ah = labelsH;
     x = (ps.PrintXAxisLength + av / ps.PrinterPixelsPerCmX) * columns;
     y = (ps.PrintYAxisLength + ah / ps.PrinterPixelsPerCmY) * rows;
   }

@@ -230,6 +230,7 @@ void TVor3DAnalysis::DrawCrossCutPair(double X, double Y, double Time) {
       fd ? std::array<int32_t, 2>{w.MouseCutColumn, w.MouseCutRow} : std::array<int32_t, 2>{w.MouseCutRow, w.MouseCutColumn};
   const TCrossPoint p{X, Y, Time};
   v.KeepWindowPicture = false;
+  LaidOutMarginLeft = in.MarginLeft;
   for (const TWindowsModeWindow& win : layout.Windows) {
     if (layout.TooSmall || win.Rect.Left >= win.Rect.Right || win.Rect.Top >= win.Rect.Bottom) break;
     if (win.Number < 1 || win.Number > 2) continue;
@@ -258,4 +259,5 @@ void TVor3DAnalysis::DrawCrossCutPair(double X, double Y, double Time) {
   v.Display3DScroll = true;
   c.WindowOffsetX = c.WindowOffsetY = 0;
   v.KeepWindowPicture = false;
+  LaidOutMarginLeft = -1;
 }
