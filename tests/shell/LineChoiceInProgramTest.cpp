@@ -74,6 +74,31 @@ class LineChoiceInProgramTest : public ProgramProjectTest {
     return WriteLineAt(project_.procData() / Name, line);
   }
   static QPoint MapPixel(double X, double Y) { return {MapColumn(LineChoice, X), MapRow(LineChoice, Y)}; }
+  // Prints go to Pdf on A4 through Device, a 12 x 8 cm block with its frame
+  // 1 cm from the left and 2 cm from the top; returns the device it replaced.
+  static PrintDevice* PrintOnA4(QtPrintDevice& Device, const fs::path& Pdf) {
+    PrintToPdf(Device, Pdf.string(), 300, QPageSize(QPageSize::A4));
+    PrintSettings.PrintAutoCenter = false;
+    PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
+    PrintSettings.PrintLeftBorder = 1;
+    PrintSettings.PrintUpperBorder = 2;
+    PrintSettings.PrintXAxisLength = 12;
+    PrintSettings.PrintYAxisLength = 8;
+    PrintSettings.PrintWithFrame = true;
+    return SetPrintDevice(&Device);
+  }
+  // The line choice opened from the 2D window over a line of its own, every
+  // line written before listed on a map of their trace headers' coordinates.
+  TIntChoiceForm& ShowLinesOnTraceHeaderMap() {
+    OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
+    program_->DataAnalysisWindow().interactivechoice1->trigger();
+    EXPECT_NE(IntChoiceForm, nullptr);
+    TIntChoiceForm& form = *IntChoiceForm;
+    QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {},
+                      QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
+    form.ShowAllLines->click();
+    return form;
+  }
 };
 
 // Counts the times a window is hidden while it lives.
@@ -248,22 +273,9 @@ TEST_F(LineChoiceInProgramTest, MapShowsItsAxisNumbersWhole) {
 TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
   const fs::path pdf = root_ / "map.pdf";
   QtPrintDevice device;
-  PrintToPdf(device, pdf.string(), 300, QPageSize(QPageSize::A4));
-  PrintDevice* before = SetPrintDevice(&device);
-  PrintSettings.PrintAutoCenter = false;
-  PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
-  PrintSettings.PrintLeftBorder = 1;
-  PrintSettings.PrintUpperBorder = 2;
-  PrintSettings.PrintXAxisLength = 12;
-  PrintSettings.PrintYAxisLength = 8;
-  PrintSettings.PrintWithFrame = true;
+  PrintDevice* before = PrintOnA4(device, pdf);
   WriteLine("EAST.01T", false);
-  OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
-  program_->DataAnalysisWindow().interactivechoice1->trigger();
-  ASSERT_NE(IntChoiceForm, nullptr);
-  TIntChoiceForm& form = *IntChoiceForm;
-  QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
-  form.ShowAllLines->click();
+  TIntChoiceForm& form = ShowLinesOnTraceHeaderMap();
   PressPrintInNextPrintWindow();
   form.SpeedButton3->click();
   SetPrintDevice(before);
@@ -292,23 +304,10 @@ TEST_F(LineChoiceInProgramTest, PrintedMapShowsItsAxisNumbersWhole) {
 TEST_F(LineChoiceInProgramTest, PrintedMapEndNumbersStandInsideTheFrame) {
   const fs::path pdf = root_ / "ends.pdf";
   QtPrintDevice device;
-  PrintToPdf(device, pdf.string(), 300, QPageSize(QPageSize::A4));
-  PrintDevice* before = SetPrintDevice(&device);
-  PrintSettings.PrintAutoCenter = false;
-  PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
-  PrintSettings.PrintLeftBorder = 1;
-  PrintSettings.PrintUpperBorder = 2;
-  PrintSettings.PrintXAxisLength = 12;
-  PrintSettings.PrintYAxisLength = 8;
-  PrintSettings.PrintWithFrame = true;
+  PrintDevice* before = PrintOnA4(device, pdf);
   WriteLine("EAST.01T", false);
   WriteLine("NORTH.01T", true);
-  OpenRawLine(WriteNanosecondLine("LINE", 8, 16, [](int, int) { return 0.0f; }));
-  program_->DataAnalysisWindow().interactivechoice1->trigger();
-  ASSERT_NE(IntChoiceForm, nullptr);
-  TIntChoiceForm& form = *IntChoiceForm;
-  QTest::mouseClick(form.UseTraceHeaderCoordinates, Qt::LeftButton, {}, QPoint(6, form.UseTraceHeaderCoordinates->height() / 2));
-  form.ShowAllLines->click();
+  TIntChoiceForm& form = ShowLinesOnTraceHeaderMap();
   ASSERT_EQ(LineChoice.ListedLineCount, 2);
   // The range typed by hand: x 600000 .. 600300, y 5199900 .. 5200200, ticks every 100.
   form.ShowCoordinateScalings->click();
