@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +76,28 @@ class TravelTimeWindowInProgramTest : public ProgramProjectTest {
       p.Time = k;
       list.Picks.push_back(p);
     }
+    bool error = true;
+    SavePickFile(int32_t(list.Picks.size()), list, error, Name);
+    EXPECT_FALSE(error);
+    return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
+  }
+  // LINEDATA/<Name>.PCK in ms: shots at both ends of a 100 m spread heard
+  // every 10 m at Slowness ms per metre, those of the shot at 100 m Late later.
+  std::string WriteBothEnds(const std::string& Name, double Slowness, double Late, int32_t Code) {
+    std::filesystem::create_directories(project_.root() / "LINEDATA");
+    TPickList list;
+    list.Header.PickTimeUnit = "ms";
+    list.Header.PickDistanceUnit = "METER";
+    for (int shot : {0, 100})
+      for (int k = 0; k <= 10; ++k) {
+        TPickRecord p;
+        p.ShotX = shot;
+        p.ReceiverX = 10.0 * k;
+        if (p.ReceiverX == shot) continue;
+        p.Time = std::abs(p.ReceiverX - shot) * Slowness + (shot == 100 ? Late : 0);
+        p.Code = Code;
+        list.Picks.push_back(p);
+      }
     bool error = true;
     SavePickFile(int32_t(list.Picks.size()), list, error, Name);
     EXPECT_FALSE(error);
@@ -201,6 +226,58 @@ TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlo
   QApplication::processEvents();
   EXPECT_FALSE(w->ShowReciprocalTimesBox->isVisible());
   EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
+}
+
+// The reciprocal times to "file": the pair of shots at 0 and 100 m heard at
+// each other's place is written to the project's reciprocal.times, which the
+// window lists with its close button under the name it was written to.
+TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesToAFileAreListedInTheWindow) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  // Heard back from 100 m, 0.2 ms later.
+  chooser_->answers.push_back({WriteBothEnds("BOTH", 0.1, 0.2, 0)});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 20);
+
+  w->calculatereciprocaltimes1->trigger();
+  w->ReciprocalOutput->Item(0)->click();
+  prompter_->inputs.push_back("0.5");
+  w->StartReciprocalTimes->click();
+  ASSERT_EQ(prompter_->inputsAsked.size(), 1u);
+  EXPECT_EQ(prompter_->inputsAsked[0].prompt, "enter a bin value for the geophone coordinates");
+  for (const auto& m : prompter_->shown)
+    if (m.text != prompter_->inputsAsked[0].prompt) ADD_FAILURE() << m.text;
+
+  const std::filesystem::path written = project_.root() / "reciprocal.times";
+  std::ifstream in(written, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto pick = [](double sx, double rx, double t) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%14.6f%14.6f%14.6f%14.6f%14.6f", sx, 0.0, rx, 0.0, t);
+    return std::string(line);
+  };
+  const std::vector<std::string> expected = {"shot_x  shot_y  rec._x  rec._y  time",
+                                             pick(0, 100, 10),
+                                             pick(100, 0, 10.2),
+                                             std::string(68, '-'),
+                                             "",
+                                             "mean reciprocal time error:     0.2000"};
+  std::string joined;
+  for (const std::string& l : expected) joined += l + "\r\n";
+  EXPECT_EQ(bytes, joined);
+
+  ASSERT_TRUE(w->ListBox1->isVisible());
+  EXPECT_TRUE(w->ExitListBox1->isVisible());
+  ASSERT_EQ(w->ListBox1->count(), int(expected.size()) + 1);
+  EXPECT_EQ(w->ListBox1->item(0)->text().toStdString(), "output on file " + Dirs.ProjectDirectory + "/reciprocal.times");
+  EXPECT_EQ(w->ListBox1->item(0)->text().indexOf('\\'), -1);
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(w->ListBox1->item(int(k) + 1)->text().toStdString(), expected[k]) << k;
+  w->ExitListBox1->click();
+  EXPECT_FALSE(w->ListBox1->isVisible());
+  EXPECT_FALSE(w->ExitListBox1->isVisible());
 }
 
 TEST_F(TravelTimeWindowInProgramTest, ThePlotFillsTheRoomEachBoxLeavesWhenItOpensAndCloses) {
