@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "AxisNumberInk.h"
 #include "ModalCloser.h"
+#include "modelling/window/ModellingForm.h"
 #include "output/PrintPreviewForm.h"
 #include "output/PrintTestSupport.h"
 #include "output/VorlenPrint.h"
@@ -59,6 +64,7 @@ class TravelTimeWindowInProgramTest : public ProgramProjectTest {
     return w;
   }
   void TearDown() override {
+    delete modelling_.data();
     if (window_) window_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ProgramProjectTest::TearDown();
@@ -103,7 +109,28 @@ class TravelTimeWindowInProgramTest : public ProgramProjectTest {
     EXPECT_FALSE(error);
     return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
   }
+  // Direct waves of layer 1 at 0.5 m/ms.
+  std::string DirectWaves() { return WriteBothEnds("DIRECT", 2, 0, 1); }
+  // The direct waves loaded, combined for layer 1 and handed over with
+  // "wavefront-inversion": the modelling window that shows the start model.
+  TModellingForm* ShowDirectWaveStartModel() {
+    TTravelTimeAnalysisForm* w = Open();
+    if (!w) return nullptr;
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    chooser_->answers.push_back({DirectWaves()});
+    w->LoadButton->click();
+    EXPECT_EQ(TravelTime.Counts[kTravelTimes], 20);
+    w->SpeedCombine->click();
+    w->LayerNumberEdit->setValue(1);
+    w->SpeedWavefrontInversion->click();
+    modelling_ = ModellingFormInstance();
+    if (!modelling_ || !modelling_->isVisible()) return nullptr;
+    EXPECT_EQ(modelling_->WaveTypeBox->currentText(), "seismic(elastic)");
+    return modelling_;
+  }
   QPointer<TTravelTimeAnalysisForm> window_;
+  QPointer<TModellingForm> modelling_;
 };
 
 TEST_F(TravelTimeWindowInProgramTest, LayerEditEnablesTheMinimumTimeOnlyForAllLayers) {
@@ -278,6 +305,49 @@ TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesToAFileAreListedInTheWindow
   w->ExitListBox1->click();
   EXPECT_FALSE(w->ListBox1->isVisible());
   EXPECT_FALSE(w->ExitListBox1->isVisible());
+}
+
+// "wavefront-inversion" for layer 1 makes a seismic start model from travel
+// times in milliseconds and shows it in the modelling window: the travel
+// times loaded there stand on a time axis in milliseconds.
+TEST_F(TravelTimeWindowInProgramTest, TheWavefrontStartModelShowsItsTravelTimesInMilliseconds) {
+  TModellingForm* m = ShowDirectWaveStartModel();
+  ASSERT_TRUE(m);
+  chooser_->answers.push_back({DirectWaves()});
+  QAction* load = nullptr;
+  for (QAction* a : m->findChildren<QAction*>())
+    if (a->text() == "load &data traveltimes") load = a;
+  ASSERT_TRUE(load);
+  load->trigger();
+  QApplication::processEvents();
+  for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
+  QWidget* panel = m->findChild<QWidget*>("Image2");
+  ASSERT_TRUE(panel && panel->isVisible());
+  const QImage seen = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(ShowsVerticalCaption(seen, "time [ms]"));
+  EXPECT_FALSE(ShowsVerticalCaption(seen, "time [ns]"));
+}
+
+// The FD panel over that start model reads its points as seismic velocities
+// (500 m/s at 100 Hz: 5 m waves, 0.625 m critical increment) and keeps the
+// seismic boundary chosen in its list.
+TEST_F(TravelTimeWindowInProgramTest, TheFDPanelTakesTheWavefrontStartModelAsSeismic) {
+  TModellingForm* m = ShowDirectWaveStartModel();
+  ASSERT_TRUE(m);
+  m->FDButton->click();
+  auto* frequency = m->findChild<QLineEdit*>("NomFrequencyEdit");
+  ASSERT_TRUE(frequency);
+  frequency->selectAll();
+  QTest::keyClicks(frequency, "100");
+  auto* critical = m->findChild<QLabel*>("DeltaXCriticalLabel");
+  ASSERT_TRUE(critical);
+  EXPECT_EQ(critical->text().toStdString(), "deltaX crit.: 0.625");
+
+  m->BoundaryConditions->setCurrentText("absorbing-bound. A2");
+  ASSERT_EQ(m->BoundaryConditions->currentText().toStdString(), "absorbing-bound. A2");
+  m->SignalType->setCurrentText("Ricker");
+  EXPECT_EQ(m->BoundaryConditions->currentText().toStdString(), "absorbing-bound. A2");
+  for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
 }
 
 TEST_F(TravelTimeWindowInProgramTest, ThePlotFillsTheRoomEachBoxLeavesWhenItOpensAndCloses) {
