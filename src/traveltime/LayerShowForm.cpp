@@ -17,8 +17,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
@@ -28,7 +29,6 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
-#include "platform/Text1252.h"
 #include "platform/WindowFit.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
@@ -503,7 +503,7 @@ void TLayerShowForm::StartButtonClick() {
     L.LayerShowBaseName = Upper(L.LayerShowBaseName);
     L.LayerShowOutputName = IsReportDevice(L.LayerShowBaseName)
                                 ? L.LayerShowBaseName
-                                : Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName +
+                                : Dirs.ProjectDirectory + "/ASCII/" + L.LayerShowBaseName +
                                       (L.Separator == 2 ? ".CSV" : ".REP");
     bool listed = false;
     {
@@ -514,7 +514,7 @@ void TLayerShowForm::StartButtonClick() {
     if (listed) ShowFileInListBox(L.LayerShowOutputName);
     if (L.ReportComments) SaveReportComment(L.ReportComment);
   } else if (Task == TLayerShowTask::Velocity) {
-    L.LayerShowOutputName = Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".VLA";
+    L.LayerShowOutputName = Dirs.ProjectDirectory + "/ASCII/" + L.LayerShowBaseName + ".VLA";
     {
       WaitCursor wait;
       DetermineLayerVelocities(error, this);
@@ -548,7 +548,7 @@ void TLayerShowForm::BatchStartClick() {
     L.LayerShowBaseName = Upper(L.LayerShowBaseName);
     L.LayerShowOutputName = IsReportDevice(L.LayerShowBaseName)
                                 ? L.LayerShowBaseName
-                                : Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".REP";
+                                : Dirs.ProjectDirectory + "/ASCII/" + L.LayerShowBaseName + ".REP";
     WaitCursor wait;
     const bool listed = CreateLayerReport(error);
     ShowReportSteps();
@@ -622,13 +622,10 @@ void TLayerShowForm::Finish() {
 }
 
 void TLayerShowForm::ShowFileInListBox(const std::string& Name) {
-  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Name)), std::ios::binary);
+  std::vector<std::string> lines;
+  if (!ShowTextFileInListBox(Name, lines)) return;
   ListBox1->clear();
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(line)));
-  }
+  for (const std::string& line : lines) ListBox1->addItem(QString::fromStdString(line));
   ShowList();
 }
 

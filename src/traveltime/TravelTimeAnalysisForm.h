@@ -76,6 +76,10 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   QScrollBar *HorScrollBar1, *VerScrollBar1;
   QListWidget* ListBox1;
   QPushButton* ExitListBox1;
+  // A text result: its lines in ListBox1, shown with its close button.
+  void ShowListing(const std::vector<std::string>& Lines);
+  // The text file Name listed as every listing of the program lists a file.
+  void ListTextFile(const std::string& Name);
 
   QAction *loadtraveltimes1, *addtraveltimes1, *loadsecondtraveltimes1, *savetraveltimes1, *resetmodel1;
   QAction *Undo1, *InsertZero1, *CMPsort1, *generatesingleshottraveltimes1;

@@ -348,15 +348,7 @@ void TTravelTimeAnalysisForm::TimeTermStartClick() {
   c.FileName = Text(FileNameEdit);
   const TTimeTermRun run = RunTimeTermAnalysis(c);
   if (!run.Done) return;
-  if (!run.ResultFile.empty()) {
-    std::vector<std::string> lines;
-    if (ShowTextFileInListBox(run.ResultFile, lines)) {
-      ListBox1->clear();
-      for (const std::string& l : lines) ListBox1->addItem(QString::fromStdString(l));
-      ListBox1->show();
-      ExitListBox1->show();
-    }
-  }
+  if (!run.ResultFile.empty()) ListTextFile(run.ResultFile);
   PrepareTimeTermPointView(run.Extent);
   CurrentTravelTimeServices().ShowCubePointView(this);
   ShowPanelBox(TimeTermBox, false);
@@ -476,7 +468,7 @@ void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
   request.Types = std::max(ReciprocalTypes->ItemIndex(), 0);
   request.Shot = int32_t(SingleOf(ReciprocalShot));
   request.Layer = int32_t(SingleOf(ReciprocalLayer));
-  request.OutputFile = Dirs.ProjectDirectory + "\\reciprocal.times";
+  request.OutputFile = Dirs.ProjectDirectory + "/reciprocal.times";
   bool written = false;
   {
     QPainter painter(&Image1->Picture);
@@ -484,6 +476,7 @@ void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
                            written);
   }
   Image1->update();
+  if (written) ListTextFile(request.OutputFile);
 }
 
 // --- shot record, clipboard, print, export ---------------------------------
@@ -579,10 +572,19 @@ void TTravelTimeAnalysisForm::exporttoASCII1Click() {
   ExportPicksToAscii(TravelTime.Counts[kTravelTimes], TravelTime.Sets[kTravelTimes], failed, name,
                      Files.DataFileNames[1], options, listing);
   if (failed) return;
+  if (listing.Shown) ShowListing(listing.Lines);
+}
+
+void TTravelTimeAnalysisForm::ShowListing(const std::vector<std::string>& Lines) {
   ListBox1->clear();
-  for (const std::string& l : listing.Lines) ListBox1->addItem(QString::fromStdString(l));
+  for (const std::string& l : Lines) ListBox1->addItem(QString::fromStdString(l));
   ListBox1->show();
   ExitListBox1->show();
+}
+
+void TTravelTimeAnalysisForm::ListTextFile(const std::string& Name) {
+  std::vector<std::string> lines;
+  if (ShowTextFileInListBox(Name, lines)) ShowListing(lines);
 }
 
 // --- 2D lines from 3D picks ------------------------------------------------

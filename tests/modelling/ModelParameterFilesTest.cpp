@@ -12,6 +12,7 @@
 #include "modelling/model/ModelRecords.h"
 #include "platform/FileChooser.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
 #include "state/TraceBuffers.h"
 #include "support/PythonScript.h"
 
@@ -404,8 +405,10 @@ TEST_F(CriticalValuesTest, FromTheSlowestAndFastestPointOfTheModel) {
     s.PointCount = int16_t(c.points.size());
     for (size_t j = 0; j < c.points.size(); ++j) s.Points[j + 1] = MakePoint(c.points[j]);
     Model().Topography = c.topography;
+    Model().WaveType = c.wave;
     TModelParameters& p = ModelRecords.ModelParameters;
-    p.WaveType = c.wave;
+    // The points are the model's: records left at the other wave type do not count.
+    p.WaveType = c.wave < kWaveSeismic ? kWaveSeismic : kWaveElectromagnetic;
     p.SourceType = c.source;
     p.SignalType = c.signal;
     p.ModelDimension = c.dimension;

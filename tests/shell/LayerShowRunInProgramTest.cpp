@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QToolButton>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +92,16 @@ class LayerShowRunInProgramTest : public ProgramProjectTest {
     form->FileNameEdit->setText(Name);
     form->StartButton->click();
     return *form;
+  }
+  // The window's list shows the file Name as every listing does, with its close button.
+  static void ExpectListed(TLayerShowForm& Form, const std::string& Name, const std::vector<std::string>& File) {
+    ASSERT_TRUE(Form.ListBox1->isVisibleTo(&Form));
+    EXPECT_TRUE(Form.ExitListBox1->isVisibleTo(&Form));
+    EXPECT_EQ(Form.ExitListBox1->text(), "close");
+    ASSERT_EQ(Form.ListBox1->count(), int(File.size()) + 1);
+    EXPECT_EQ(Form.ListBox1->item(0)->text().toStdString(), "output on file " + Name);
+    for (size_t i = 0; i < File.size(); ++i)
+      EXPECT_EQ(Form.ListBox1->item(int(i) + 1)->text().toStdString(), File[i]) << i;
   }
   static std::vector<std::string> Lines(const fs::path& File) {
     std::ifstream in(File, std::ios::binary);
@@ -214,11 +225,7 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   const std::vector<std::string> report = Lines(project_.root() / "ASCII" / "LAYERS.REP");
   ASSERT_FALSE(report.empty());
   EXPECT_NE(report[0].find("layer depths"), std::string::npos);
-  EXPECT_TRUE(form->ListBox1->isVisibleTo(form));
-  EXPECT_TRUE(form->ExitListBox1->isVisibleTo(form));
-  ASSERT_EQ(form->ListBox1->count(), int(report.size()));
-  for (int i = 0; i < form->ListBox1->count(); ++i)
-    EXPECT_EQ(form->ListBox1->item(i)->text().toStdString(), report[size_t(i)]) << i;
+  ExpectListed(*form, Dirs.ProjectDirectory + "/ASCII/LAYERS.REP", report);
   form->ExitListBox1->click();
   EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
 
@@ -232,6 +239,39 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   form->StartButton->click();
   SetPrintDevice(previous);
   EXPECT_EQ(device.DocumentsEnded(), 1);
+  EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+  form->CloseButton->click();
+}
+
+// The layer velocities entered by hand: the velocity file written into the
+// project's ASCII folder is listed in the window as the program lists every
+// file it writes, under the name it was written to, with its close button.
+TEST_F(LayerShowRunInProgramTest, LayerVelocityFileIsListedUnderItsName) {
+  TDataAnalysis& w = Window();
+  w.CreateLayerVelocity->click();
+  TLayerShowForm* form = w.LayerShowForm;
+  ASSERT_TRUE(form);
+  ASSERT_EQ(form->Task, TLayerShowTask::Velocity);
+  form->LayerShowColorEdit->setValue(1);
+  form->LayerVelocity->Item(0)->click();
+  form->LayerVelocityEdit->setText("0.1");
+  form->StartPosEdit->setText("0");
+  form->EndPosEdit->setText("9.5");
+  form->IncrementEdit->setText("2");
+  form->FileNameEdit->setText("vel");
+  form->StartButton->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+
+  const std::vector<std::string> file = Lines(project_.root() / "ASCII" / "vel.VLA");
+  ASSERT_EQ(file.size(), 2u + 6u) << "two header lines and a row every 2 m from 0 to 9.5 m";
+  EXPECT_EQ(file[0], "manually entered velocity file" + std::string(1111 - 30, ' '));
+  EXPECT_EQ(file[1].substr(0, 17), "layer velocities ");
+  char row[32];
+  std::snprintf(row, sizeof row, "%10.2f %10.3f", 2.0, 0.1);
+  EXPECT_EQ(file[3].substr(0, 21), row);
+
+  ExpectListed(*form, Dirs.ProjectDirectory + "/ASCII/vel.VLA", file);
+  form->ExitListBox1->click();
   EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
   form->CloseButton->click();
 }

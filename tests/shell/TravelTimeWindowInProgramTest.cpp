@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,14 +16,20 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AxisNumberInk.h"
 #include "ModalCloser.h"
+#include "modelling/window/ModellingForm.h"
 #include "output/PrintPreviewForm.h"
 #include "output/PrintTestSupport.h"
 #include "output/VorlenPrint.h"
@@ -56,6 +64,7 @@ class TravelTimeWindowInProgramTest : public ProgramProjectTest {
     return w;
   }
   void TearDown() override {
+    delete modelling_.data();
     if (window_) window_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ProgramProjectTest::TearDown();
@@ -78,7 +87,50 @@ class TravelTimeWindowInProgramTest : public ProgramProjectTest {
     EXPECT_FALSE(error);
     return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
   }
+  // LINEDATA/<Name>.PCK in ms: shots at both ends of a 100 m spread heard
+  // every 10 m at Slowness ms per metre, those of the shot at 100 m Late later.
+  std::string WriteBothEnds(const std::string& Name, double Slowness, double Late, int32_t Code) {
+    std::filesystem::create_directories(project_.root() / "LINEDATA");
+    TPickList list;
+    list.Header.PickTimeUnit = "ms";
+    list.Header.PickDistanceUnit = "METER";
+    for (int shot : {0, 100})
+      for (int k = 0; k <= 10; ++k) {
+        TPickRecord p;
+        p.ShotX = shot;
+        p.ReceiverX = 10.0 * k;
+        if (p.ReceiverX == shot) continue;
+        p.Time = std::abs(p.ReceiverX - shot) * Slowness + (shot == 100 ? Late : 0);
+        p.Code = Code;
+        list.Picks.push_back(p);
+      }
+    bool error = true;
+    SavePickFile(int32_t(list.Picks.size()), list, error, Name);
+    EXPECT_FALSE(error);
+    return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
+  }
+  // Direct waves of layer 1 at 0.5 m/ms.
+  std::string DirectWaves() { return WriteBothEnds("DIRECT", 2, 0, 1); }
+  // The direct waves loaded, combined for layer 1 and handed over with
+  // "wavefront-inversion": the modelling window that shows the start model.
+  TModellingForm* ShowDirectWaveStartModel() {
+    TTravelTimeAnalysisForm* w = Open();
+    if (!w) return nullptr;
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    chooser_->answers.push_back({DirectWaves()});
+    w->LoadButton->click();
+    EXPECT_EQ(TravelTime.Counts[kTravelTimes], 20);
+    w->SpeedCombine->click();
+    w->LayerNumberEdit->setValue(1);
+    w->SpeedWavefrontInversion->click();
+    modelling_ = ModellingFormInstance();
+    if (!modelling_ || !modelling_->isVisible()) return nullptr;
+    EXPECT_EQ(modelling_->WaveTypeBox->currentText(), "seismic(elastic)");
+    return modelling_;
+  }
   QPointer<TTravelTimeAnalysisForm> window_;
+  QPointer<TModellingForm> modelling_;
 };
 
 TEST_F(TravelTimeWindowInProgramTest, LayerEditEnablesTheMinimumTimeOnlyForAllLayers) {
@@ -201,6 +253,101 @@ TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesOnTheScreenLabelTheWholePlo
   QApplication::processEvents();
   EXPECT_FALSE(w->ShowReciprocalTimesBox->isVisible());
   EXPECT_EQ(w->Image1->Picture.size(), w->Image1->size());
+}
+
+// The reciprocal times to "file": the pair of shots at 0 and 100 m heard at
+// each other's place is written to the project's reciprocal.times, which the
+// window lists with its close button under the name it was written to.
+TEST_F(TravelTimeWindowInProgramTest, ReciprocalTimesToAFileAreListedInTheWindow) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  // Heard back from 100 m, 0.2 ms later.
+  chooser_->answers.push_back({WriteBothEnds("BOTH", 0.1, 0.2, 0)});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 20);
+
+  w->calculatereciprocaltimes1->trigger();
+  w->ReciprocalOutput->Item(0)->click();
+  prompter_->inputs.push_back("0.5");
+  w->StartReciprocalTimes->click();
+  ASSERT_EQ(prompter_->inputsAsked.size(), 1u);
+  EXPECT_EQ(prompter_->inputsAsked[0].prompt, "enter a bin value for the geophone coordinates");
+  for (const auto& m : prompter_->shown)
+    if (m.text != prompter_->inputsAsked[0].prompt) ADD_FAILURE() << m.text;
+
+  const std::filesystem::path written = project_.root() / "reciprocal.times";
+  std::ifstream in(written, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto pick = [](double sx, double rx, double t) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%14.6f%14.6f%14.6f%14.6f%14.6f", sx, 0.0, rx, 0.0, t);
+    return std::string(line);
+  };
+  const std::vector<std::string> expected = {"shot_x  shot_y  rec._x  rec._y  time",
+                                             pick(0, 100, 10),
+                                             pick(100, 0, 10.2),
+                                             std::string(68, '-'),
+                                             "",
+                                             "mean reciprocal time error:     0.2000"};
+  std::string joined;
+  for (const std::string& l : expected) joined += l + "\r\n";
+  EXPECT_EQ(bytes, joined);
+
+  ASSERT_TRUE(w->ListBox1->isVisible());
+  EXPECT_TRUE(w->ExitListBox1->isVisible());
+  ASSERT_EQ(w->ListBox1->count(), int(expected.size()) + 1);
+  EXPECT_EQ(w->ListBox1->item(0)->text().toStdString(), "output on file " + Dirs.ProjectDirectory + "/reciprocal.times");
+  EXPECT_EQ(w->ListBox1->item(0)->text().indexOf('\\'), -1);
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(w->ListBox1->item(int(k) + 1)->text().toStdString(), expected[k]) << k;
+  w->ExitListBox1->click();
+  EXPECT_FALSE(w->ListBox1->isVisible());
+  EXPECT_FALSE(w->ExitListBox1->isVisible());
+}
+
+// "wavefront-inversion" for layer 1 makes a seismic start model from travel
+// times in milliseconds and shows it in the modelling window: the travel
+// times loaded there stand on a time axis in milliseconds.
+TEST_F(TravelTimeWindowInProgramTest, TheWavefrontStartModelShowsItsTravelTimesInMilliseconds) {
+  TModellingForm* m = ShowDirectWaveStartModel();
+  ASSERT_TRUE(m);
+  chooser_->answers.push_back({DirectWaves()});
+  QAction* load = nullptr;
+  for (QAction* a : m->findChildren<QAction*>())
+    if (a->text() == "load &data traveltimes") load = a;
+  ASSERT_TRUE(load);
+  load->trigger();
+  QApplication::processEvents();
+  for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
+  QWidget* panel = m->findChild<QWidget*>("Image2");
+  ASSERT_TRUE(panel && panel->isVisible());
+  const QImage seen = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(ShowsVerticalCaption(seen, "time [ms]"));
+  EXPECT_FALSE(ShowsVerticalCaption(seen, "time [ns]"));
+}
+
+// The FD panel over that start model reads its points as seismic velocities
+// (500 m/s at 100 Hz: 5 m waves, 0.625 m critical increment) and keeps the
+// seismic boundary chosen in its list.
+TEST_F(TravelTimeWindowInProgramTest, TheFDPanelTakesTheWavefrontStartModelAsSeismic) {
+  TModellingForm* m = ShowDirectWaveStartModel();
+  ASSERT_TRUE(m);
+  m->FDButton->click();
+  auto* frequency = m->findChild<QLineEdit*>("NomFrequencyEdit");
+  ASSERT_TRUE(frequency);
+  frequency->selectAll();
+  QTest::keyClicks(frequency, "100");
+  auto* critical = m->findChild<QLabel*>("DeltaXCriticalLabel");
+  ASSERT_TRUE(critical);
+  EXPECT_EQ(critical->text().toStdString(), "deltaX crit.: 0.625");
+
+  m->BoundaryConditions->setCurrentText("absorbing-bound. A2");
+  ASSERT_EQ(m->BoundaryConditions->currentText().toStdString(), "absorbing-bound. A2");
+  m->SignalType->setCurrentText("Ricker");
+  EXPECT_EQ(m->BoundaryConditions->currentText().toStdString(), "absorbing-bound. A2");
+  for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
 }
 
 TEST_F(TravelTimeWindowInProgramTest, ThePlotFillsTheRoomEachBoxLeavesWhenItOpensAndCloses) {

@@ -25,6 +25,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
 #include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
@@ -260,7 +261,8 @@ TEST_F(LayerShowFormTest, TheVelocityRunWaitsAtAConstructionChangeForNewVelociti
   EXPECT_EQ(v.substr(4 * 1113, 21), "      2.00      0.200");
   // Afterwards the list shows the written file.
   EXPECT_TRUE(form.ListBox1->isVisibleTo(&form));
-  EXPECT_EQ(form.ListBox1->count(), 7);
+  ASSERT_EQ(form.ListBox1->count(), 1 + 7);
+  EXPECT_EQ(form.ListBox1->item(0)->text().toStdString(), "output on file " + Dirs.ProjectDirectory + "/ASCII/road.VLA");
   EXPECT_EQ(form.ExitListBox1->text(), "close");
   form.ExitListBox1->click();
   EXPECT_FALSE(form.ListBox1->isVisibleTo(&form));

@@ -217,6 +217,12 @@ void UpdateRasterParameters(int) {
   }
 }
 
+int32_t ShownModelWaveType() {
+  return LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : ModelRecords.ModelParameters.WaveType;
+}
+
+std::string ShownModelTimeUnit() { return ShownModelWaveType() < kWaveSeismic ? "ns" : "ms"; }
+
 void UpdateTomographyRasterParameters(bool& error) {
   error = false;
   TTomographyParameters& t = ModelRecords.TomographyParameters;
@@ -322,6 +328,8 @@ TFDCriticalValues ComputeFDCriticalValues() {
     minimum = std::min(minimum, v);
     maximum = std::max(maximum, v);
   };
+  // The points are read as the model's wave type has them.
+  const int32_t waveType = ShownModelWaveType();
   const TLayerModel* m = LayerModels.CurrentModel.get();
   if (m) {
     // Every point of every layer counts.
@@ -329,7 +337,7 @@ TFDCriticalValues ComputeFDCriticalValues() {
       const TLayerSlot& s = m->Layers[layer];
       for (int j = 1; j <= s.PointCount; ++j) {
         const TLayerPoint& point = s.Points[j];
-        if (p.WaveType > 4) {
+        if (waveType > 4) {
           take(point.Parameter[1]);
           take(point.Parameter[2]);
         } else {
@@ -338,14 +346,14 @@ TFDCriticalValues ComputeFDCriticalValues() {
         }
       }
     }
-    if (m->Topography && p.WaveType < 5 && maximum < lightSpeed) maximum = lightSpeed;
+    if (m->Topography && waveType < 5 && maximum < lightSpeed) maximum = lightSpeed;
   }
   const float f = p.SignalType == 7 ? p.MaxFrequency : ModellingWindow.ModelNominalFrequency;
-  const double k = p.WaveType < 10 ? 1000 : 1;
+  const double k = waveType < 10 ? 1000 : 1;
   TFDCriticalValues v;
   auto deltaTFor = [&](double dx) {
     if (!(maximum > 0)) return 0.0f;
-    return float(dx / (2.0 * maximum) * (p.WaveType >= 10 ? 1000 : 1));
+    return float(dx / (2.0 * maximum) * (waveType >= 10 ? 1000 : 1));
   };
   if (f > 0) {
     const double wavelength = k * minimum / (p.SourceType == 2 ? 2.0 * f : double(f));

@@ -3,6 +3,7 @@
 // ".FDR", the tomography parameter file ".TOR", the raster grids derived from
 // the plotted model range, copies between the records, and the FD stability
 // readout.
+#include <cstdint>
 #include <string>
 
 #include "modelling/ModellingServices.h"
@@ -29,6 +30,12 @@ void LoadTomographyParameterFile(TTomographyParameters& record, const std::strin
 
 // The FD raster of ModelParameters from the plotted model range. The flag has no effect.
 void UpdateRasterParameters(int flag);
+// The wave type of the model the window shows. The parameter records follow
+// the model only when a run or the wave-type box updates them, so they count
+// only while there is no model.
+int32_t ShownModelWaveType();
+// Its time unit: "ns" for the radar wave types, "ms" for the seismic ones.
+std::string ShownModelTimeUnit();
 void UpdateTomographyRasterParameters(bool& error);
 void UpdateRayRasterParameters(bool& error);
 void RayRasterToFDParameters(const TRayRasterParameters& ray, TModelParameters& fd, int32_t waveType);

@@ -16,6 +16,7 @@
 #include "core/TracePositions.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"
+#include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/RasterizeModel.h"
 #include "picking/PickDrawing.h"
 #include "platform/Prompter.h"
@@ -201,8 +202,7 @@ void DrawPanelAxes(QPainter& painter, int32_t projection, const TTraveltimePanel
                                            : (german ? "Entfernung [" : "distance [");
   position += GlobalSettings.ModelDistanceUnit + "]";
   if (Plot.XAxisCaptionFixed) position = Plot.XAxisCaption;
-  std::string time = std::string(german ? "Zeit [" : "time [") +
-                     (ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms") + "]";
+  std::string time = std::string(german ? "Zeit [" : "time [") + ShownModelTimeUnit() + "]";
   if (Plot.PlotUseReductionVelocity) AppendReductionVelocityText(time);
   const bool grid = Plot.PlotShowGrid;
   const int top = g.PanelTopMargin, left = g.LeftMargin;
@@ -638,7 +638,7 @@ void ShowCursorCoordinates(int mode, int pixelX, int pixelY, const TCursorReadou
     ReadSampleAndPosition(Files.DataFileNames[7], trace, sample, value, position);
     items[3] = "par: " + ModelReadoutNumber(value);
   }
-  Profile.TimeDimension = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
+  Profile.TimeDimension = ShownModelTimeUnit();
 }
 
 float VelocityLineVelocity(float x0, float t0, float x, float t) {

@@ -601,9 +601,7 @@ void TModellingForm::ActualizeControls() {
   AltitudeBox->setChecked(c.Altitude);
   FileNameEdit->setText(Text(ModellingWindow.FileNameEdit));
   filling_ = false;
-  const TLayerModel* m = LayerModels.CurrentModel.get();
-  const int32_t waveType = m ? m->WaveType : ModelRecords.ModelParameters.WaveType;
-  WriteRunPanels(RunControlsFromRecords(waveType, ReadRunPanels()));
+  WriteRunPanels(RunControlsFromRecords(ShownModelWaveType(), ReadRunPanels()));
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "core/InputQueryForm.h"
+#include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/RasterConversions.h"
 #include "platform/RadioGroup.h"
 
@@ -187,7 +188,7 @@ void TModellingForm::StartRayButtonClick(bool fromAdaptation) {
     ShowInformation("network raytracing not supported for topography and no raster - please use FD-Vidale");
     return;
   }
-  Profile.TimeDimension = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
+  Profile.TimeDimension = ShownModelTimeUnit();
   const TModelParameters saved = ModelRecords.ModelParameters;
   ResetPlotButtonClick(TModellingCaller::Window);
   UpdateRayRasterParameters(RayRuns.RayRunError);
@@ -438,7 +439,7 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
 void TModellingForm::RayRunPanel::RayRasterClick() {
   TModellingForm& f = *form_;
   if (running) return;
-  Profile.TimeDimension = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
+  Profile.TimeDimension = ShownModelTimeUnit();
   f.GetParametersFromControls();
   const TModelParameters saved = ModelRecords.ModelParameters;
   f.ResetPlotButtonClick(TModellingCaller::Window);

@@ -508,7 +508,7 @@ void TModellingForm::RayButtonClick() {
 
 void TModellingForm::SourceTypeChange() {
   TModelParameters& p = ModelRecords.ModelParameters;
-  p.SourceType = SourceTypeCodeOfText(SourceType->currentText().toStdString(), p.WaveType);
+  p.SourceType = SourceTypeCodeOfText(SourceType->currentText().toStdString(), ShownModelWaveType());
   GetParametersFromControls();
   ComputeFDCriticalValues();
   ActualizeControls();
@@ -528,7 +528,7 @@ void TModellingForm::OutputTypeChange() {
 
 void TModellingForm::BoundaryConditionsChange() {
   TModelParameters& p = ModelRecords.ModelParameters;
-  p.BoundaryCondition = BoundaryCodeOfText(BoundaryConditions->currentText().toStdString(), p.WaveType);
+  p.BoundaryCondition = BoundaryCodeOfText(BoundaryConditions->currentText().toStdString(), ShownModelWaveType());
   findChild<QCheckBox*>("FreeSurface")->setEnabled(BoundaryConditions->currentIndex() != 4);
 }
 
