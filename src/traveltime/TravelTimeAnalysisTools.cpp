@@ -476,7 +476,7 @@ void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
   request.Types = std::max(ReciprocalTypes->ItemIndex(), 0);
   request.Shot = int32_t(SingleOf(ReciprocalShot));
   request.Layer = int32_t(SingleOf(ReciprocalLayer));
-  request.OutputFile = Dirs.ProjectDirectory + "\\reciprocal.times";
+  request.OutputFile = Dirs.ProjectDirectory + "/reciprocal.times";
   bool written = false;
   {
     QPainter painter(&Image1->Picture);
@@ -599,7 +599,7 @@ void TTravelTimeAnalysisForm::InitExtractGrid() {
 
 void TTravelTimeAnalysisForm::ExtractFrom3DDataLoadClick() {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
   request.Filter = "Tomo-3D-coordinates (*.*)|*.*";
   Profile.TimeDimension = "ms";
   Profile.DistanceDimension = GlobalSettings.ModDefDistDimChoice;
