@@ -62,7 +62,7 @@ bool BuildChannelGather(int TraceNumber, int Slot) {
   const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
   const std::vector<fs::path> channels = ChannelFiles(slotFile.parent_path(), ChannelPrefix(base), extension);
 
-  Files.OutputDataFileName = Dirs.ProjectDirectory + (Slot == 1 ? "\\dummy.dat" : "\\dummyda1.dat");
+  Files.OutputDataFileName = Dirs.ProjectDirectory + (Slot == 1 ? "/dummy.dat" : "/dummyda1.dat");
   const int32_t outputFormat = Profile.DataFormatCode;
   const int32_t samples = Profile.NumberOfSamples;
   int32_t recordSize = 0;

@@ -66,9 +66,9 @@ bool ConvertOriginalFiles(const TCrossholeRequest& r, const std::vector<float>& 
   const int32_t n = int32_t(r.Names.size());
   Files.TimeSliceBaseName = r.BaseName;
   Profile.FileNameSpecification = "manual input";
-  Dirs.RawDataDirectory = GlobalSettings.CrossholeFromModuleMenu ? Dirs.ProjectDirectory + "\\ROHDATA"
+  Dirs.RawDataDirectory = GlobalSettings.CrossholeFromModuleMenu ? Dirs.ProjectDirectory + "/ROHDATA"
                                                                  : WritableProgramFolder();
-  Files.NewHeaderFileName = Dirs.RawDataDirectory + "\\dummy1.par";
+  Files.NewHeaderFileName = Dirs.RawDataDirectory + "/dummy1.par";
   Import.ImportCombineMode = "combine lines/shots";
   Profile.DistanceDimension = "METER";
   Profile.TimeDimension = "ms";
@@ -222,7 +222,7 @@ std::string CrossholeDepthFileName(const std::string& Folder, const std::string&
 }
 
 std::string CrossholeOutputFolder() {
-  return GlobalSettings.CrossholeFromModuleMenu ? Dirs.ProjectDirectory + "\\ROHDATA\\" : Dirs.ProjectDirectory + "\\";
+  return GlobalSettings.CrossholeFromModuleMenu ? Dirs.ProjectDirectory + "/ROHDATA/" : Dirs.ProjectDirectory + "/";
 }
 
 TCrossholeResult GenerateCrossholeDepthFiles(const TCrossholeRequest& R,

@@ -173,7 +173,7 @@ std::string TCrossholePanel::CellText(int Column, int Row) const {
 
 void TCrossholePanel::Crosshole_LoadOriginalFilesClick() {
   FileDialogRequest q;
-  q.InitialFolder = GlobalSettings.CrossholeFromModuleMenu ? Dirs.ProjectDirectory + "\\ASCII\\" : Dirs.ProjectDirectory;
+  q.InitialFolder = GlobalSettings.CrossholeFromModuleMenu ? Dirs.ProjectDirectory + "/ASCII/" : Dirs.ProjectDirectory;
   q.Filter = CrossholeRecordingFilter();
   const FileDialogResult r = ChooseFilesToOpen(q);
   if (r.Accepted && !r.Files.empty()) {

@@ -326,7 +326,7 @@ void TDataAnalysis::add2columdata1Click(bool FromMultiOffsetTool) {
   if (add2columdata1->isChecked()) {
     if (!FromMultiOffsetTool) {
       FileDialogRequest r;
-      r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+      r.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
       r.Filter = "all data (*.*)|*.*";
       const FileDialogResult chosen = ChooseFileToOpen(r);
       const bool accepted = chosen.Accepted && !chosen.Files.empty();

@@ -173,7 +173,7 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   connect(SaveMarkerTable, &QToolButton::clicked, this, [this] {
     TakeMarkerCommentsFromGrid();
     FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\ascii\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/ascii/";
     r.Filter = "comment marker table (*.tab)|*.tab";
     r.DefaultExt = "TAB";
     const FileDialogResult chosen = ChooseFileToSave(r);
@@ -391,7 +391,7 @@ void TDataAnalysis::CreateCommentMarkersClick() {
     case TMarkerCreationKind::AsciiDistance:
     case TMarkerCreationKind::AsciiXY: {
       FileDialogRequest r;
-      r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+      r.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
       r.Filter = kind == TMarkerCreationKind::AsciiXY
                      ? "comment markers XY-coord. files (*.*)|*.*|comment markers Hypack files (*.*)|*.*"
                      : "comment markers distance files (*.*)|*.*";

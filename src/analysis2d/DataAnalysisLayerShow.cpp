@@ -108,7 +108,7 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
 
 namespace {
 
-std::string LineDataFolder() { return Dirs.ProjectDirectory + "\\LINEDATA\\"; }
+std::string LineDataFolder() { return Dirs.ProjectDirectory + "/LINEDATA/"; }
 
 void ExportLayerShowClick(TDataAnalysis& w);
 
@@ -216,7 +216,7 @@ void ExportLayerShowClick(TDataAnalysis& w) {
   Profile.InputNumberOfTraces = query.ExportLayerShowXRasterEdit->value();
   Profile.InputNumberOfSamples = query.ExportLayerShowYRasterEdit->value();
   if (name.empty() || !AcceptNewName(name)) return;
-  const std::filesystem::path model = FromStoredName(Dirs.ProjectDirectory + "\\ASCII\\" + name + ".mod");
+  const std::filesystem::path model = FromStoredName(Dirs.ProjectDirectory + "/ASCII/" + name + ".mod");
   std::error_code ec;
   if (std::filesystem::exists(model, ec) && !AskYesNo("file " + model.string() + " already exists - overwrite?")) return;
   std::string show = LayerShow.LayerShowFileName;
@@ -235,7 +235,7 @@ void ExportLayerShowClick(TDataAnalysis& w) {
 
 void LayerShowColorFileClick(bool Save) {
   FileDialogRequest r;
-  r.InitialFolder = Dirs.ProjectDirectory + "\\";
+  r.InitialFolder = Dirs.ProjectDirectory + "/";
   r.Filter = "layershow colors(*.lco)|*.lco";
   r.DefaultExt = "LCO";
   const FileDialogResult chosen = Save ? ChooseFileToSave(r) : ChooseFileToOpen(r);

@@ -658,7 +658,7 @@ bool TDataAnalysis::CopyOwnFileIntoProject(const std::string& File) {
   std::string parent, folder;
   SplitLastFolder(File, parent, folder);
   Dirs.ImportDirectory = parent;
-  const std::string copy = Dirs.ProjectDirectory + "\\ROHDATA\\" + Startup.ApplicationTitle + ".DAT";
+  const std::string copy = Dirs.ProjectDirectory + "/ROHDATA/" + Startup.ApplicationTitle + ".DAT";
   if (!CopyProfileData(File, copy, false, 1, 1)) {
     Files.DataFileNames[1].clear();
     return false;

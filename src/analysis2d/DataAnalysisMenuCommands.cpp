@@ -364,7 +364,7 @@ void TDataAnalysis::print1Click() {
         const PlotSlotView& v = Slots.View[size_t(slot)];
         int32_t traces = v.TraceInterpolationFactor, samples = v.SampleInterpolationFactor;
         if (traces <= 1 && samples <= 1) continue;
-        const std::string base = Dirs.ProjectDirectory + (slot == 1 ? "\\DUMMYDA1" : "\\DUMMYDA2");
+        const std::string base = Dirs.ProjectDirectory + (slot == 1 ? "/DUMMYDA1" : "/DUMMYDA2");
         Files.OutputHeaderFileName = base + ".PAR";
         if (InterpolateProfileByFactors(Files.DataFileNames[size_t(slot)], base + ".DAT", traces, samples, slot))
           Files.DataFileNames[size_t(slot)] = base + ".DAT";

@@ -709,7 +709,7 @@ void TDataAnalysis::AutoLoadPicksOfLine() {
   std::string base;
   ExtractFileNameUpper(Files.DataFileNames[1], base);
   StripFileExt(base);
-  const std::string name = Dirs.ProjectDirectory + "\\linedata\\" + base +
+  const std::string name = Dirs.ProjectDirectory + "/linedata/" + base +
                            PickAutoLoadPostPosition->text().toStdString() + ".PCK";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name)), ec)) {

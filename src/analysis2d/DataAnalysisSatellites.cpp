@@ -164,7 +164,7 @@ void TAnalysisSatellites::sum1Click() {
   if (!InputText("enter ASCII-filename for amplitude sums", "enter ASCII-filename", name) || name.empty()) return;
   if (!AcceptNewName(name)) return;
   MakeLineCurrent(1);
-  const std::string out = Dirs.ProjectDirectory + "\\ASCII\\" + name + ".txt";
+  const std::string out = Dirs.ProjectDirectory + "/ASCII/" + name + ".txt";
   if (!WriteAmplitudeSums(Files.DataFileNames[1], out)) ShowErrorAbort("error during opening output file " + out);
 }
 

@@ -164,7 +164,7 @@ void TDataAnalysis::AutoLoadCoresOfLine() {
   ExtractFileNameUpper(Files.DataFileNames[1], base);
   StripFileExt(base);
   const std::string name =
-      Dirs.ProjectDirectory + "\\ascii\\" + base + PickAutoLoadPostPosition->text().toStdString() + ".COR";
+      Dirs.ProjectDirectory + "/ascii/" + base + PickAutoLoadPostPosition->text().toStdString() + ".COR";
   std::error_code ec;
   const bool present = std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name)), ec);
   // A file that is refused does not become the core file, and its message is not repeated at every plot.
@@ -179,7 +179,7 @@ void TDataAnalysis::Coredata1Click() {
   // The action has toggled its own check mark.
   if (Coredata1->isChecked()) {
     FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
     r.Filter = "core-files(*.cor)|*.cor";
     r.DefaultExt = "COR";
     const FileDialogResult chosen = ChooseFileToOpen(r);
@@ -431,7 +431,7 @@ void TDataAnalysis::ResetAdaptationClick() {
 
 void TDataAnalysis::LoadAdaptationClick() {
   FileDialogRequest r;
-  r.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  r.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   r.Filter = "adaptations(*.hyp)|*.hyp|ASCII-file(*.txt)|*.txt";
   r.DefaultExt = "HYP";
   const FileDialogResult chosen = ChooseFileToOpen(r);
@@ -460,7 +460,7 @@ void TDataAnalysis::SaveAdaptationClick() {
     }
   }
   FileDialogRequest r;
-  r.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  r.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   r.Filter = "adaptations(*.hyp)|*.hyp|ASCII-Colums (*.asc)|*.asc";
   r.DefaultExt = "HYP";
   const FileDialogResult chosen = ChooseFileToSave(r);
@@ -509,7 +509,7 @@ void TDataAnalysis::SpeedButton7Click() {
   AddStatusLine("generate 2D-velocity file");
   setEnabled(false);
   const int32_t source = CoreAdaptation->isChecked() && GlobalSettings.SaveVel2DMFiles ? 0 : 1;
-  GenerateVelocityFile(Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT", source, true, true, true);
+  GenerateVelocityFile(Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT", source, true, true, true);
   setEnabled(true);
   EndLongOperation();
   SpeedButton7->setChecked(false);

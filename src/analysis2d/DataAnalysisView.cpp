@@ -142,8 +142,8 @@ void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
       ShowErrorAbort("invalid file name " + name);
       return;
     }
-    Files.OutputDataFileName = Dirs.ProjectDirectory + "\\procdata\\" + name + ".dat";
-    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\procdata\\" + name + ".par";
+    Files.OutputDataFileName = Dirs.ProjectDirectory + "/procdata/" + name + ".dat";
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/procdata/" + name + ".par";
     WriteParameterFile(false);
     CopyProfileData(Files.DataFileNames[1], Files.OutputDataFileName, false, 1, 1);
     return;

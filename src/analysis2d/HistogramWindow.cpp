@@ -351,7 +351,7 @@ void THistogramForm::DrawCharts() {
 
 void THistogramForm::ExportSumSpectrum() {
   FileDialogRequest q;
-  q.InitialFolder = Dirs.ProjectDirectory + "\\ASCII";
+  q.InitialFolder = Dirs.ProjectDirectory + "/ASCII";
   q.Filter = "csv file(*.csv)|*.csv";
   q.DefaultExt = "CSV";
   const FileDialogResult r = ChooseFileToSave(q);

@@ -35,7 +35,7 @@ QToolButton* ViewButton(TDataAnalysis& w, const char* name) {
   return w.LayerShowPanel ? w.LayerShowPanel->findChild<QToolButton*>(name) : nullptr;
 }
 
-std::string LineDataFolder() { return Dirs.ProjectDirectory + "\\LINEDATA\\"; }
+std::string LineDataFolder() { return Dirs.ProjectDirectory + "/LINEDATA/"; }
 
 // The panel's drawing choices; picks stay off the reference image here.
 TLayerShowDrawChoices Choices() {

@@ -85,11 +85,11 @@ TOpenDialogChoice OpenDialogChoice(TOpenKind Kind, const std::string& ProjectDir
                                const std::string& NameFilter) {
   TOpenDialogChoice s;
   if (Kind == TOpenKind::Raw) {
-    s.Folder = ProjectDirectory + "\\rohdata\\";
+    s.Folder = ProjectDirectory + "/rohdata/";
     s.Filter = "rohdata(*.dat)|*.dat";
     return s;
   }
-  s.Folder = ProjectDirectory + "\\procdata\\";
+  s.Folder = ProjectDirectory + "/procdata/";
   if (Kind == TOpenKind::ProcessedWithNameFilter && Confirmed && !NameFilter.empty())
     s.Filter = "procdata - filter |" + NameFilter;
   else

@@ -40,7 +40,7 @@ std::string ProjectOfStartFile(const std::string& FileName, bool& IsOwnFolder);
 // Folder and filter of the file dialog of a single or 1-4 open.
 enum class TOpenKind { Raw, Processed, ProcessedWithNameFilter };
 struct TOpenDialogChoice {
-  std::string Folder;  // stored form: project + "\rohdata\" or "\procdata\"
+  std::string Folder;  // stored form: project + "/rohdata/" or "/procdata/"
   std::string Filter;  // "rohdata(*.dat)|*.dat" ...
 };
 // NameFilter: the mask typed into the "name filter" query, Confirmed when the

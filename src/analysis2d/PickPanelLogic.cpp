@@ -47,14 +47,14 @@ TPickFileDialog PickFileDialog(bool Crosshole, bool CrossholeFromModuleMenu, con
   TPickFileDialog d;
   if (Crosshole) {
     d.Filter = "pick data (*.TOM)|*.TOM";
-    d.Folder = CrossholeFromModuleMenu ? ProjectDirectory + "\\ASCII\\" : ProjectDirectory;
+    d.Folder = CrossholeFromModuleMenu ? ProjectDirectory + "/ASCII/" : ProjectDirectory;
     return d;
   }
   d.Filter =
       "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-coordinates (*.*)|*.TOM|"
       "ASCII-free format (*.PCK)|*.PCK|ASCII-colums (*.PCK)|*.PCK|ASCII-pick diff. (*.PCK)|*.PCK";
   const bool ascii = LastFilterIndex >= 2 && LastFilterIndex <= 6;
-  d.Folder = ProjectDirectory + (ascii ? "\\ASCII\\" : "\\LINEDATA\\");
+  d.Folder = ProjectDirectory + (ascii ? "/ASCII/" : "/LINEDATA/");
   return d;
 }
 

@@ -66,13 +66,13 @@ bool TProcFlow1Form::AskFlowName(std::string& Name) {
 void TProcFlow1Form::SaveButtonClick() {
   std::string name;
   if (!AskFlowName(name)) return;
-  const std::string path = Dirs.ProjectDirectory + "\\" + name + ".PFL";
+  const std::string path = Dirs.ProjectDirectory + "/" + name + ".PFL";
   if (!WriteFlowFile(path, Profile.HeaderProcessingFlow)) ShowErrorAbort("error during opening output file " + path);
 }
 
 void TProcFlow1Form::ForEachChosenFile(const std::function<void()>& Work) {
   FileDialogRequest q;
-  q.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+  q.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
   q.Filter = "proc.data|*.??t";
   const std::string kept = Files.DataFileNames[1];
   const FileDialogResult r = ChooseFilesToOpen(q);
@@ -99,7 +99,7 @@ void TProcFlow1Form::ForEachChosenFile(const std::function<void()>& Work) {
 void TProcFlow1Form::ExportToAsciiClick() {
   std::string name;
   if (!AskFlowName(name)) return;
-  const std::string path = Dirs.ProjectDirectory + "\\" + name + ".PFL.txt";
+  const std::string path = Dirs.ProjectDirectory + "/" + name + ".PFL.txt";
   std::ofstream out(FromStoredName(path), std::ios::binary | std::ios::trunc);
   if (!out) {
     ShowErrorAbort("error during opening output file " + path);

@@ -328,13 +328,13 @@ void TWiggleWindowForm::ActualizeImage(float YStart, float YEnd, float CursorTim
     Draw d;
     d.secondFile = true;
     if (mode == 4) {
-      SecondFileName = Dirs.ProjectDirectory + "\\dummy.dat";
+      SecondFileName = Dirs.ProjectDirectory + "/dummy.dat";
       d.cursorTime = CursorTime;
     }
     d.title = UpperFileName(SecondFileName);
     DrawWiggleWindowTraces(d);
     if (mode == 4 && Slots.ShownLineCount > 1 && Plot.PlotShowSecondLine && ViewSecTrace->isChecked()) {
-      SecondFileName = Dirs.ProjectDirectory + "\\dummyda1.dat";
+      SecondFileName = Dirs.ProjectDirectory + "/dummyda1.dat";
       d.erase = false;
       d.title = UpperFileName(SecondFileName);
       DrawWiggleWindowTraces(d);

@@ -475,7 +475,7 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
 std::string BatchMarkerInputFileName(const std::string& DataFileName) {
   std::string name = FromStoredName(DataFileName).filename().string();
   StripFileExtAny(name);
-  return Dirs.ProjectDirectory + "\\ASCII\\" + UpperCaseAscii(name) + ".txt";
+  return Dirs.ProjectDirectory + "/ASCII/" + UpperCaseAscii(name) + ".txt";
 }
 
 bool CreateMarkersOfBatchFile(TMarkerCreationKind Kind, const std::string& DataFileName, float Increment,

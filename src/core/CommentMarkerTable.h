@@ -61,7 +61,7 @@ bool WriteMarkersIntoDataFile(const std::string& FileName);
 // The kinds of "create box", in its item order.
 enum class TMarkerCreationKind { Equidistant, AsciiDistance, AsciiXY, CurrentPicks, FileNames, StartEnd };
 
-// The marker input file of a data file in batch runs: "<project>\ASCII\<NAME>.txt".
+// The marker input file of a data file in batch runs: "<project>/ASCII/<NAME>.txt".
 std::string BatchMarkerInputFileName(const std::string& DataFileName);
 // One data file of a batch creation, its header current: the table is
 // emptied, filled by Kind (XYFileType 1 XY, 2 Hypack) and written into the

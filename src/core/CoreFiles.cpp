@@ -170,7 +170,7 @@ void SaveCoreData(std::string& FileName) {
 
 void SaveCoreVLAFile(std::string& Name) {
   std::string base = NameWithoutFolderAndExt(Name);
-  Name = Dirs.ProjectDirectory + "\\ASCII\\" + base + ".VLA";
+  Name = Dirs.ProjectDirectory + "/ASCII/" + base + ".VLA";
   std::string text = "velocity file generated from core data\r\n \r\n";
   for (int32_t c = 1; c <= kMaxCores; ++c) {
     const TCoreRecord& core = Cores.CoreStore[size_t(c)];
@@ -197,7 +197,7 @@ void SaveCoreVelocityModels(std::string& Name) {
   VelocityModels.VelocityModelFileCount = 0;
   std::string base = Name;
   StripFileExt(base);
-  const std::string folder = Dirs.ProjectDirectory + "\\ROHDATA\\";
+  const std::string folder = Dirs.ProjectDirectory + "/ROHDATA/";
   const std::string listName = folder + base + ".2DM";
   std::string list = FormatFixed(n, 4, 0) + "\r\n";
   auto writeList = [&] {

@@ -13,9 +13,9 @@
 // trace assignment.
 bool LoadCoreData(std::string& FileName, const std::string& DataFileName);
 void SaveCoreData(std::string& FileName);
-// Name loses its extension and returns the written path (ProjectDirectory\ASCII\name.VLA).
+// Name loses its extension and returns the written path (ProjectDirectory/ASCII/name.VLA).
 void SaveCoreVLAFile(std::string& Name);
-// One ".VEL" per core with layers and the ".2DM" list in ProjectDirectory\ROHDATA.
+// One ".VEL" per core with layers and the ".2DM" list in ProjectDirectory/ROHDATA.
 void SaveCoreVelocityModels(std::string& Name);
 void AssignCoresToTracesByXY(const std::string& DataFileName);
 

@@ -164,8 +164,8 @@ bool MakeNewRawDataNames(bool AppendLineNumber, float Factor) {
     Files.NewDataFileName.clear();
     return false;
   }
-  Files.NewHeaderFileName = Dirs.RawDataDirectory + "\\" + name + ".PAR";
-  Files.NewDataFileName = Dirs.RawDataDirectory + "\\" + name + ".DAT";
+  Files.NewHeaderFileName = Dirs.RawDataDirectory + "/" + name + ".PAR";
+  Files.NewDataFileName = Dirs.RawDataDirectory + "/" + name + ".DAT";
   return true;
 }
 
@@ -191,7 +191,7 @@ bool MakeNewProcDataNames(bool AppendLineNumber, float Factor) {
     Files.NewProcessedDataFileName.clear();
     return false;
   }
-  const std::string stem = Dirs.ProjectDirectory + "\\PROCDATA\\" + name;
+  const std::string stem = Dirs.ProjectDirectory + "/PROCDATA/" + name;
   Files.NewProcessedHeaderFileName = stem + ".00R";
   Files.NewProcessedDataFileName = stem + ".00T";
   return true;
@@ -211,7 +211,7 @@ void GetUsedProcessingNumbers(std::array<bool, 100>& Used) {
   if (base == "DUMMYFK" && !Files.SavedInputDataFileName.empty()) base = baseOf(Files.SavedInputDataFileName);
   if (Dirs.ProjectDirectory.empty()) return;
 
-  const std::filesystem::path folder = ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\PROCDATA"));
+  const std::filesystem::path folder = ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "/PROCDATA"));
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = UpperCaseAscii(it->path().filename().string());

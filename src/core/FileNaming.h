@@ -15,13 +15,13 @@ std::string HeaderFileNameFromDataName(const std::string& DataFileName);
 // ".." would put the file elsewhere than its folder.
 bool AcceptNewName(const std::string& name);
 
-// NewHeaderFileName / NewDataFileName := RawDataDirectory + "\" + name + ".PAR" / ".DAT",
+// NewHeaderFileName / NewDataFileName := RawDataDirectory + "/" + name + ".PAR" / ".DAT",
 // the name built by the mode in FileNameSpecification. A name that would not be
 // a plain file name (typed text with a folder separator or "..") is refused with
 // an error message: both names are then emptied and the result is False.
 bool MakeNewRawDataNames(bool AppendLineNumber, float Factor);
 // NewProcessedHeaderFileName / NewProcessedDataFileName := ProjectDirectory +
-// "\PROCDATA\" + name + ".00R" / ".00T"; refusal as above.
+// "/PROCDATA/" + name + ".00R" / ".00T"; refusal as above.
 bool MakeNewProcDataNames(bool AppendLineNumber, float Factor);
 
 // Constant-axis letter, sign, 4 digits of the start coordinate, line number.

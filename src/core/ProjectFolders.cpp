@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path FolderPath(const std::string& directory, const char* folder) {
-  return ResolveCaseInsensitive(FromStoredName(directory + "\\" + folder));
+  return ResolveCaseInsensitive(FromStoredName(directory + "/" + folder));
 }
 
 bool CanEnter(const fs::path& path) {
@@ -43,7 +43,7 @@ void CreateProjectFolders(const std::string& Directory) {
     }
   }
   EnterProgramDirectory();
-  Dirs.RawDataFolderPrefix = Directory + "\\ROHDATA\\";
+  Dirs.RawDataFolderPrefix = Directory + "/ROHDATA/";
 }
 
 void CheckProjectFolders(const std::string& Directory, bool& Missing) {
@@ -64,7 +64,7 @@ void ReadCommentText(std::string& Text, int32_t Code) {
   // Without a project the name would point at the root of the file system.
   if (Dirs.ProjectDirectory.empty()) return;
 
-  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\COMMENT.FIL")),
+  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "/COMMENT.FIL")),
                    std::ios::binary);
   if (!in.is_open()) return;
   std::string line;

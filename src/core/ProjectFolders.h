@@ -10,7 +10,7 @@ inline constexpr std::array<const char*, 5> kProjectFolders = {"ROHDATA", "PROCD
 
 // Creates the missing folders below Directory (one level: a missing Directory
 // gets none, failures are silent), sets RawDataFolderPrefix := Directory +
-// "\ROHDATA\" and makes ProgramDirectory the current directory. Does nothing in
+// "/ROHDATA/" and makes ProgramDirectory the current directory. Does nothing in
 // the crosshole face unless it was started from the module menu.
 void CreateProjectFolders(const std::string& Directory);
 // Missing := True when at least one project folder below Directory cannot be

@@ -123,7 +123,7 @@ void SaveDataWithNewFormat() {
 
 void BatchSaveDataWithNewFormat() {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   request.Filter = "procdata(*.??t)|*.??t";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (chosen.Accepted) {

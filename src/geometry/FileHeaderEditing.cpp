@@ -275,5 +275,7 @@ std::string ShortenedHeaderName(const std::string& Name) {
   const size_t slash = Name.find_last_of("/\\");
   std::string file = slash == std::string::npos ? Name : Name.substr(slash + 1);
   for (char& c : file) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return (Name.empty() ? std::string() : Name.substr(0, 1)) + ":\\...\\" + file;
+  // The drive of a stored Windows name stays in front; a name of this system starts at its root.
+  const bool drive = Name.size() >= 2 && Name[1] == ':';
+  return (drive ? Name.substr(0, 2) : std::string()) + "/.../" + file;
 }

@@ -71,5 +71,5 @@ bool RelocateByMarker(const std::string& DataFile, const std::string& PositionTe
                       bool WithComments);
 
 // The header name as the editor's label shows it when it is too wide: the
-// first character, ":\...\" and the file name in capitals.
+// drive of a stored name ("C:") or the root, "/.../" and the file name in capitals.
 std::string ShortenedHeaderName(const std::string& Name);

@@ -53,7 +53,7 @@ void Append(const TProcessingFlowEntry& e) {
   st.ProcessingFlow[size_t(st.ProcessingFlowCount++)] = e;
 }
 
-std::string ParameterFileName() { return Dirs.ProjectDirectory + "\\procdata\\" + Files.ProfileBaseName + ".par"; }
+std::string ParameterFileName() { return Dirs.ProjectDirectory + "/procdata/" + Files.ProfileBaseName + ".par"; }
 
 void TakeSnapshot() {
   GeometryPanelState& g = GeometryPanel;
@@ -593,7 +593,7 @@ void ChooseProjectProcessing(GeometryPanelModel& m, bool Checked) {
   m.ProjectProcessing = Checked;
   if (Checked) {
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
     request.DefaultExt = "PAR";
     const FileDialogResult chosen = ChooseFileToOpen(request);
     g.ProjectProcessingFileName = chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
@@ -610,7 +610,7 @@ void ChooseProjectProcessing(GeometryPanelModel& m, bool Checked) {
 
 bool SaveActualProcessing(GeometryPanelModel& m) {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
   request.DefaultExt = "PAR";
   const FileDialogResult chosen = ChooseFileToSave(request);
   if (!chosen.Accepted || chosen.Files.empty()) return false;

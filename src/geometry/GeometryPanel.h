@@ -2,7 +2,7 @@
 // The 2D face's geometry and processing panel: after an import the user
 // checks the line geometry and ticks the steps of a fixed flow; "apply"
 // writes the geometry into the imported profile's header, runs the flow on
-// the recording and stores geometry and steps in PROCDATA\<base>.par (or in
+// the recording and stores geometry and steps in PROCDATA/<base>.par (or in
 // a chosen project processing file), from which the next import restores
 // them. The window binds its controls to a GeometryPanelModel.
 #include <cstdint>

@@ -991,7 +991,7 @@ void TIntChoiceForm::ShowPicksClick() {
     return;
   }
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted) {
@@ -1012,7 +1012,7 @@ void TIntChoiceForm::ShowCurrentPicksClick() {
 void TIntChoiceForm::ShowXYDataClick() {
   if (!ShowXYData->isChecked()) return;
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) {
     ShowXYData->setChecked(false);
@@ -1108,7 +1108,7 @@ void TIntChoiceForm::KMLExportClick() {
   readControls();
   if (!LineChoice.UseTraceHeaderCoordinates) return;
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ascii\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ascii/";
   request.DefaultExt = "KML";
   const FileDialogResult chosen = ChooseFileToSave(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;

@@ -49,7 +49,7 @@ bool IsBlank(const std::string& line) {
 
 }  // namespace
 
-std::string OffsetFileName() { return Dirs.ProjectDirectory + "\\ASCII\\CorrectOffset.txt"; }
+std::string OffsetFileName() { return Dirs.ProjectDirectory + "/ASCII/CorrectOffset.txt"; }
 
 bool ReadOffsetFile(const std::string& FileName, std::vector<OffsetFileLine>& Lines) {
   std::ifstream in(ResolveCaseInsensitive(FromStoredName(FileName)), std::ios::binary);

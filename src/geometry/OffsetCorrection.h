@@ -18,7 +18,7 @@ struct OffsetFileLine {
 // The lines of the offset file in order; false when it cannot be read or a
 // line holds no channel and two numbers.
 bool ReadOffsetFile(const std::string& FileName, std::vector<OffsetFileLine>& Lines);
-// ProjectDirectory + "\ASCII\CorrectOffset.txt".
+// ProjectDirectory + "/ASCII/CorrectOffset.txt".
 std::string OffsetFileName();
 
 // The trace whose position (Positions[j - 1] for trace j) is nearest to a

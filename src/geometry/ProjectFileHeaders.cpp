@@ -65,7 +65,7 @@ std::string UpperLeaf(const std::string& path) {
   return Utf8Left(name, kHeaderTableFileNameLength);
 }
 
-std::string AsciiFolder() { return Dirs.ProjectDirectory + "\\ASCII\\"; }
+std::string AsciiFolder() { return Dirs.ProjectDirectory + "/ASCII/"; }
 
 }  // namespace
 
@@ -252,11 +252,11 @@ void ChooseHeaderTableProfiles(ProjectHeaderTableModel& m) {
     std::string ext;
     FileExtUpper(mask, ext);
     if (ext != "DAT") mask = "*.dat";
-    request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
     request.Filter = "rohdata(*.dat)|" + mask;
   } else {
     if (mask.empty() || (mask.back() != 't' && mask.back() != 'T')) mask = "*.??t";
-    request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
     request.Filter = "procdata - filter |" + mask;
   }
   Import.FileNameListCount = 0;
@@ -273,7 +273,7 @@ void ChooseHeaderTableProfiles(ProjectHeaderTableModel& m) {
     for (size_t i = 0; i < names.size(); ++i) Import.FileNameList[i + 1] = names[i];
     Import.FileNameListCount = int32_t(names.size());
     ExtractFilePathPart(files.front(), false, Dirs.ProcDataDirectory);
-    Dirs.ProcDataDirectory += "\\";
+    Dirs.ProcDataDirectory += "/";
   }
   BuildHeaderTable(m);
 }
@@ -379,7 +379,7 @@ std::vector<std::string> SplitGeometryTableLine(const std::string& Line) {
 
 bool LoadGeometryTable(ProjectHeaderTableModel& m) {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ASCII";
   request.Filter = "file table|*.TAB";
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return false;
@@ -410,7 +410,7 @@ bool ReadGeometryTable(ProjectHeaderTableModel& m, const std::string& Path) {
   const auto listBefore = Import.FileNameList;
   const int32_t countBefore = Import.FileNameListCount;
   const std::string folderBefore = Dirs.ProcDataDirectory;
-  Dirs.ProcDataDirectory = Dirs.ProjectDirectory + (m.Filepath == "rawdata" ? "\\rohdata\\" : "\\procdata\\");
+  Dirs.ProcDataDirectory = Dirs.ProjectDirectory + (m.Filepath == "rawdata" ? "/rohdata/" : "/procdata/");
   ProjectHeaderTableState& t = ProjectHeaderTable;
   const size_t usable = std::min(lines.size(), size_t(kFileNameListCapacity));
   if (lines.size() > usable) ShowErrorAbort(kTooManyFiles);

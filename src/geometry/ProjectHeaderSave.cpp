@@ -82,7 +82,7 @@ void RunOffsetCorrection(const std::string& data, const ProjectHeaderSaveOptions
 // The trace-header update of the chosen item; false when the save must stop.
 bool RunTraceHeaderUpdateItem(const std::string& data, const ProjectHeaderSaveOptions& o, ProjectOffsetTable& table,
                               std::string& oneFile, bool firstProfile, TraceHeaderUpdateRoutines& rt) {
-  const std::string folder = Dirs.ProjectDirectory + "\\ASCII\\";
+  const std::string folder = Dirs.ProjectDirectory + "/ASCII/";
   const std::string base = ProfileBase(data);
   const bool latY = LatitudeToY(o);
   bool error = false;
@@ -106,7 +106,7 @@ bool RunTraceHeaderUpdateItem(const std::string& data, const ProjectHeaderSaveOp
       if (o.GPSReadFromoneSingleFile) {
         if (firstProfile) {
           FileDialogRequest request;
-          request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII";
+          request.InitialFolder = Dirs.ProjectDirectory + "/ASCII";
           request.Filter = "gps utm-file|*.utm|gps file|*.*";
           const FileDialogResult chosen = ChooseFileToOpen(request);
           oneFile = chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
@@ -241,7 +241,7 @@ ProjectGpsFile ProjectGpsFileFor(int32_t Item, const std::string& Folder, const 
 }
 
 bool ReadProjectOffsetFile(ProjectOffsetTable& Table) {
-  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\ASCII\\CorrectOffset.txt")),
+  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "/ASCII/CorrectOffset.txt")),
                    std::ios::binary);
   if (!in) {
     ShowErrorOk("error during reading Correct offset file CorrectOffset.txt");

@@ -31,7 +31,7 @@ struct ProjectOffsetTable {
   std::array<float, 65> Offset{}, LateralOffset{};
   int32_t Channel = 1;
 };
-// Reads ProjectDirectory\ASCII\CorrectOffset.txt into the table; false after
+// Reads ProjectDirectory/ASCII/CorrectOffset.txt into the table; false after
 // the message when it cannot be opened. Stops at the first unreadable line.
 bool ReadProjectOffsetFile(ProjectOffsetTable& Table);
 // The offset and lateral offset the correction uses (header, file or edits);

@@ -134,7 +134,7 @@ bool SaveTraceHeaderCoordinates(bool Open, bool Close, AsciiExportOutput& Output
   // The name is typed by the user: it names a file of the ASCII folder, nothing else.
   if (Open && !AcceptNewName(TraceHeaderAscii.FileName)) return false;
   if (Open) {
-    Output.Name = Dirs.ProjectDirectory + "\\ASCII\\" + TraceHeaderAscii.FileName;
+    Output.Name = Dirs.ProjectDirectory + "/ASCII/" + TraceHeaderAscii.FileName;
     Output.File.open(FromStoredName(Output.Name), std::ios::binary | std::ios::trunc);
     Output.Failed = false;
     if (!Output.File) {
@@ -203,7 +203,7 @@ void BatchExportTraceHeaders(std::vector<std::string> Chosen, bool IntoOneFile) 
   }
 }
 
-std::string AsciiExportLayoutFileName() { return Dirs.ProgramDirectory + "\\TraceHeaderAsciiFormat.txt"; }
+std::string AsciiExportLayoutFileName() { return Dirs.ProgramDirectory + "/TraceHeaderAsciiFormat.txt"; }
 
 void SaveAsciiExportLayout(const std::string& FileName) {
   std::ofstream out(FromStoredName(FileName), std::ios::binary | std::ios::trunc);

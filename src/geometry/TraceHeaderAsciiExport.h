@@ -29,7 +29,7 @@ struct AsciiExportOutput {
   std::string Pending;  // text not yet written
   bool Failed = false;
 };
-// Exports one data file: with Open the output ProjectDirectory\ASCII\ +
+// Exports one data file: with Open the output ProjectDirectory/ASCII/ +
 // TraceHeaderAscii.FileName is created first, with Close it is closed after.
 // False after its message when the data file or the output cannot be opened.
 bool SaveTraceHeaderCoordinates(bool Open, bool Close, AsciiExportOutput& Output, const std::string& DataFile);

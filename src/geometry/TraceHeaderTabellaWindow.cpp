@@ -517,7 +517,7 @@ void TTraceHeaderTabellaForm::ShowTraceGain(int32_t Trace, float Gain) {
 
 void TTraceHeaderTabellaForm::SaveOnAsciiFileClick() {
   FileDialogRequest r;
-  r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+  r.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
   r.Filter = "shot geometry files (*.DST)|*.DST";
   const FileDialogResult result = ChooseFileToSave(r);
   if (!result.Accepted || result.Files.empty()) return;
@@ -527,7 +527,7 @@ void TTraceHeaderTabellaForm::SaveOnAsciiFileClick() {
 
 void TTraceHeaderTabellaForm::LoadFromAsciiFileClick() {
   if (!AskYesNo("do you wish to load the coordinates from dst-file? - actual coordinates will be lost")) return;
-  const std::string dst = ChooseOpen(Dirs.ProjectDirectory + "\\ASCII\\", "shot geometry files (*.DST)|*.DST");
+  const std::string dst = ChooseOpen(Dirs.ProjectDirectory + "/ASCII/", "shot geometry files (*.DST)|*.DST");
   if (dst.empty()) return;
   bool failed = false;
   // The traces between the lines of the file are filled from their neighbours.
@@ -807,7 +807,7 @@ void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
 
 void TTraceHeaderTabellaForm::TopographyXZValuesClick() {
   const std::string top =
-      ChooseOpen(Dirs.ProjectDirectory + "\\ASCII\\", "Topography-data(*.TOP)|*.TOP|all files|*.*");
+      ChooseOpen(Dirs.ProjectDirectory + "/ASCII/", "Topography-data(*.TOP)|*.TOP|all files|*.*");
   if (top.empty()) return;
   bool failed = false;
   ImportTopographyFile(failed, DataFile(), top, TopographyShot->isChecked(), TopographyReceiver->isChecked(),
@@ -869,7 +869,7 @@ void TTraceHeaderTabellaForm::TransformationChoice() {
 
 void TTraceHeaderTabellaForm::LoadPointPairsClick() {
   const std::string name =
-      ChooseOpen(Dirs.ProjectDirectory + "\\ASCII\\", "transformation point pairs (*.*)|*.*");
+      ChooseOpen(Dirs.ProjectDirectory + "/ASCII/", "transformation point pairs (*.*)|*.*");
   std::array<std::array<double, 4>, 4> pairs{};
   if (name.empty() || !ReadProjectivePointPairs(name, pairs)) return;
   for (int r = 0; r < 4; ++r)

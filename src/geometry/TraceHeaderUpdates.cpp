@@ -178,7 +178,7 @@ TraceHeaderUpdateReload RunTraceHeaderUpdate(TraceHeaderUpdateInputs& In, TraceH
   Files.HeaderFileName = HeaderFileNameFromDataName(In.DataFile);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 3, 0);
-  const std::string ascii = Dirs.ProjectDirectory + "\\ASCII\\";
+  const std::string ascii = Dirs.ProjectDirectory + "/ASCII/";
   const std::string& file = In.DataFile;
   bool error = false;
   std::string chosen;
@@ -257,7 +257,7 @@ TraceHeaderUpdateReload RunTraceHeaderUpdate(TraceHeaderUpdateInputs& In, TraceH
       return TraceHeaderUpdateReload::None;
     case R::SecondProfileMarkers:
       if (!OnPlane(In.Type)) return TraceHeaderUpdateReload::None;
-      if (!choose(Dirs.ProjectDirectory + "\\rohdata\\", t->Filter)) return TraceHeaderUpdateReload::None;
+      if (!choose(Dirs.ProjectDirectory + "/rohdata/", t->Filter)) return TraceHeaderUpdateReload::None;
       Rt.SecondProfileMarkers(file, chosen, error);
       return TraceHeaderUpdateReload::TraceOnly;
     default:

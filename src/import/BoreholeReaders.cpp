@@ -143,7 +143,7 @@ class BoreholeReader : public ImportFormatReader {
     RecordFile none;
     for (int32_t i = 1; i <= count; ++i) {
       RecordFile f;
-      if (!f.Open(Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)], 1, RecordFileMode::Read)) continue;
+      if (!f.Open(Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)], 1, RecordFileMode::Read)) continue;
       if (ReadHeader(f, false)) earliest = std::min(earliest, Profile.StartTime);
     }
     return earliest;

@@ -225,7 +225,7 @@ void AppendCommentMarkers(std::string& MarkerText, int32_t& MarkerCode, const st
   // Without a project the name would point at the root of the file system.
   if (Dirs.ProjectDirectory.empty()) return;
 
-  const std::string storedName = Dirs.ProjectDirectory + "\\COMMENT.FIL";
+  const std::string storedName = Dirs.ProjectDirectory + "/COMMENT.FIL";
   const std::string text = Utf8ToCp1252(MarkerText);
   fs::path path;
   struct stat now {};

@@ -182,7 +182,7 @@ void TConversionRun::FindLargestSampleCount() {
   const DisplaySettings savedPlot = Plot;
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
   for (int32_t i = 1; i <= count; ++i) {
-    const std::string name = Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)];
+    const std::string name = Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)];
     RecordFile file;
     if (!file.Open(name, 1, RecordFileMode::Read)) {
       ShowErrorAbort("error during assigning import file " + ShownName(name));
@@ -236,7 +236,7 @@ void TConversionRun::SetUpFile(int32_t i) {
   SetProfileConstantRange(constantStart_, constantEnd_);
   Profile.StartTime = 0;
   const std::string& entry = Import.FileNameList[size_t(i)];
-  Import.ImportInputFileName = Dirs.ImportDirectory + "\\" + entry;
+  Import.ImportInputFileName = Dirs.ImportDirectory + "/" + entry;
   if (i == 1 || PerFileMode()) Files.ProfileBaseName = entry;
   ChannelNumberFromName(Files.ProfileBaseName, c_.FormatCode);
 }

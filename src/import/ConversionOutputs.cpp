@@ -130,7 +130,7 @@ bool TConversionRun::CommitOutputs() {
   // The profiles of these names, and the folder's header of the settings in
   // work, come back if the line cannot be finished.
   lineRollback_.Keep();
-  lineRollback_.Guard(Dirs.RawDataDirectory + "\\MESSROH.PAR");
+  lineRollback_.Guard(Dirs.RawDataDirectory + "/MESSROH.PAR");
   for (int32_t c = 0; c < outputChannels_; ++c) {
     if (!outputs_[size_t(c)].IsOpen()) continue;
     lineRollback_.Guard(channelNames_[size_t(c)]);
@@ -297,7 +297,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
       ShiftProfileConstantRange(Import.ImportLineTraceIncrement);
       Files.HeaderFileName = Files.NewHeaderFileName;
     } else {
-      Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+      Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
     }
     ApplyGeometryOfDataType();
     if (AtSplit) {

@@ -136,15 +136,15 @@ bool RunDirectConversion(const std::string& StartFile) {
   SplitLastFolder(StartFile, parent, last);
   std::string project = folder;
   if (last == "ASCII") {
-    Dirs.ImportDirectory = parent + "\\ASCII";
+    Dirs.ImportDirectory = parent + "/ASCII";
     project = parent;
   } else {
     Dirs.ImportDirectory = folder;
   }
   if (!reducedFace) Dirs.ProjectDirectory = project;
   CreateProjectFolders(Dirs.ProjectDirectory);
-  Dirs.RawDataDirectory = Dirs.ProjectDirectory + "\\ROHDATA";
-  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  Dirs.RawDataDirectory = Dirs.ProjectDirectory + "/ROHDATA";
+  Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
   Import.FileNameListCount = 1;
   Import.FileNameList[1] = fileName;
 

@@ -277,8 +277,8 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
 
 void ImportDialogFormShow(TImportDialogModel& M) {
   if (IsDirectConversionCode(Import.DirectImportFormat)) return;  // the start converts at once
-  Dirs.RawDataDirectory = Dirs.ProjectDirectory + "\\ROHDATA";
-  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  Dirs.RawDataDirectory = Dirs.ProjectDirectory + "/ROHDATA";
+  Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
   SetDefaultColorScale();
   if (std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
     ReadParameterFile(1, 0, 0);

@@ -122,7 +122,7 @@ GpsFileCandidate ChooseCandidate(const std::vector<GpsFileCandidate>& candidates
 std::string OneFileForAllRecordings() {
   if (Import.ImportFileIndex == 1) {
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ASCII";
     request.Filter = "gps utm-file|*.utm|gps file|*.*";
     const FileDialogResult chosen = ChooseFileToOpen(request);
     Import.OpenGPSDialog1FileName = chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : "";
@@ -182,7 +182,7 @@ bool RunFileUpdate(ImportGeometryServices& geometry, const UpdateItem& u, const 
 }
 
 void CorrectOffsets(ImportGeometryServices& geometry, bool& failed) {
-  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\ASCII\\CorrectOffset.txt")),
+  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "/ASCII/CorrectOffset.txt")),
                    std::ios::binary);
   if (!in.is_open()) {
     ShowErrorOk("error during reading Correct offset file CorrectOffset.txt");
@@ -276,14 +276,14 @@ void UpdateTraceHeadersFromGps() {
   ImportGeometryServices& geometry = CurrentImportGeometryServices();
   bool failed = false;
   const std::string folder =
-      Import.UpdateTraceheadersImportDir ? Dirs.ImportDirectory + "\\" : Dirs.ProjectDirectory + "\\ASCII\\";
+      Import.UpdateTraceheadersImportDir ? Dirs.ImportDirectory + "/" : Dirs.ProjectDirectory + "/ASCII/";
   if (Import.ImportFormat != "3D-Radar") {
     if (Import.UseSweepLengthInsteadSampleNumber && Import.ImportFormat == "IDS") {
       std::string name;
       ExtractFileNameUpper(Import.ImportInputFileName, name);
       const std::string part = name.size() > 4 ? name.substr(4, 4) : std::string();
       geometry.ImportCoordinateFile(failed, Files.NewDataFileName,
-                                    Dirs.ProjectDirectory + "\\ASCII\\INFO" + part + ".txt",
+                                    Dirs.ProjectDirectory + "/ASCII/INFO" + part + ".txt",
                                     RoundToInt(Profile.MultiChannelNumber));
     }
     const int32_t item = Import.UpdateTraceHeaders;

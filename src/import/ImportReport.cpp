@@ -166,7 +166,7 @@ bool ImportReportFile::Close() {
   return !failed_;
 }
 
-std::string ImportReportFileName() { return Dirs.ProjectDirectory + "\\IMPORT.REP"; }
+std::string ImportReportFileName() { return Dirs.ProjectDirectory + "/IMPORT.REP"; }
 
 bool StartImportReport(ImportReportFile& Report, int32_t Width) {
   if (!Report.Create(ImportReportFileName())) return false;
@@ -186,7 +186,7 @@ void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, 
   if (joined) {
     const int32_t last = std::min(InputNumber, int32_t(kFileNameListCapacity));
     for (int32_t i = 1; i <= last; ++i)
-      put(Int(i) + ". inputfile: " + ShownName(Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)]));
+      put(Int(i) + ". inputfile: " + ShownName(Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)]));
   } else {
     put("  inputfile: " + ShownName(Import.ImportInputFileName));
   }
@@ -242,7 +242,7 @@ void ShowImportReport() {
 void SaveImportReportAs() {
   if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) return;
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
   request.DefaultExt = "TXT";
   request.Filter = "text file(*.txt)|*.txt";
   const FileDialogResult chosen = ChooseFileToSave(request);

@@ -53,7 +53,7 @@ class ImportReportFile {
   bool committed_ = false;
 };
 
-// Project directory + "\IMPORT.REP".
+// Project directory + "/IMPORT.REP".
 std::string ImportReportFileName();
 // Creates the report of a run and writes its title line and an empty line.
 bool StartImportReport(ImportReportFile& Report, int32_t Width);

@@ -116,7 +116,7 @@ TImportSampleRange ScanImportSamples(int32_t FormatCode, bool Layout) {
   const int32_t files = std::min(Import.FileNameListCount, kFileNameListCapacity);
   for (int32_t i = 1; i <= files && !Flags.CancelFlag; ++i) {
     Import.ImportFileIndex = i;
-    Import.ImportInputFileName = Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)];
+    Import.ImportInputFileName = Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)];
     Profile.StartTime = 0;
     c.FileIndex = i;
     c.TraceCounter = c.FileTraceCounter = c.RunningTraceCounter = c.WrittenCounter = 0;

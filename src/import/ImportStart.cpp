@@ -121,7 +121,7 @@ bool ReadMultiComponentNames(const std::string& list, std::vector<std::string>& 
     if (!name.empty() && !AddName(names, name)) break;
     if (!names.empty() && !missing &&
         !std::filesystem::is_regular_file(
-            ResolveCaseInsensitive(FromStoredName(Dirs.ImportDirectory + "\\" + names.back())))) {
+            ResolveCaseInsensitive(FromStoredName(Dirs.ImportDirectory + "/" + names.back())))) {
       ShowErrorAbort("at least one datafile does not exist - please check");
       missing = true;
     }
@@ -249,7 +249,7 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   const std::string project = Dirs.ProjectDirectory;
   if (IsMode({kGeometryFile})) {
     FileDialogRequest geometry;
-    geometry.InitialFolder = project + "\\ascii\\";
+    geometry.InitialFolder = project + "/ascii/";
     geometry.Filter = "geometry files|geometry.*";
     const FileDialogResult chosen = ChooseFileToOpen(geometry);
     if (!chosen.Accepted || chosen.Files.empty()) return;
@@ -266,7 +266,7 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
     multiple = false;
   } else if (IsMode({kGeometryFilelist})) {
     multiple = false;
-    request.InitialFolder = project + "\\ascii\\";
+    request.InitialFolder = project + "/ascii/";
     request.Filter = "geometry files|geometry.*";
   } else {
     request.Filter += "|file list|*.lst";
@@ -282,12 +282,12 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   const std::string& first = chosen.Files.front();
   if (IsMode({kGeometryFilelist})) {
     im.MultiComponentFileName = first;
-    Dirs.ImportDirectory = project + "\\ASCII";
+    Dirs.ImportDirectory = project + "/ASCII";
   } else {
     Dirs.ImportDirectory = FolderOfName(first);
   }
-  Dirs.RawDataDirectory = project + "\\ROHDATA";
-  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  Dirs.RawDataDirectory = project + "/ROHDATA";
+  Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
   if (Plot.ColorPaletteNumber >= 1 && Plot.ColorPaletteNumber <= kMaxPalettes) {
     const auto& palette = Palettes.PaletteList[size_t(Plot.ColorPaletteNumber)];
     SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
@@ -329,7 +329,7 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
     ReadImportDialog(M);
     // The run leaves the header name of the profile shown last; the dialog's
     // settings belong in MESSROH.PAR, not over that profile's header.
-    Files.HeaderFileName = Files.NewHeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+    Files.HeaderFileName = Files.NewHeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
     WriteParameterFile(true);
   }
   EndLongOperation();

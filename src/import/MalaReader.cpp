@@ -56,7 +56,7 @@ std::string FirstIxcFile() {
   }
   if (names.empty()) return {};
   std::sort(names.begin(), names.end());
-  return Dirs.ImportDirectory + "\\" + names.front();
+  return Dirs.ImportDirectory + "/" + names.front();
 }
 
 class MalaReader : public ImportFormatReader {

@@ -194,7 +194,7 @@ bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
     if (GlobalSettings.KeepExistingParFilesSetting == 1 && (direct == 1 || direct == 5 || direct == 8 || direct == 19) &&
         CanOpenFile(Files.NewHeaderFileName))
       ReadParameterFile(1, 3, 1);
-    Files.HeaderFileName = LineIndex != 0 ? Files.NewHeaderFileName : Dirs.RawDataDirectory + "\\MESSROH.PAR";
+    Files.HeaderFileName = LineIndex != 0 ? Files.NewHeaderFileName : Dirs.RawDataDirectory + "/MESSROH.PAR";
     if (p.ProfileDataType == 1 || p.ProfileDataType == 5 || p.ProfileDataType == 6)
       ApplyImportProfileGeometry(true);
     else if (p.ProfileDataType == 2)
@@ -231,7 +231,7 @@ bool WriteImportedHeaders(float& Entered) {
   return written;
 }
 
-std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "\\importprocessingflow.pfl"; }
+std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "/importprocessingflow.pfl"; }
 
 void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   Import.ImportFileProcessed = false;
@@ -270,8 +270,8 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
     StepFiles stepFiles;
     for (int32_t i = 1; i <= count; ++i) {
       const std::string name = flow[size_t(i - 1)].Name();
-      if (name == "manual gain (y)") stepFiles[size_t(i)] = Dirs.ProjectDirectory + "\\ygain.import";
-      if (name == "static correction") stepFiles[size_t(i)] = Dirs.ProjectDirectory + "\\correct.import";
+      if (name == "manual gain (y)") stepFiles[size_t(i)] = Dirs.ProjectDirectory + "/ygain.import";
+      if (name == "static correction") stepFiles[size_t(i)] = Dirs.ProjectDirectory + "/correct.import";
     }
     RunFlowOnNewProfile(flow, count, stepFiles);
   }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Project directory + "\importprocessingflow.pfl".
+// Project directory + "/importprocessingflow.pfl".
 std::string ImportFlowFileName();
 // Flipped is the caller's ImportFileFlipped; LineStart/LineEnd receive the
 // range along the profile direction before any flip.

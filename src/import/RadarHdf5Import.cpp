@@ -296,7 +296,7 @@ void Import3DRadarHdf5(bool& Failed) {
     return;
   }
   QuietHdf5Errors quiet;
-  Import.ImportInputFileName = Dirs.ImportDirectory + "\\" + Import.FileNameList[1];
+  Import.ImportInputFileName = Dirs.ImportDirectory + "/" + Import.FileNameList[1];
   const std::string path = ResolveCaseInsensitive(FromStoredName(Import.ImportInputFileName)).string();
   H5Object file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
   if (!file.ok()) {

@@ -147,7 +147,7 @@ bool RadarProfileOutput::CloseFile() {
   rollback_.Keep();
   rollback_.Guard(target_);
   rollback_.Guard(Files.NewHeaderFileName);
-  rollback_.Guard(Dirs.RawDataDirectory + "\\MESSROH.PAR");
+  rollback_.Guard(Dirs.RawDataDirectory + "/MESSROH.PAR");
   if (file_.Commit()) return true;
   rollback_.Undo();
   if (file_.IoResult == ENOSPC)
@@ -159,7 +159,7 @@ bool RadarProfileOutput::CloseFile() {
 
 bool RadarProfileOutput::WriteHeader(bool GpsStep) {
   Profile.NumberOfTraces = count_;
-  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
   const int64_t failures = WriteFailuresTold();
   bool written = WriteParameterFile(true);
   if (written && GpsStep) {

@@ -63,7 +63,7 @@ std::string Scientific(double value) {
 }
 
 void WriteCorrectOffsetFile(const NavigationData& nav) {
-  std::ofstream out(DiskPathForWriting(Dirs.ProjectDirectory + "\\ASCII\\CorrectOffset.txt"),
+  std::ofstream out(DiskPathForWriting(Dirs.ProjectDirectory + "/ASCII/CorrectOffset.txt"),
                     std::ios::binary | std::ios::trunc);
   if (!out.is_open()) return;
   for (size_t j = 0; j < nav.Offsets.size(); ++j)
@@ -216,7 +216,7 @@ void Import3DRadarVolume(bool& Failed) {
     Failed = true;
     return;
   }
-  Import.ImportInputFileName = Dirs.ImportDirectory + "\\" + Import.FileNameList[1];
+  Import.ImportInputFileName = Dirs.ImportDirectory + "/" + Import.FileNameList[1];
   std::string navigationText;
   const bool navOpen = ReadWholeText(NavigationFileName(Import.ImportInputFileName), navigationText);
   RecordFile volume;

@@ -51,7 +51,7 @@ void ReadVolumeTextHeader(RecordFile& Volume, const VolumeHeader& Header);
 // no finite number or no line holds any of the keys.
 bool ScanNavigationFile(const std::string& Text, NavigationData& Navigation);
 // Takes a parsed navigation: TraceIncrement, LineDistance (with more than one
-// channel line), and ASCII\CorrectOffset.txt rewritten.
+// channel line), and ASCII/CorrectOffset.txt rewritten.
 void TakeNavigation(const NavigationData& Navigation);
 // One scan of one channel into TraceData, and its position from scan record
 // Scan of the navigation (cleared without one). Cursor walks Navigation's

@@ -345,7 +345,7 @@ void TapeInputSession::WriteTapeHeaders() {
     if (Profile.TraceIncrement <= 0) Profile.TraceIncrement = 1;
     Files.NewDataFileName = out.target;
     Files.NewHeaderFileName = HeaderFileNameFromDataName(out.target);
-    Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+    Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
     WriteParameterFile(true);
   }
   Profile.LineNumber = line;

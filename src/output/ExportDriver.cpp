@@ -79,12 +79,12 @@ std::vector<std::string> ChooseProfiles(bool single) {
   const ExportDialogOptions& o = ExportSettings.Options;
   FileDialogRequest request;
   if (o.Filepath == 0) {
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ROHDATA";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ROHDATA";
     request.Filter = "rohdata(*.dat)|*.dat";
   } else {
     std::string& mask = Files.DataFileMask;
     if (mask.empty() || std::tolower(static_cast<unsigned char>(mask.back())) != 't') mask = "*.??t";
-    request.InitialFolder = Dirs.ProjectDirectory + "\\PROCDATA";
+    request.InitialFolder = Dirs.ProjectDirectory + "/PROCDATA";
     request.Filter = "procdata - filter |" + mask;
   }
   const FileDialogResult chosen = single ? ChooseFileToOpen(request) : ChooseFilesToOpen(request);
@@ -94,7 +94,7 @@ std::vector<std::string> ChooseProfiles(bool single) {
 
 std::vector<std::string> ChoosePickFiles() {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA";
   request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   return chosen.Accepted ? chosen.Files : std::vector<std::string>{};
@@ -148,7 +148,7 @@ void RunDataExport(ExportRunView& View) {
     }
     inputs = {Files.DataFileNames[1]};
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ASCII";
     request.Filter = "all files|*.*";
     request.FileName = UpperBaseName(Files.DataFileNames[1]);
     const FileDialogResult chosen = ChooseFileToSave(request);
@@ -159,7 +159,7 @@ void RunDataExport(ExportRunView& View) {
     if (bitmap && o.ShowPicks) pickFiles = ChoosePickFiles();
     inputs = ChooseProfiles(segy && o.Segy_LoadOriginalHeader);
     if (inputs.empty()) return;
-    s.ExportDirectory = Dirs.ProjectDirectory + "\\ASCII";
+    s.ExportDirectory = Dirs.ProjectDirectory + "/ASCII";
   }
   View.AddLogLine(FormatInt(int64_t(inputs.size())) + " data export to " + format->Name);
 
@@ -167,7 +167,7 @@ void RunDataExport(ExportRunView& View) {
   if (o.GenerateExportReport) {
     std::string answer;
     InputText("enter filename for ASCII report", "", answer);
-    const std::string reportName = Dirs.ProjectDirectory + "\\" + answer + ".export.txt";
+    const std::string reportName = Dirs.ProjectDirectory + "/" + answer + ".export.txt";
     if (!IsAcceptableTypedName(answer)) {
       ShowErrorAbort(UnsafeNameMessage(answer));
       return;
@@ -179,7 +179,7 @@ void RunDataExport(ExportRunView& View) {
   for (const std::string& input : inputs) {
     std::string base = twoDFace ? fixedBase : UpperBaseName(input);
     if (segy && o.StorePickValues) {
-      std::string pickFile = Dirs.ProjectDirectory + "\\LINEDATA\\" + base + ".PCK";
+      std::string pickFile = Dirs.ProjectDirectory + "/LINEDATA/" + base + ".PCK";
       bool failed = false;
       LoadPickFile(Picks.PickCount, Picks.PickList, failed, pickFile, true, false, false, kPickFileFormat, false);
       // Without its own picks a profile stores none, not another profile's.
@@ -197,7 +197,7 @@ void RunDataExport(ExportRunView& View) {
         base = answer;
       }
     }
-    const std::string stem = s.ExportDirectory + "\\" + base;
+    const std::string stem = s.ExportDirectory + "/" + base;
     Files.OutputDataFileName = stem + (bitmap ? BitmapExtension(o.BitmapFormat) : format->Extension);
     s.ExportCompanionFileName = format->CompanionExtension.empty() ? "" : stem + format->CompanionExtension;
     if (format->Writer == ExportWriter::Binary && format->Kind == kBinaryKindBgrEmr) Files.OutputDataFileName.clear();

@@ -622,7 +622,7 @@ void TPrintPreviewForm::resetAllHeadersClick() {
 
 std::string TPrintPreviewForm::ChooseHeaderFile(bool Save) {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   request.Filter = "header-files(*.hea)|*.hea";
   request.DefaultExt = "HEA";
   const FileDialogResult chosen = Save ? ChooseFileToSave(request) : ChooseFileToOpen(request);

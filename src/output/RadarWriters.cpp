@@ -207,7 +207,7 @@ std::string BgrEmrRecordFileName(const std::string& InputFileName) {
   const size_t slash = base.find_last_of("\\/");
   if (slash != std::string::npos) base.erase(0, slash + 1);
   StripFileExt(base);
-  return Dirs.ProjectDirectory + "\\ROHDATA\\" + base + ".BGE";
+  return Dirs.ProjectDirectory + "/ROHDATA/" + base + ".BGE";
 }
 
 bool OpenBgrEmrRecordFile(BinaryExportState& E) {
@@ -261,7 +261,7 @@ void WriteBgrEmrTrace(BinaryExportState& E) {
     const std::string count = IntText(n, 6).substr(0, 6);
     std::memcpy(record + 638, count.data(), count.size());
   }
-  Files.OutputDataFileName = ExportSettings.ExportDirectory + "\\" + BgrEmrBinName(record, E.BinNames) + ".BIN";
+  Files.OutputDataFileName = ExportSettings.ExportDirectory + "/" + BgrEmrBinName(record, E.BinNames) + ".BIN";
   ExportOutputFile bin;
   if (!bin.Create(Files.OutputDataFileName)) {
     E.Error = true;

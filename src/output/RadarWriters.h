@@ -22,14 +22,14 @@ void WriteMalaRadHeader(BinaryExportState& E);
 void WriteRamacBoreholeRadHeader(BinaryExportState& E);
 void WriteMalaTrace(BinaryExportState& E);
 
-// The record file of a BGREMR recording: <project>\ROHDATA\<input base>.BGE.
+// The record file of a BGREMR recording: <project>/ROHDATA/<input base>.BGE.
 std::string BgrEmrRecordFileName(const std::string& InputFileName);
 // Opens it; false after "error during opening inputfile " + name.
 bool OpenBgrEmrRecordFile(BinaryExportState& E);
 // The name a record's first 8 bytes give: blanks, separators, control bytes
 // and ".." become "_"; a name already written in this export gets "_2", "_3", ...
 std::string BgrEmrBinName(const uint8_t* Record, std::vector<std::string>& Written);
-// Writes trace E.TraceCounter as <ExportDirectory>\<name>.BIN (its record,
+// Writes trace E.TraceCounter as <ExportDirectory>/<name>.BIN (its record,
 // then the samples); sets Error after a message when its record does not
 // exist or the file cannot be written.
 void WriteBgrEmrTrace(BinaryExportState& E);

@@ -145,7 +145,7 @@ int16_t SegyCoordinateScalar(float Factor) {
 
 bool ChooseOriginalSegyFile(BinaryExportState& E) {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ASCII";
   request.Filter = "original SEGY-data|*.*";
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return false;

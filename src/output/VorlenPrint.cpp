@@ -323,7 +323,7 @@ void TVorlenPrint::PrintButtonClick(bool FromPrintButton) {
   ReadPrintEdits();
   if (FromPrintButton && PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled()) {
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
     request.Filter = "header-files(*.hea)|*.hea";
     request.DefaultExt = "HEA";
     const FileDialogResult chosen = ChooseFileToOpen(request);

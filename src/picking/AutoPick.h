@@ -59,7 +59,7 @@ bool AutoPickPhase(int Window, const std::string& FileName, const TAutoPickParam
 // existing pick files of those profiles may be replaced (and, when the
 // current picks were changed and not saved, whether to discard them), each
 // file is loaded by the 2D window, searched, and its picks saved as
-// <project>\LINEDATA\<base>.PCK. A writer failure does not stop the batch;
+// <project>/LINEDATA/<base>.PCK. A writer failure does not stop the batch;
 // the files not written are listed at the end. Returns those files.
 std::vector<std::string> RunAutoPickBatch(const std::vector<std::string>& DataFiles,
                                           const TAutoPickParameters& Parameters);

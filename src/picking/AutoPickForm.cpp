@@ -319,7 +319,7 @@ void TAutoPickForm::StartSeveralLinesButtonClick() {
   StartSeveralLinesButton->setChecked(true);
   if (ReadAutoPickDialog()) {
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/";
     request.Filter = "data files(*.??t)|*.??t";
     const FileDialogResult chosen = ChooseFilesToOpen(request);
     if (chosen.Accepted) RunAutoPickBatch(chosen.Files, Record());

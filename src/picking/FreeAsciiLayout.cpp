@@ -43,7 +43,7 @@ void ResetFreeAsciiLayout() {
 }
 
 bool SaveFreeAsciiLayout() {
-  PickTextOutput out(Dirs.SettingsDirectory + "\\FreeAsciiFormat.txt");
+  PickTextOutput out(Dirs.SettingsDirectory + "/FreeAsciiFormat.txt");
   if (!out.Open()) return false;
   out.Line(std::to_string(PickSaveDialog.FreeAsciiSeparator));
   for (int q = 1; q <= kFreeAsciiQuantities; ++q) out.Line(ExtendedText(PickSaveDialog.FreeAsciiColumns[size_t(q)]));

@@ -21,7 +21,7 @@ std::string GNReflectorLine(const TPickRecord& Pick, double SourceX, double Rece
 // Class 1 for the strongest amplitudes .. GNAmplitudeClassCount for the weakest.
 int32_t GNAmplitudeClass(float Amplitude);
 
-// Writes <project>\ASCII\<FileName>.GNP for Count picks of List (sorted in
+// Writes <project>/ASCII/<FileName>.GNP for Count picks of List (sorted in
 // place). Velocity (m/ns in the dialog; 0 means 0.13) returns the velocity
 // used, in profile units. Picks whose trace cannot be read are left out and
 // their number is reported.

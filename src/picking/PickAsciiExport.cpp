@@ -272,7 +272,7 @@ std::string AsciiExportPath(const std::string& FileName, int32_t Format, const s
   std::string name = FileName;
   StripFileExt(name);
   if (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)
-    return Dirs.ProjectDirectory + "\\" + name + ".TOM";
+    return Dirs.ProjectDirectory + "/" + name + ".TOM";
   switch (Format) {
     case kExportTomography2D:
     case kExportTomography3D: return AsciiFolder() + name + ".TOM";
@@ -311,7 +311,7 @@ void ExportPicksToAscii(int32_t Count, TPickList& List, bool& Failed, const std:
     work.Picks.clear();
     const int32_t files = std::clamp<int32_t>(Options.FileCount, 0, kFileNameListCapacity);
     for (int32_t i = 1; i <= files; ++i) {
-      std::string pickFile = Dirs.ProjectDirectory + "\\LINEDATA\\" + Import.FileNameList[size_t(i)];
+      std::string pickFile = Dirs.ProjectDirectory + "/LINEDATA/" + Import.FileNameList[size_t(i)];
       bool error = false;
       LoadPickFile(workCount, work, error, pickFile, false, false, false, 1, false);
       loadFailed = loadFailed || error;

@@ -130,7 +130,7 @@ bool CommitOutput(PickTextOutput& Out, const std::string& OutputMessage) {
   return false;
 }
 
-std::string AsciiFolder() { return Dirs.ProjectDirectory + "\\ASCII\\"; }
+std::string AsciiFolder() { return Dirs.ProjectDirectory + "/ASCII/"; }
 
 bool EnoughSpaceForSaving(const std::string& Path, int64_t Bytes) {
   if (!CheckDiskSpaceOn()) return true;

@@ -254,7 +254,7 @@ std::string PickFilePath(const std::string& Name, bool AlwaysLineData) {
   std::string name = Name;
   StripFileExt(name);
   const bool crossholeFace = GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu;
-  const std::string folder = crossholeFace && !AlwaysLineData ? "\\" : "\\LINEDATA\\";
+  const std::string folder = crossholeFace && !AlwaysLineData ? "/" : "/LINEDATA/";
   return Dirs.ProjectDirectory + folder + name + ".PCK";
 }
 

@@ -23,12 +23,12 @@ enum PickFileFormat : int32_t {
 void LoadPickFile(int32_t& Count, TPickList& List, bool& Error, std::string& FileName, bool ResetCount,
                   bool SetFileNameEdit, bool HeaderOnly, int32_t Format, bool DataLoaded);
 
-// Writes the list as <project>\LINEDATA\<Name>.PCK (the project folder itself
+// Writes the list as <project>/LINEDATA/<Name>.PCK (the project folder itself
 // in the crosshole-testing face): the header with the count, then the
 // 84-byte records, or the 80-byte ones while the pick save dialog asks for
 // the old format. Error is false after success.
 void SavePickFile(int32_t Count, TPickList& List, bool& Error, const std::string& Name);
-// The 52-byte layout to <project>\LINEDATA\<Name>.PCK with the header as the
+// The 52-byte layout to <project>/LINEDATA/<Name>.PCK with the header as the
 // list holds it.
 void SavePickFileShort(int32_t Count, TPickList& List, bool& Error, const std::string& Name);
 

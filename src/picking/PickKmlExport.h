@@ -28,7 +28,7 @@ struct TKmlExportOptions {
 
 std::string KmlExportPath(const std::string& FileName);
 
-// Writes <project>\ASCII\<FileName>.kml. Failed is false only after a
+// Writes <project>/ASCII/<FileName>.kml. Failed is false only after a
 // complete write; failures have been shown.
 void ExportPicksKml(int32_t Count, const TPickList& List, bool& Failed, const std::string& FileName,
                     const TKmlExportOptions& Options);

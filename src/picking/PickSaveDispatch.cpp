@@ -114,7 +114,7 @@ TAsciiExportOptions ColumnOptions(const TPickSaveSettings& s) {
 bool ChoosePickFilesToMerge(int32_t& FileCount) {
   FileDialogRequest request;
   request.Title = "open several pick files for export to ASCII";
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "pick files|*.PCK";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return false;

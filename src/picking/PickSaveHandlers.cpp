@@ -219,7 +219,7 @@ void TPickSave::FormatGroupClick() {
   const int index = FormatGroup->ItemIndex();
   ShowPanelsOfIndex(index);
   if (index == kSaveKml) KMLDepthsClick();
-  if (index == kSavePickDifferences || index == kSaveGNMigration) GNMigOutputPath->setText(Q(ShownName(Dirs.ProjectDirectory + "\\ASCII\\")));
+  if (index == kSavePickDifferences || index == kSaveGNMigration) GNMigOutputPath->setText(Q(ShownName(Dirs.ProjectDirectory + "/ASCII/")));
   if (index == kSaveGNMigration) FillAngleGrid();
   FileNameEditChange();
   EnableColumnOptions();
@@ -271,7 +271,7 @@ void TPickSave::AutomaticNameClick() {
 void TPickSave::SetOutputPathClick() {
   FileDialogRequest request;
   request.InitialFolder = S(GNMigOutputPath->text());
-  if (!FileNameEdit->text().isEmpty()) request.FileName = S(GNMigOutputPath->text()) + "\\" + S(FileNameEdit->text());
+  if (!FileNameEdit->text().isEmpty()) request.FileName = S(GNMigOutputPath->text()) + "/" + S(FileNameEdit->text());
   const FileDialogResult chosen = ChooseFileToSave(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   std::string folder, name;
@@ -345,7 +345,7 @@ void TPickSave::GN2LoadAnglesClick() {
   FileDialogRequest request;
   request.InitialFolder = S(GNMigOutputPath->text());
   request.Filter = "Migrationsrichtung (*.gna)|*.gna";
-  request.FileName = S(GNMigOutputPath->text()) + "\\" + S(FileNameEdit->text());
+  request.FileName = S(GNMigOutputPath->text()) + "/" + S(FileNameEdit->text());
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   LoadDirectionAngleFile(chosen.Files.front());

@@ -564,7 +564,7 @@ void ReadTextPickFile(int32_t& Count, TPickList& List, bool& Error, const std::s
 void LoadFreeAsciiLayout() {
   PickSaveDialog.FreeAsciiColumns.fill(0);
   PickSaveDialog.FreeAsciiColumnCount = 0;
-  const std::optional<std::string> content = ReadWholeTextFile(Dirs.SettingsDirectory + "\\FreeAsciiFormat.txt");
+  const std::optional<std::string> content = ReadWholeTextFile(Dirs.SettingsDirectory + "/FreeAsciiFormat.txt");
   if (!content) return;
   TextCursor text(*content);
   auto firstNumber = [&text]() {

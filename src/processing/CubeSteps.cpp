@@ -271,7 +271,7 @@ void FilterTimeSlices3D(bool& Stop, const std::string& StepName, const WholeFile
   SetProgressBar(int32_t(nz), 1);
   const ProfileState saved = Profile;
   const ProfileFileNames names = Files;
-  const std::string slice = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT", filtered = Dirs.ProjectDirectory + "\\DUMMYDA1.DAT";
+  const std::string slice = Dirs.ProjectDirectory + "/DUMMYDAT.DAT", filtered = Dirs.ProjectDirectory + "/DUMMYDA1.DAT";
   const auto restore = [&] {
     Profile = saved;
     Files = names;
@@ -289,10 +289,10 @@ void FilterTimeSlices3D(bool& Stop, const std::string& StepName, const WholeFile
       return run.Abandon();
     }
     Files.DataFileNames[1] = slice;
-    Files.HeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+    Files.HeaderFileName = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
     ReadParameterFile(1, 1, 0);
     Files.OutputDataFileName = filtered;
-    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDA1.PAR";
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/DUMMYDA1.PAR";
     if (StepName == "speckle filter") {
       SpeckleFilter(Stop, StepName, P, Buffer, true);
     } else {

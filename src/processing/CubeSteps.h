@@ -42,7 +42,7 @@ struct TimeSliceRaster {
   double LinePosition = 0, ProfileStart = 0;
 };
 
-// The writer of a slice as the scratch profile "\DUMMYDAT.DAT" / ".PAR" in the
+// The writer of a slice as the scratch profile "/DUMMYDAT.DAT" / ".PAR" in the
 // project folder, which the 3D data subsystem provides through the program's
 // composition.
 class TimeSliceServices {
@@ -57,7 +57,7 @@ TimeSliceServices* SetTimeSliceServices(TimeSliceServices* Services);
 
 // Steps "speckle filter" and "2D-Walsh filter" on every time slice of the 3D
 // file DataFileNames[1]: each slice written as the scratch profile, filtered
-// into "\DUMMYDA1.DAT" and read back; then the cube written as the output.
+// into "/DUMMYDA1.DAT" and read back; then the cube written as the output.
 // A Cancel or failure before the output pass leaves no output. SliceOnly
 // writes slice Index (Direction 3) as the scratch profile and ends.
 void FilterTimeSlices3D(bool& Stop, const std::string& StepName, const WholeFileParameters& P, FilterArray& Buffer,

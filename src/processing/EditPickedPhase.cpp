@@ -41,7 +41,7 @@ void SmoothPickTimes(TPickList& List, int32_t Count, int32_t Window, bool Residu
 bool PreparePickedPhaseCurve(const std::string& InputName) {
   std::string base = InputName.substr(InputName.find_last_of("\\/") + 1);
   if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
-  std::string name = Dirs.ProjectDirectory + "\\LINEDATA\\" + UpperCaseAscii(base) + ".PCK";
+  std::string name = Dirs.ProjectDirectory + "/LINEDATA/" + UpperCaseAscii(base) + ".PCK";
   if (!std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(name))))
     name = name.substr(0, name.size() - 4) + ".TRV";
   bool error = false;

@@ -761,11 +761,11 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, const
   StepHandled = true;
   const std::string name = CurrentStep.CurStepName;
   if (name == "static correction" && CurrentStep.CurStepParam2 == 1) {
-    // The curve the statics were saved as: project + "\correct." + the input's base name.
+    // The curve the statics were saved as: project + "/correct." + the input's base name.
     std::string base = Files.DataFileNames[1];
     base = base.substr(base.find_last_of("\\/") + 1);
     if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
-    ReadEditValueFile(Dirs.ProjectDirectory + "\\correct." + UpperCaseAscii(base));
+    ReadEditValueFile(Dirs.ProjectDirectory + "/correct." + UpperCaseAscii(base));
   }
   EditGainSteps gains;
   EditMaxPhaseSteps phases;
@@ -780,7 +780,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, const
   }
   SetProgressBar(Profile.NumberOfTraces, kTraceProgressInterval);
   SaveCurrentHeaderGlobals();
-  Files.HeaderFileName = Dirs.ProjectDirectory + "\\PROCDATA\\PROCESS.PAR";
+  Files.HeaderFileName = Dirs.ProjectDirectory + "/PROCDATA/PROCESS.PAR";
   if (MakeNames) MakeProcessedFileNames();
   ErrorFlag = false;
   CancelFlag = false;

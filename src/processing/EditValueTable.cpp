@@ -75,15 +75,15 @@ void ClearEditValues() {
 
 std::string EditValueFilePrefix(const std::string& StepName) {
   static const std::pair<const char*, const char*> kPrefixes[] = {
-      {"manual gain (y)", "\\ygain."},         {"manual gain (x)", "\\xgain."},
-      {"static correction", "\\correct."},     {"correct for 2 layers", "\\correct."},
-      {"muting", "\\muting."},                 {"fk filter", "\\fkfilt."},
-      {"fk filter-lineparts", "\\fkfilt."},    {"2D-Walsh filter", "\\Walsh2D."},
-      {"reverse polarity", "\\reverse."},      {"swap 2 timeblocks", "\\swap2blocks."},
-      {"set to zero", "\\setzero."},           {"remove", "\\remove."},
-      {"extract", "\\extract."},               {"interpolate", "\\interpol."},
-      {"move", "\\move."},                     {"insert zero traces", "\\insert0."},
-      {"split file", "\\split."},              {"markerinterpol", "\\"},
+      {"manual gain (y)", "/ygain."},         {"manual gain (x)", "/xgain."},
+      {"static correction", "/correct."},     {"correct for 2 layers", "/correct."},
+      {"muting", "/muting."},                 {"fk filter", "/fkfilt."},
+      {"fk filter-lineparts", "/fkfilt."},    {"2D-Walsh filter", "/Walsh2D."},
+      {"reverse polarity", "/reverse."},      {"swap 2 timeblocks", "/swap2blocks."},
+      {"set to zero", "/setzero."},           {"remove", "/remove."},
+      {"extract", "/extract."},               {"interpolate", "/interpol."},
+      {"move", "/move."},                     {"insert zero traces", "/insert0."},
+      {"split file", "/split."},              {"markerinterpol", "/"},
   };
   for (const auto& [step, prefix] : kPrefixes)
     if (StepName == step) return prefix;

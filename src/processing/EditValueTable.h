@@ -9,8 +9,8 @@
 // and the four work columns zeroed; the marker-interpolation traces stay.
 void ClearEditValues();
 
-// Prefix of the step's edit-value file ("\ygain." ...); empty for a step
-// that has none ("markerinterpol" has "\" and the extension ".MAR").
+// Prefix of the step's edit-value file ("/ygain." ...); empty for a step
+// that has none ("markerinterpol" has "/" and the extension ".MAR").
 std::string EditValueFilePrefix(const std::string& StepName);
 // The file WriteEditValueFile writes for StepName and Extension; empty when
 // the step has no file.

@@ -278,7 +278,7 @@ bool LoadExternalTrace(TPlotPictureTarget* Image, int ImageNumber, TExternalTrac
 
 bool SaveReferenceTrace(const TStepImages& Images, const std::string& DefaultExt) {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
   request.Filter = "reference trace(*.00t)|*.00t";
   request.DefaultExt = DefaultExt;
   const FileDialogResult chosen = ChooseFileToSave(request);

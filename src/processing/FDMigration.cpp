@@ -55,7 +55,7 @@ void FDMigration(bool& Stop, const std::string& StepName, const WholeFileParamet
     Stop = true;
     return;
   }
-  const std::string velocityName = Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT";
+  const std::string velocityName = Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT";
   VelocityDataFile velocityFile;
   if (!OpenStepVelocityFile(velocityFile, velocityName, Stop)) return;
   if (velocityFile.Header().Samples != prof.InputNumberOfSamples ||

@@ -173,8 +173,8 @@ void FKMigration3D(bool& Stop, const std::string& /*StepName*/, const WholeFileP
     const ProfileState keptProfile = Profile;
     const CurrentStepState keptStep = CurrentStep;
     const std::string output = Files.OutputDataFileName, header = Files.OutputHeaderFileName;
-    Files.OutputDataFileName = Dirs.ProjectDirectory + "\\DUMMYDA1.DAT";
-    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDA1.PAR";
+    Files.OutputDataFileName = Dirs.ProjectDirectory + "/DUMMYDA1.DAT";
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/DUMMYDA1.PAR";
     CurrentStep.CurStepName = "3D-semblance";
     int32_t mode = 0, envelope = 1, three = 1, norm = 1;
     float velocity = P.Value2, width = P.Value3, frequency = P.Value4, unused = 0;
@@ -193,7 +193,7 @@ void FKMigration3D(bool& Stop, const std::string& /*StepName*/, const WholeFileP
     Profile.DataFormatCode = format;
     std::error_code ignored;
     std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(scratch)), ignored);
-    std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\DUMMYDA1.PAR")), ignored);
+    std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "/DUMMYDA1.PAR")), ignored);
     if (!read) {
       Stop = true;
       return;

@@ -471,7 +471,7 @@ bool ExecuteFilterStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, con
   StepHandled = true;
   SetProgressBar(Profile.NumberOfTraces, kTraceProgressInterval);
   SaveCurrentHeaderGlobals();
-  Files.HeaderFileName = Dirs.ProjectDirectory + "\\PROCDATA\\PROCESS.PAR";
+  Files.HeaderFileName = Dirs.ProjectDirectory + "/PROCDATA/PROCESS.PAR";
   if (MakeNames) MakeProcessedFileNames();
   ErrorFlag = false;
 

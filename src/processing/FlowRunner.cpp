@@ -286,7 +286,7 @@ void ExecuteStep(bool& Abort, bool& Cancel) {
   }
 }
 
-std::string ScratchName(const char* extension) { return Dirs.ProjectDirectory + "\\DUMMYDAT." + extension; }
+std::string ScratchName(const char* extension) { return Dirs.ProjectDirectory + "/DUMMYDAT." + extension; }
 
 }  // namespace
 

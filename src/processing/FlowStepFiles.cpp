@@ -49,7 +49,7 @@ void AskVelocitySource(int k, int Kind, bool& Abort) {
   static const char* const filters[] = {"2D-models(*.2DM)|*.2DM", "adaptations(*.hyp)|*.hyp",
                                         "Vorlen velocity file(*.??t)|*.??t"};
   static const char* const extensions[] = {"2DM", "HYP", "??t"};
-  AskFile(k, filters[Kind], Abort, Dirs.ProjectDirectory + "\\rohdata\\", extensions[Kind]);
+  AskFile(k, filters[Kind], Abort, Dirs.ProjectDirectory + "/rohdata/", extensions[Kind]);
 }
 
 // The first trace of a chosen file into external trace e; false after the
@@ -106,7 +106,7 @@ void AverageNormalizeProfiles(bool& Abort, int FileCount) {
   const int count = std::clamp(FileCount, 0, kFileNameListCapacity);
   int32_t samples = ns;
   for (int i = 1; i <= count && !Abort && !Flags.CancelFlag; ++i) {
-    Files.DataFileNames[1] = Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)];
+    Files.DataFileNames[1] = Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)];
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     Files.InputHeaderFileName = Files.HeaderFileName;
     // The first profile brings its display settings along.

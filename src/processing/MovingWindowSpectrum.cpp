@@ -26,7 +26,7 @@ constexpr int32_t kWideTaperHalfWidth = 1025;
 std::string PerTraceName(const std::string& base, int32_t trace, const char* extension) {
   std::string number = std::to_string(trace);
   if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
-  return Dirs.ProjectDirectory + "\\PROCDATA\\" + base + number + extension;
+  return Dirs.ProjectDirectory + "/PROCDATA/" + base + number + extension;
 }
 
 // One output profile: F traces of Count samples from sums[f * Count + m]

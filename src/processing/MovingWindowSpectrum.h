@@ -32,5 +32,5 @@ void MovingWindowTraceSpectra(const MovingWindowLayout& Layout, const std::vecto
                               int32_t Samples, FilterArray& Window, FilterArray& Spectrum, float* Spectra);
 
 // Step "mov.window spectrum": Param1 = 1 writes one profile per trace of the
-// range (procdata\<name><trace>.00t), else one profile of the mean spectra.
+// range (procdata/<name><trace>.00t), else one profile of the mean spectra.
 void MovingWindowSpectrum(bool& Stop, const std::string& StepName, const WholeFileParameters& P);

@@ -27,21 +27,21 @@ bool StoredFileExists(const std::string& Name) {
   return std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Name)), ec);
 }
 
-std::string PickFileOf(const std::string& Base) { return Dirs.ProjectDirectory + "\\LINEDATA\\" + Base + ".PCK"; }
+std::string PickFileOf(const std::string& Base) { return Dirs.ProjectDirectory + "/LINEDATA/" + Base + ".PCK"; }
 
 // The working copy, the flow's result and their pick files take a name no
 // file of the project has, so that neither a user's profile nor its picks
 // are overwritten or deleted afterwards.
 struct WorkNames {
   std::string work, result;  // base names
-  std::string Data(const std::string& base) const { return Dirs.ProjectDirectory + "\\rohdata\\" + base + ".DAT"; }
+  std::string Data(const std::string& base) const { return Dirs.ProjectDirectory + "/rohdata/" + base + ".DAT"; }
   std::string Header(const std::string& base) const {
-    return Dirs.ProjectDirectory + "\\rohdata\\" + base + ".PAR";
+    return Dirs.ProjectDirectory + "/rohdata/" + base + ".PAR";
   }
   bool Free() const {
     for (const std::string& base : {work, result})
       if (StoredFileExists(Data(base)) || StoredFileExists(Header(base)) || StoredFileExists(PickFileOf(base)) ||
-          StoredFileExists(Dirs.ProjectDirectory + "\\LINEDATA\\" + base + ".TRV"))
+          StoredFileExists(Dirs.ProjectDirectory + "/LINEDATA/" + base + ".TRV"))
         return false;
     return true;
   }
@@ -56,7 +56,7 @@ WorkNames ChooseWorkNames() {
   }
 }
 
-// The profile's own picks: <project>\LINEDATA\<BASE>.PCK, else .TRV.
+// The profile's own picks: <project>/LINEDATA/<BASE>.PCK, else .TRV.
 std::string ProfilePickFile(const std::string& DataName) {
   std::string base;
   ExtractFileNameUpper(DataName, base);

@@ -72,7 +72,7 @@ bool PrepareVelocityInformation() {
   else if (!kirchhoff3D && (source == 2 || source == 3))
     kind = Kind::VelocityFile;
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   switch (kind) {
     case Kind::ModelList:
       request.Filter = "2D-models(*.2DM)|*.2DM";
@@ -120,7 +120,7 @@ bool PrepareVelocityInformation() {
 
 }  // namespace
 
-std::string VelocityRasterFileName() { return Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT"; }
+std::string VelocityRasterFileName() { return Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT"; }
 
 bool StepNeedsTopographyFile() {
   const CurrentStepState& st = CurrentStep;

@@ -119,9 +119,9 @@ bool ShiftVelocityFileForTopography(const std::string& Name, const std::vector<i
     Profile = header;
     SaveCurrentHeaderGlobals();
     Files.DataFileNames[1] = Name;
-    const std::string scratch = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+    const std::string scratch = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
     Files.OutputDataFileName = scratch;
-    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
     bool stop = false;
     WholeFileRun run(stop);
     ok = run.Open();
@@ -237,7 +237,7 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
       return false;
     }
     T.InFile = true;
-    T.ScratchName = Dirs.ProjectDirectory + "\\DUMMYFILE.TIM";
+    T.ScratchName = Dirs.ProjectDirectory + "/DUMMYFILE.TIM";
     T.Scratch.open(FromStoredName(T.ScratchName), std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
     if (!T.Scratch) {
       ShowErrorOk("error during opening file " + T.ScratchName);

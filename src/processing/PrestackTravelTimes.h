@@ -7,7 +7,7 @@
 #include <vector>
 
 // Grid nodes at x = XMin + (c - 1) * Spacing and depth (r - 1) * Spacing;
-// the slowness comes from the velocity data file ROHDATA\VELOC0001.DAT of
+// the slowness comes from the velocity data file ROHDATA/VELOC0001.DAT of
 // the project (one trace per column, one sample per row). WaveType 5: the
 // file holds velocities in m/ns or relative permittivities, times in ns; 10:
 // velocities in m/s, times in ms.

@@ -91,7 +91,7 @@ bool SequenceReport::Close() {
 
 void WriteSequenceReportHead(SequenceReport& Report, int32_t Count) {
   const CurrentStepState& st = CurrentStep;
-  const std::string name = Dirs.ProjectDirectory + "\\SEQUENCE.OUT";
+  const std::string name = Dirs.ProjectDirectory + "/SEQUENCE.OUT";
   if (!Report.Create(name, kSequenceReportLineLength)) return;
   Report.WriteLine(st.SingleProcessing ? "single-processing - report to " : "sequence-processing - report to ");
   Report.WriteLine(name);

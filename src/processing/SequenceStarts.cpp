@@ -76,10 +76,10 @@ FileDialogResult ChooseDataFiles(SequenceStartHost& Host) {
   FileDialogRequest request;
   request.Title = "choose the datafiles to be processed";
   if (Host.RawDataPath()) {
-    request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
     request.Filter = "rohdata(*.dat)|*.dat|ASCII-table|*.*";
   } else {
-    request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
     std::string& mask = Files.DataFileMask;
     if (mask.empty() || mask.back() != 't') mask = "*.??t";
     request.Filter = "procdata - filter |" + mask + "|ASCII-table|*.*";
@@ -168,12 +168,12 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   SequenceReport report;
   WriteSequenceReportHead(report, count);
   // Without a profile in work the first one's display comes with it.
-  MakeInputCurrent(Dirs.ImportDirectory + "\\" + Import.FileNameList[1], !hadInput);
+  MakeInputCurrent(Dirs.ImportDirectory + "/" + Import.FileNameList[1], !hadInput);
   ChooseFlowStepFiles(abort, count);
   if (!abort) {
     for (int i = 1; i <= count && !abort && !Flags.CancelFlag; ++i) {
       bool first = true;
-      MakeInputCurrent(Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)]);
+      MakeInputCurrent(Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)]);
       RunProcessingFlow(first, abort, Flags.CancelFlag, true, i, count, &report, true, kSequenceReportLineLength);
     }
   }
@@ -224,7 +224,7 @@ void GenerateBatchFileWithDialogs(SequenceStartHost& Host) {
   if (!InputQueryText("sequence ASCII-batchfile name", "enter the filename for the batch sequence", answer) ||
       answer.empty() || !AcceptNewName(answer))
     return;
-  const std::string batchName = Dirs.ProjectDirectory + "\\" + answer + ".SEQ";
+  const std::string batchName = Dirs.ProjectDirectory + "/" + answer + ".SEQ";
   std::string shown;
   TakeProcessingLabelText(Host.LabelText(), shown);
   bool refused = false;

@@ -40,7 +40,7 @@ void MakeProcessedFileNames() {
   std::string base = dot != std::string::npos ? fileName.substr(0, dot)
                                               : fileName.substr(0, fileName.empty() ? 0 : fileName.size() - 1);
   Files.VelocityFileName = base;
-  std::string folder = Dirs.ProjectDirectory + (GlobalSettings.CrossholeMode ? "\\" : "\\PROCDATA\\");
+  std::string folder = Dirs.ProjectDirectory + (GlobalSettings.CrossholeMode ? "/" : "/PROCDATA/");
   std::string output = folder + base + "." + label + "T";
   UpperCaseFrom(output, folder.size());
   Files.OutputDataFileName = output;

@@ -12,7 +12,7 @@
 
 constexpr int32_t kMaxOutputTraces = 1048576;
 
-// OutputDataFileName / OutputHeaderFileName := <project>\PROCDATA\BASE.nnT /
+// OutputDataFileName / OutputHeaderFileName := <project>/PROCDATA/BASE.nnT /
 // .nnR (in the project folder itself in the crosshole face), nn the first two
 // digits of ProcessingLabelNumber (padded with "0"), BASE the input's name up
 // to its first "."; DataFileNames[1] and the new names have their file-name

@@ -229,7 +229,7 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
   ReadHeaderOfLineSlot(1);
   std::string base = FromStoredName(input).stem().string();
   std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  const std::string folder = Dirs.ProjectDirectory + "\\ROHDATA\\";
+  const std::string folder = Dirs.ProjectDirectory + "/ROHDATA/";
   result.AzimuthFile = folder + base + "_ang.dat";
   result.LinearityFile = folder + base + "_lin.dat";
 

@@ -41,7 +41,7 @@ void ReadThreeComponentValues(std::string& DataFileName, RecordFile& File, bool 
                               int32_t Unused2, FilterArray& Azimuth, FilterArray& Linearity);
 
 // The three-component "save": B_ang.dat / B_lin.dat (and their .PAR headers)
-// in <project>\rohdata from line slot 1's file, one trace per group. Reports
+// in <project>/rohdata from line slot 1's file, one trace per group. Reports
 // its failures itself; false when nothing complete was written. The names
 // written are returned for the caller.
 struct TThreeComponentSaveResult {

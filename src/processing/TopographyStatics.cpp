@@ -189,9 +189,9 @@ bool ProjectOntoAxis(bool& Stop, bool& HeaderCoordinates, bool HeaderElevations,
     st.CurStepParam5 = 0;
     return false;
   }
-  const std::string textName = Dirs.ProjectDirectory + "\\ASCII\\dummy_topography.txt";
+  const std::string textName = Dirs.ProjectDirectory + "/ASCII/dummy_topography.txt";
   std::error_code ec;
-  std::filesystem::create_directories(FromStoredName(Dirs.ProjectDirectory + "\\ASCII"), ec);
+  std::filesystem::create_directories(FromStoredName(Dirs.ProjectDirectory + "/ASCII"), ec);
   std::ofstream text(FromStoredName(textName), std::ios::binary | std::ios::trunc);
   if (!text) {
     ShowErrorOk("error during opening dummy topography file - no x-axis project will be done");
@@ -201,9 +201,9 @@ bool ProjectOntoAxis(bool& Stop, bool& HeaderCoordinates, bool HeaderElevations,
   text.imbue(std::locale::classic());
   text.precision(10);
   const ProfileFileNames names = Files;
-  Projected = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+  Projected = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
   Files.OutputDataFileName = Projected;
-  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
   SaveCurrentHeaderGlobals();
   bool ok = false;
   {
@@ -437,10 +437,10 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
   const ProfileFileNames names = Files;
   const ProfileState before = Profile;
   const std::string stepName = st.CurStepName;
-  const std::string scratch = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+  const std::string scratch = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
   Files.DataFileNames[1] = output;
   Files.OutputDataFileName = scratch;
-  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
   SaveCurrentHeaderGlobals();
   int32_t interpolate = 0, noDelays = 0, unused3 = 0, unused4 = 0;
   float increment = prof.TraceIncrement, first = dMin, last = dMax, bin = 0;

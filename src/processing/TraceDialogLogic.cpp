@@ -508,7 +508,7 @@ std::string MarkerFileLine(int32_t Trace, float Increment, const std::string& Co
 std::string MarkerFileNameOf(const std::string& DataFileName) {
   std::string base = DataFileName.substr(DataFileName.find_last_of("\\/") + 1);
   if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
-  return Dirs.ProjectDirectory + "\\" + UpperCaseAscii(base) + ".mar";
+  return Dirs.ProjectDirectory + "/" + UpperCaseAscii(base) + ".mar";
 }
 
 bool WriteMarkerFile(const std::string& FileName, float Increment, bool WithComments) {

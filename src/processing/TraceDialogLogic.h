@@ -88,7 +88,7 @@ void PlotGainCurveImage(QImage& Image, bool WithAxes);
 
 // One line of a batch marker file.
 std::string MarkerFileLine(int32_t Trace, float Increment, const std::string& Comment);
-// The marker file of DataFileName: <project>\<UPPER base name>.mar.
+// The marker file of DataFileName: <project>/<UPPER base name>.mar.
 std::string MarkerFileNameOf(const std::string& DataFileName);
 // Writes the table's rows as a marker file with Increment on every line;
 // false when the file cannot be written.

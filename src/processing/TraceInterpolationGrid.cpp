@@ -260,7 +260,7 @@ void TTraceInterpolationProcessing::ReadMarkerClick() {
   CurrentStepState& st = CurrentStep;
   if (name == "static correction" || name == "muting") {
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ROHDATA";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ROHDATA";
     request.Filter = "Topography-data(*.TOP)|*.TOP|all files|*.*";
     const FileDialogResult chosen = ChooseFileToOpen(request);
     if (!chosen.Accepted || chosen.Files.empty()) return;

@@ -1010,10 +1010,10 @@ std::string TTraceInterpolationProcessing::ChooseCorridorStackVelocityFile() con
   std::string base;
   ExtractFileNameUpper(Files.DataFileNames[1], base);
   StripFileExtAny(base);
-  const std::string name = Dirs.ProjectDirectory + "\\ROHDATA\\" + base + ".VEL";
+  const std::string name = Dirs.ProjectDirectory + "/ROHDATA/" + base + ".VEL";
   if (CurrentStep.CurStepParam4 == 0 && CanOpenFile(name)) return name;
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   request.Filter = "velocity model(*.vel)|*.vel";
   request.DefaultExt = "vel";
   const FileDialogResult chosen = ChooseFileToOpen(request);

@@ -218,7 +218,7 @@ void ReorderTraces(bool& Stop, const std::string& StepNameIn, const WholeFilePar
     SwapAxisCoordinates(AxisLetter(Profile.ProfileDirectionAxis));
     SwapAxisCoordinates(AxisLetter(Profile.ProfileConstantAxis));
   }
-  Files.HeaderFileName = Dirs.ProjectDirectory + "\\PROCDATA\\PROCESS.PAR";
+  Files.HeaderFileName = Dirs.ProjectDirectory + "/PROCDATA/PROCESS.PAR";
   const bool inPlace = SameDataFile(run.InputName(), Files.OutputDataFileName);
   if (ran && run.Finish(P)) return;
   run.Abandon();
@@ -275,7 +275,7 @@ void SplitDataFile(bool& Stop, const std::string& /*StepName*/, const WholeFileP
   const auto partName = [&](size_t k, char last) {
     std::string number = std::to_string(k);
     if (number.size() < 4) number = std::string(4 - number.size(), '0') + number;
-    return Dirs.ProjectDirectory + "\\procdata\\" + base + number + ".00" + last;
+    return Dirs.ProjectDirectory + "/procdata/" + base + number + ".00" + last;
   };
   if (ShowFileNames && SameDataFile(partName(1, 't'), Files.DataFileNames[1])) {
     ShowErrorOk("inputfile name = output file name - please change filename for filesplitting");

@@ -25,7 +25,7 @@ void ReorderTraces(bool& Stop, const std::string& StepName, const WholeFileParam
 // of the edit-value table by Value3 (1 last, 2 first, 3 both), sorts them and
 // drops repeats, and writes part k (traces P[k] .. P[k+1] - 1, the last part up
 // to the last trace when that is a split point) as
-// <project>\procdata\<base><k, 4 digits>.00t / .00r, each with the input's
+// <project>/procdata/<base><k, 4 digits>.00t / .00r, each with the input's
 // history and the step. A base name holding a folder separator or ".." is
 // refused (Stop set), and so is a run that splits nothing (query cancelled,
 // an empty name, fewer than two points). After a failure or Cancel the

@@ -69,8 +69,8 @@ bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Imag
     return false;
   }
   Files.SavedInputDataFileName = Files.DataFileNames[1];
-  const std::string output = Dirs.ProjectDirectory + "\\DUMMYFK.DAT";
-  const std::string outputHeader = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
+  const std::string output = Dirs.ProjectDirectory + "/DUMMYFK.DAT";
+  const std::string outputHeader = Dirs.ProjectDirectory + "/DUMMYFK.PAR";
   const std::string setAside = st.CurStepName;
   st.CurStepName = FilterName == "2D-Walsh filter" ? "2D-Walsh spectrum" : "fk spectrum";
   bool error = false;
@@ -80,7 +80,7 @@ bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Imag
     auto buffer = std::make_unique<FilterArray>();
     FilterTimeSlices3D(error, FilterName, CurrentStepParameters(), *buffer, true, 3, 1);
     if (!error) {
-      Files.DataFileNames[1] = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+      Files.DataFileNames[1] = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
       ReadPrimaryHeader();
       st.CurStepValue1 = 1;
       st.CurStepValue2 = float(Profile.NumberOfTraces);

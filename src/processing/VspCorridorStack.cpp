@@ -144,7 +144,7 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
     ~CopyGone() { DeleteProfileFiles(name); }
   } copyGone;
   if (!ReceiverHeadersPlaced(input)) {
-    copyGone.name = Dirs.ProjectDirectory + "\\DUMMYVSP.DAT";
+    copyGone.name = Dirs.ProjectDirectory + "/DUMMYVSP.DAT";
     if (!CopyWithFileHeaderPositions(input, copyGone.name)) {
       Stop = true;
       return;
@@ -172,8 +172,8 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
       Stop = true;
       return;
     }
-    const std::string data = Dirs.ProjectDirectory + "\\DUMMYUP.DAT";
-    const bool ok = RunLinePartsFKFlow(2, Profile.NumberOfTraces, data, Dirs.ProjectDirectory + "\\DUMMYUP.PAR");
+    const std::string data = Dirs.ProjectDirectory + "/DUMMYUP.DAT";
+    const bool ok = RunLinePartsFKFlow(2, Profile.NumberOfTraces, data, Dirs.ProjectDirectory + "/DUMMYUP.PAR");
     restoreStep();
     Profile.DataFormatCode = savedFormat;
     if (!ok || !TakeLayoutOf(data)) {

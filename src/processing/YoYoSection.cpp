@@ -49,8 +49,8 @@ void YoYoSection(bool& Stop, const std::string& StepName, const WholeFileParamet
   // A failed or cancelled part would pair traces with whatever an earlier
   // run left in the scratch file: the step stops there.
   const auto part = [&](int32_t Side, const std::string& Base) {
-    return RunLinePartsFKFlow(Side, perPart, Dirs.ProjectDirectory + "\\" + Base + ".DAT",
-                              Dirs.ProjectDirectory + "\\" + UpperCaseAscii(Base) + ".PAR");
+    return RunLinePartsFKFlow(Side, perPart, Dirs.ProjectDirectory + "/" + Base + ".DAT",
+                              Dirs.ProjectDirectory + "/" + UpperCaseAscii(Base) + ".PAR");
   };
   if (!part(3, "DUMMYUP") || !part(2, "DUMMYDown")) {
     restoreStep();
@@ -109,7 +109,7 @@ void YoYoSection(bool& Stop, const std::string& StepName, const WholeFileParamet
   const auto openPart = [&](Part& part, const std::string& base) {
     const ProfileState input = Profile;
     const ProfileFileNames names = Files;
-    const std::string data = Dirs.ProjectDirectory + "\\" + base + ".DAT";
+    const std::string data = Dirs.ProjectDirectory + "/" + base + ".DAT";
     Files.HeaderFileName = HeaderFileNameFromDataName(data);
     ReadParameterFile(1, 1, 0);
     part.format = Profile.DataFormatCode;
@@ -146,7 +146,7 @@ void YoYoSection(bool& Stop, const std::string& StepName, const WholeFileParamet
     const int64_t own = L[size_t(i - 1)], mirror = L[size_t(n - i)];
     const bool positive = sx[size_t(own)] - rx[size_t(own)] > 0;
     if (!readPart(up, (positive ? mirror : own) - 1, *u) || !readPart(down, (positive ? own : mirror) - 1, *w)) {
-      ShowErrorOk("error during reading file " + Dirs.ProjectDirectory + (positive ? "\\DUMMYDown.DAT" : "\\DUMMYUP.DAT"));
+      ShowErrorOk("error during reading file " + Dirs.ProjectDirectory + (positive ? "/DUMMYDown.DAT" : "/DUMMYUP.DAT"));
       Stop = true;
       break;
     }

@@ -135,7 +135,7 @@ void CreateLayerShowFromPicks(bool& Error) {
   VelocityFile velocityFile;
   bool mean = false;
   if (choice == 2) {
-    const std::string name = Dirs.ProjectDirectory + "\\ASCII\\" + S.LayerVelocityFileName;
+    const std::string name = Dirs.ProjectDirectory + "/ASCII/" + S.LayerVelocityFileName;
     // The run cannot make depths without its velocities: say so rather than end as a success.
     if (!velocityFile.Open(name)) {
       ShowErrorAbort("error during opening velocity file " + name);

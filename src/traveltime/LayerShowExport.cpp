@@ -72,7 +72,7 @@ void LoadLayerShowColors(const std::string& FileName) {
 
 void ExportLayerShowToModel(std::string& LayerShowFileName, std::string& ModelName, bool PinchingOut) {
   if (ModelName.empty()) return;
-  ModelName = Dirs.ProjectDirectory + "\\ASCII\\" + ModelName + ".mod";
+  ModelName = Dirs.ProjectDirectory + "/ASCII/" + ModelName + ".mod";
   LayerShowReader in;
   if (!in.OpenQuiet(LayerShowFileName)) return;
   LayerShow.LayerShowHeader = in.Header();

@@ -9,5 +9,5 @@ constexpr int kOldLayerColorFileSize = 500;
 void SaveLayerShowColors(const std::string& FileName);
 void LoadLayerShowColors(const std::string& FileName);
 
-// ModelName becomes <project>\ASCII\<ModelName>.mod; an empty name does nothing.
+// ModelName becomes <project>/ASCII/<ModelName>.mod; an empty name does nothing.
 void ExportLayerShowToModel(std::string& LayerShowFileName, std::string& ModelName, bool PinchingOut);

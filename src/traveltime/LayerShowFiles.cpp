@@ -346,7 +346,7 @@ void FlipLayerShowFile(const std::string& InputName, const std::string& OutputNa
 }
 
 void LoadReportComment(std::vector<std::string>& Memo) {
-  std::ifstream in(DiskPath(Dirs.ProjectDirectory + "\\ReportComment.Txt"), std::ios::binary);
+  std::ifstream in(DiskPath(Dirs.ProjectDirectory + "/ReportComment.Txt"), std::ios::binary);
   if (!in) return;
   Memo.clear();
   std::string line;
@@ -357,6 +357,6 @@ void LoadReportComment(std::vector<std::string>& Memo) {
 }
 
 void SaveReportComment(const std::vector<std::string>& Memo) {
-  std::ofstream out(DiskPathForWriting(Dirs.ProjectDirectory + "\\ReportComment.Txt"), std::ios::binary | std::ios::trunc);
+  std::ofstream out(DiskPathForWriting(Dirs.ProjectDirectory + "/ReportComment.Txt"), std::ios::binary | std::ios::trunc);
   for (const std::string& line : Memo) out << Utf8ToCp1252(line) << "\r\n";
 }

@@ -485,7 +485,7 @@ void TLayerShowForm::StartButtonClick() {
   // cancel flag with none: a flag left from before must not empty them.
   Flags.CancelFlag = false;
   if (Task == TLayerShowTask::Create) {
-    L.LayerShowOutputName = Dirs.ProjectDirectory + "\\LINEDATA\\" + L.LayerShowBaseName + ".LAY";
+    L.LayerShowOutputName = Dirs.ProjectDirectory + "/LINEDATA/" + L.LayerShowBaseName + ".LAY";
     {
       WaitCursor wait;
       CreateLayerShowFromPicks(error);
@@ -525,7 +525,7 @@ void TLayerShowForm::StartButtonClick() {
 
 void TLayerShowForm::BatchStartClick() {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "layer show (*.LAY)|*.LAY";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted) return;
@@ -635,10 +635,10 @@ void TLayerShowForm::FileNameEditChange() {
   FileNameExistLabel->clear();
   if (L.LayerShowBaseName.empty() || !IsSafeNewFileName(L.LayerShowBaseName)) return;
   std::string name;
-  if (Task == TLayerShowTask::Create) name = Dirs.ProjectDirectory + "\\LINEDATA\\" + L.LayerShowBaseName + ".LAY";
+  if (Task == TLayerShowTask::Create) name = Dirs.ProjectDirectory + "/LINEDATA/" + L.LayerShowBaseName + ".LAY";
   else if (Task == TLayerShowTask::Report && !IsReportDevice(L.LayerShowBaseName))
-    name = Dirs.ProjectDirectory + "\\ASCII\\" + Upper(L.LayerShowBaseName) + ".REP";
-  else if (Task == TLayerShowTask::Velocity) name = Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".VLA";
+    name = Dirs.ProjectDirectory + "/ASCII/" + Upper(L.LayerShowBaseName) + ".REP";
+  else if (Task == TLayerShowTask::Velocity) name = Dirs.ProjectDirectory + "/ASCII/" + L.LayerShowBaseName + ".VLA";
   if (!name.empty() && std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name))))
     FileNameExistLabel->setText("file already exists");
 }
@@ -651,7 +651,7 @@ void TLayerShowForm::AutomaticNameClick() {
 
 void TLayerShowForm::PickFileChoiceClick(QListWidget* Sender) {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted) return;
@@ -663,14 +663,14 @@ void TLayerShowForm::PickFileChoiceClick(QListWidget* Sender) {
 }
 
 void TLayerShowForm::VelocityFileChoiceClick() {
-  const std::string name = ChooseOneFileName("\\ASCII\\", "velocity files(*.vla)|*.vla", "VLA");
+  const std::string name = ChooseOneFileName("/ASCII/", "velocity files(*.vla)|*.vla", "VLA");
   if (name.empty()) return;
   LayerShow.LayerVelocityFileName = name;
   ShowLayerShowParameters();
 }
 
 void TLayerShowForm::ReferenceFileChoiceClick() {
-  const std::string name = ChooseOneFileName("\\LINEDATA\\", "pick data (*.PCK,*.TRV)|*.PCK;*.TRV", "");
+  const std::string name = ChooseOneFileName("/LINEDATA/", "pick data (*.PCK,*.TRV)|*.PCK;*.TRV", "");
   if (name.empty()) return;
   LayerShow.ReferencePickFileName = name;
   ShowLayerShowParameters();

@@ -75,7 +75,7 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
     TPickList list;
     int32_t n = 0;
     bool error = false;
-    std::string name = Dirs.ProjectDirectory + "\\LINEDATA\\" + S.ReferencePickFileName;
+    std::string name = Dirs.ProjectDirectory + "/LINEDATA/" + S.ReferencePickFileName;
     LoadPickFile(n, list, error, name, true, false, false, 1, false);
     double sum = 0;
     for (int32_t k = 1; k <= n; ++k) {
@@ -89,7 +89,7 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
   S.LayerShowReferenceAmplitude = reference;
   if (core) {
     FileDialogRequest request;
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
     request.Filter = "core-files(*.cor)|*.cor";
     request.DefaultExt = "COR";
     const FileDialogResult chosen = ChooseFileToOpen(request);

@@ -460,7 +460,7 @@ void TTravelTimeAnalysisForm::LoadCombineButtonClick() {
   FileDialogRequest request;
   request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|ASCII-3D-coordinates (*.*)|*.*";
   request.FilterIndex = filterIndex;
-  request.InitialFolder = Dirs.ProjectDirectory + (filterIndex == 2 || filterIndex == 3 ? "\\ASCII\\" : "\\LINEDATA\\");
+  request.InitialFolder = Dirs.ProjectDirectory + (filterIndex == 2 || filterIndex == 3 ? "/ASCII/" : "/LINEDATA/");
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (chosen.Accepted && !chosen.Files.empty()) {
     filterIndex = chosen.FilterIndex;

@@ -583,7 +583,7 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
   request.FilterIndex = g_lastFilterIndex;
   const bool ascii = Kind == kLoad ? (g_lastFilterIndex >= 2 && g_lastFilterIndex <= 5)
                                    : (g_lastFilterIndex == 2 || g_lastFilterIndex == 3);
-  request.InitialFolder = Dirs.ProjectDirectory + (ascii ? "\\ASCII\\" : "\\LINEDATA\\");
+  request.InitialFolder = Dirs.ProjectDirectory + (ascii ? "/ASCII/" : "/LINEDATA/");
   // What a load of files that are all refused gives back.
   const std::string timeBefore = Profile.TimeDimension, distanceBefore = Profile.DistanceDimension;
   const TPickList setBefore = set;

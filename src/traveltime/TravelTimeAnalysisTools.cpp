@@ -601,7 +601,7 @@ void TTravelTimeAnalysisForm::InitExtractGrid() {
 
 void TTravelTimeAnalysisForm::ExtractFrom3DDataLoadClick() {
   FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
   request.Filter = "Tomo-3D-coordinates (*.*)|*.*";
   Profile.TimeDimension = "ms";
   Profile.DistanceDimension = GlobalSettings.ModDefDistDimChoice;

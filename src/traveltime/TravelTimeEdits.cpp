@@ -142,7 +142,7 @@ bool ApplyXZTopography(bool ConvertAltitudes, const std::string& RefLevelText) {
   }
   FileDialogRequest request;
   request.Title = "apply ASCII x-z topography on actual traveltime data";
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ascii\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ascii/";
   request.Filter = "ascii(*.*)|*.*";
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return false;

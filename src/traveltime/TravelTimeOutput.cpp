@@ -33,7 +33,7 @@ int Px(double v) { return int(std::nearbyint(v)); }
 TShotRecordSearch ShotRecordSearch(bool Raw, const std::string& SeisFileFilter) {
   TShotRecordSearch s;
   s.Raw = Raw;
-  s.Folder = Dirs.ProjectDirectory + (Raw ? "\\rohdata" : "\\procdata");
+  s.Folder = Dirs.ProjectDirectory + (Raw ? "/rohdata" : "/procdata");
   if (Raw) {
     s.Mask = "*.par";
   } else {

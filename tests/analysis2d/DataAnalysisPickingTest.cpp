@@ -264,7 +264,7 @@ TEST_F(DataAnalysisPickingTest, LoadedPicksShowWhereTheyLie) {
 
   ASSERT_EQ(chooser_->asked.size(), 2u);
   const FileDialogRequest& asked = chooser_->asked.back().request;
-  EXPECT_EQ(asked.InitialFolder, fixture_.root().string() + "\\LINEDATA\\");
+  EXPECT_EQ(asked.InitialFolder, fixture_.root().string() + "/LINEDATA/");
   EXPECT_EQ(chooser_->asked.back().kind, FileDialogKind::OpenMulti);
   ASSERT_EQ(picking_.loads.size(), 2u);
   EXPECT_EQ(picking_.loads[0].Format, 1);

@@ -56,7 +56,7 @@ TEST_F(DataAnalysisWindowTest, OpeningARawFileShowsItInImageOne) {
 
   ASSERT_EQ(chooser_->asked.size(), 1u);
   EXPECT_EQ(chooser_->asked[0].kind, FileDialogKind::OpenSingle);
-  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, fixture_.root().string() + "\\rohdata\\");
+  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, fixture_.root().string() + "/rohdata/");
   EXPECT_EQ(chooser_->asked[0].request.Filter, "rohdata(*.dat)|*.dat");
   EXPECT_EQ(Files.DataFileNames[1], file.string());
   EXPECT_EQ(Files.VelocityFileName, "LINE1");

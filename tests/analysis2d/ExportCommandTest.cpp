@@ -74,7 +74,7 @@ TEST_F(ExportCommandTest, ExportsChosenProfilesAsSegyAndComesBackToLineOne) {
   std::ifstream report(fixture_.root() / "segyrun.export.txt");
   std::string first;
   std::getline(report, first);
-  EXPECT_EQ(first, fixture_.root().string() + "\\ASCII\\LINE2.SGY\r");
+  EXPECT_EQ(first, fixture_.root().string() + "/ASCII/LINE2.SGY\r");
   // Closing made line slot 1 the current profile again.
   EXPECT_EQ(Profile.NumberOfTraces, 4);
   EXPECT_EQ(Files.HeaderFileName, HeaderFileNameFromDataName(line1.string()));

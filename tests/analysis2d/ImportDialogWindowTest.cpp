@@ -207,7 +207,7 @@ TEST_F(ImportDialogWindowTest, SaveAsUnderTheReportListCopiesTheReport) {
   const FileDialogRequest& asked = chooser_->asked[1].request;
   EXPECT_EQ(asked.Filter, "text file(*.txt)|*.txt");
   EXPECT_EQ(asked.DefaultExt, "TXT");
-  EXPECT_EQ(asked.InitialFolder, Dirs.ProjectDirectory + "\\ASCII\\");
+  EXPECT_EQ(asked.InitialFolder, Dirs.ProjectDirectory + "/ASCII/");
   std::ifstream saved(copy, std::ios::binary), report(Project() / "IMPORT.REP", std::ios::binary);
   ASSERT_TRUE(saved.is_open());
   std::string savedLine, reportLine;

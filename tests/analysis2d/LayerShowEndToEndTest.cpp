@@ -147,7 +147,7 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   form->VelocityChoice->SetItemIndex(1);
   form->FileNameEdit->setText("SHOW");
   form->StartButton->click();
-  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\SHOW.LAY");
+  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/SHOW.LAY");
   const ScriptResult read =
       RunTestScript("layer_show_layout.py", {"read", (fixture_.root() / "LINEDATA" / "SHOW.LAY").string()});
   ASSERT_EQ(read.exitCode, 0) << read.output;
@@ -319,7 +319,7 @@ TEST_F(LayerShowEndToEndTest, SectionReportSplitsAtTheCommentMarkersOfTheShownPr
   Profile = ProfileState{};
   std::ofstream(fixture_.root() / "COMMENT.FIL", std::ios::binary) << "pipe\r\n";
   TLayerShowForm* form = CreateTopShow(input);
-  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\SHOW.LAY");
+  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/SHOW.LAY");
 
   window_->CreateLayerReport->click();
   form->FileNameEdit->setText("sections");

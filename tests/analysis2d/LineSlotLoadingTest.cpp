@@ -136,11 +136,11 @@ TEST_F(LineSlotLoadingTest, DialogFolderAndFilter) {
     const char* folder;
     const char* filter;
   } cases[] = {
-      {TOpenKind::Raw, false, "", "/p\\rohdata\\", "rohdata(*.dat)|*.dat"},
-      {TOpenKind::Processed, false, "", "/p\\procdata\\", "procdata(*.??t)|*.??t"},
-      {TOpenKind::ProcessedWithNameFilter, true, "L*.02T", "/p\\procdata\\", "procdata - filter |L*.02T"},
-      {TOpenKind::ProcessedWithNameFilter, true, "", "/p\\procdata\\", "procdata(*.??t)|*.??t"},
-      {TOpenKind::ProcessedWithNameFilter, false, "L*.02T", "/p\\procdata\\", "procdata(*.??t)|*.??t"},
+      {TOpenKind::Raw, false, "", "/p/rohdata/", "rohdata(*.dat)|*.dat"},
+      {TOpenKind::Processed, false, "", "/p/procdata/", "procdata(*.??t)|*.??t"},
+      {TOpenKind::ProcessedWithNameFilter, true, "L*.02T", "/p/procdata/", "procdata - filter |L*.02T"},
+      {TOpenKind::ProcessedWithNameFilter, true, "", "/p/procdata/", "procdata(*.??t)|*.??t"},
+      {TOpenKind::ProcessedWithNameFilter, false, "L*.02T", "/p/procdata/", "procdata(*.??t)|*.??t"},
   };
   for (const Case& c : cases) {
     const TOpenDialogChoice s = OpenDialogChoice(c.kind, "/p", c.confirmed, c.mask);

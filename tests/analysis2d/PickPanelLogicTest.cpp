@@ -70,12 +70,12 @@ TEST(PickPanelLogic, ArrowsMoveBySizeIncrements) {
 
 TEST(PickPanelLogic, LoadDialogFolderFilterAndFormat) {
   const TPickFileDialog first = PickFileDialog(false, false, "/p", 1);
-  EXPECT_EQ(first.Folder, "/p\\LINEDATA\\");
+  EXPECT_EQ(first.Folder, "/p/LINEDATA/");
   EXPECT_EQ(first.Filter.substr(0, 39), "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASC");
-  for (int index : {2, 6}) EXPECT_EQ(PickFileDialog(false, false, "/p", index).Folder, "/p\\ASCII\\");
-  EXPECT_EQ(PickFileDialog(false, false, "/p", 7).Folder, "/p\\LINEDATA\\");
+  for (int index : {2, 6}) EXPECT_EQ(PickFileDialog(false, false, "/p", index).Folder, "/p/ASCII/");
+  EXPECT_EQ(PickFileDialog(false, false, "/p", 7).Folder, "/p/LINEDATA/");
   EXPECT_EQ(PickFileDialog(true, false, "/p", 3).Folder, "/p");
-  EXPECT_EQ(PickFileDialog(true, true, "/p", 3).Folder, "/p\\ASCII\\");
+  EXPECT_EQ(PickFileDialog(true, true, "/p", 3).Folder, "/p/ASCII/");
   EXPECT_EQ(PickFileDialog(true, false, "/p", 3).Filter, "pick data (*.TOM)|*.TOM");
 
   const int formats[] = {0, 1, 2, 3, 8, 6, 7};

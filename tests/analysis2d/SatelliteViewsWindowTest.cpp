@@ -212,7 +212,7 @@ TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
   // Mirrored at 100: positions 0, 0.5 and 1 become 100, 99.5 and 99, in reverse order.
   prompter_->inputs = {"FLIPPED", "100"};
   window_->LayerShowPanel->findChild<QToolButton*>("XFlipLayerShow")->click();
-  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/FLIPPED.LAY");
   const ScriptResult read = RunTestScript("layer_show_layout.py", {"read", (lineData / "FLIPPED.LAY").string()});
   ASSERT_EQ(read.exitCode, 0) << read.output;
   const QJsonArray records = QJsonDocument::fromJson(QByteArray::fromStdString(read.output))["records"].toArray();
@@ -269,7 +269,7 @@ TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
   // A name leaving the folder is refused; the shown show stays.
   prompter_->inputs = {"..\\OUT", "100"};
   window_->LayerShowPanel->findChild<QToolButton*>("XFlipLayerShow")->click();
-  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/FLIPPED.LAY");
 }
 
 TEST_F(SatelliteViewsTest, MultiOffsetStartWritesItsOwnResultAndShowsIt) {

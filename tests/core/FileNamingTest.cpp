@@ -130,7 +130,7 @@ TEST_F(FileNamingTest, ManualNamesByFlags) {
 }
 
 TEST_F(FileNamingTest, RawDataNamesByMode) {
-  Dirs.RawDataDirectory = "P\\ROHDATA";
+  Dirs.RawDataDirectory = "P/ROHDATA";
   Profile.ProfileConstantAxis = "Y";
   Profile.StartY = 12.5;
   Profile.LineNumber = 3;
@@ -157,8 +157,8 @@ TEST_F(FileNamingTest, RawDataNamesByMode) {
     Files.TimeSliceBaseName = c.typed;
     Files.ProfileBaseName = c.original;
     ASSERT_TRUE(MakeNewRawDataNames(c.append, 1)) << c.mode;
-    EXPECT_EQ(Files.NewHeaderFileName, std::string("P\\ROHDATA\\") + c.name + ".PAR") << c.mode;
-    EXPECT_EQ(Files.NewDataFileName, std::string("P\\ROHDATA\\") + c.name + ".DAT") << c.mode;
+    EXPECT_EQ(Files.NewHeaderFileName, std::string("P/ROHDATA/") + c.name + ".PAR") << c.mode;
+    EXPECT_EQ(Files.NewDataFileName, std::string("P/ROHDATA/") + c.name + ".DAT") << c.mode;
   }
 }
 
@@ -182,8 +182,8 @@ TEST_F(FileNamingTest, ProcessedNamesByMode) {
   for (const auto& c : cases) {
     Profile.FileNameSpecification = c.mode;
     ASSERT_TRUE(MakeNewProcDataNames(c.append, 1)) << c.mode;
-    EXPECT_EQ(Files.NewProcessedHeaderFileName, std::string("P\\PROCDATA\\") + c.name + ".00R") << c.mode;
-    EXPECT_EQ(Files.NewProcessedDataFileName, std::string("P\\PROCDATA\\") + c.name + ".00T") << c.mode;
+    EXPECT_EQ(Files.NewProcessedHeaderFileName, std::string("P/PROCDATA/") + c.name + ".00R") << c.mode;
+    EXPECT_EQ(Files.NewProcessedDataFileName, std::string("P/PROCDATA/") + c.name + ".00T") << c.mode;
   }
 }
 

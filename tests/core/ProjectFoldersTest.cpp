@@ -36,7 +36,7 @@ TEST_F(ProjectFoldersTest, CreatesMissingFoldersInTheirSpellingAndChecksThem) {
   for (const char* folder : {"PROCDATA", "ASCII", "LINEDATA", "MODEL"})
     EXPECT_TRUE(fs::is_directory(project + "/" + folder)) << folder;
   EXPECT_FALSE(fs::exists(project + "/ROHDATA"));
-  EXPECT_EQ(Dirs.RawDataFolderPrefix, project + "\\ROHDATA\\");
+  EXPECT_EQ(Dirs.RawDataFolderPrefix, project + "/ROHDATA/");
   CheckProjectFolders(project, missing);
   EXPECT_FALSE(missing);
 

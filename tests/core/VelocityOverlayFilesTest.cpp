@@ -278,7 +278,7 @@ TEST_F(VelocityOverlayFilesTest, CoreFileReadWrittenAndCheckedByTheIndependentRe
 
   std::string vla = "some/folder/LINE1.00T";
   SaveCoreVLAFile(vla);
-  EXPECT_EQ(vla, Dirs.ProjectDirectory + "\\ASCII\\LINE1.VLA");
+  EXPECT_EQ(vla, Dirs.ProjectDirectory + "/ASCII/LINE1.VLA");
   // Code 2 of core two comes first at layer 2 (velocity 2), code 1 at layer 1.
   EXPECT_EQ(Script({"vla", Path("ASCII/LINE1.VLA")}),
             "row 10.5 1:0.12\nrow -4 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10 11:11 12:12 13:13 14:14 15:15 "

@@ -178,7 +178,8 @@ TEST_F(FileHeaderEditingTest, MarkerRelocationMovesTheProfileStart) {
     EXPECT_DOUBLE_EQ(Profile.ProfileEnd, c.start + 29 * 0.5);
     EXPECT_DOUBLE_EQ(Profile.StartX, c.start);
   }
-  EXPECT_EQ(ShortenedHeaderName("C:\\proj\\ROHDATA\\line1.par"), "C:\\...\\LINE1.PAR");
+  EXPECT_EQ(ShortenedHeaderName("C:\\proj\\ROHDATA\\line1.par"), "C:/.../LINE1.PAR");
+  EXPECT_EQ(ShortenedHeaderName("/home/proj/ROHDATA/line1.par"), "/.../LINE1.PAR");
 }
 
 }  // namespace

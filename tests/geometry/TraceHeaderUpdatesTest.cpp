@@ -157,7 +157,7 @@ TEST_F(TraceHeaderUpdatesTest, FileChoicesThatSelectTheFormat) {
   in.GpsTimesFormat = 3;
   Run(in);
   EXPECT_EQ(chooser->asked.back().request.Filter, "gpx files (*.gpx)|*.gpx");
-  EXPECT_EQ(chooser->asked.back().request.InitialFolder, Dirs.ProjectDirectory + "\\ASCII\\");
+  EXPECT_EQ(chooser->asked.back().request.InitialFolder, Dirs.ProjectDirectory + "/ASCII/");
   // A cancelled dialog ends the run.
   in.Type = "ASCII-file";
   EXPECT_TRUE(Run(in, "").empty());

@@ -49,7 +49,7 @@ TEST_F(DirectConversionTest, TheFilesFolderBecomesTheProject) {
       {"own folder", project.root() / "survey", project.root() / "survey", (project.root() / "survey").string(),
        false, "LINE____.DAT"},
       {"ascii folder", project.root() / "area" / "ascii", project.root() / "area",
-       (project.root() / "area").string() + "\\ASCII", false, "LINE____.DAT"},
+       (project.root() / "area").string() + "/ASCII", false, "LINE____.DAT"},
       {"2D face keeps its project", project.root() / "elsewhere", project.root(),
        (project.root() / "elsewhere").string(), true, "VORLEN2D.DAT"},
   };

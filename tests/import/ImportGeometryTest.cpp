@@ -197,7 +197,7 @@ class UpdateTraceHeadersTest : public ::testing::Test {
   }
   void TearDown() override { SetImportGeometryServices(nullptr); }
   void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
-  std::string Ascii() const { return Dirs.ProjectDirectory + "\\ASCII\\"; }
+  std::string Ascii() const { return Dirs.ProjectDirectory + "/ASCII/"; }
   vtest::ProfileFixture project;
   RecordingGeometry geometry;
   ScopedScriptedPrompter prompter;
@@ -220,7 +220,7 @@ TEST_F(UpdateTraceHeadersTest, CsvGpsTriesTheFullNameThenTheTrimmedOneWithoutReg
   Touch(project.root() / "rec" / "Line_07.csv");
   geometry.calls.clear();
   UpdateTraceHeadersFromGps();
-  EXPECT_EQ(geometry.calls[0], "table " + Dirs.ImportDirectory + "\\LINE_07.csv 1 2 1");
+  EXPECT_EQ(geometry.calls[0], "table " + Dirs.ImportDirectory + "/LINE_07.csv 1 2 1");
 }
 
 TEST_F(UpdateTraceHeadersTest, ReadersGetTheirKindsAndArguments) {
@@ -356,7 +356,7 @@ TEST_F(UpdateTraceHeadersTest, OneWsktransFileForAllRecordingsIsAskedForOnce) {
   Import.ImportFileIndex = 2;
   UpdateTraceHeadersFromGps();
   ASSERT_EQ(chooser->asked.size(), 1u);
-  EXPECT_EQ(chooser->asked[0].request.InitialFolder, Dirs.ProjectDirectory + "\\ASCII");
+  EXPECT_EQ(chooser->asked[0].request.InitialFolder, Dirs.ProjectDirectory + "/ASCII");
   EXPECT_EQ(chooser->asked[0].request.Filter, "gps utm-file|*.utm|gps file|*.*");
   EXPECT_EQ(geometry.calls, (std::vector<std::string>{"table /gps/all.utm 0 1 0", "table /gps/all.utm 0 1 0"}));
 

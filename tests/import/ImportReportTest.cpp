@@ -323,7 +323,7 @@ TEST_F(ImportReportTest, SaveAsCopiesTheReportUnderANewTitle) {
   ASSERT_EQ(chooser->asked.size(), 1u);
   const FileDialogRequest& r = chooser->asked[0].request;
   EXPECT_EQ(chooser->asked[0].kind, FileDialogKind::Save);
-  EXPECT_EQ(r.InitialFolder, Dirs.ProjectDirectory + "\\ASCII\\");
+  EXPECT_EQ(r.InitialFolder, Dirs.ProjectDirectory + "/ASCII/");
   EXPECT_EQ(r.DefaultExt, "TXT");
   EXPECT_EQ(r.Filter, "text file(*.txt)|*.txt");
   EXPECT_TRUE(r.FileName.empty());

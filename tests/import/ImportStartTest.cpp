@@ -238,7 +238,7 @@ TEST_F(ImportStartTest, GeometryFileListNamesItsRecordings) {
   EXPECT_EQ(chooser->asked[0].request.Filter, "geometry files|geometry.*");
   EXPECT_EQ(ListedNames(), std::vector<std::string>{"ONE.DZT"});
   EXPECT_EQ(Import.MultiComponentFileName, list.string());
-  EXPECT_EQ(Dirs.ImportDirectory, project.root().string() + "\\ASCII");
+  EXPECT_EQ(Dirs.ImportDirectory, project.root().string() + "/ASCII");
   EXPECT_TRUE(services.enabled);
 }
 

@@ -291,7 +291,7 @@ TEST_F(PostImportTest, HeaderGoesToMessrohAndTheNewHeaderAndEarlierEditsCanStay)
   const fs::path messroh = project.rawData() / "MESSROH.PAR";
   ASSERT_TRUE(fs::exists(messroh));
   EXPECT_EQ(fs::file_size(messroh), size_t(kHeaderRecordBytes));
-  EXPECT_EQ(Files.HeaderFileName, Dirs.RawDataDirectory + "\\MESSROH.PAR");
+  EXPECT_EQ(Files.HeaderFileName, Dirs.RawDataDirectory + "/MESSROH.PAR");
   EXPECT_EQ(Profile.ProfileDirectionAxis, "Y") << "the geometry of the data type";
   EXPECT_EQ(Profile.ShotOffset, 0);
   Files.InputHeaderFileName = Files.NewHeaderFileName;
@@ -323,8 +323,8 @@ TEST_F(PostImportTest, ImportFlowReplacesTheProfileAndItsHeader) {
   ASSERT_EQ(processing.flowRuns, 1);
   EXPECT_EQ(processing.flowSteps,
             (std::vector<std::string>{"manual gain (y)/0", "static correction/0", "bandpassfrequency/0"}));
-  EXPECT_EQ(processing.stepFiles[1], Dirs.ProjectDirectory + "\\ygain.import");
-  EXPECT_EQ(processing.stepFiles[2], Dirs.ProjectDirectory + "\\correct.import");
+  EXPECT_EQ(processing.stepFiles[1], Dirs.ProjectDirectory + "/ygain.import");
+  EXPECT_EQ(processing.stepFiles[2], Dirs.ProjectDirectory + "/correct.import");
   EXPECT_EQ(processing.stepFiles[3], "");
   EXPECT_EQ(processing.flowInput, Files.NewDataFileName);
   EXPECT_EQ(processing.flowInputHeader, Files.NewHeaderFileName);

@@ -182,7 +182,12 @@ TEST_F(RayRunsTest, TravelTimeListsExportAsTomographyData) {
   int lines = 0;
   for (std::string line; std::getline(in, line);) lines += line.find_first_not_of(" \r") != std::string::npos;
   EXPECT_EQ(lines, 3);
-  EXPECT_TRUE(f->findChild<QWidget*>("ListBox1")->isVisible());
+  const auto* listing = f->findChild<QListWidget*>("ListBox1");
+  ASSERT_NE(listing, nullptr);
+  EXPECT_TRUE(listing->isVisible());
+  // The listing names the file written as it lies on disk.
+  ASSERT_GE(listing->count(), 1);
+  EXPECT_EQ(listing->item(0)->text().toStdString(), "output on file " + file.string());
 
   f->exportdatatraveltimestoASCII1->trigger();
   EXPECT_TRUE(prompter_->inputs.empty());

@@ -353,7 +353,7 @@ TEST_F(BinaryFormatsTest, BgrEmrWritesOneSafeUniqueFilePerTrace) {
   ASSERT_TRUE(ExportProfileToBinary(data.string(), kBinaryKindBgrEmr));
   EXPECT_EQ(Names(Ascii()),
             (std::vector<std::string>{"ST_12___.BIN", "ST_12____2.BIN", "________.BIN", "___x_y__.BIN"}));
-  EXPECT_EQ(Files.OutputDataFileName, Ascii().string() + "\\ST_12____2.BIN");
+  EXPECT_EQ(Files.OutputDataFileName, Ascii().string() + "/ST_12____2.BIN");
   const auto b = Bytes(Ascii() / "___x_y__.BIN");
   ASSERT_EQ(b.size(), 1024u + 6);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[205]), 5), "    2");   // TimeRange 1.5

@@ -43,7 +43,7 @@ class ExportDriverTest : public ExportFixture {
     return {"conversion finished - traces: " + std::to_string(traces) + "  samples: " + std::to_string(samples)};
   }
   // Output names as the run builds them.
-  std::string Out(const std::string& name) const { return Root().string() + "\\ASCII\\" + name; }
+  std::string Out(const std::string& name) const { return Root().string() + "/ASCII/" + name; }
   // As the log and the messages name it: the file on disk.
   std::string ShownOut(const std::string& name) const { return (Root() / "ASCII" / name).string(); }
 
@@ -56,7 +56,7 @@ TEST_F(ExportDriverTest, ExportsEachChosenProfileIntoTheAsciiFolder) {
   Run("PULSEEKKO");
   ASSERT_EQ(chooser_->asked.size(), 1u);
   EXPECT_EQ(chooser_->asked[0].kind, FileDialogKind::OpenMulti);
-  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "\\ROHDATA");
+  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "/ROHDATA");
   EXPECT_EQ(chooser_->asked[0].request.Filter, "rohdata(*.dat)|*.dat");
   EXPECT_EQ(view_.lines, (std::vector<std::string>{"2 data export to PULSEEKKO", "", inputs_[0], ShownOut("LINE1.DT1"),
                                                    Finished()[0], "", inputs_[1], ShownOut("LINE2.DT1"), Finished()[0]}));
@@ -76,7 +76,7 @@ TEST_F(ExportDriverTest, ProcessedProfilesWithTheFilterAndANameAddition) {
   chooser_->answers.push_back({processed.string()});
   Run("ASCII-GRD");
   EXPECT_EQ(Files.DataFileMask, "*.??t");
-  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "\\PROCDATA");
+  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "/PROCDATA");
   EXPECT_EQ(chooser_->asked[0].request.Filter, "procdata - filter |*.??t");
   EXPECT_EQ(Files.HeaderFileName, (Root() / "PROCDATA" / "LINE1.05R").string());
   EXPECT_EQ(Names(Ascii()), std::vector<std::string>{"LINE1_x.GRD"});
@@ -275,7 +275,7 @@ TEST_F(ExportDriverTest, BitmapsThroughTheInstalledService) {
   Run("BITMAP");
   ASSERT_EQ(chooser_->asked.size(), 2u);
   EXPECT_EQ(chooser_->asked[0].request.Filter, "pick data (*.PCK,*.TRV)|*.PCK;*.TRV");
-  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "\\LINEDATA");
+  EXPECT_EQ(chooser_->asked[0].request.InitialFolder, Root().string() + "/LINEDATA");
   EXPECT_EQ(bitmaps.pickFiles, std::vector<std::string>{"P1.PCK"});
   // The second file hit the size limit: the run ended there.
   EXPECT_EQ(bitmaps.calls.size(), 2u);

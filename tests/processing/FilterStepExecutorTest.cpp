@@ -83,13 +83,13 @@ TEST(ProcessedNames, LabelBaseAndFolders) {
     const char* base;
   };
   const Case cases[] = {
-      {3, "/p/proj/rohdata/line1.dat", false, "/p/proj\\PROCDATA\\LINE1.03T", "/p/proj/rohdata/LINE1.DAT", "LINE1"},
-      {0, "c:\\proj\\rohdata\\a.b.dat", false, "/p/proj\\PROCDATA\\A.00T", "c:\\proj\\rohdata\\A.B.DAT", "A"},
-      {7, "/p/x/noext", false, "/p/proj\\PROCDATA\\NOEX.07T", "/p/x/NOEXT", "NOEX"},
-      {100, "/p/proj/procdata/line1.03t", false, "/p/proj\\PROCDATA\\LINE1.10T", "/p/proj/procdata/LINE1.03T",
+      {3, "/p/proj/rohdata/line1.dat", false, "/p/proj/PROCDATA/LINE1.03T", "/p/proj/rohdata/LINE1.DAT", "LINE1"},
+      {0, "c:\\proj\\rohdata\\a.b.dat", false, "/p/proj/PROCDATA/A.00T", "c:\\proj\\rohdata\\A.B.DAT", "A"},
+      {7, "/p/x/noext", false, "/p/proj/PROCDATA/NOEX.07T", "/p/x/NOEXT", "NOEX"},
+      {100, "/p/proj/procdata/line1.03t", false, "/p/proj/PROCDATA/LINE1.10T", "/p/proj/procdata/LINE1.03T",
        "LINE1"},
-      {123, "line1.dat", false, "/p/proj\\PROCDATA\\LINE1.12T", "LINE1.DAT", "LINE1"},
-      {5, "/p/proj/rohdata/Line2.dat", true, "/p/proj\\LINE2.05T", "/p/proj/rohdata/LINE2.DAT", "LINE2"},
+      {123, "line1.dat", false, "/p/proj/PROCDATA/LINE1.12T", "LINE1.DAT", "LINE1"},
+      {5, "/p/proj/rohdata/Line2.dat", true, "/p/proj/LINE2.05T", "/p/proj/rohdata/LINE2.DAT", "LINE2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

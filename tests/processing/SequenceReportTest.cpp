@@ -66,7 +66,7 @@ TEST_F(SequenceReportTest, HeadAndMarkerLinesReadBackLineByLine) {
   Profile.ProfileEnd = -0.0344;
   WriteMarkerReportLines(report, 2, 7, 0.5f);
   ASSERT_TRUE(report.Close());
-  const std::string name = Dirs.ProjectDirectory + "\\SEQUENCE.OUT";
+  const std::string name = Dirs.ProjectDirectory + "/SEQUENCE.OUT";
   EXPECT_EQ(report.Name(), name);
 
   std::string failure;

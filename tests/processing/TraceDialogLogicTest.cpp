@@ -276,7 +276,7 @@ TEST_F(TraceDialogLogicTest, BatchMarkerFilesPassTheIndependentReader) {
   }
   SetRows({{11, 0, 0}, {31, 0, 103}, {61, 0, 1}});
   const std::string name = MarkerFileNameOf("C:\\x\\ROHDATA\\line7.dat");
-  EXPECT_EQ(name, Dirs.ProjectDirectory + "\\LINE7.mar");
+  EXPECT_EQ(name, Dirs.ProjectDirectory + "/LINE7.mar");
   ASSERT_TRUE(WriteMarkerFile(name, 2.5f, true));
   std::vector<std::string> results;
   ASSERT_TRUE(ptest::RunOracle("edit_value_files.py", "parse", {"batch " + (project.root() / "LINE7.mar").string()},

@@ -525,7 +525,7 @@ TEST_F(LayerShowInProgramTest, LoadMirrorAndColourFiles) {
   // The proposed distance is the line's length; 100 mirrors 0 to 100 and 1 to 99.
   prompter_->inputs = {"FLIPPED", "100"};
   Button("XFlipLayerShow")->click();
-  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/FLIPPED.LAY");
   const ScriptResult read = RunTestScript("layer_show_layout.py", {"read", (lineData_ / "FLIPPED.LAY").string()});
   ASSERT_EQ(read.exitCode, 0) << read.output;
   const QJsonArray records = QJsonDocument::fromJson(QByteArray::fromStdString(read.output))["records"].toArray();
@@ -537,7 +537,7 @@ TEST_F(LayerShowInProgramTest, LoadMirrorAndColourFiles) {
   prompter_->inputs = {"AGAIN"};
   Button("XFlipLayerShow")->click();
   EXPECT_FALSE(fs::exists(lineData_ / "AGAIN.LAY"));
-  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/FLIPPED.LAY");
 
   Button("LayerShowColor")->click();
   QWidget* box = w.LayerShowPanel->findChild<QWidget*>("LayerShowColors");

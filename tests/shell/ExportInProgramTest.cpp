@@ -259,7 +259,8 @@ TEST_F(ExportInProgramTest, TheReportGivesTheTracesTheWriterKept) {
   EXPECT_EQ(uint8_t(sg2[6]) | uint8_t(sg2[7]) << 8, 16383);
   const std::vector<std::string> report = Lines(ReadAll(project_.root() / "seg2run.export.txt"));
   ASSERT_EQ(report.size(), 7u);
-  EXPECT_EQ(report[0], project_.root().string() + "\\ASCII\\WIDE.SG2");
+  // The written file, named as it lies on disk.
+  EXPECT_EQ(report[0], (project_.root() / "ASCII" / "WIDE.SG2").string());
   EXPECT_EQ(report[5], IntText(16383, 20));
   EXPECT_EQ(report[6], IntText(4, 20));
   // Closing brought the 2D window's profile back.

@@ -147,7 +147,7 @@ TEST_F(LayerShowRunInProgramTest, CreateFromPicksIntegratesLayerVelocitiesAndClo
     form->FileNameEdit->setText(c.name);
     form->StartButton->click();
 
-    const std::string show = Dirs.ProjectDirectory + "\\LINEDATA\\" + c.name + ".LAY";
+    const std::string show = Dirs.ProjectDirectory + "/LINEDATA/" + c.name + ".LAY";
     EXPECT_EQ(LayerShow.LayerShowFileName, show);
     EXPECT_TRUE(prompter_->sawText("picks without assignment to any layers found - these picks are not used"));
     TLayerCodeTable codes;
@@ -208,7 +208,7 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   const std::vector<std::string> picks = {
       WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 20}, {5, 20}})};
   TLayerShowForm* form = &CreateShow(w, picks, "0", "5", "1", "show");
-  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\show.LAY");
+  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/show.LAY");
   form->CloseButton->click();
 
   w.CreateLayerReport->click();
@@ -284,7 +284,7 @@ TEST_F(LayerShowRunInProgramTest, AShowThatCannotBeReadLeavesTheShowLoadedBefore
       WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 20}, {5, 20}})};
   CreateShow(w, picks, "0", "5", "1", "show").CloseButton->click();
   const std::string shown = LayerShow.LayerShowFileName;
-  ASSERT_EQ(shown, Dirs.ProjectDirectory + "\\LINEDATA\\show.LAY");
+  ASSERT_EQ(shown, Dirs.ProjectDirectory + "/LINEDATA/show.LAY");
   const fs::path cut = project_.root() / "LINEDATA" / "CUT.LAY";
   std::ofstream(cut, std::ios::binary) << "short";
   auto* load = w.findChild<QToolButton*>("LoadLayerShow");

@@ -31,11 +31,15 @@
 #include "display/ImageWindow.h"
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineMap.h"
+#include "platform/Paths.h"
 #include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
+#include "processing/OneDProcessingWindow.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/StepDialogDriving.h"
 #include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/PrintSettings.h"
 #include "state/ProgramFontState.h"
 #include "support/PdfPrinter.h"
@@ -381,6 +385,28 @@ TEST_F(LineChoiceInProgramTest, ScaleArrowsChangeTheShownProfile) {
   EXPECT_NE(image.Image1->Picture(), up) << "down left the picture as it was";
   EXPECT_NE(image.Image1->Picture(), first);
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  form.close();
+}
+
+// The lines of the 2D window come into the chosen list named as the program
+// names files, with "/" only, and so in name order: the processed result
+// shown as line 2 (PROCDATA) before the loaded line (ROHDATA).
+TEST_F(LineChoiceInProgramTest, ChosenListNamesTheShownLinesWithSlashesInNameOrder) {
+  const fs::path raw = WriteNanosecondLine("LINE", 8, 16, [](int t, int s) { return float(t + s); });
+  TDataAnalysis& window = OpenRawLine(raw);
+  window.DeclippingArithmetic->trigger();
+  TOneDProcessing& dialog = program_->FilterStepDialog();
+  stepdialog::Choose(dialog, "multiplication");
+  stepdialog::Type(dialog, 1, "3");
+  StartAndReadLine(dialog, 4);
+  ASSERT_EQ(FromStoredName(Files.DataFileNames[2]), OutputFile("LINE", 4));
+  window.interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  std::vector<std::string> chosen;
+  for (int i = 0; i < form.OutputListBox->count(); ++i) chosen.push_back(form.OutputListBox->item(i)->text().toStdString());
+  EXPECT_EQ(chosen, (std::vector<std::string>{OutputFile("LINE", 4).string(), raw.string()}));
+  EXPECT_EQ(LineChoice.ChosenList, chosen);
   form.close();
 }
 

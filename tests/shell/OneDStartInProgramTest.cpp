@@ -166,8 +166,8 @@ TEST_F(OneDStartInProgramTest, VelocityInformationOfTheVelocitySources) {
   line_ = WriteNanosecondLine("LINE", 60, 16, [](int t, int s) { return float(t + s); }, {}, EndsOnX);
   const fs::path models = WriteModelList("0.1"), adaptations = WriteAdaptations(0.1f);
   const fs::path velocities = WriteVelocityFile(0.12f);
-  const std::string raster = Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT";
-  const std::string rohdata = Dirs.ProjectDirectory + "\\rohdata\\";
+  const std::string raster = Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT";
+  const std::string rohdata = Dirs.ProjectDirectory + "/rohdata/";
   const char* kModels = "2D-models(*.2DM)|*.2DM";
   const char* kAdaptations = "adaptations(*.hyp)|*.hyp";
   const char* kVelocityFiles = "Vorlen velocity file(*.??t)|*.??t";

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,6 +98,40 @@ TEST_F(PickSaveInProgramTest, MigrationShowsAxisAndReflectorsInThe3DView) {
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->NrOfPointsFound->text().toInt(), points) << "axis and reflector points marked";
+}
+
+// The ASCII exports show the file they wrote in the dialog's list, named as
+// it lies on disk: its first line "output on file" and the name with "/".
+TEST_F(PickSaveInProgramTest, AsciiExportListingNamesItsFileWithSlashes) {
+  const fs::path line = WriteNanosecondLine("LINE", 20, 60, [](int, int s) { return s == 20 ? 1000.0f : 0.0f; });
+  fs::create_directories(project_.root() / "ASCII");
+  TDataAnalysis& w = OpenRawLine(line);
+  w.SpeedPick->click();
+  for (double distance : {2.0, 3.0, 4.0}) Click(w.Image[1], distance, 20);
+  ASSERT_EQ(Picks.PickCount, 3);
+  const struct {
+    int format;
+    const char* name;
+    const char* file;
+  } cases[] = {{4, "TOMO2", "TOMO2.TOM"}, {5, "TOMO3", "TOMO3.TOM"}, {3, "COLUMNS", "COLUMNS.PCK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    w.SavePick->click();
+    ASSERT_TRUE(PickSave && PickSave->isVisible());
+    PickSave->FormatGroup->Item(c.format)->click();
+    PickSave->FileNameEdit->setText(c.name);
+    prompter_->clear();
+    PickSave->SaveButton->click();
+    for (const auto& m : prompter_->shown)
+      if (m.kind == PromptKind::Error) ADD_FAILURE() << m.text;
+    const fs::path written = project_.root() / "ASCII" / c.file;
+    ASSERT_TRUE(fs::exists(written));
+    ASSERT_TRUE(PickSave->ListBox1->isVisible());
+    ASSERT_GE(PickSave->ListBox1->count(), 1);
+    EXPECT_EQ(PickSave->ListBox1->item(0)->text().toStdString(), "output on file " + written.string());
+    // Closing the list closes the dialog.
+    PickSave->ExitListBox1->click();
+  }
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include <QSpinBox>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "platform/Prompter.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "shell/MainWindow.h"
@@ -183,6 +186,47 @@ TEST_F(SequenceBatchInProgramTest, ABatchIsNotWrittenWithARefusedFlowFile) {
   s.LoadSequence->click();
   ASSERT_EQ(chooser_->asked.size(), 1u);
   EXPECT_EQ(chooser_->asked[0].request.FileName, flow.string());
+}
+
+// Every run on several profiles, started in the window or from a batch file,
+// writes SEQUENCE.OUT naming itself in its second line as the file lies on
+// disk, with "/" between folder and name, as the report list shows it.
+TEST_F(SequenceBatchInProgramTest, TheSequenceReportNamesItselfWithSlashes) {
+  const fs::path flow = project_.root() / "TIMES2.pfl";
+  AddStepAndSaveFlow("2", flow);
+  TSequenceProcessing& s = Sequence();
+  s.Filepath->setEditText("rawdata");
+  const fs::path batch = project_.root() / "RUN.SEQ";
+  std::ofstream(batch, std::ios::binary) << project_.rawData().string() << "\r\n" << flow.string() << "\r\n5\r\nF2.DAT\r\n";
+  const std::pair<const char*, std::function<void()>> starts[] = {
+      {"several profiles",
+       [&] {
+         chooser_->answers.push_back({(project_.rawData() / "F2.DAT").string()});
+         s.StartSeveralLines->click();
+       }},
+      {"batch file",
+       [&] {
+         chooser_->answers.push_back({batch.string()});
+         s.StartBatchFile->click();
+       }},
+  };
+  const fs::path report = project_.root() / "SEQUENCE.OUT";
+  for (const auto& [start, run] : starts) {
+    fs::remove(report);
+    run();
+    for (const auto& m : prompter_->shown)
+      if (m.kind != PromptKind::Question) ADD_FAILURE() << start << ": " << m.text;
+    const std::string text = Text(report);
+    const size_t first = text.find("\r\n"), second = text.find("\r\n", first + 2);
+    ASSERT_NE(second, std::string::npos) << start;
+    std::string line = text.substr(first + 2, second - first - 2);
+    EXPECT_GE(line.size(), 80u) << start;
+    line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(line, report.string()) << start;
+    const std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 2u) << start;
+    EXPECT_EQ(shown[1], report.string()) << start;
+  }
 }
 
 }  // namespace

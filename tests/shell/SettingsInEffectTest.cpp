@@ -67,7 +67,7 @@ TEST_F(SettingsInEffectTest, AutomaticCoreLoadingShowsTheCoresOfTheOpenedLine) {
   OpenSettings(program).CoreAutoLoad->setChecked(true);
   open();
   EXPECT_TRUE(w.Coredata1->isChecked());
-  EXPECT_TRUE(Cores.CoreFileName.ends_with("\\LINE.COR")) << Cores.CoreFileName;
+  EXPECT_TRUE(Cores.CoreFileName.ends_with("/LINE.COR")) << Cores.CoreFileName;
   EXPECT_TRUE(w.CoreAdaptation->isEnabledTo(w.HyperbelPanel));
 
   // A line without a core file of its name shows none.

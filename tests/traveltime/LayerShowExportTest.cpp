@@ -78,7 +78,7 @@ TEST(LayerShowModelExport, SamplingStepsAndVelocitiesBelowEachBoundary) {
     std::string show = WriteShow(p, "S" + std::to_string(k), c.counts);
     std::string model = "M" + std::to_string(k);
     ExportLayerShowToModel(show, model, c.pinching);
-    EXPECT_EQ(model, Dirs.ProjectDirectory + "\\ASCII\\M" + std::to_string(k) + ".mod");
+    EXPECT_EQ(model, Dirs.ProjectDirectory + "/ASCII/M" + std::to_string(k) + ".mod");
     EXPECT_EQ(ModelSummary(p, "M" + std::to_string(k)), c.expected);
     EXPECT_EQ(Profile.DistanceDimension, "FOOT");
     ++k;

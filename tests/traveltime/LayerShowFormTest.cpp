@@ -116,7 +116,7 @@ TEST_F(LayerShowFormTest, CreateReportAndVelocitiesFromThePanel) {
   form.FileNameEdit->setText("show");
   form.StartButton->click();
   EXPECT_TRUE(prompter->shown.empty());
-  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\show.LAY");
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "/LINEDATA/show.LAY");
   EXPECT_EQ(host_.redraws, 1);
   const ScriptResult read = RunTestScript("layer_show_layout.py", {"read", (project_->Root() / "LINEDATA" / "show.LAY").string()});
   ASSERT_EQ(read.exitCode, 0) << read.output;

@@ -75,7 +75,7 @@ TEST(TempDataFile, EveryKindWritesThePlaneAndLeavesTheProfileAsItWas) {
     EXPECT_DOUBLE_EQ(Profile.StartX, 123);
     EXPECT_DOUBLE_EQ(Profile.StartY, 456);
     EXPECT_EQ(Profile.InputNumberOfTraces, before.InputNumberOfTraces);
-    EXPECT_EQ(Files.OutputDataFileName, Dirs.ProjectDirectory + "\\DUMMYDAT.DAT");
+    EXPECT_EQ(Files.OutputDataFileName, Dirs.ProjectDirectory + "/DUMMYDAT.DAT");
 
     // Read the scratch profile back.
     Files.HeaderFileName = Files.OutputHeaderFileName;

@@ -97,7 +97,7 @@ TEST_F(TimeSliceTest, NoSummingSnapsTheWindowAndTakesSingleSamples) {
   EXPECT_EQ(Profile.LineNumber, 10);
   const auto report = Report();
   ASSERT_EQ(report.size(), 5u + 12u);
-  EXPECT_EQ(report[0], "report output on " + Dirs.ProjectDirectory + "\\TIMESLIC.REP");
+  EXPECT_EQ(report[0], "report output on " + Dirs.ProjectDirectory + "/TIMESLIC.REP");
   EXPECT_EQ(report[2], "TS0.DAT");
   EXPECT_EQ(report[5], "1. timeslice: " + run.Written[0]);
   EXPECT_EQ(report[6], "time range: 10.5 - 10.5 [METER]");

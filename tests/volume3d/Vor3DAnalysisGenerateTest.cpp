@@ -124,7 +124,7 @@ TEST_F(Vor3DToolsTest, GeneratedFileFromNineLinesIsLoaded) {
   p->FileName3DEdit->setText("GRID3D");
   p->StartGenerate->click();
   EXPECT_FALSE(p->isVisible());
-  const std::string file = Dirs.ProjectDirectory + "\\ROHDATA\\GRID3D.DAT";
+  const std::string file = Dirs.ProjectDirectory + "/ROHDATA/GRID3D.DAT";
   EXPECT_EQ(Volume3D.Cube3DFileNames[1], file);
   EXPECT_EQ(tools.optionDialogs, 1);
   EXPECT_EQ(Volume3D.CubeNX, 17);

@@ -106,9 +106,9 @@ TEST_F(Scan3DWindowTest, GridSurveyIsAssembledAndLoadedWithItsEnvelopeFile) {
     form.Start3DKarn->click();
   };
   window->findChild<QAction*>("EnterScan3D")->trigger();
-  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\grid____.dat";
+  const std::string volume = Dirs.ProjectDirectory + "/ROHDATA/grid____.dat";
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
-  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "\\ROHDATA\\grid____Sec.dat");
+  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "/ROHDATA/grid____Sec.dat");
   EXPECT_TRUE(fs::exists(project.root() / "Scan3DFileX.dat"));
   // The typed name, filled to 8 characters, is also the base of later names.
   EXPECT_EQ(Files.TimeSliceBaseName, "grid____");
@@ -157,7 +157,7 @@ TEST_F(Scan3DWindowTest, ChainProcessesEachScanFileBeforeTheVolumeIsBuilt) {
     form.Start3DKarn->click();
   };
   window->findChild<QAction*>("EnterScan3D")->trigger();
-  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\Scan3DFile.dat";
+  const std::string volume = Dirs.ProjectDirectory + "/ROHDATA/Scan3DFile.dat";
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
   EXPECT_NE(ScanSettings.ScanFileNames[1].find("PROCDATA"), std::string::npos) << ScanSettings.ScanFileNames[1];
   TLineTraces v;
@@ -168,8 +168,8 @@ TEST_F(Scan3DWindowTest, ChainProcessesEachScanFileBeforeTheVolumeIsBuilt) {
   TLineTraces processed, raw;
   ASSERT_TRUE(ReadLineHeader(ScanSettings.ScanFileNames[1]));
   ASSERT_TRUE(ReadLineTraces(ScanSettings.ScanFileNames[1], processed));
-  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "\\Scan3DFileX.dat"));
-  ASSERT_TRUE(ReadLineTraces(Dirs.ProjectDirectory + "\\Scan3DFileX.dat", raw));
+  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "/Scan3DFileX.dat"));
+  ASSERT_TRUE(ReadLineTraces(Dirs.ProjectDirectory + "/Scan3DFileX.dat", raw));
   ASSERT_EQ(processed.Count(), 12);
   for (int j = 0; j < 12; ++j) {
     EXPECT_EQ(v.Trace(j)[4], processed.Trace(j)[4]) << j;
@@ -338,9 +338,9 @@ TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) 
     form.Start3DKarn->click();
   };
   window->findChild<QAction*>("EnterScan3D")->trigger();
-  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\segygrid.dat";
+  const std::string volume = Dirs.ProjectDirectory + "/ROHDATA/segygrid.dat";
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
-  ASSERT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "\\ROHDATA\\segygridSec.dat");
+  ASSERT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "/ROHDATA/segygridSec.dat");
   TLineTraces v;
   ASSERT_TRUE(ReadLineHeader(volume));
   EXPECT_FLOAT_EQ(Profile.TimeIncrement, 1.0f);  // 1000 ps
@@ -424,7 +424,7 @@ TEST_F(PositionedScanWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTh
   Run(8, 0, "array");
   // The single-scan imports leave nothing behind.
   EXPECT_EQ(scratchFolders(), before);
-  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\array___.dat");
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "/ROHDATA/array___.dat");
   // No section file: the volume's own envelope is the time-slice cube.
   EXPECT_TRUE(Files.DataFileNames[2].empty());
   EXPECT_EQ(Volume3D.Cube3DFileNames[2], Volume3D.Cube3DFileNames[1]);
@@ -500,7 +500,7 @@ TEST_F(PositionedScanWindowTest, SecondPolarisationIsPairedWhereItsArrayWasRecor
   WriteScans("ids-scans", {"S001.DT:10.5:2:4", "S101.DT:10.5:3:4", "S201.DT:10.54:2:4", "S301.DT:10.54:3:4"},
              {"S301.DT", "S001.DT", "S201.DT", "S101.DT"});
   Run(8, 3, "polar", [](TVor3DKarnForm& form) { form.AddXYScansByMaxAbs->setChecked(true); });
-  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "\\ROHDATA\\polar___Sec.dat");
+  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "/ROHDATA/polar___Sec.dat");
   EXPECT_NEAR(ScanSettings.PolarisationOffset, 0.04, 1e-6);
   EXPECT_FALSE(prompter->sawText("the number of traces differ for the different scan arrays - OK, cancel, analyse ?"));
   // The second array (3000 + t, 4000 + t) is larger everywhere: x trace k
@@ -519,7 +519,7 @@ TEST_F(PositionedScanWindowTest, ScansPlacedAlongABaselineStartWhereTheBaselineF
     form.MalaReadBaselineValue->setText("5");
     form.LineIncrementEdit->setText("0.5");
   });
-  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\baseline.dat");
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "/ROHDATA/baseline.dat");
   EXPECT_TRUE(prompter->sawText(
       "total number of traces for x-scans and y-scans 21 not equal number of traces of original data 11 - OK, cancel, "
       "analyse ?"));
@@ -541,7 +541,7 @@ TEST_F(PositionedScanWindowTest, CancelledBaselineFileUnticksReadBaselineAndKeep
   after = [&stillTicked](TVor3DKarnForm& form) { stillTicked = form.MalaReadBaseline->isChecked(); };
   Run(0, 0, "nobase", [](TVor3DKarnForm& form) { form.MalaReadBaseline->setChecked(true); });
   EXPECT_FALSE(stillTicked);
-  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\nobase__.dat");
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "/ROHDATA/nobase__.dat");
   // Without the baseline all scans start together; the short one is filled behind.
   EXPECT_EQ(VolumeSamples(2), (std::vector<float>{100, 101, 102, 103, 200, 201, 202, 203, 300, 301, 302, 0}));
 }
@@ -599,7 +599,7 @@ TEST_F(Scan3DWindowTest, ScansResampledToTheScanIncrementBecomeTheVolume) {
   WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
   window->findChild<QAction*>("EnterScan3D")->trigger();
   SetWholeFileServices(previousRoutines);
-  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\resampled.dat";
+  const std::string volume = Dirs.ProjectDirectory + "/ROHDATA/resampled.dat";
   std::string said;
   for (const auto& m : prompter->shown) said += m.text + "\n";
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << said;
@@ -609,10 +609,10 @@ TEST_F(Scan3DWindowTest, ScansResampledToTheScanIncrementBecomeTheVolume) {
   // 0.05 m; after the question it was equalised to 5 + 5 + 3 + 3 + 3 traces.
   EXPECT_TRUE(prompter->sawText("total number of traces for x-scans and y-scans 19 not equal number of traces of "
                                 "original data 17 - OK, cancel, analyse ?"));
-  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "\\Scan3DFileX.dat"));
+  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "/Scan3DFileX.dat"));
   EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
   EXPECT_EQ(Profile.NumberOfTraces, 10);
-  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "\\Scan3DFileY.dat"));
+  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "/Scan3DFileY.dat"));
   EXPECT_EQ(Profile.NumberOfTraces, 9);
 
   TLineTraces v;
@@ -647,7 +647,7 @@ TEST_F(Scan3DWindowTest, AnalyseAnswerPutsTheCountsOfTheChosenFilesIntoTheWindow
   EXPECT_EQ(tracesX, 5);
   EXPECT_EQ(numberX, 3);
   TLineTraces v;
-  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\Scan3DFile.dat";
+  const std::string volume = Dirs.ProjectDirectory + "/ROHDATA/Scan3DFile.dat";
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume);
   ASSERT_TRUE(ReadLineHeader(volume));
   ASSERT_TRUE(ReadLineTraces(volume, v));

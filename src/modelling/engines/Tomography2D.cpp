@@ -433,7 +433,7 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
   if (!Failed) {
     AddTomographyMemoLine("tomography finished after");
     AddTomographyMemoLine(FormatInt(k) + " iterations");
-    AddTomographyMemoLine("final model has been stored under " + Dirs.ProjectDirectory + "\\rohdata\\" +
+    AddTomographyMemoLine("final model has been stored under " + Dirs.ProjectDirectory + "/rohdata/" +
                           ModellingWindow.FinalModelEdit + ".DAT");
   }
 }

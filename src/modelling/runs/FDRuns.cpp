@@ -214,7 +214,7 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
     }
   }
 
-  const std::string name = options.Use64Bit ? "\\kestrova_64bit.exe" : "\\kestrova.exe";
+  const std::string name = options.Use64Bit ? "/kestrova_64bit.exe" : "/kestrova.exe";
   const std::string program = CompanionProgramPath(name);
   const std::string folder = CompanionExchangeDirectory();
   if (options.Background) {

@@ -185,7 +185,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   void MemoShow(bool visible) override { Memo1->setVisible(visible); }
   bool ChooseShotFile(std::string& fileName) override {
     FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/model/";
     r.Filter = "fd-shotfiles(fdshots.*)|fdshots.*";
     const FileDialogResult res = ChooseFileToOpen(r);
     if (!res.Accepted || res.Files.empty()) return false;
@@ -194,7 +194,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   }
   bool ChooseRasterFile(std::string& fileName, int32_t& filterIndex) override {
     FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/model/";
     r.Filter = "rasterfiles(*.fdp)|*.fdp|vorlen-files(*.??t)|*.??t";
     r.FilterIndex = 1;
     const FileDialogResult res = ChooseFileToOpen(r);
@@ -215,7 +215,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   void ProcessEvents() override { QCoreApplication::processEvents(); }
   bool ChoosePickFile(std::string& fileName, int32_t& fileType) override {
     FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
     r.Filter = "pick data (*.PCK,*.TTC)|*.PCK;*.TTC";
     const FileDialogResult res = ChooseFileToOpen(r);
     if (!res.Accepted || res.Files.empty()) return false;

@@ -232,7 +232,7 @@ void TModellingForm::loadtraveltimes1Click(bool calculated) {
   if (P.running) return;
   static int lastDataFilter = 1;
   FileDialogRequest r;
-  r.InitialFolder = Dirs.ProjectDirectory + (!calculated && lastDataFilter >= 2 ? "\\ASCII\\" : "\\LINEDATA\\");
+  r.InitialFolder = Dirs.ProjectDirectory + (!calculated && lastDataFilter >= 2 ? "/ASCII/" : "/LINEDATA/");
   r.Filter = calculated ? "pick data (*.PCK,*.TRV)|*.PCK;*.TRV"
                         : "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-3D-coordinates "
                           "(*.*)|*.*|Tomo-2D-coordinates (*.*)|*.*|Shot-Rec.Matrix (*.*)|*.*";

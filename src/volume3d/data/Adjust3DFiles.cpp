@@ -181,8 +181,8 @@ bool IncludeZeroTraces3DFile(int32_t Slot, bool Flip, const TAdjustRange& Range,
   if (alongX) SetProfileDirectionRange(Range.XStart, Range.XEnd), SetProfileConstantRange(Range.YStart, Range.YEnd);
   else SetProfileDirectionRange(Range.YStart, Range.YEnd), SetProfileConstantRange(Range.XStart, Range.XEnd);
 
-  const std::string temp = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
-  const std::string tempHeader = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  const std::string temp = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
+  const std::string tempHeader = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
   const int32_t samples = Profile.NumberOfSamples;
   Profile.NumberOfTraces = n * lines;
   StepOutputFile out(temp);

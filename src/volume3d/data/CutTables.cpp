@@ -40,7 +40,7 @@ void ShortTableFile(const std::string& name) { ShowErrorOk("error during reading
 
 std::string ProjectFile(const char* leaf) {
   std::string dir = Dirs.ProjectDirectory;
-  return dir + "\\" + leaf;
+  return dir + "/" + leaf;
 }
 
 }  // namespace

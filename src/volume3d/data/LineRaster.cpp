@@ -19,7 +19,7 @@
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
-std::string ProjectTimeSliceParameterFile() { return Dirs.ProjectDirectory + "\\PARM.TSL"; }
+std::string ProjectTimeSliceParameterFile() { return Dirs.ProjectDirectory + "/PARM.TSL"; }
 
 std::string FormatTimeSliceReal(double value) { return ScientificText(value, 15, 4); }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// <project>\PARM.TSL.
+// <project>/PARM.TSL.
 std::string ProjectTimeSliceParameterFile();
-// Writes the settings, one per line (CR LF), to <project>\PARM.TSL when
+// Writes the settings, one per line (CR LF), to <project>/PARM.TSL when
 // ProjectFile is set, else to FileName. False when the file could not be
 // written; an existing file is replaced only by a complete one.
 bool WriteTimeSliceParameters(const std::string& FileName, bool ProjectFile);

@@ -355,7 +355,7 @@ void Generate3DFileFromLines(const TGenerate3DRequest& Request, TCube3D& Result,
 void SortLinesByPosition(const std::string& Folder, std::vector<std::string>& Names) {
   std::vector<float> position(Names.size(), 0.0f);
   for (size_t k = 0; k < Names.size(); ++k)
-    if (ReadLineHeader(Folder + "\\" + Names[k])) position[k] = float(Profile.LinePosition);
+    if (ReadLineHeader(Folder + "/" + Names[k])) position[k] = float(Profile.LinePosition);
   for (size_t j = 0; j + 1 < Names.size(); ++j)
     for (size_t k = j + 1; k < Names.size(); ++k)
       if (position[k] < position[j]) {

@@ -32,7 +32,7 @@ bool ConfirmOverwrite3DFile(const std::string& DataFileName);
 struct TGenerate3DRequest {
   int32_t Type = 1;                 // 0, 1 or 2
   std::vector<std::string> Lines;   // full names, in processing order
-  std::string OutputDataFileName;   // <project>\ROHDATA\<name>.DAT
+  std::string OutputDataFileName;   // <project>/ROHDATA/<name>.DAT
   float InputScaling = 1;           // "data scaling:"
   int32_t TimeIncrementScale = 1;   // "timeincrement scale:"
   bool AddByMaxAbs = false;         // "add x-y-scans by choosing the max. abs. value"

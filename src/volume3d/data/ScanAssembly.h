@@ -44,7 +44,7 @@ float CombineScanSamples(float x, float y, bool ByMaxAbs);
 struct TScanSplitRequest {
   TScanGrid Grid;
   std::string ImportFile;    // absolute; the current header describes it
-  std::string XFile, YFile;  // absolute: <project>\Scan3DFileX.dat / Y
+  std::string XFile, YFile;  // absolute: <project>/Scan3DFileX.dat / Y
   bool FlipX = false, FlipY = false;
   std::string DistanceDimension = "METER";
   // Type 2 without resampling to the scan increment: the scans lie one trace
@@ -79,7 +79,7 @@ void WriteScanFileHeader(const std::string& File, int64_t Traces, const char* Di
 struct TScanVolumeRequest {
   TScanGrid Grid;
   std::string XFile, YFile;        // the (processed) scan files, absolute
-  std::string OutputFile;          // <project>\ROHDATA\<name>.dat
+  std::string OutputFile;          // <project>/ROHDATA/<name>.dat
   bool WriteEnvelope = false;      // also <name>Sec.dat (types 2 and 3)
   bool AddByMaxAbs = false;
   // Type 3: the second array starts this many traces later (IDS fixed array).

@@ -124,8 +124,8 @@ std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<st
   Profile.FileNameSpecification = "manual input";
   Profile.ManualFileName = name;
   Files.TimeSliceBaseName = name;
-  Dirs.RawDataDirectory = project + "\\ROHDATA";
-  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  Dirs.RawDataDirectory = project + "/ROHDATA";
+  Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
   ScanSettings.ScanFlipFromImport = false;
   TScanPositions positions;
   const bool positioned = IsPositionedScanImport(Settings);
@@ -192,8 +192,8 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   split.Grid = grid;
   split.SquareGrid = !rd6 && !c.InterpolateToTraceIncrement;
   split.ImportFile = imported;
-  split.XFile = project + "\\Scan3DFileX.dat";
-  split.YFile = project + "\\Scan3DFileY.dat";
+  split.XFile = project + "/Scan3DFileX.dat";
+  split.YFile = project + "/Scan3DFileY.dat";
   split.FlipX = Settings.FlipX, split.FlipY = Settings.FlipY;
   split.DistanceDimension = Settings.DistanceDimension;
   split.DataFormat = Settings.DataFormat;
@@ -224,7 +224,7 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
     c.InterpolateToTraceIncrement = false;
   TScanVolumeRequest build;
   std::string volume, envelope;
-  build.OutputFile = Dirs.RawDataDirectory + "\\" + name + ".dat";
+  build.OutputFile = Dirs.RawDataDirectory + "/" + name + ".dat";
   build.WriteEnvelope = st.ScanSectionFileLoaded;
   build.AddByMaxAbs = Settings.AddByMaxAbs;
   if (Settings.DataFormat == 8 && type == 3 && st.PolarisationOffset != 0 && Profile.TraceIncrement > 0)

@@ -39,7 +39,7 @@ struct TScanDataFormat {
 };
 const TScanDataFormat& ScanDataFormat(int32_t Item);
 
-// Imports the chosen scans into ROHDATA\<name>.DAT (the current header
+// Imports the chosen scans into ROHDATA/<name>.DAT (the current header
 // describes it); its name, or empty after the message. Positioned imports
 // (IDS fixed array, "read baseline") also fill Positions when given.
 std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles,

@@ -39,8 +39,8 @@ bool WriteArrayToTempDataFile(const TTempDataFileRequest& Request) {
   Profile.StartTime = startTime;
   Profile.ProfileDirectionAxis = "X";
   Profile.ProfileConstantAxis = "Y";
-  Files.OutputDataFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
-  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  Files.OutputDataFileName = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
+  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
 
   bool failed = false;
   int32_t recordSize = 0;

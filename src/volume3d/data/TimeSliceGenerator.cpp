@@ -27,7 +27,7 @@
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/data/TimeSliceValues.h"
 
-std::string TimeSliceReportFileName() { return Dirs.ProjectDirectory + "\\TIMESLIC.REP"; }
+std::string TimeSliceReportFileName() { return Dirs.ProjectDirectory + "/TIMESLIC.REP"; }
 
 float TimeSliceNameFactor(double T) {
   if (T < 0.01) return 1000000;
@@ -175,7 +175,7 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
   v.TimeSliceAxis1 = "X", v.TimeSliceAxis2 = "Y";
 
   ReportFile report(TimeSliceReportFileName());
-  report.Line("report output on " + Dirs.ProjectDirectory + "\\TIMESLIC.REP");
+  report.Line("report output on " + Dirs.ProjectDirectory + "/TIMESLIC.REP");
   report.Line("timeslice calculation based on the following files: ");
   for (const std::string& name : lines) report.Line(std::filesystem::path(FromStoredName(name)).filename().string());
 

@@ -1,6 +1,6 @@
 #pragma once
 // Time slices of a set of 2D lines written as profiles in PROCDATA, with the
-// report <project>\TIMESLIC.REP. Every line is read once for all slices of a
+// report <project>/TIMESLIC.REP. Every line is read once for all slices of a
 // run; each slice then takes its values as if the lines were read per slice.
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ struct TTimeSliceRun {
   std::vector<std::string> Written;
 };
 
-// <project>\TIMESLIC.REP.
+// <project>/TIMESLIC.REP.
 std::string TimeSliceReportFileName();
 
 // Error is set after the message when the run stopped; slices written

@@ -167,10 +167,10 @@ bool ChooseLineFilesIntoList(const QString& Source, const std::string& Processed
   r.Title = "multi file choice";
   if (Source != "rawdata") {
     Files.DataFileMask = ProcessedMask;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
     r.Filter = "procdata - filter |" + Files.DataFileMask;
   } else {
-    r.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+    r.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
     r.Filter = "rohdata(*.dat)|*.dat";
   }
   const FileDialogResult result = ChooseFilesToOpen(r);

@@ -341,7 +341,7 @@ void TGenerateTimeslices::BatchCreateTimeSlicesClick() {
 }
 
 void TGenerateTimeslices::LoadDataButtonClick(bool FromAscii) {
-  const std::string folder = Dirs.ProjectDirectory + (Filepath->currentText() == "rawdata" ? "\\rohdata" : "\\procdata");
+  const std::string folder = Dirs.ProjectDirectory + (Filepath->currentText() == "rawdata" ? "/rohdata" : "/procdata");
   FileDialogRequest r;
   if (FromAscii) {
     r.InitialFolder = Dirs.ProjectDirectory;

@@ -47,7 +47,7 @@
 namespace {
 
 std::string ProjectFile(const std::string& folder, const std::string& name) {
-  return Dirs.ProjectDirectory + (folder.empty() ? "" : "\\" + folder) + "\\" + name;
+  return Dirs.ProjectDirectory + (folder.empty() ? "" : "/" + folder) + "/" + name;
 }
 
 // Keeps the header variables of the current profile over an export.

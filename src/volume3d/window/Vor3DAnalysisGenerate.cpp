@@ -154,7 +154,7 @@ void TVor3DAnalysis::StartGenerateClick() {
   v.OverlaySecond3DFile = false;
   if (q.Type == 0) p.SortGenerateFileList();
   q.Lines = p.LineFileNames();
-  q.OutputDataFileName = Dirs.ProjectDirectory + "\\ROHDATA\\" + name + ".DAT";
+  q.OutputDataFileName = Dirs.ProjectDirectory + "/ROHDATA/" + name + ".DAT";
   q.TimeIncrementScale = p.TimeIncrementSpinEdit->value();
   q.AddByMaxAbs = p.AddXYScansByXOR->isChecked();
   q.MeanFilter = p.AddXYScansApplyMeanFilter->isChecked();

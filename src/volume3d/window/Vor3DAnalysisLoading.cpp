@@ -47,18 +47,18 @@ constexpr char kFilterS[] = "DuroRev3o-data(*.hd)|*.hd";
 constexpr char kFilterD[] = "3d-data(*.??t)|*.??t";
 
 constexpr TLoadItem kLoadItems[] = {
-    {T3DSender::rohdata1, 1, 0, "3D-raw", "\\rohdata\\", kFilterR},
-    {T3DSender::procdata1, 1, 0, "3D-proc", "\\procdata\\", kFilterP},
-    {T3DSender::procdatafilter1, 1, 0, "3D-procf", "\\procdata\\", nullptr},
-    {T3DSender::duroRev3O1, 1, 1, "DuroRev3o", "\\work\\", kFilterS},
+    {T3DSender::rohdata1, 1, 0, "3D-raw", "/rohdata/", kFilterR},
+    {T3DSender::procdata1, 1, 0, "3D-proc", "/procdata/", kFilterP},
+    {T3DSender::procdatafilter1, 1, 0, "3D-procf", "/procdata/", nullptr},
+    {T3DSender::duroRev3O1, 1, 1, "DuroRev3o", "/work/", kFilterS},
     {T3DSender::N3Dfile1, 1, 0, "3D-file", "", kFilterD},
-    {T3DSender::rohdata2, 2, 0, nullptr, "\\rohdata\\", kFilterR},
-    {T3DSender::procdata2, 2, 0, nullptr, "\\procdata\\", kFilterP},
-    {T3DSender::procdatafilter2, 2, 0, nullptr, "\\procdata\\", nullptr},
-    {T3DSender::DuroRev3O2, 2, 1, nullptr, "\\work\\", kFilterS},
-    {T3DSender::rohdata3, 0, 0, "2D-raw", "\\rohdata\\", kFilterR},
-    {T3DSender::procdata3, 0, 0, "2D-proc", "\\procdata\\", kFilterP},
-    {T3DSender::procdatafilter3, 0, 0, "2D-procf", "\\procdata\\", nullptr},
+    {T3DSender::rohdata2, 2, 0, nullptr, "/rohdata/", kFilterR},
+    {T3DSender::procdata2, 2, 0, nullptr, "/procdata/", kFilterP},
+    {T3DSender::procdatafilter2, 2, 0, nullptr, "/procdata/", nullptr},
+    {T3DSender::DuroRev3O2, 2, 1, nullptr, "/work/", kFilterS},
+    {T3DSender::rohdata3, 0, 0, "2D-raw", "/rohdata/", kFilterR},
+    {T3DSender::procdata3, 0, 0, "2D-proc", "/procdata/", kFilterP},
+    {T3DSender::procdatafilter3, 0, 0, "2D-procf", "/procdata/", nullptr},
 };
 
 const TLoadItem* LoadItemOf(T3DSender sender) {

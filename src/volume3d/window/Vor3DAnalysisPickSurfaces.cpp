@@ -32,7 +32,7 @@ void TVor3DAnalysis::Picksfor3Dfile1Click() {
   if (!Picksfor3Dfile1->isChecked()) return finish();
   FileDialogRequest request;
   request.Title = "multi pickfile choice";
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) {

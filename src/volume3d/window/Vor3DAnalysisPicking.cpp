@@ -477,7 +477,7 @@ void TVor3DAnalysis::SavePickClick() {
 void TVor3DAnalysis::LoadPickClick() {
   FileDialogRequest request;
   request.Title = "multi file choice";
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|ASCII-3D-coordinates (*.*)|*.*";
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
@@ -535,7 +535,7 @@ namespace {
 std::string ChooseModelFile() {
   FileDialogRequest request;
   request.Title = "model file";
-  request.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
+  request.InitialFolder = Dirs.ProjectDirectory + "/model/";
   request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.mod";
   request.DefaultExt = "DAT";
   const FileDialogResult chosen = ChooseFileToOpen(request);

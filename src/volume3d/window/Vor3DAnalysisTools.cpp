@@ -257,7 +257,7 @@ void TVor3DAnalysis::Coredata1Click() {
   if (Coredata1->isChecked()) {
     FileDialogRequest request;
     request.Title = "core file";
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
     request.Filter = "core-files(*.cor)|*.cor";
     request.DefaultExt = "COR";
     const FileDialogResult chosen = ChooseFileToOpen(request);
@@ -287,7 +287,7 @@ void TVor3DAnalysis::Picks1Click() {
   if (Picks1->isChecked()) {
     FileDialogRequest request;
     request.Title = "multi file choice";
-    request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
     request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
     const FileDialogResult chosen = ChooseFilesToOpen(request);
     if (chosen.Accepted && !chosen.Files.empty()) {
@@ -303,7 +303,7 @@ void TVor3DAnalysis::symbols1Click() {
   if (symbols1->isChecked()) {
     FileDialogRequest request;
     request.Title = "symbol file";
-    request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
     request.Filter = "symbols(*.sym)|*.sym|all data|*.*";
     const FileDialogResult chosen = ChooseFileToOpen(request);
     if (chosen.Accepted && !chosen.Files.empty()) {

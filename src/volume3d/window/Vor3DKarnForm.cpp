@@ -242,7 +242,7 @@ void TVor3DKarnForm::FileNameEditChange() {
   QString text = FileNameEdit->text();
   text.remove(' ').remove('\t').remove(QChar(0));
   if (text != FileNameEdit->text()) FileNameEdit->setText(text);
-  const std::string file = Dirs.ProjectDirectory + "\\ROHDATA\\" + text.toStdString() + ".dat";
+  const std::string file = Dirs.ProjectDirectory + "/ROHDATA/" + text.toStdString() + ".dat";
   FileNameExistLabel->setText(!text.isEmpty() && std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(file))) ? "file already exists"
                                                                                                  : "");
 }

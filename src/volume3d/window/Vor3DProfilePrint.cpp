@@ -119,7 +119,7 @@ bool TVor3DAnalysis::PrepareCutProfileForPrint() {
     const TColorPaletteRecord& p = Palettes.PaletteList[size_t(own.ColorPaletteNumber)];
     SetDisplayColorTable(p.Red, p.Green, p.Blue);
   }
-  const std::string dummy = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT", dummyHeader = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  const std::string dummy = Dirs.ProjectDirectory + "/DUMMYDAT.DAT", dummyHeader = Dirs.ProjectDirectory + "/DUMMYDAT.PAR";
   if (v.Data3DLoaded) {
     const std::string keptOutput = Files.OutputDataFileName, keptOutputHeader = Files.OutputHeaderFileName;
     Files.OutputDataFileName = dummy;
