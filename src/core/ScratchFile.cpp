@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -213,8 +214,10 @@ void FileRollback::Guard(const std::string& storedName) {
   std::error_code ec;
   e.existed = fs::exists(e.target, ec);
   if (e.existed) {
+    // One name per guard, so that guards of one name may nest.
+    static std::atomic<uint64_t> guards{0};
     e.kept = e.target;
-    e.kept += ".old~" + std::to_string(::getpid());
+    e.kept += ".old~" + std::to_string(::getpid()) + "-" + std::to_string(++guards);
     fs::remove(e.kept, ec);
     // Without a link (a file system that has none) the earlier file cannot
     // come back: Undo then leaves that name alone.

@@ -700,12 +700,13 @@ bool EditRun::Run(bool clearStatus) {
     EditValueTable.EditValueCount = 0;
   }
   if (EditTraceInterpolation::Handles(name_) && !CancelFlag) interp_.Finish(name_, run_.Written(), Writer());
-  AdjustProfileCoordinates(false);
   // Steps that write many traces for one input trace stop at the limit as a
   // failed run: the traces written stay, the step is not recorded.
   const bool stoppedInside = run_.LimitReached() && (name_ == "insert zero traces" || name_ == "interpolate" ||
                                                      EditSecondProfile::Handles(name_));
-  const bool published = run_.Finish(CurrentStepParameters(), !stoppedInside);
+  // The line's ends follow the traces written, so the count comes first.
+  const bool published =
+      run_.Finish(CurrentStepParameters(), !stoppedInside, [] { AdjustProfileCoordinates(false); });
   if (!published || stoppedInside) ErrorFlag = true;
   if (published && EditMaxPhaseSteps::Handles(name_)) phases_.WarnAfterHeader();
   if (published && EditTraceInterpolation::Handles(name_)) interp_.WarnAfterHeader(name_);

@@ -300,7 +300,5 @@ bool SaveReferenceTrace(const TStepImages& Images, const std::string& DefaultExt
     output.Discard();
     return false;
   }
-  if (!output.Publish()) return false;
-  WriteParameterFile(false);
-  return true;
+  return output.PublishWithHeader();
 }

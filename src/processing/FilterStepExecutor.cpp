@@ -439,11 +439,6 @@ bool FilterRun::Run(bool clearStatus) {
   if (name_ == "crosscorrelation") CurrentStep.CurStepValue3 = float(referenceTrace_);
   input_.Close();
   const int32_t written = output_->Written();
-  if (!output_->Publish()) {
-    ErrorFlag = true;
-    RestoreCurrentHeaderGlobals();
-    return false;
-  }
   Profile.NumberOfTraces = written;
   AppendCurrentStepToHistory();
   if (StartsWith(name_, "instant.phase")) {
@@ -454,8 +449,12 @@ bool FilterRun::Run(bool clearStatus) {
   } else if (name_ == "conv. v to epsilon") {
     Plot.AmplitudeUnit = std::nearbyint(CurrentStep.CurStepValue1) == 0 ? "epsilon" : "v [m/ns]";
   }
-  WriteParameterFile(false);
+  const bool published = output_->PublishWithHeader();
   RestoreCurrentHeaderGlobals();
+  if (!published) {
+    ErrorFlag = true;
+    return false;
+  }
   if (CancelFlag) {
     ShowWarning("processing cancelled - the output holds " + std::to_string(written) + " of " +
                 std::to_string(Profile.InputNumberOfTraces) + " traces");

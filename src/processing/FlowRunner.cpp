@@ -394,8 +394,7 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
   if (!stopped && Files.OutputDataFileName == ScratchName("DAT")) {
     Files.OutputDataFileName = finalData;
     Files.OutputHeaderFileName = finalHeader;
-    WriteParameterFile(false);
-    if (!CopyProfileData(Files.DataFileNames[1], finalData, false, 1, 1)) Abort = true;
+    if (!WriteParameterFile(false) || !CopyProfileData(Files.DataFileNames[1], finalData, false, 1, 1)) Abort = true;
   }
   if (Abort || Cancel) {
     if (executed) ShowWarning("sequence processing stopped - " + finalData + " was not written");

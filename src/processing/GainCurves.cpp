@@ -272,7 +272,15 @@ void AgcLayOut(const FilterArray& InTrace, const AgcSettings& w, AgcTrace& t) {
   t.S.resize(size_t(n) + 1);
   t.D.resize(size_t(n) + 1);
   double sum = 0;
-  for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += i < 1 ? t.before : i > n ? A[n] : A[i];
+  if (h <= reach) {
+    for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += i < 1 ? t.before : i > n ? A[n] : A[i];
+  } else {
+    // A window wider than the trace: its h places before the trace, the
+    // trace, and the places past its end, counted rather than walked.
+    sum = double(h) * t.before;
+    for (int64_t i = 1; i <= n; ++i) sum += A[i];
+    sum += double(1 + h - n) * A[n];
+  }
   t.S[1] = t.first = sum;
 }
 

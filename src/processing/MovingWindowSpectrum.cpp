@@ -54,15 +54,13 @@ bool WriteSpectrumProfile(bool& Stop, const MovingWindowLayout& lay, const std::
       break;
     }
   }
-  const int32_t written = out.Written();
-  if (!out.Publish()) {
+  Profile.NumberOfTraces = out.Written();
+  Profile.HeaderProcessingFlow = inputHistory;
+  AppendStepToHistory(P);
+  if (!out.PublishWithHeader()) {
     Stop = true;
     return false;
   }
-  Profile.NumberOfTraces = written;
-  Profile.HeaderProcessingFlow = inputHistory;
-  AppendStepToHistory(P);
-  WriteParameterFile(false);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/WholeProfile.h"
 #include "picking/PickFiles.h"
@@ -136,8 +137,7 @@ void SuppressMultiples(bool& Stop, const std::string& StepName, const WholeFileP
 
   Files.OutputDataFileName = work;
   Files.OutputHeaderFileName = names.Header(names.work);
-  WriteParameterFile(false);
-  if (!CopyProfileData(savedFiles.DataFileNames[1], work, false, 1, 1)) return fail();
+  if (!WriteParameterFile(false) || !CopyProfileData(savedFiles.DataFileNames[1], work, false, 1, 1)) return fail();
 
   CurrentStepState& st = CurrentStep;
   for (int32_t m = first; m <= last; ++m) {
@@ -174,8 +174,7 @@ void SuppressMultiples(bool& Stop, const std::string& StepName, const WholeFileP
     if (m < last) {
       Files.OutputDataFileName = work;
       Files.OutputHeaderFileName = names.Header(names.work);
-      WriteParameterFile(false);
-      if (!CopyProfileData(result, work, false, 1, 1)) return fail();
+      if (!WriteParameterFile(false) || !CopyProfileData(result, work, false, 1, 1)) return fail();
     }
   }
 
@@ -183,6 +182,10 @@ void SuppressMultiples(bool& Stop, const std::string& StepName, const WholeFileP
   // this step, not the inner flow's steps.
   Files.OutputDataFileName = savedFiles.OutputDataFileName;
   Files.OutputHeaderFileName = savedFiles.OutputHeaderFileName;
+  // The output whole with its header, or an earlier pair of the names as it was.
+  FileRollback rollback;
+  rollback.Guard(savedFiles.OutputDataFileName);
+  rollback.Guard(savedFiles.OutputHeaderFileName);
   if (!CopyProfileData(result, savedFiles.OutputDataFileName, false, 1, 1)) return fail();
   cleanUp();
   restore();
@@ -190,5 +193,11 @@ void SuppressMultiples(bool& Stop, const std::string& StepName, const WholeFileP
   Profile.StartTime = input.StartTime;
   Profile.ProfileDataType = input.ProfileDataType;
   AppendStepToHistory(CurrentStepParameters());
-  WriteParameterFile(false);
+  if (!WriteParameterFile(false)) {
+    rollback.Undo();
+    Profile = input;
+    Stop = true;
+    return;
+  }
+  rollback.Keep();
 }

@@ -119,26 +119,39 @@ std::string MaxAngleTravelTimeText(float AngleDegrees, float Width, float Veloci
   return FormatGeneral(MaxAngleTravelTime(AngleDegrees, Width, Velocity), 5) + Profile.TimeDimension;
 }
 
-double ExampleImageX(int Image, int X) {
+namespace {
+
+// The data values along and down preview image Image under pixel (X, Y).
+double ExampleImageAcross(int Image, int X) {
   const auto& sc = ExampleImageScales;
   const size_t k = size_t(std::clamp(Image, 1, 6));
   return (X - double(sc.OriginX[k])) * sc.XUnitsPerPixel[k] + sc.XAtOrigin[k];
 }
 
-std::array<std::string, 2> ExampleCoordinateLines(int Image, int X, int Y) {
+double ExampleImageDown(int Image, int Y) {
   const auto& sc = ExampleImageScales;
   const size_t k = size_t(std::clamp(Image, 1, 6));
-  const double x = ExampleImageX(Image, X);
-  const double y = (Y - double(sc.OriginY[k])) * sc.YUnitsPerPixel[k] + sc.YAtOrigin[k];
-  const double ax = std::fabs(x), ay = std::fabs(y);
-  const int xDecimals = ax > 1000 ? 1 : ax > 100 ? 2 : ax > 10 ? 3 : 5;
-  const int yDecimals = ay > 1000 ? 1 : ay > 10 ? 3 : 5;
+  return (Y - double(sc.OriginY[k])) * sc.YUnitsPerPixel[k] + sc.YAtOrigin[k];
+}
+
+}  // namespace
+
+double ExampleImageFrequency(int Image, int Y) { return ExampleImageDown(Image, Y); }
+
+std::array<std::string, 2> ExampleCoordinateLines(int Image, int X, int Y) {
+  // Time and frequency run down the images, amplitudes across; a spectrum
+  // names its frequency first, a trace its amplitude.
   const bool spectrum = Image == 3 || Image == 4;
-  std::string xLine = FormatFixed(x, 0, xDecimals);
-  if (spectrum) xLine += " " + Profile.FrequencyUnit;
-  std::string yLine = FormatFixed(y, 0, yDecimals);
-  if (!spectrum) yLine += " " + Profile.TimeDimension;
-  return {xLine, yLine};
+  const double down = ExampleImageDown(Image, Y), across = ExampleImageAcross(Image, X);
+  const double first = spectrum ? down : across, second = spectrum ? across : down;
+  const double a1 = std::fabs(first), a2 = std::fabs(second);
+  std::string line1 = FormatFixed(first, 0, a1 > 1000 ? 1 : a1 > 100 ? 2 : a1 > 10 ? 3 : 5);
+  std::string line2 = FormatFixed(second, 0, a2 > 1000 ? 1 : a2 > 10 ? 3 : 5);
+  if (spectrum)
+    line1 += " " + Profile.FrequencyUnit;
+  else
+    line2 += " " + Profile.TimeDimension;
+  return {line1, line2};
 }
 
 float AxisZoomOfPosition(int Position, bool TimeAxis) {

@@ -48,10 +48,13 @@ float MaxAngleTravelTime(float AngleDegrees, float Width, float Velocity);
 std::string MaxAngleTravelTimeText(float AngleDegrees, float Width, float Velocity);
 
 // The two lines of the coordinate list for pixel (X, Y) of preview image
-// Image (1..6), mapped by ExampleImageScales.
+// Image (1..6), mapped by ExampleImageScales: over a trace its amplitude,
+// then its time with TimeDimension; over a spectrum (images 3, 4) its
+// frequency with FrequencyUnit, then its amplitude.
 std::array<std::string, 2> ExampleCoordinateLines(int Image, int X, int Y);
-// The data value along the horizontal axis under pixel X of image Image.
-double ExampleImageX(int Image, int X);
+// The frequency under pixel row Y of spectrum image Image: the spectra are
+// drawn as the traces are, frequency downwards.
+double ExampleImageFrequency(int Image, int Y);
 
 // AxisZoom of an up-down position: the time axis (images 1, 2, 5) is
 // stretched by 1 + |p| / 5 for p < 0 and compressed for p >= 0; the

@@ -85,13 +85,14 @@ void TOneDProcessing::Image1MouseMove(int ImageNumber, int X, int Y) {
 }
 
 void TOneDProcessing::Image3MouseDown(int X, int Y) {
+  (void)X;  // the frequency runs down the spectrum
   const TOneDStep* step = SelectedStep();
   if (!step || !step->FrequencyClick) return;
   int row = 0;
   for (int r = 1; r <= 4 && row == 0; ++r)
     if (OneDDialog.FilterEditFocus[size_t(r)]) row = r;
   if (row == 0) return;
-  CurStepValue(row) = float(ExampleImageX(3, X));
+  CurStepValue(row) = float(ExampleImageFrequency(3, Y));
   ShowCurrentStep();
   PlotExample();
 }

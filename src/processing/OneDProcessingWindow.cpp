@@ -26,6 +26,7 @@
 #include "processing/OneDProcessingServices.h"
 #include "processing/OneDStart.h"
 #include "processing/ProcessingStep.h"
+#include "processing/StepRefusals.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
 
@@ -753,10 +754,11 @@ bool TOneDProcessing::eventFilter(QObject* Watched, QEvent* Event) {
 bool TOneDProcessing::ParameterRowsHoldNumbers() {
   for (int r = 1; r <= 4; ++r) {
     const QLineEdit* edit = FilterEdit[size_t(r)];
-    double value = 0;
-    if (!edit->isEnabled() || TryParseReal(edit->text().toStdString(), value)) continue;
-    ShowErrorOk("'" + edit->text().toStdString() + "' is not a valid floating point value (" +
-                FilterLabel[size_t(r)]->text().toStdString() + ")");
+    if (!edit->isEnabled()) continue;
+    const std::string problem =
+        ParameterRowProblem(edit->text().toStdString(), FilterLabel[size_t(r)]->text().toStdString());
+    if (problem.empty()) continue;
+    ShowErrorOk(problem);
     return false;
   }
   return true;

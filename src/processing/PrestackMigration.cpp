@@ -907,7 +907,8 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
     if (run.Progress(o, NT, 2)) break;
   }
 
-  prof.ProfileEnd = (NT - 1) * dx + xmin;
+  // The end of the traces written: a cancelled run holds fewer than NT.
+  prof.ProfileEnd = (std::max(run.Written(), 1) - 1) * dx + xmin;
   if (!timeMigration) {
     prof.TimeDimension = prof.DistanceDimension;
     if (prof.AxisLanguage == 0) Plot.YAxisCaption = "DEPTH[" + std::string(prof.DistanceDimension) + "]";

@@ -92,6 +92,19 @@ bool StepOutputFile::Write(const FilterArray& Data, TTraceRecordWithSamples& Hea
 
 bool StepOutputFile::Publish() { return file_.Publish(); }
 
+bool StepOutputFile::PublishWithHeader() {
+  FileRollback rollback;
+  rollback.Guard(name_);
+  rollback.Guard(Files.OutputHeaderFileName);
+  if (!file_.Publish()) return false;
+  if (!WriteParameterFile(false)) {
+    rollback.Undo();
+    return false;
+  }
+  rollback.Keep();
+  return true;
+}
+
 void StepOutputFile::Discard() { file_.Discard(); }
 
 namespace {

@@ -44,6 +44,11 @@ class StepOutputFile {
   // Closes the file and renames it over the target; false with "disk full"
   // or "error during writing data" when that fails.
   bool Publish();
+  // Publish, then the header of the output (WriteParameterFile to
+  // OutputHeaderFileName). A header that cannot be written takes the trace
+  // file back and an earlier pair of the names returns: no trace file is
+  // left without its header. False after the one message of the writer.
+  bool PublishWithHeader();
   void Discard();
 
  private:

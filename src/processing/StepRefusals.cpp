@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/ValueChecks.h"
@@ -94,4 +95,23 @@ std::string TraceStepProblem(const std::string& Name, int32_t Traces) {
   std::string problem = StepValueProblem(Name);
   if (problem.empty() && LimitedToTraceRange(Name)) problem = TraceRangeProblem(Traces);
   return problem;
+}
+
+std::string ParameterRowProblem(const std::string& Text, const std::string& Label) {
+  double value = 0;
+  if (!TryParseReal(Text, value)) return "'" + Text + "' is not a valid floating point value (" + Label + ")";
+  // Taken as it stands, the row would hold an infinity.
+  if (std::isinf(float(value))) return OutOfRangeProblem(Text, Label);
+  return {};
+}
+
+bool IsOversizedInteger(const std::string& Text) {
+  int32_t fits = 0;
+  double value = 0;
+  const bool whole = Text.find_first_not_of("+-0123456789 ") == std::string::npos;
+  return whole && !TryParseInt(Text, fits) && TryParseReal(Text, value);
+}
+
+std::string OutOfRangeProblem(const std::string& Text, const std::string& Label) {
+  return "'" + Text + "' is out of range (" + Label + ")";
 }

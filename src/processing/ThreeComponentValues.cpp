@@ -266,6 +266,12 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
     if (!failed) ++result.TracesWritten;
   }
   in.Close();
+  // Both profiles with their headers, or none of them: the earlier files of
+  // the names come back when a header cannot be written.
+  const std::string azHeader = HeaderFileNameFromDataName(result.AzimuthFile);
+  const std::string linHeader = HeaderFileNameFromDataName(result.LinearityFile);
+  FileRollback rollback;
+  for (const std::string& name : {result.AzimuthFile, result.LinearityFile, azHeader, linHeader}) rollback.Guard(name);
   if (failed || !PublishTogether({&az, &lin})) {
     ReadHeaderOfLineSlot(1);
     return result;
@@ -274,11 +280,15 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
   Profile.NumberOfTraces = result.TracesWritten;
   Profile.TraceIncrement *= 3;
   Plot.PlotMode = "Pointmode";
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(result.AzimuthFile);
-  WriteParameterFile(false);
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(result.LinearityFile);
-  WriteParameterFile(false);
-  result.Written = true;
+  Files.OutputHeaderFileName = azHeader;
+  bool headers = WriteParameterFile(false);
+  Files.OutputHeaderFileName = linHeader;
+  headers = headers && WriteParameterFile(false);
+  if (headers)
+    rollback.Keep();
+  else
+    rollback.Undo();
+  result.Written = headers;
   ReadHeaderOfLineSlot(1);
   return result;
 }

@@ -12,6 +12,7 @@
 #include "core/FileNaming.h"
 #include "core/ProfileCoordinates.h"
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/TopographyFiles.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
@@ -243,8 +244,7 @@ bool ProjectOntoAxis(bool& Stop, bool& HeaderCoordinates, bool HeaderElevations,
   if (ok && !text.fail()) {
     // The scratch pair's header is the input's own, so that the coordinate
     // operations see the line as it was recorded.
-    WriteParameterFile(false);
-    bool failed = false;
+    bool failed = !WriteParameterFile(false);
     if (!HeaderCoordinates) {
       const float distance = prof.SourceReceiverDistance;
       if (prof.ProfileDataType == 0) prof.SourceReceiverDistance = 0;
@@ -418,6 +418,13 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
   }
   P.Value3 = float(zRef);
   P.Param1 = headerCoordinates ? 1 : 0;
+  // A projection whose header cannot be rewritten takes the whole output
+  // back: the earlier pair of the names returns.
+  FileRollback rollback;
+  if (project) {
+    rollback.Guard(Files.OutputDataFileName);
+    rollback.Guard(Files.OutputHeaderFileName);
+  }
   if (!run.Finish(P) || !project) return;
 
   // The projected line's increment from its new distances.
@@ -429,7 +436,11 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
   prof.TraceIncrement = written > 1 ? float((double(dMax) - dMin) / (written - 1)) : 1.0f;
   prof.ProfileEnd = (written - 1) * double(prof.TraceIncrement) + prof.ProfileStart;
   SetProfileDirectionRange(prof.ProfileStart, prof.ProfileEnd);
-  WriteParameterFile(false);
+  if (!WriteParameterFile(false)) {
+    rollback.Undo();
+    Stop = true;
+    return;
+  }
   if (st.CurStepParam6 != 1 || failed) return;
 
   // "make equidistant": resampled into the scratch pair, then copied over
@@ -450,8 +461,10 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
   st.CurStepName = stepName;
   if (!Stop) {
     Files.OutputHeaderFileName = names.OutputHeaderFileName;
-    WriteParameterFile(false);
-    if (!CopyProfileData(scratch, output, false, 1, 1)) Stop = true;
+    if (!WriteParameterFile(false) || !CopyProfileData(scratch, output, false, 1, 1)) {
+      rollback.Undo();
+      Stop = true;
+    }
   }
   Files = names;
   // The executor puts the input's layout back from these afterwards.

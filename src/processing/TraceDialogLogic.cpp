@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "core/ProjectFolders.h"
 #include "core/ScratchFile.h"
@@ -15,6 +16,7 @@
 #include "platform/ScientificText.h"
 #include "platform/Text1252.h"
 #include "processing/EditValueTable.h"
+#include "processing/StepRefusals.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/OneDProcessingState.h"
@@ -209,6 +211,22 @@ void GridToEditValues(TEditGrid& Grid, const std::string& StepName) {
     t.EditValues[size_t(i)] = 0;
     t.EditValuePositions[size_t(i)] = 0;
   }
+}
+
+std::string GridValueProblem(const TEditGrid& Grid, const std::string& StepName) {
+  const bool positions = IsPositionStep(StepName);
+  const auto beyondSingle = [](const std::string& text) {
+    double v = 0;
+    return TryParseReal(text, v) && std::isinf(float(v));
+  };
+  for (int32_t r = 1; r < Grid.RowCount(); ++r) {
+    const std::string first = Trim(Grid.Cell(1, r)), value = Trim(Grid.Cell(2, r));
+    if (first.empty()) continue;
+    if (positions ? beyondSingle(first) : IsOversizedInteger(first))
+      return OutOfRangeProblem(first, Trim(Grid.Cell(1, 0)));
+    if (beyondSingle(value)) return OutOfRangeProblem(value, Trim(Grid.Cell(2, 0)));
+  }
+  return {};
 }
 
 void ShowCumulativeMarkerDistances(TEditGrid& Grid) {

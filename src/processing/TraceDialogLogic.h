@@ -47,6 +47,11 @@ void SetEditToStringGrid(TEditGrid& Grid, const std::string& StepName, TDialogSt
 // GridToEditValues without the redraw: rows with a non-empty column 1 into
 // the table; rows whose cells are not numbers are dropped.
 void GridToEditValues(TEditGrid& Grid, const std::string& StepName);
+// The first cell of a filled row whose number the table cannot keep (a trace
+// number beyond 32 bits, a position or value beyond single precision), as
+// the message that refuses the start, named by the column's heading; empty
+// when there is none.
+std::string GridValueProblem(const TEditGrid& Grid, const std::string& StepName);
 // Column 0 of every data row := its row number (and comment text).
 void RenumberGridRows(TEditGrid& Grid, const std::string& StepName);
 // Column 3 := the sum of the column-2 values above the row.

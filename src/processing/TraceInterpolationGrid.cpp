@@ -31,8 +31,10 @@
 #include "processing/MaxPhase.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/ProcessingStep.h"
+#include "processing/StepRefusals.h"
 #include "processing/TraceProcessingServices.h"
 #include "processing/TraceStart.h"
+#include "processing/WholeFileFrame.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -441,8 +443,8 @@ void TTraceInterpolationProcessing::GenerateSpectrumClick(TTraceSender Sender) {
     FKSpectrumTaper->SetItemIndexQuietly(st.CurStepParam4);
     FKSpectrumInput->SetItemIndexQuietly(st.CurStepParam5);
     if (st.CurStepParam4 > 0) {
-      d.FKTaperWidthF = int32_t(std::nearbyint(st.CurStepValue1));
-      d.FKTaperWidthK = int32_t(std::nearbyint(st.CurStepValue2));
+      d.FKTaperWidthF = RoundedStepValue(st.CurStepValue1);
+      d.FKTaperWidthK = RoundedStepValue(st.CurStepValue2);
     }
     if (st.CurStepParam5 != 4 && st.CurStepParam5 != 5) st.CurStepValue4 = 0;
     st.CurStepValue1 = st.CurStepValue2 = st.CurStepValue3 = 0;
@@ -498,7 +500,8 @@ void TTraceInterpolationProcessing::FKSpectrumTaperFEditChange() {
   if (text.empty() || text == "-") return;
   int32_t v = 0;
   if (!TryParseInt(text, v)) {
-    ShowErrorOk("'" + text + "' is not a valid integer value");
+    // A number too large for the width waits for Start, which names it.
+    if (!IsOversizedInteger(text)) ShowErrorOk("'" + text + "' is not a valid integer value");
     return;
   }
   TraceDialog.FKTaperWidthF = v;
@@ -509,7 +512,8 @@ void TTraceInterpolationProcessing::FkSpectrumTaperkEditChange() {
   if (text.empty() || text == "-") return;
   int32_t v = 0;
   if (!TryParseInt(text, v)) {
-    ShowErrorOk("'" + text + "' is not a valid integer value");
+    // A number too large for the width waits for Start, which names it.
+    if (!IsOversizedInteger(text)) ShowErrorOk("'" + text + "' is not a valid integer value");
     return;
   }
   TraceDialog.FKTaperWidthK = v;

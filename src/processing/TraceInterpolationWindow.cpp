@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
@@ -33,6 +34,7 @@
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDStart.h"
 #include "processing/ProcessingStep.h"
+#include "processing/StepRefusals.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceProcessingServices.h"
 #include "processing/TraceStart.h"
@@ -1028,11 +1030,20 @@ bool TTraceInterpolationProcessing::ParameterRowsHoldNumbers() {
   for (int r = 1; r <= 4; ++r) {
     const QLineEdit* edit = FilterEdit[size_t(r)];
     const std::string text = edit->text().toStdString();
-    double value = 0;
     // A row a step does not use may stay empty.
-    if (!edit->isEnabled() || !edit->isVisibleTo(this) || text.empty() || TryParseReal(text, value)) continue;
-    ShowErrorOk("'" + text + "' is not a valid floating point value (" + FilterLabel[size_t(r)]->text().toStdString() +
-                ")");
+    if (!edit->isEnabled() || !edit->isVisibleTo(this) || text.empty()) continue;
+    const std::string problem = ParameterRowProblem(text, FilterLabel[size_t(r)]->text().toStdString());
+    if (problem.empty()) continue;
+    ShowErrorOk(problem);
+    return false;
+  }
+  // The taper widths of the f-k zone are whole numbers.
+  const std::pair<const QLineEdit*, const char*> widths[] = {{FKSpectrumTaperFEdit, "taper width (f)"},
+                                                             {FkSpectrumTaperkEdit, "taper width (k)"}};
+  for (const auto& [edit, label] : widths) {
+    const std::string text = edit->text().toStdString();
+    if (!edit->isVisibleTo(this) || !IsOversizedInteger(text)) continue;
+    ShowErrorOk(OutOfRangeProblem(text, label));
     return false;
   }
   return true;
@@ -1042,6 +1053,13 @@ void TTraceInterpolationProcessing::StartClick() {
   DisplayTrace.DisplayCompensateStripes = false;
   if (!StepStartAllowed() || !ParameterRowsHoldNumbers()) return;
   const std::string name = SelectedName();
+  if (StartReadsGrid(name)) {
+    TakeGrid();
+    if (const std::string problem = GridValueProblem(Grid, name); !problem.empty()) {
+      ShowErrorOk(problem);
+      return;
+    }
+  }
   bool shown = false;
   {
     TraceWindowLock lock;

@@ -237,8 +237,6 @@ void GenerateVelocityFile(const std::string& FileName, int32_t Source, bool UseI
   }
   input.Close();
   p.NumberOfTraces = output.Written();
-  if (!output.Publish()) stop = true;
-  AddStatusLine("velocity file created");
 
   TProcessingFlowEntry& entry = CurrentStep.NewFlowEntry;
   ClearFlowStep(entry);
@@ -259,7 +257,10 @@ void GenerateVelocityFile(const std::string& FileName, int32_t Source, bool UseI
     Plot.AmplitudeZeroLevel = (vmax + vmin) * 0.5f;
     Plot.PlotScale = 4096 / (vmax - vmin);
   }
-  WriteParameterFile(false);
+  if (output.PublishWithHeader())
+    AddStatusLine("velocity file created");
+  else
+    stop = true;
   Files.HeaderFileName = headerName;
   Files.OutputHeaderFileName = outputHeader;
   Plot.PlotMode = plotMode;

@@ -88,9 +88,9 @@ bool ReceiverHeadersPlaced(const std::string& Data) {
 bool CopyWithFileHeaderPositions(const std::string& Data, const std::string& Copy) {
   const ProfileFileNames names = Files;
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(Copy);
-  WriteParameterFile(false);
+  const bool header = WriteParameterFile(false);
   Files = names;
-  if (!CopyProfileData(Data, Copy, false, 1, 1)) return false;
+  if (!header || !CopyProfileData(Data, Copy, false, 1, 1)) return false;
   bool failed = false;
   ApplyTraceHeaderCoordinateOperation(Copy, kOpFileHeader, failed);
   return !failed;

@@ -268,24 +268,20 @@ bool WholeFileRun::Progress(int32_t k, int32_t N, int32_t Interval, const std::s
   return stop_;
 }
 
-bool WholeFileRun::Finish(const WholeFileParameters& P, bool Record) {
+bool WholeFileRun::Finish(const WholeFileParameters& P, bool Record, const std::function<void()>& FixHeader) {
   ReleaseInput();
   if (!output_) return false;
   if (failed_ || (inPlace_ && stop_)) {
     Abandon();
     return false;
   }
-  const int32_t written = output_->Written();
-  const bool published = output_->Publish();
-  output_.reset();
-  if (!published) {
-    stop_ = true;
-    return false;
-  }
-  Profile.NumberOfTraces = written;
+  Profile.NumberOfTraces = output_->Written();
   if (Record) AppendStepToHistory(P);
-  WriteParameterFile(false);
-  return true;
+  if (FixHeader) FixHeader();
+  const bool published = output_->PublishWithHeader();
+  output_.reset();
+  if (!published) stop_ = true;
+  return published;
 }
 
 void WholeFileRun::Abandon() {

@@ -8,6 +8,7 @@
 // it finishes; a record that cannot be written leaves any earlier output of
 // the name as it was.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,12 +104,13 @@ class WholeFileRun {
   // loop is to end.
   bool Progress(int32_t k, int32_t N, int32_t Interval = kTraceProgressInterval, const std::string& Text = {});
 
-  // Closes the files, publishes the output (after a Cancel: the traces
-  // written; when it is the input itself, only a finished run), sets
-  // NumberOfTraces to the traces written, records the step and writes the
-  // output header; without Record the step stays out of the history. False
-  // when nothing was published.
-  bool Finish(const WholeFileParameters& P, bool Record = true);
+  // Closes the files, sets NumberOfTraces to the traces written, records
+  // the step (not without Record), lets FixHeader set what follows from the
+  // output (its coordinates), and publishes the output with its header
+  // (after a Cancel: the traces written; when it is the input itself, only a
+  // finished run). False when nothing was published: an earlier output of
+  // the name is then as it was.
+  bool Finish(const WholeFileParameters& P, bool Record = true, const std::function<void()>& FixHeader = {});
   // Closes the files and drops the output: nothing is published.
   void Abandon();
 

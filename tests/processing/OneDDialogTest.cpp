@@ -458,10 +458,16 @@ TEST_F(OneDDialogTest, MouseReadOutsAndTheFrequencyClick) {
   ASSERT_LT(amplitude, 10);
   EXPECT_EQ(dialog_->ShowCoordinates->item(0)->text().toStdString(), FormatFixed(amplitude, 0, 5));
   EXPECT_EQ(dialog_->ShowCoordinates->item(1)->text().toStdString(), FormatFixed(time, 0, 5) + " ns");
+  // The spectrum runs down the image: the frequency first, with its unit,
+  // then the bare amplitude.
   dialog_->Image1MouseMove(3, 40, 20);
-  const double frequency = (40 - 5) * sc.XUnitsPerPixel[3];
-  ASSERT_LT(frequency, 10);
-  EXPECT_EQ(dialog_->ShowCoordinates->item(0)->text().toStdString(), FormatFixed(frequency, 0, 5) + " MHZ");
+  const double frequency = (20 - 5) * sc.YUnitsPerPixel[3];
+  const double level = (40 - 5) * sc.XUnitsPerPixel[3];
+  ASSERT_GT(frequency, 10);
+  ASSERT_LT(frequency, 100);
+  ASSERT_LT(level, 10);
+  EXPECT_EQ(dialog_->ShowCoordinates->item(0)->text().toStdString(), FormatFixed(frequency, 0, 3) + " MHZ");
+  EXPECT_EQ(dialog_->ShowCoordinates->item(1)->text().toStdString(), FormatFixed(level, 0, 5));
   dialog_->Image1MouseMove(6, 40, 20);
   EXPECT_EQ(dialog_->ShowCoordinates->item(1)->text().toStdString().substr(
                 dialog_->ShowCoordinates->item(1)->text().size() - 3),
@@ -473,7 +479,7 @@ TEST_F(OneDDialogTest, MouseReadOutsAndTheFrequencyClick) {
   EXPECT_EQ(CurrentStep.CurStepValue2, 0.0f);  // no row entered yet
   dialog_->Filter1EditEnter(2);
   dialog_->Image3MouseDown(40, 20);
-  EXPECT_FLOAT_EQ(CurrentStep.CurStepValue2, float(ExampleImageX(3, 40)));
+  EXPECT_FLOAT_EQ(CurrentStep.CurStepValue2, float(frequency));
   EXPECT_EQ(dialog_->FilterEdit[2]->text().toStdString(), FormatGeneral(CurrentStep.CurStepValue2, 7));
 }
 
