@@ -565,3 +565,38 @@ TEST_F(HeaderTablesInProgramTest, ProcessingLabelChangeLosesNoFile) {
     EXPECT_EQ(after.at("OTHER.09R"), before.at("OTHER.02R"));
   }
 }
+
+// An x/y table of the "WSKTRANS-GPS" kind without its elevation column,
+// chosen for the trace-header window's update: its traces get their
+// positions (height 0) and the traces between them are interpolated.
+TEST_F(HeaderTablesInProgramTest, GpsTableWithoutHeightsPlacesItsTraces) {
+  const fs::path line = WriteNanosecondLine("LINE", 30, 8, [](int, int) { return 0.0f; }, {}, EndsOnX);
+  Open(line);
+  const fs::path table = project_.root() / "ASCII" / "LINE.UT";
+  fs::create_directories(table.parent_path());
+  std::ofstream(table, std::ios::binary) << "12,1000.5,2000.25\r\n20,1010.0,2010.0\r\n";
+  chooser_->answers.push_back({table.string()});
+  Window().TraceHeaderMenu1->trigger();
+  ASSERT_TRUE(TraceHeaderFormExists());
+  TTraceHeaderForm& traces = TraceHeaderForm();
+  traces.TypeEdit->setCurrentText("WSKTRANS-GPS");
+  traces.ActualizeButton->click();
+  traces.close();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+
+  const std::vector<TTraceHeaderRecord> h = ptest::ReadOutput(line.string()).headers;
+  ASSERT_EQ(h.size(), 30u);
+  struct Place {
+    int trace;
+    double x, y;
+  };
+  for (const Place& p : {Place{12, 1000.5, 2000.25}, Place{16, 1005.25, 2005.125}, Place{20, 1010.0, 2010.0}}) {
+    SCOPED_TRACE(p.trace);
+    const TTraceHeaderRecord& r = h[size_t(p.trace - 1)];
+    EXPECT_NEAR(r.ReceiverX, p.x, 1e-6);
+    EXPECT_NEAR(r.ReceiverY, p.y, 1e-6);
+    EXPECT_NEAR(r.ShotX, p.x, 1e-6);
+    EXPECT_NEAR(r.ShotY, p.y, 1e-6);
+    EXPECT_EQ(r.ReceiverZ, 0);
+  }
+}
