@@ -904,7 +904,10 @@ void TCmpProcessingPanel::CMPVelocityAnalysisClick() {
     PutOriginalBack();
     MakeLineCurrent(1);
     bool error = true;
-    if (CMPConvertTextToInput()) {
+    // Without a sorting there are no ensembles, and the window would open empty.
+    if (SortKind() == TCmpSortKind::None) {
+      ShowErrorAbort("no sorting chosen - choose CMP, shot, receiver or offset first");
+    } else if (CMPConvertTextToInput()) {
       const CmpPanelState& c = CmpPanel;
       const bool fromList = CMPVelocityUseEnsembleList->isChecked();
       WriteVelocityAnalysisEnsembles(EnsembleKind(), Files.DataFileNames[1], c.EnsembleFirst, c.EnsembleLast,

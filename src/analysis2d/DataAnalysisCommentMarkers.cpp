@@ -383,9 +383,11 @@ void TDataAnalysis::CreateCommentMarkersClick() {
     return;
   }
   const bool fromFile = kind == TMarkerCreationKind::AsciiDistance || kind == TMarkerCreationKind::AsciiXY;
+  const bool fromChoice = fromFile || kind == TMarkerCreationKind::FileNames;
   // A marker file replaces the rows only once it is read (the reader empties
-  // them then); a cancelled or refused one leaves them.
-  if (!fromFile && !CreateCommentMarkersKeepExisting->isChecked()) CommentMarkers.Rows.clear();
+  // them then), chosen file names once they are chosen; a cancelled or
+  // refused choice leaves them.
+  if (!fromChoice && !CreateCommentMarkersKeepExisting->isChecked()) CommentMarkers.Rows.clear();
   const std::string primary = Files.DataFileNames[1];
   switch (kind) {
     case TMarkerCreationKind::AsciiDistance:
@@ -421,7 +423,9 @@ void TDataAnalysis::CreateCommentMarkersClick() {
       FileDialogRequest r;
       r.InitialFolder = Dirs.ProjectDirectory;
       const FileDialogResult chosen = ChooseFilesToOpen(r);
-      if (chosen.Accepted) CreateMarkersFromFileNames(chosen.Files);
+      if (!chosen.Accepted || chosen.Files.empty()) break;
+      if (!CreateCommentMarkersKeepExisting->isChecked()) CommentMarkers.Rows.clear();
+      CreateMarkersFromFileNames(chosen.Files);
       UpdateMarkersClick();
       CheckDoubleMarkers();
       break;

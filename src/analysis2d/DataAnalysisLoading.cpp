@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QToolButton>
+#include <string>
+#include <vector>
 
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
@@ -47,6 +49,67 @@ constexpr const char* kReceiverQuestionAgain =
 }
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
+  // The open dialog comes first: cancelled, it leaves the slots, the current
+  // profile and the window as they were.
+  std::vector<std::string> chosen;
+  if (OpensFiles(Sender) && !ChooseFilesToLoad(Sender, chosen)) return;
+  LoadChosenData(Sender, RecentFileName, chosen);
+}
+
+bool TDataAnalysis::OpensFiles(TAnalysisSender Sender) {
+  using S = TAnalysisSender;
+  switch (Sender) {
+    case S::rohdata1: case S::procdata1: case S::procdatafilter1:
+    case S::rohdata2: case S::procdata2: case S::procdatafilter2:
+    case S::rohdata14: case S::procdata14: case S::procdatafilter14:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The questions an open asks before its dialog (the name filter; for slot 1
+// the picks of the line it replaces), then the dialog. False when the user
+// keeps the picks or cancels the dialog.
+bool TDataAnalysis::ChooseFilesToLoad(TAnalysisSender Sender, std::vector<std::string>& Chosen) {
+  using S = TAnalysisSender;
+  const bool several = Sender == S::rohdata14 || Sender == S::procdata14 || Sender == S::procdatafilter14;
+  TOpenDialogChoice dialog;
+  if (Sender == S::rohdata1 || Sender == S::rohdata2 || Sender == S::rohdata14) {
+    dialog = OpenDialogChoice(TOpenKind::Raw, Dirs.ProjectDirectory, false, "");
+    if (several && GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)
+      dialog.Folder = Dirs.ImportDirectory;
+  } else if (Sender == S::procdatafilter1 || Sender == S::procdatafilter14) {
+    const bool ok = AskNameFilter(Files.DataFileMask);
+    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.DataFileMask);
+  } else if (Sender == S::procdatafilter2) {
+    // Slot 2 offers the first slot's filter until it has one of its own.
+    std::string mask = Files.SecondDataFileMask.empty() ? Files.DataFileMask : Files.SecondDataFileMask;
+    const bool ok = AskNameFilter(mask);
+    if (ok) Files.SecondDataFileMask = mask;
+    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.SecondDataFileMask);
+  } else {
+    dialog = OpenDialogChoice(TOpenKind::Processed, Dirs.ProjectDirectory, false, "");
+  }
+  if (Sender == S::rohdata1 || Sender == S::procdata1 || Sender == S::procdatafilter1) {
+    // The picks belong to the line being replaced.
+    AnalysisPicking& picking = CurrentAnalysisPicking();
+    if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
+        AskYesNo("do you wish to save the actual picks using the automatic filename?"))
+      picking.AutoSaveCurrentPicks();
+    if (!MayDiscardChangedPicks()) return false;
+  }
+  FileDialogRequest request;
+  request.InitialFolder = dialog.Folder;
+  request.Filter = dialog.Filter;
+  const FileDialogResult result = several ? ChooseFilesToOpen(request) : ChooseFileToOpen(request);
+  if (!result.Accepted || result.Files.empty()) return false;
+  Chosen = result.Files;
+  return true;
+}
+
+void TDataAnalysis::LoadChosenData(TAnalysisSender Sender, const std::string& RecentFileName,
+                                   const std::vector<std::string>& Chosen) {
   ClaimOwnValues();
   SetRotate90DegreeAllowed(true);
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
@@ -59,17 +122,17 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
     case TAnalysisSender::rohdata1:
     case TAnalysisSender::procdata1:
     case TAnalysisSender::procdatafilter1:
-      OpenOneFile(Sender, 1);
+      OpenOneFile(Sender, 1, Chosen.front());
       break;
     case TAnalysisSender::rohdata2:
     case TAnalysisSender::procdata2:
     case TAnalysisSender::procdatafilter2:
-      OpenOneFile(Sender, 2);
+      OpenOneFile(Sender, 2, Chosen.front());
       break;
     case TAnalysisSender::rohdata14:
     case TAnalysisSender::procdata14:
     case TAnalysisSender::procdatafilter14:
-      OpenOneToFour(Sender);
+      OpenOneToFour(Sender, Chosen);
       break;
     case TAnalysisSender::LineChoice:
       ShowLineChoiceLines();
@@ -171,7 +234,7 @@ void TDataAnalysis::OfferReceiverCoordinatesFromFileHeader(const char* Question)
     windows.CoordinatesFromFileHeader(Files.DataFileNames[1]);
 }
 
-void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
+void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot, const std::string& File) {
   using S = TAnalysisSender;
   LeaveThreeComponentView();
   Slots.ShownLineCount = 2;
@@ -185,29 +248,8 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
     default: break;
   }
   Image0->hide();
-
-  TOpenDialogChoice dialog;
-  if (Sender == S::rohdata1 || Sender == S::rohdata2) {
-    dialog = OpenDialogChoice(TOpenKind::Raw, Dirs.ProjectDirectory, false, "");
-  } else if (Sender == S::procdatafilter1) {
-    const bool ok = AskNameFilter(Files.DataFileMask);
-    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.DataFileMask);
-  } else if (Sender == S::procdatafilter2) {
-    if (Files.SecondDataFileMask.empty() && !Files.DataFileMask.empty()) Files.SecondDataFileMask = Files.DataFileMask;
-    const bool ok = AskNameFilter(Files.SecondDataFileMask);
-    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.SecondDataFileMask);
-  } else {
-    dialog = OpenDialogChoice(TOpenKind::Processed, Dirs.ProjectDirectory, false, "");
-  }
-
   if (Slot == 1) {
     LeaveGpsSynchronization();
-    // The picks belong to the line being replaced.
-    AnalysisPicking& picking = CurrentAnalysisPicking();
-    if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
-        AskYesNo("do you wish to save the actual picks using the automatic filename?"))
-      picking.AutoSaveCurrentPicks();
-    if (!MayDiscardChangedPicks()) return;
     Profile.NumberOfTraces = 0;
     Profile.NumberOfSamples = 0;
   }
@@ -220,18 +262,8 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
     CurrentAnalysisPicking().Clear(TPickListKind::Current);
     SetAdjustTraceGainMode(false);
   };
-  Files.DataFileNames[size_t(Slot)].clear();
-  FileDialogRequest request;
-  request.InitialFolder = dialog.Folder;
-  request.Filter = dialog.Filter;
-  const FileDialogResult chosen = ChooseFileToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) {
-    dropLinePicks();
-    return;
-  }
-
   std::string& name = Files.DataFileNames[size_t(Slot)];
-  name = chosen.Files.front();
+  name = File;
   shortFilesToldOf_.erase(name);
   const TChosenFileNames names = ChosenFileNames(name);
   Analysis.ScratchText1 = names.ScratchText1;
@@ -284,38 +316,27 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   if (Plot.PlotShowSecondLine) PlotLine(2, Files.DataFileNames[2], false, false, true, false);
 }
 
-void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
+void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender, const std::vector<std::string>& Chosen) {
   using S = TAnalysisSender;
   LeaveThreeComponentView();
   LeaveGpsSynchronization();
   SetRotate90DegreeAllowed(false);
   Plot.PlotRotated90 = false;
   Image0->hide();
-  TOpenDialogChoice dialog;
   if (Sender == S::rohdata14) {
-    dialog = OpenDialogChoice(TOpenKind::Raw, Dirs.ProjectDirectory, false, "");
-    if (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu) dialog.Folder = Dirs.ImportDirectory;
     SpeedButton24->setText("raw");
   } else if (Sender == S::procdatafilter14) {
-    const bool ok = AskNameFilter(Files.DataFileMask);
-    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.DataFileMask);
     SpeedButton8->setText("procf");
     Analysis.SecondFileMode = "secondprocf";
     Files.SecondDataFileMask = Files.DataFileMask;
   } else {
-    dialog = OpenDialogChoice(TOpenKind::Processed, Dirs.ProjectDirectory, false, "");
     SpeedButton8->setText("proc");
     Analysis.SecondFileMode = "secondproc";
   }
-  FileDialogRequest request;
-  request.InitialFolder = dialog.Folder;
-  request.Filter = dialog.Filter;
-  const FileDialogResult chosen = ChooseFilesToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
   ImageInfo[3]->show();
   ImageInfo[4]->show();
 
-  const std::vector<std::string> names = SortedFirstFour(chosen.Files);
+  const std::vector<std::string> names = SortedFirstFour(Chosen);
   const int n = int(names.size());
   if (n < 2) {
     Slots.ShownLineCount = 2;
@@ -487,7 +508,10 @@ void TDataAnalysis::SpeedButton8Click(TAnalysisSender Sender) {
     return;
   }
   if (GlobalSettings.CrossholeMode) {
-    LoadDataClick(TAnalysisSender::rohdata14);
+    // A cancelled choice changes neither the folders nor the split.
+    std::vector<std::string> chosen;
+    if (!ChooseFilesToLoad(TAnalysisSender::rohdata14, chosen)) return;
+    LoadChosenData(TAnalysisSender::rohdata14, std::string(), chosen);
     import1->setText("load");
     if (!GlobalSettings.CrossholeFromModuleMenu && !Files.DataFileNames[1].empty()) {
       ExtractFilePathPart(Files.DataFileNames[1], false, Dirs.ImportDirectory);

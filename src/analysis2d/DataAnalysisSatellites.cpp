@@ -228,6 +228,9 @@ void TAnalysisSatellites::CloseCameraView() {
 void TAnalysisSatellites::viewcameraimages1Click(QAction* Sender) {
   // The action has toggled its own tick.
   QAction* other = Sender == viewcameramarker1 ? viewcameratracenumber1 : viewcameramarker1;
+  // What a cancelled choice gives back: the pictures shown before.
+  const bool otherShown = other->isChecked();
+  const int32_t traceShown = CameraPictureTrace;
   if (Sender->isChecked()) other->setChecked(false);
   CameraPictureTrace = 0;
   if (!viewcameramarker1->isChecked() && !viewcameratracenumber1->isChecked()) {
@@ -243,7 +246,13 @@ void TAnalysisSatellites::viewcameraimages1Click(QAction* Sender) {
   const bool marker = Sender == viewcameramarker1;
   const FileDialogResult r = marker ? ChooseFileToOpen(q) : ChooseFilesToOpen(q);
   if (!r.Accepted || r.Files.empty()) {
-    CloseCameraView();
+    if (!otherShown) {
+      CloseCameraView();
+      return;
+    }
+    Sender->setChecked(false);
+    other->setChecked(true);
+    CameraPictureTrace = traceShown;
     return;
   }
   cameraFiles_ = r.Files;

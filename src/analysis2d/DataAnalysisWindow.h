@@ -677,14 +677,18 @@ class TDataAnalysis : public QWidget {
   bool CopyOwnFileIntoProject(const std::string& File);
   void ImportQuickOpenFile(const std::string& File, int32_t Code, const char* Format, const std::string& Name);
   // DataAnalysisLoading.cpp
-  void OpenOneFile(TAnalysisSender Sender, int Slot);
+  static bool OpensFiles(TAnalysisSender Sender);
+  bool ChooseFilesToLoad(TAnalysisSender Sender, std::vector<std::string>& Chosen);
+  void LoadChosenData(TAnalysisSender Sender, const std::string& RecentFileName,
+                      const std::vector<std::string>& Chosen);
+  void OpenOneFile(TAnalysisSender Sender, int Slot, const std::string& File);
   void SetRotate90DegreeAllowed(bool Allowed);
   void LeaveThreeComponentView();
   void LeaveGpsSynchronization();
   bool GpsPortActive() const;
   void RefreshProfileLineView();
   void OfferReceiverCoordinatesFromFileHeader(const char* Question);
-  void OpenOneToFour(TAnalysisSender Sender);
+  void OpenOneToFour(TAnalysisSender Sender, const std::vector<std::string>& Chosen);
   void ShowLineChoiceLines();
   void ShowSlotOneAlone();
   void ReopenRecentFile(const std::string& FileName);

@@ -70,11 +70,8 @@ void AddLayerShowViewButtons(TDataAnalysis& Window, QWidget* Panel, QBoxLayout* 
   QToolButton* four = data_analysis::AddToolButton(
       Panel, Row, "Load1To4LayerShows", "view 1.-4.",
       "allows to view up to 4 different layershows within different windows", true);
-  // At most one of the two is down; both may be up.
-  for (QToolButton* b : {second, four})
-    QObject::connect(b, &QToolButton::clicked, Panel, [second, four, b] {
-      if (b->isChecked()) (b == second ? four : second)->setChecked(false);
-    });
+  // At most one of the two is down; both may be up. The one pressed releases
+  // the other once its files are chosen.
   QObject::connect(four, &QToolButton::clicked, Panel, [w] { Load1To4LayerShowsClick(*w, true); });
   QObject::connect(second, &QToolButton::clicked, Panel, [w] { LoadSecLineAndLayerShowClick(*w); });
 }
@@ -95,7 +92,13 @@ void Load1To4LayerShowsClick(TDataAnalysis& w, bool Clicked) {
     r.InitialFolder = LineDataFolder();
     r.Filter = "layer show (*.LAY)|*.LAY";
     const FileDialogResult chosen = ChooseFilesToOpen(r);
-    viewedShows = chosen.Accepted ? chosen.Files : std::vector<std::string>{};
+    // Cancelled, the window goes on showing what it showed.
+    if (!chosen.Accepted || chosen.Files.empty()) {
+      button->setChecked(false);
+      return;
+    }
+    if (QToolButton* second = ViewButton(w, "LoadSecLineAndLayerShow")) second->setChecked(false);
+    viewedShows = chosen.Files;
     std::sort(viewedShows.begin(), viewedShows.end());
     if (viewedShows.size() > size_t(kMaxViewedShows)) viewedShows.resize(kMaxViewedShows);
   }
@@ -168,37 +171,37 @@ void LoadSecLineAndLayerShowClick(TDataAnalysis& w) {
     w.Reset1Click(TAnalysisSender::None);
     return;
   }
-  // The layer show is drawn against an upright time axis.
-  Plot.PlotRotated90 = false;
-  if (w.Image0) w.Image0->hide();
+  // Both files are chosen before anything changes: a cancelled choice leaves
+  // the slots and the window as they were.
   FileDialogRequest profile;
   profile.InitialFolder = Dirs.ProjectDirectory;
   profile.Filter = "vorlenw data(*.??t)|*.??t";
   const FileDialogResult line = ChooseFileToOpen(profile);
-  if (!line.Accepted || line.Files.empty()) return;
-  Slots.ShownLineCount = 3;
+  FileDialogResult second;
+  if (line.Accepted && !line.Files.empty()) {
+    FileDialogRequest show;
+    show.InitialFolder = LineDataFolder();
+    show.Filter = "layer show (*.LAY)|*.LAY";
+    second = ChooseFileToOpen(show);
+  }
+  if (!second.Accepted || second.Files.empty()) {
+    button->setChecked(false);
+    return;
+  }
+  if (QToolButton* four = ViewButton(w, "Load1To4LayerShows")) four->setChecked(false);
+  // The layer show is drawn against an upright time axis.
+  Plot.PlotRotated90 = false;
+  if (w.Image0) w.Image0->hide();
   Files.DataFileNames[2].clear();
   Files.DataFileNames[4].clear();
   Files.DataFileNames[3] = line.Files.front();
   if (w.ImageInfo1->isChecked()) w.ImageInfo[3]->show();
   ReadHeaderOfLineSlot(3);
-  FileDialogRequest show;
-  show.InitialFolder = LineDataFolder();
-  show.Filter = "layer show (*.LAY)|*.LAY";
-  const FileDialogResult second = ChooseFileToOpen(show);
-  if (second.Accepted && !second.Files.empty()) {
-    LayerShow.SecondLayerShowFileName = second.Files.front();
-    Slots.ShownLineCount = 4;
-    Plot.PlotShowSecondLine = true;
-    if (w.ImageInfo1->isChecked()) w.ImageInfo[4]->show();
-  } else {
-    Slots.ShownLineCount = 2;
-    button->setChecked(false);
-  }
-  if (!Plot.SplitVertical && !Plot.SplitHorizontal && Slots.ShownLineCount > 2) {
-    Plot.SplitVertical = true;
-    Plot.PlotShowSecondLine = true;
-  }
+  LayerShow.SecondLayerShowFileName = second.Files.front();
+  Slots.ShownLineCount = 4;
+  Plot.PlotShowSecondLine = true;
+  if (w.ImageInfo1->isChecked()) w.ImageInfo[4]->show();
+  if (!Plot.SplitVertical && !Plot.SplitHorizontal) Plot.SplitVertical = true;
   w.Reset1Click(TAnalysisSender::None);
 }
 

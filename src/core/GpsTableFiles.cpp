@@ -17,18 +17,17 @@ constexpr size_t kMaxMarkedTraces = 65000;
 
 bool IsNumberChar(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
-// Reads the numbers of one line; a number that does not convert marks the line.
+// The numbers of a line. A field that does not convert (or is missing) reads
+// as 0 and the line is still used: a table without its elevation column
+// places the traces all the same.
 struct LineNumbers {
-  bool error = false;
   double Real(std::string_view text) {
     double v = 0;
-    if (!ParsePointNumber(text, v)) error = true;
-    return v;
+    return ParsePointNumber(text, v) ? v : 0.0;
   }
   int32_t Whole(std::string_view text) {
     int32_t v = 0;
-    if (!ParseWholeNumber(text, v)) error = true;
-    return v;
+    return ParseWholeNumber(text, v) ? v : 0;
   }
   // A coordinate with one trailing letter (a hemisphere) behind the digits.
   double Coordinate(std::string_view text) {
@@ -133,13 +132,13 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
         distance = numbers.Real(FieldAt(fields, 6));
         break;
       case kGpsTableNwi: ReadNwiPair(line, fields, numbers, first, second); break;
-      default: numbers.error = true; break;
+      default: break;
     }
     double x = first, y = second;
     if (LatitudeToY) std::swap(x, y);
     n -= TraceDelay;
     const bool repeated = counter > 1 && x == previousX && y == previousY && elevation == previousZ;
-    if (numbers.error || repeated || (x == 0 && y == 0)) n = 0;
+    if (repeated || (x == 0 && y == 0)) n = 0;
     if (tables.Holds(n)) {
       const size_t k = size_t(n);
       tables.Distance[k] = TableType == kGpsTableMarker ? distance : 0.0;

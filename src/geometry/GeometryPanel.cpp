@@ -590,14 +590,20 @@ void ShowTraceCoordinateResult(GeometryPanelModel& m) {
 
 void ChooseProjectProcessing(GeometryPanelModel& m, bool Checked) {
   GeometryPanelState& g = GeometryPanel;
-  m.ProjectProcessing = Checked;
   if (Checked) {
     FileDialogRequest request;
     request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
     request.DefaultExt = "PAR";
     const FileDialogResult chosen = ChooseFileToOpen(request);
-    g.ProjectProcessingFileName = chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
+    // Cancelled, the box goes off again and the line stays as it is shown.
+    if (!chosen.Accepted || chosen.Files.empty()) {
+      m.ProjectProcessing = false;
+      return;
+    }
+    m.ProjectProcessing = true;
+    g.ProjectProcessingFileName = chosen.Files.front();
   } else {
+    m.ProjectProcessing = false;
     g.ProjectProcessingFileName.clear();
   }
   Files.DataFileNames[1] = Files.NewProcessedDataFileName;

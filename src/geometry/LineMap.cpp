@@ -32,6 +32,9 @@
 
 namespace {
 
+// How far from a line of one point a click on the map may lie and still hit it.
+constexpr double kPointClickPixels = 5;
+
 int32_t roundHalfEven(double v) { return int32_t(std::nearbyint(v)); }
 
 char upperFirst(const std::string& s) {
@@ -470,7 +473,17 @@ void ApplyDistortionFree(LineChoiceState& S) {
 
 float LineClickDistance(const LineChoiceState& S, int32_t P, double X, double Y) {
   const auto& g = S.Lines[size_t(P - 1)].Geometry;
-  if (S.UseTraceHeaderCoordinates) return float(DistancePointToLine(g[0], g[1], g[2], g[3], X, Y));
+  if (S.UseTraceHeaderCoordinates) {
+    if (g[0] != g[1] || g[2] != g[3]) return float(DistancePointToLine(g[0], g[1], g[2], g[3], X, Y));
+    // A line of one point (every trace at 0, 0 in a recording without GPS)
+    // has no direction to measure from: only a click near that point hits
+    // it, measured as the lines are, by half the distance.
+    const double dx = X - g[0], dy = Y - g[2];
+    const double columns = S.MapXScale > 0 ? dx / S.MapXScale : (dx == 0 ? 0 : 1e20);
+    const double rows = S.MapYScale > 0 ? dy / S.MapYScale : (dy == 0 ? 0 : 1e20);
+    if (std::hypot(columns, rows) > kPointClickPixels) return 1e20f;
+    return float(0.5 * std::hypot(dx, dy));
+  }
   const float x1 = float(g[0]), x2 = float(g[1]), y1 = float(g[2]), y2 = float(g[3]);
   const float x = float(X), y = float(Y);
   const float L = std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));

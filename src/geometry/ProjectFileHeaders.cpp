@@ -246,7 +246,7 @@ void BuildHeaderTable(ProjectHeaderTableModel& m) {
 }
 
 void ChooseHeaderTableProfiles(ProjectHeaderTableModel& m) {
-  std::string& mask = Files.DataFileMask;
+  std::string mask = Files.DataFileMask;
   FileDialogRequest request;
   if (m.Filepath == "rawdata") {
     std::string ext;
@@ -259,22 +259,21 @@ void ChooseHeaderTableProfiles(ProjectHeaderTableModel& m) {
     request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
     request.Filter = "procdata - filter |" + mask;
   }
-  Import.FileNameListCount = 0;
+  // Cancelled, the table keeps its profiles and the mask stays.
   const FileDialogResult chosen = ChooseFilesToOpen(request);
-  std::vector<std::string> files = chosen.Accepted ? chosen.Files : std::vector<std::string>{};
-  if (!files.empty()) {
-    std::vector<std::string> names;
-    for (const std::string& f : files) names.push_back(UpperLeaf(f));
-    std::sort(names.begin(), names.end());
-    if (names.size() > size_t(kFileNameListCapacity)) {
-      ShowErrorAbort(kTooManyFiles);
-      names.resize(size_t(kFileNameListCapacity));
-    }
-    for (size_t i = 0; i < names.size(); ++i) Import.FileNameList[i + 1] = names[i];
-    Import.FileNameListCount = int32_t(names.size());
-    ExtractFilePathPart(files.front(), false, Dirs.ProcDataDirectory);
-    Dirs.ProcDataDirectory += "/";
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  Files.DataFileMask = mask;
+  std::vector<std::string> names;
+  for (const std::string& f : chosen.Files) names.push_back(UpperLeaf(f));
+  std::sort(names.begin(), names.end());
+  if (names.size() > size_t(kFileNameListCapacity)) {
+    ShowErrorAbort(kTooManyFiles);
+    names.resize(size_t(kFileNameListCapacity));
   }
+  for (size_t i = 0; i < names.size(); ++i) Import.FileNameList[i + 1] = names[i];
+  Import.FileNameListCount = int32_t(names.size());
+  ExtractFilePathPart(chosen.Files.front(), false, Dirs.ProcDataDirectory);
+  Dirs.ProcDataDirectory += "/";
   BuildHeaderTable(m);
 }
 

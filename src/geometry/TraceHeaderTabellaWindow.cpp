@@ -14,11 +14,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -708,9 +710,19 @@ void TTraceHeaderTabellaForm::CheckRecCoordinatesClick() {
   CheckListBox->clear();
   CheckListBox->addItem(QString("%1 wrong coordinates found for tracenumber: ").arg(check.Flagged.size()));
   for (int32_t r : check.Flagged) CheckListBox->addItem(QString::number(r));
-  CheckListBox->setGeometry(width() / 16, height() / 16, width() / 2, height() / 2);
+  // Over the table (which the window's scroll area lays on top of its other
+  // children) and wide enough for its first line, so that the rows are read
+  // before the question about them.
+  const int lineWidth = CheckListBox->sizeHintForColumn(0) + 2 * CheckListBox->frameWidth() +
+                        CheckListBox->verticalScrollBar()->sizeHint().width();
+  const int listWidth = std::min(std::max(width() / 2, lineWidth), width() - width() / 8);
+  CheckListBox->setGeometry(width() / 16, height() / 16, listWidth, height() / 2);
+  CheckListClose->adjustSize();
+  CheckListClose->move(CheckListBox->x(), CheckListBox->geometry().bottom() + 1);
   CheckListBox->show();
   CheckListClose->show();
+  CheckListBox->raise();
+  CheckListClose->raise();
   if (check.MultiRow) {
     if (AskYesNo("do you wish to interpolate and save the found coordinates")) {
       // Interpolated here rather than zeroed and left to the file

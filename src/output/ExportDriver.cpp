@@ -78,17 +78,20 @@ std::string UpperBaseName(const std::string& path) {
 std::vector<std::string> ChooseProfiles(bool single) {
   const ExportDialogOptions& o = ExportSettings.Options;
   FileDialogRequest request;
+  std::string mask;
   if (o.Filepath == 0) {
     request.InitialFolder = Dirs.ProjectDirectory + "/ROHDATA";
     request.Filter = "rohdata(*.dat)|*.dat";
   } else {
-    std::string& mask = Files.DataFileMask;
+    mask = Files.DataFileMask;
     if (mask.empty() || std::tolower(static_cast<unsigned char>(mask.back())) != 't') mask = "*.??t";
     request.InitialFolder = Dirs.ProjectDirectory + "/PROCDATA";
     request.Filter = "procdata - filter |" + mask;
   }
   const FileDialogResult chosen = single ? ChooseFileToOpen(request) : ChooseFilesToOpen(request);
   if (!chosen.Accepted) return {};
+  // The mask the dialog offered becomes the program's with a choice, not on a cancel.
+  if (!mask.empty()) Files.DataFileMask = mask;
   return chosen.Files;
 }
 

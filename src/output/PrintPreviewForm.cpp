@@ -554,7 +554,12 @@ void TPrintPreviewForm::BoxPCXFileBoxClick() {
     request.InitialFolder = Dirs.ProjectDirectory;
     request.Filter = kPictureOpenFilter;
     const FileDialogResult chosen = ChooseFileToOpen(request);
-    if (chosen.Accepted && !chosen.Files.empty()) TextEdit[5]->setText(QString::fromStdString(chosen.Files.front()));
+    // Cancelled, the box holds no picture: it stays as it was.
+    if (!chosen.Accepted || chosen.Files.empty()) {
+      BoxPCXFileBox->setChecked(false);
+      return;
+    }
+    TextEdit[5]->setText(QString::fromStdString(chosen.Files.front()));
   } else {
     TextEdit[5]->clear();
   }

@@ -75,16 +75,19 @@ int32_t FlowCount() {
 FileDialogResult ChooseDataFiles(SequenceStartHost& Host) {
   FileDialogRequest request;
   request.Title = "choose the datafiles to be processed";
+  std::string mask;
   if (Host.RawDataPath()) {
     request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
     request.Filter = "rohdata(*.dat)|*.dat|ASCII-table|*.*";
   } else {
     request.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
-    std::string& mask = Files.DataFileMask;
+    mask = Files.DataFileMask;
     if (mask.empty() || mask.back() != 't') mask = "*.??t";
     request.Filter = "procdata - filter |" + mask + "|ASCII-table|*.*";
   }
   FileDialogResult chosen = ChooseFilesToOpen(request);
+  // The mask the dialog offered becomes the program's with a choice, not on a cancel.
+  if (chosen.Accepted && !mask.empty()) Files.DataFileMask = mask;
   if (chosen.Accepted && chosen.FilterIndex == 2) {
     // The folder of the list is the data folder of the names in it.
     std::string folder = request.InitialFolder;

@@ -722,7 +722,7 @@ void TTraceInterpolationProcessing::LoadSecondLineClick() {
     return;
   }
   request.Title = "single file choice";
-  Files.SecondDataFileName.clear();
+  // Cancelled, the second file named in the dialog stays.
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   Files.SecondDataFileName = chosen.Files.front();

@@ -584,6 +584,9 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
   const bool ascii = Kind == kLoad ? (g_lastFilterIndex >= 2 && g_lastFilterIndex <= 5)
                                    : (g_lastFilterIndex == 2 || g_lastFilterIndex == 3);
   request.InitialFolder = Dirs.ProjectDirectory + (ascii ? "/ASCII/" : "/LINEDATA/");
+  // Cancelled, the travel times and their units stay as they were.
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
   // What a load of files that are all refused gives back.
   const std::string timeBefore = Profile.TimeDimension, distanceBefore = Profile.DistanceDimension;
   const TPickList setBefore = set;
@@ -598,8 +601,6 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
     set.Picks.clear();
     count = 0;
   }
-  const FileDialogResult chosen = ChooseFilesToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
   g_lastFilterIndex = chosen.FilterIndex;
   const int format = chosen.FilterIndex;
   if (Kind == kLoad) QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -497,10 +497,8 @@ void TTravelTimeAnalysisForm::Image1DblClick() {
     request.InitialFolder = search.Folder;
     request.Filter = raw ? "rohdata(*.dat)|*.dat" : "procdata - filter |" + Text(SeisFileFilter);
     const FileDialogResult chosen = ChooseFileToOpen(request);
-    if (!chosen.Accepted || chosen.Files.empty()) {
-      Files.DataFileNames[kShotRecordSlot].clear();
-      return;
-    }
+    // Cancelled, the shot record shown before stays.
+    if (!chosen.Accepted || chosen.Files.empty()) return;
     name = chosen.Files.front();
   }
   Files.DataFileNames[kShotRecordSlot] = name;
@@ -603,10 +601,10 @@ void TTravelTimeAnalysisForm::ExtractFrom3DDataLoadClick() {
   FileDialogRequest request;
   request.InitialFolder = Dirs.ProjectDirectory + "/ASCII/";
   request.Filter = "Tomo-3D-coordinates (*.*)|*.*";
-  Profile.TimeDimension = "ms";
-  Profile.DistanceDimension = GlobalSettings.ModDefDistDimChoice;
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
+  Profile.TimeDimension = "ms";
+  Profile.DistanceDimension = GlobalSettings.ModDefDistDimChoice;
   std::vector<TExtractRow> rows;
   if (!ReadThreeDPickFile(chosen.Files.front(), rows)) return;
   InitExtractGrid();

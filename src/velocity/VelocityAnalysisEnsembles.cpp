@@ -140,6 +140,12 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
   std::vector<int32_t> chosen;
   for (int32_t e = FirstEnsemble; e <= LastEnsemble; e += Step)
     if (!FromEnsembleList || Ticked[size_t(e - 1)]) chosen.push_back(e);
+  // Nothing to write: the analysis window would open without a gather.
+  if (chosen.empty()) {
+    ShowErrorAbort("no ensembles choosen");
+    Error = true;
+    return;
+  }
 
   ProfileState& p = Profile;
   int32_t recordSize = 0;

@@ -806,17 +806,15 @@ void TVorNmoForm::WriteNmoSettings() {
 // ---------------------------------------------------------------- loading
 
 void TVorNmoForm::LoadDataClick(QAction* Sender) {
+  // A cancelled choice leaves the gather, the picks and the views as they were.
   if (Sender == loadtraveltimes1) {
+    std::string file;
+    int32_t filter = 1;
+    if (!ChoosePickFile(file, filter)) return;
     Files.DataFileNames[kGatherSlot].clear();
     for (QAction* a : {NMOcorrectedfile1, StackTrace, stacktracesAdjacentCMPS}) a->setChecked(false);
     TravelTimePicks.clear();
     VSPDirectInversion->setEnabled(false);
-    std::string file;
-    int32_t filter = 1;
-    if (!ChoosePickFile(file, filter)) {
-      RedrawAnalysis(false);
-      return;
-    }
     LoadTravelTimesFile(file, filter);
     return;
   }
@@ -836,7 +834,6 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
       r.Filter = "procdata - filter |" + mask;
     }
   }
-  Files.DataFileNames[second ? 9 : kGatherSlot].clear();
   const FileDialogResult chosen = ChooseFileToOpen(r);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   if (second) {

@@ -302,9 +302,9 @@ void TVorNmoForm::loadmodel1Click() {
   r.Filter = "1D-model(*.vel)|*.vel";
   r.FileName = VelocityModels.Vel1DFileName;
   const FileDialogResult chosen = ChooseFileToOpen(r);
-  // A file that is no model leaves the model and its name as they were.
-  if (chosen.Accepted && !chosen.Files.empty() && !CheckVelocityFile1D(chosen.Files[0])) return;
-  if (chosen.Accepted && !chosen.Files.empty()) VelocityModels.Vel1DFileName = chosen.Files[0];
+  // Cancelled, or a file that is no model: the model shown and its name stay.
+  if (!chosen.Accepted || chosen.Files.empty() || !CheckVelocityFile1D(chosen.Files[0])) return;
+  VelocityModels.Vel1DFileName = chosen.Files[0];
   LoadVelocityModel(true);
   RedrawAnalysis(true);
 }
@@ -336,9 +336,14 @@ void TVorNmoForm::showsecondmodel1Click() {
     r.InitialFolder = ProjectPath("rohdata", "");
     r.Filter = "1D-model(*.vel)|*.vel";
     const FileDialogResult chosen = ChooseFileToOpen(r);
-    SecondModelFile = chosen.Accepted && !chosen.Files.empty() ? chosen.Files[0] : std::string();
+    // Cancelled, nothing is shown: the item goes off again.
+    if (!chosen.Accepted || chosen.Files.empty()) {
+      showsecondmodel1->setChecked(false);
+      return;
+    }
+    SecondModelFile = chosen.Files[0];
     // Refused once here, not at every drawing of the model.
-    if (!SecondModelFile.empty() && !CheckVelocityFile1D(SecondModelFile)) {
+    if (!CheckVelocityFile1D(SecondModelFile)) {
       SecondModelFile.clear();
       showsecondmodel1->setChecked(false);
     }

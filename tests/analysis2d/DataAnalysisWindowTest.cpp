@@ -115,11 +115,13 @@ TEST_F(DataAnalysisWindowTest, ShortTraceFileShowsItsTracesAndIsToldOfOncePerOpe
   }
 }
 
-TEST_F(DataAnalysisWindowTest, CancelledDialogLeavesNoPrimaryLine) {
-  Files.DataFileNames[1] = Raw("OLD").string();
+// A cancelled open leaves the primary line; without one, "next" does nothing.
+TEST_F(DataAnalysisWindowTest, CancelledDialogLeavesThePrimaryLine) {
+  const std::string old = Raw("OLD").string();
+  Files.DataFileNames[1] = old;
   window_->LoadDataClick(TAnalysisSender::rohdata1);
-  EXPECT_TRUE(Files.DataFileNames[1].empty());
-  EXPECT_EQ(Profile.NumberOfTraces, 0);
+  EXPECT_EQ(Files.DataFileNames[1], old);
+  Files.DataFileNames[1].clear();
   window_->SpeedButton18Click(TAnalysisSender::SpeedButton18);
   EXPECT_TRUE(Files.DataFileNames[1].empty());
   EXPECT_TRUE(prompter_->shown.empty());

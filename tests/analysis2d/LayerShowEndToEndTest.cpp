@@ -476,7 +476,7 @@ TEST_F(LayerShowViewsTest, OneShowIsDrawnIntoImageTwoAndImageOne) {
 }
 
 // "2. line/lay": a second profile in slot 3 with its own show in image 4;
-// without a show the button comes up and two lines are laid out again.
+// without a line or a show the button comes up and nothing changes.
 TEST_F(LayerShowViewsTest, SecondProfileWithItsLayerShow) {
   const fs::path lineData = Prepare();
   const fs::path other = WriteProfile(fixture_.rawData() / "OTHER.DAT", 10, 100, [](int, int) { return 0.0f; });
@@ -495,18 +495,28 @@ TEST_F(LayerShowViewsTest, SecondProfileWithItsLayerShow) {
   EXPECT_TRUE(Plot.SplitVertical);
   EXPECT_TRUE(window_->Image[4]->isVisible());
   EXPECT_TRUE(Repainted(window_->Image[4]->Picture));
-  // The two views exclude each other.
-  Button("Load1To4LayerShows")->click();
+  // The two views exclude each other, once the other's shows are chosen.
+  QToolButton* four = Button("Load1To4LayerShows");
+  four->click();
+  EXPECT_FALSE(four->isChecked()) << "nothing chosen";
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 4);
+  Choose({lineData / "A.LAY"});
+  four->click();
+  EXPECT_TRUE(four->isChecked());
   EXPECT_FALSE(second->isChecked());
-  Button("Load1To4LayerShows")->click();
+  four->click();
 
+  // Without a line or without its show the button comes up and the slots stay.
+  const std::string slot2 = Files.DataFileNames[2], slot3 = Files.DataFileNames[3];
   second->click();
-  ASSERT_TRUE(second->isChecked());
+  EXPECT_FALSE(second->isChecked());
   Choose({other});  // and no layer show
-  second->click();
   second->click();
   EXPECT_FALSE(second->isChecked());
   EXPECT_EQ(Slots.ShownLineCount, 2);
+  EXPECT_EQ(Files.DataFileNames[2], slot2);
+  EXPECT_EQ(Files.DataFileNames[3], slot3);
 }
 
 }  // namespace

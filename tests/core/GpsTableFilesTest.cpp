@@ -49,9 +49,11 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
   std::vector<int> marks(45, 0);
   marks[4] = marks[16] = marks[39] = 3;
   const Case cases[] = {
-      {"WSKTRANS: a repeated position and (0, 0) are not used", kGpsTableWsktrans,
-       "12 100 200 5\n13 100 200 5\n\n14 0 0 9\n15 1 2 3\n16 abc 2 3\n17 1 2 x\n", 0, false, false,
-       {{12, 100, 200, 5, 0, 101}, {15, 1, 2, 3, 0, 101}}},
+      {"WSKTRANS: a repeated position and (0, 0) are not used; a field that does not convert reads 0",
+       kGpsTableWsktrans, "12 100 200 5\n13 100 200 5\n\n14 0 0 9\n15 1 2 3\n16 abc 2 3\n17 1 2 x\n18 4 5\n",
+       0, false, false,
+       {{12, 100, 200, 5, 0, 101}, {15, 1, 2, 3, 0, 101}, {16, 0, 2, 3, 0, 101}, {17, 1, 2, 0, 0, 101},
+        {18, 4, 5, 0, 0, 101}}},
       {"WSKTRANS three traces earlier, latitude in y", kGpsTableWsktrans, "12 100 200 5\n2 1 1 1\n", 3, true, false,
        {{9, 200, 100, 5, 0, 101}}},
       {"CSV in degrees and minutes", kGpsTableCsv, "lat,lon,ele,trace\n5230.5,01325.25,40.5,3\n", 0, false, false,
@@ -61,8 +63,9 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
       {"UTSI with letters attached and separate", kGpsTableUtsi,
        "5 d t 7530.5S N 3559.0W 100.0M\n6,d,t,75.5,S,35.9,E,10\n7 d t -1.5 2.5 3.5\n", 0, false, false,
        {{5, 7530.5, 3559.0, 100, 0, 101}, {6, -75.5, 35.9, 10, 0, 101}, {7, -1.5, 2.5, 3.5, 0, 101}}},
-      {"marker indexes", kGpsTableMarker, "skipped\nskipped\n2 1.0 2.0 a b 33.5\n4 3 4 a b 7\n9 5 6\n", 0, false,
-       false, {{4, 3, 4, -7, 7, 0}, {17, 1, 2, -7, 33.5, 0}}},
+      {"marker indexes; a missing distance reads 0", kGpsTableMarker,
+       "skipped\nskipped\n2 1.0 2.0 a b 33.5\n4 3 4 a b 7\n9 5 6\n", 0, false, false,
+       {{4, 3, 4, -7, 7, 0}, {9, 5, 6, -7, 0, 0}, {17, 1, 2, -7, 33.5, 0}}},
       {"NWI bracketed pair", kGpsTableNwi, "8 a b c <01325.25><5230.5> tail\n9 a b c <01325.25> <5231.5>\n", 0,
        false, false, {{8, lat, lon, 0, 0, 101}, {9, 52 + 31.5 / 60, lon, 0, 0, 101}}},
   };

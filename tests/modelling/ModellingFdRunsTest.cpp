@@ -621,14 +621,13 @@ TEST_F(ModellingFdRunsTest, MixMenuLaysTheLowestLayerOverTheChosenRaster) {
   QAction* mix = form->mixrasterfilewithwithlayerbgoundary1;
   form->TwoDRasterFileEdit->setText("MIX");
 
-  // Cancelling the dialog leaves the item ticked; the next click unticks it without mixing.
+  // Cancelling the dialog leaves the item as it was, nothing mixed.
   mix->trigger();
   ASSERT_FALSE(chooser_->asked.empty());
   EXPECT_EQ(chooser_->asked.back().request.Filter,
             "rasterfiles(*.fdp)|*.fdp|vorlen-files(*.??t)|*.??t|confidence-files(*.con)|*.con");
-  EXPECT_TRUE(mix->isChecked());
-  mix->trigger();
   EXPECT_FALSE(mix->isChecked());
+  EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
   EXPECT_FALSE(fs::exists(project_.rawData() / "MIX.DAT"));
 
   // A raster one column wider than the model: the x message, nothing mixed.

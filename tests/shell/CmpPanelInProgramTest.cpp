@@ -176,6 +176,49 @@ TEST_F(CmpPanelInProgramTest, StepsNarrowAtTheEndsAndTheVelocityWindowOpens) {
   EXPECT_TRUE(main.CMPvelocityanalysis1->isEnabled());
 }
 
+// "velocity analysis" before a sorting is chosen, or over a range without
+// ensembles, says what is missing instead of opening the velocity window
+// empty; chosen "CMP" opens the window on the first gather of the range.
+TEST_F(CmpPanelInProgramTest, VelocityAnalysisSaysWhatIsMissing) {
+  TCmpProcessingPanel& panel = CmpMode(WriteSurvey());
+  auto& main = program_->MainWindow();
+  const auto refused = [&](const std::string& Message) {
+    prompter_->clear();
+    prompter_->inputs.push_back("1");  // trace increment of the ensemble files
+    panel.CMPVelocityAnalysis->click();
+    EXPECT_FALSE(panel.CMPVelocityAnalysis->isChecked());
+    EXPECT_FALSE(VorNmoForm() && VorNmoForm()->isVisible());
+    EXPECT_TRUE(main.CMPvelocityanalysis1->isEnabled());
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].kind, PromptKind::Error);
+    EXPECT_EQ(prompter_->shown[0].text, Message);
+    EXPECT_TRUE(prompter_->inputsAsked.empty()) << "asked for the trace increment of no ensemble";
+  };
+  {
+    SCOPED_TRACE("no sorting");
+    refused("no sorting chosen - choose CMP, shot, receiver or offset first");
+  }
+  panel.CMPSortingGroup->Item(0)->click();
+  {
+    SCOPED_TRACE("an empty range");
+    panel.MinEnsembleEdit->setText("5");
+    panel.MaxEnsembleEdit->setText("4");
+    refused("no ensembles choosen");
+  }
+  panel.MinEnsembleEdit->setText("3");
+  panel.MaxEnsembleEdit->setText("6");
+  prompter_->clear();
+  prompter_->inputs.push_back("1");
+  panel.CMPVelocityAnalysis->click();
+  ASSERT_TRUE(panel.CMPVelocityAnalysis->isChecked());
+  QPointer<TVorNmoForm> velocity = VorNmoForm();
+  ASSERT_TRUE(velocity);
+  EXPECT_TRUE(velocity->isVisible());
+  EXPECT_TRUE(velocity->NextCMP->isEnabled());
+  EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[8])).filename(), "CMP_0003.DAT");
+  velocity->close();
+}
+
 // The stack of a line that runs obliquely gets its distances measured
 // along the line in its own file after it is written; the stack result
 // shown is that file, and nothing of the rewrite is left in the project.

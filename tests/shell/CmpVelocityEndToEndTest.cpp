@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +36,7 @@
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
+#include "platform/Paths.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "display/PlotOptionsDialog.h"
@@ -280,6 +282,32 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
   w->close();
   EXPECT_FALSE(button->isChecked());
   EXPECT_TRUE(win->CMPvelocityanalysis1->isEnabled());
+  delete w.data();
+}
+
+// A cancelled open of a gather, a second line or travel times leaves the
+// gather in its slot and its picture as it was.
+TEST_F(CmpVelocityEndToEnd, ACancelledOpenLeavesTheGatherShown) {
+  auto win = OpenMainWindow();
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  SetRadarGather(float(kDt), kStart, float(kDx));
+  const fs::path gather = WriteGather(project, "CMPGATHER", ReflectionGather(kTraces, kSamples));
+  QPointer<TVorNmoForm> w = OpenGather(*win, gather);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->Gather.Traces, kTraces);
+  const QImage shown = w->DataImage1->Picture().copy();
+  ScopedScriptedFileChooser cancelling;
+  for (QAction* open : {w->rohdata1, w->procdata1, w->rohdata2, w->procdata2, w->loadtraveltimes1}) {
+    SCOPED_TRACE(open->text().toStdString());
+    open->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[8]), gather);
+    EXPECT_TRUE(Files.DataFileNames[9].empty());
+    EXPECT_EQ(w->Gather.Traces, kTraces);
+    EXPECT_TRUE(w->DataImage1->Picture() == shown) << "the gather drawn anew";
+  }
+  EXPECT_EQ(cancelling->asked.size(), 5u);
+  w->close();
   delete w.data();
 }
 

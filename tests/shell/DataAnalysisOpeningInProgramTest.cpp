@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +35,13 @@
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "processing/OneDProcessingWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "shell/StepDialogDriving.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
 #include "state/CmpPanelState.h"
@@ -177,6 +181,94 @@ TEST_F(DataAnalysisOpeningInProgramTest, NextAndPreviousFileLoadTheCoresOfTheirL
   w.SpeedButton19->click();
   ASSERT_EQ(fs::path(Files.DataFileNames[1]).filename(), "A.00T");
   EXPECT_FALSE(w.Coredata1->isChecked());
+}
+
+// An open whose file dialog is cancelled leaves the slots, the current
+// profile and the window as they were, whichever command or quick-open button
+// opened it; the next step still works on the primary line.
+TEST_F(DataAnalysisOpeningInProgramTest, ACancelledOpenChangesNothing) {
+  Start();
+  TDataAnalysis& w = Window();
+  const fs::path line = WriteLine(), other = WriteLine("OTHER");
+  OpenWith(w.rohdata1, {line});
+  OpenWith(w.rohdata2, {other});
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  struct Seen {
+    std::vector<std::string> names;
+    int32_t traces, samples, shown;
+    bool second, overlay, rotated;
+    std::vector<std::string> captions;
+    std::string secondMode;
+    QImage first, secondImage;
+  };
+  const auto seen = [&] {
+    return Seen{{Files.DataFileNames.begin() + 1, Files.DataFileNames.begin() + 5},
+                Profile.NumberOfTraces,
+                Profile.NumberOfSamples,
+                Slots.ShownLineCount,
+                Plot.PlotShowSecondLine,
+                Plot.SplitOverlay,
+                Plot.PlotRotated90,
+                {w.SpeedButton8->text().toStdString(), w.SpeedButton24->text().toStdString(),
+                 w.SpeedButton25->text().toStdString(), w.import1->text().toStdString()},
+                Analysis.SecondFileMode,
+                w.Image[1]->Picture,
+                w.Image[2]->Picture};
+  };
+  const Seen before = seen();
+  ASSERT_EQ(before.traces, kTraces);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"rohdata1", [&] { w.rohdata1->trigger(); }},
+      {"procdata1", [&] { w.procdata1->trigger(); }},
+      {"procdatafilter1", [&] { w.procdatafilter1->trigger(); }},
+      {"rohdata2", [&] { w.rohdata2->trigger(); }},
+      {"procdata2", [&] { w.procdata2->trigger(); }},
+      {"procdatafilter2", [&] { w.procdatafilter2->trigger(); }},
+      {"rohdata14", [&] { w.rohdata14->trigger(); }},
+      {"procdata14", [&] { w.procdata14->trigger(); }},
+      {"procdatafilter14", [&] { w.procdatafilter14->trigger(); }},
+      {"proc", [&] { w.SpeedButton8->click(); }},
+      {"raw", [&] { w.SpeedButton24->click(); }},
+      {"second raw", [&] { w.SpeedButton25->click(); }},
+      {"crosshole load", [&] {
+         GlobalSettings.CrossholeMode = true;
+         w.SpeedButton8->click();
+         GlobalSettings.CrossholeMode = false;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedScriptedFileChooser cancelling;
+    c.open();
+    ASSERT_EQ(cancelling->asked.size(), 1u) << "no open dialog";
+    const Seen after = seen();
+    EXPECT_EQ(after.names, before.names);
+    EXPECT_EQ(after.traces, before.traces);
+    EXPECT_EQ(after.samples, before.samples);
+    EXPECT_EQ(after.shown, before.shown);
+    EXPECT_EQ(after.second, before.second);
+    EXPECT_EQ(after.overlay, before.overlay);
+    EXPECT_EQ(after.rotated, before.rotated);
+    EXPECT_EQ(after.captions, before.captions);
+    EXPECT_EQ(after.secondMode, before.secondMode);
+    EXPECT_TRUE(after.first == before.first) << "line 1 drawn anew";
+    EXPECT_TRUE(after.secondImage == before.secondImage) << "line 2 drawn anew";
+  }
+  // The next step runs on line 1.
+  prompter_->clear();
+  w.DeclippingArithmetic->trigger();
+  TOneDProcessing& step = program_->FilterStepDialog();
+  ASSERT_TRUE(step.isVisible());
+  stepdialog::Choose(step, "addition");
+  step.ProcessingLabelSpinEdit->setValue(3);
+  step.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_TRUE(fs::exists(project_.procData() / "LINE.03T"));
+  step.close();
 }
 
 // Shot s (1, 2) at x = 3 (s - 1), its six receivers 1..6 m beyond it.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTableWidget>
@@ -37,6 +38,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "geometry/CoordinateOperations.h"
 #include "core/TracePositions.h"
@@ -564,4 +566,91 @@ TEST_F(HeaderTablesInProgramTest, ProcessingLabelChangeLosesNoFile) {
     EXPECT_EQ(after.at("LINE.09R"), before.at("LINE.01R"));
     EXPECT_EQ(after.at("OTHER.09R"), before.at("OTHER.02R"));
   }
+}
+
+// An x/y table of the "WSKTRANS-GPS" kind without its elevation column,
+// chosen for the trace-header window's update: its traces get their
+// positions (height 0) and the traces between them are interpolated.
+TEST_F(HeaderTablesInProgramTest, GpsTableWithoutHeightsPlacesItsTraces) {
+  const fs::path line = WriteNanosecondLine("LINE", 30, 8, [](int, int) { return 0.0f; }, {}, EndsOnX);
+  Open(line);
+  const fs::path table = project_.root() / "ASCII" / "LINE.UT";
+  fs::create_directories(table.parent_path());
+  std::ofstream(table, std::ios::binary) << "12,1000.5,2000.25\r\n20,1010.0,2010.0\r\n";
+  chooser_->answers.push_back({table.string()});
+  Window().TraceHeaderMenu1->trigger();
+  ASSERT_TRUE(TraceHeaderFormExists());
+  TTraceHeaderForm& traces = TraceHeaderForm();
+  traces.TypeEdit->setCurrentText("WSKTRANS-GPS");
+  traces.ActualizeButton->click();
+  traces.close();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+
+  const std::vector<TTraceHeaderRecord> h = ptest::ReadOutput(line.string()).headers;
+  ASSERT_EQ(h.size(), 30u);
+  struct Place {
+    int trace;
+    double x, y;
+  };
+  for (const Place& p : {Place{12, 1000.5, 2000.25}, Place{16, 1005.25, 2005.125}, Place{20, 1010.0, 2010.0}}) {
+    SCOPED_TRACE(p.trace);
+    const TTraceHeaderRecord& r = h[size_t(p.trace - 1)];
+    EXPECT_NEAR(r.ReceiverX, p.x, 1e-6);
+    EXPECT_NEAR(r.ReceiverY, p.y, 1e-6);
+    EXPECT_NEAR(r.ShotX, p.x, 1e-6);
+    EXPECT_NEAR(r.ShotY, p.y, 1e-6);
+    EXPECT_EQ(r.ReceiverZ, 0);
+  }
+}
+
+// "check rec.coordinates" shows the rows it found over the table, whole and
+// on top, before it asks whether to repair them; the list goes when the
+// question is answered.
+TEST_F(HeaderTablesInProgramTest, CheckedCoordinatesAreListedOnTopBeforeTheQuestion) {
+  // Receivers at x = 0, 1, 2, 30, 4, 5: row 4 is a spike at the factor 2.
+  Open(WriteRawLine(project_, "LINE", {.traces = 6, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                         const double x[] = {0, 1, 2, 30, 4, 5};
+                                         h.ReceiverX = h.ShotX = x[t - 1];
+                                         h.ReceiverY = h.ShotY = 10;
+                                       }}));
+  // Looks at the list at the moment the question is asked.
+  struct ListAtQuestion : ScriptedPrompter {
+    std::function<void()> look;
+    bool askYesNo(const std::string& Text) override {
+      if (look) look();
+      return ScriptedPrompter::askYesNo(Text);
+    }
+  } prompter;
+  Prompter* const before = SetPrompter(&prompter);
+  const QString first = "1 wrong coordinates found for tracenumber: ";
+  bool looked = false;
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    QListWidget* list = table.CheckListBox;
+    prompter.look = [&] {
+      looked = true;
+      ASSERT_TRUE(list->isVisible());
+      QStringList lines;
+      for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+      EXPECT_EQ(lines, (QStringList{first, "4"}));
+      // Within the table window, and no other control of it over any of it.
+      const QRect area(list->mapTo(&table, QPoint(0, 0)), list->size());
+      EXPECT_TRUE(table.rect().contains(area));
+      for (const QPoint at : {area.topLeft() + QPoint(2, 2), area.center(), area.bottomRight() - QPoint(2, 2)}) {
+        const QWidget* under = table.childAt(at);
+        EXPECT_TRUE(under == list || list->isAncestorOf(under))
+            << "at " << at.x() << "," << at.y() << " lies " << (under ? under->metaObject()->className() : "nothing");
+      }
+      // Its first line whole.
+      EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(first));
+    };
+    prompter.answers.push_back(PromptAnswer::No);
+    table.CheckRecCoordinatesFactor->setValue(2);
+    Click(table.CheckRecCoordinates);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(table.Model().index(3, kColRecX).data().toString(), "30");
+  });
+  SetPrompter(before);
+  EXPECT_TRUE(looked);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "do you wish to interpolate the found coordinates");
 }

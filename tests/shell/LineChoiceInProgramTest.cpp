@@ -407,6 +407,39 @@ TEST_F(LineChoiceInProgramTest, ChosenListNamesTheShownLinesWithSlashesInNameOrd
   for (int i = 0; i < form.OutputListBox->count(); ++i) chosen.push_back(form.OutputListBox->item(i)->text().toStdString());
   EXPECT_EQ(chosen, (std::vector<std::string>{OutputFile("LINE", 4).string(), raw.string()}));
   EXPECT_EQ(LineChoice.ChosenList, chosen);
+}
+
+// On a map of the trace headers' coordinates, a line whose traces all lie at
+// 0, 0 (a recording without GPS) takes only the clicks near that point: a
+// click on a line elsewhere chooses that line, one on the point the line of
+// the point.
+TEST_F(LineChoiceInProgramTest, ALineOfOnePointTakesOnlyTheClicksNearIt) {
+  WriteLine("EAST.01T", false);
+  WriteLineAt(project_.procData() / "BLANK.01T",
+              {.traces = 20, .samples = 40, .header = [](int, TTraceRecordWithSamples& h) {
+                 h.ReceiverX = h.ReceiverY = h.ShotX = h.ShotY = h.CMPX = h.CMPY = 0;
+               }, .adjust = [] {
+                 Profile.ProfileDirectionAxis = "X";
+                 Profile.ProfileConstantAxis = "Y";
+               }});
+  TIntChoiceForm& form = ShowLinesOnTraceHeaderMap();
+  ASSERT_EQ(LineChoice.ListedLineCount, 2);
+  QTest::mouseClick(form.DirectionGroup->Item(0), Qt::LeftButton);
+  const auto chosen = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < form.OutputListBox->count(); ++i)
+      names.push_back(fs::path(form.OutputListBox->item(i)->text().toStdString()).filename().string());
+    return names;
+  };
+  // The line loaded in the 2D window is chosen from the start.
+  ASSERT_EQ(chosen(), std::vector<std::string>{"LINE.DAT"});
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, MapPixel(kEast + 95, kNorth - 50));
+  EXPECT_EQ(chosen(), (std::vector<std::string>{"EAST.01T", "LINE.DAT"}));
+  // Halfway between the point and the line: neither.
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, MapPixel(kEast / 2, kNorth / 2));
+  EXPECT_EQ(chosen(), (std::vector<std::string>{"EAST.01T", "LINE.DAT"}));
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, MapPixel(0, 0) + QPoint(2, -1));
+  EXPECT_EQ(chosen(), (std::vector<std::string>{"BLANK.01T", "EAST.01T", "LINE.DAT"}));
   form.close();
 }
 

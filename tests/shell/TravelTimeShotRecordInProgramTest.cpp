@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -26,7 +27,9 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/GlobalSettings.h"
 #include "state/PickState.h"
+#include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
 #include "support/ProfileFixture.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
@@ -208,6 +211,29 @@ TEST_F(TravelTimeShotRecord, ReverseTimeBoxSecondTravelTimesAndTheAsciiExportLis
   EXPECT_TRUE(w_->ListBox1->isHidden());
   EXPECT_TRUE(w_->ExitListBox1->isHidden());
   EXPECT_EQ(w_->ListBox1->count(), 0);
+}
+
+// A cancelled load keeps the travel times, the second ones and the units
+// they are drawn in.
+TEST_F(TravelTimeShotRecord, ACancelledLoadKeepsWhatIsLoaded) {
+  chooser_->answers.push_back({(project_.root() / "LINEDATA" / "SURVEY.PCK").string()});
+  w_->loadsecondtraveltimes1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kSecondTravelTimes], 12);
+  ASSERT_TRUE(w_->secondtraveltimes1->isChecked());
+  const std::string time = Profile.TimeDimension, distance = Profile.DistanceDimension;
+  // A load would start in the project's default distance unit.
+  GlobalSettings.ModDefDistDimChoice = "FOOT";
+  for (QAction* load : {w_->loadsecondtraveltimes1, w_->loadtraveltimes1, w_->addtraveltimes1}) {
+    SCOPED_TRACE(load->text().toStdString());
+    const size_t asked = chooser_->asked.size();
+    load->trigger();
+    ASSERT_EQ(chooser_->asked.size(), asked + 1);
+    EXPECT_EQ(TravelTime.Counts[kSecondTravelTimes], 12);
+    EXPECT_TRUE(w_->secondtraveltimes1->isChecked());
+    EXPECT_EQ(TravelTime.Counts[kTravelTimes], 12);
+    EXPECT_EQ(Profile.TimeDimension, time);
+    EXPECT_EQ(Profile.DistanceDimension, distance);
+  }
 }
 
 }  // namespace

@@ -260,11 +260,11 @@ TEST_F(VelocityModelEditing, ResetAsksSaveWritesTheModelDownToTheImageBottomAndT
   EXPECT_GT(CountColour(stack, stack.rect(), green), 10);
   EXPECT_GT(CountColour(stack, stack.rect(), QColor(Qt::red).rgb()), 10);
 
-  // A cancelled choice shows no comparison model.
+  // A cancelled choice shows no comparison model: the item stays off.
   w_->showsecondmodel1->trigger();
   ASSERT_FALSE(w_->showsecondmodel1->isChecked());
   w_->showsecondmodel1->trigger();
-  EXPECT_TRUE(w_->SecondModelFile.empty());
+  EXPECT_FALSE(w_->showsecondmodel1->isChecked());
   EXPECT_EQ(CountColour(w_->ModelImage->Picture(), w_->ModelImage->Picture().rect(), green), 0);
   EXPECT_EQ(CountColour(w_->StackTraceImage->Picture(), w_->StackTraceImage->Picture().rect(), green), 0);
 }

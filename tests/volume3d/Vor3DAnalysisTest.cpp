@@ -137,8 +137,10 @@ TEST_F(Vor3DAnalysisTest, LoadSequences) {
        },
        [&] {
          EXPECT_EQ(chooser->asked.back().request.Filter, "procdata - filter |LINE*.01T");
-         // A cancelled dialog leaves the slot empty.
-         EXPECT_TRUE(Volume3D.Cube3DFileNames[1].empty());
+         // A cancelled dialog leaves the cube loaded and its button as they were.
+         EXPECT_EQ(Volume3D.Cube3DFileNames[1], cube);
+         EXPECT_TRUE(Volume3D.Data3DLoaded);
+         EXPECT_EQ(window->SpeedButton18->text(), "3D-proc");
        }},
   };
   for (const Step& s : steps) {

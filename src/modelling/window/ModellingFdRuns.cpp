@@ -244,8 +244,6 @@ void TModellingForm::StartFDClick(bool fromBatch) {
   if (error) return release();
   TMemoWidget memo(Memo1, ExitMemo1);
   if (p.OutputType == 4) {
-    findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
-    options.Background = false;
     std::string shotFile;
     if (fromBatch) {
       shotFile = ShotFileName(options.ModelName);
@@ -257,6 +255,9 @@ void TModellingForm::StartFDClick(bool fromBatch) {
       if (!chosen.Accepted || chosen.Files.empty()) return release();
       shotFile = chosen.Files.front();
     }
+    // Shot files run in the foreground; a cancelled choice keeps the box.
+    findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
+    options.Background = false;
     if (!RunShotFile(shotFile, options, memo)) ExitMemo1Click();
     return release();
   }

@@ -241,6 +241,7 @@ void TModellingForm::loadadditionalmodel1Click() {
 
 void TModellingForm::showadditionalrasterfile1Click() {
   ModellingWindowState& w = ModellingWindow;
+  const bool filled = FillButton->isChecked();
   w.showadditionalrasterfile = !w.showadditionalrasterfile;
   showadditionalrasterfile1->setChecked(w.showadditionalrasterfile);
   FillButton->setChecked(w.showadditionalrasterfile);
@@ -249,7 +250,14 @@ void TModellingForm::showadditionalrasterfile1Click() {
     mixrasterfilewithwithlayerbgoundary1->setChecked(false);
     return;
   }
-  if (ChooseAdditionalRaster("rohdata", 2)) PlotModelWindow(false, true, false, false);
+  if (!ChooseAdditionalRaster("rohdata", 2)) {
+    // Nothing chosen: nothing to show, the item and the fill stay as they were.
+    w.showadditionalrasterfile = false;
+    showadditionalrasterfile1->setChecked(false);
+    FillButton->setChecked(filled);
+    return;
+  }
+  PlotModelWindow(false, true, false, false);
 }
 
 bool TModellingForm::ChooseAdditionalRaster(const char* folder, int filterIndex) {
@@ -292,7 +300,10 @@ void TModellingForm::mixrasterfilewithwithlayerbgoundary1Click() {
   }
   if (!ModelTableForm) ShowModelTable();
   if (!w.showadditionalrasterfile) {
-    if (!ChooseAdditionalRaster("model", 1)) return;
+    if (!ChooseAdditionalRaster("model", 1)) {
+      item->setChecked(false);
+      return;
+    }
     PlotModelWindow(false, true, false, false);
   }
   if (!MixAdditionalRasterWithModel(raster, &image_)) {

@@ -165,16 +165,18 @@ bool ChooseLineFilesIntoList(const QString& Source, const std::string& Processed
                              std::string& Folder) {
   FileDialogRequest r;
   r.Title = "multi file choice";
-  if (Source != "rawdata") {
-    Files.DataFileMask = ProcessedMask;
+  const bool processed = Source != "rawdata";
+  if (processed) {
     r.InitialFolder = Dirs.ProjectDirectory + "/procdata/";
-    r.Filter = "procdata - filter |" + Files.DataFileMask;
+    r.Filter = "procdata - filter |" + ProcessedMask;
   } else {
     r.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
     r.Filter = "rohdata(*.dat)|*.dat";
   }
   const FileDialogResult result = ChooseFilesToOpen(r);
   if (!result.Accepted || result.Files.empty()) return false;
+  // The mask becomes the program's with the files it chose, not on a cancel.
+  if (processed) Files.DataFileMask = ProcessedMask;
   Folder = FromStoredName(result.Files[0]).parent_path().string();
   List->clear();
   List->setSortingEnabled(true);

@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <string>
+#include <vector>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -223,15 +225,25 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
   const bool envelopeSender = Sender == T3DSender::ShowTimeSliceInAddition;
   const bool secondOrEnvelope = envelopeSender || Sender == T3DSender::rohdata2 || Sender == T3DSender::procdata2 ||
                                 Sender == T3DSender::procdatafilter2;
-  if (!secondOrEnvelope) {
-    ShowTimeSliceInAddition->setChecked(false);
-    v.UseEnvelopeSlices = false;
-  }
   if ((secondItem || envelopeSender) && !v.Data3DLoaded) {
     ShowErrorAbort("no primary 3D-file loaded");
     return;
   }
+  // The file dialog comes first: cancelled, it leaves the cubes, the 2D
+  // lines and the window as they were.
+  std::vector<std::string> chosen;
+  if (item) {
+    FileDialogRequest request;
+    request.Title = item->slot >= 1 ? "single 3D-file choice" : "several 2D-files choice";
+    request.InitialFolder = Dirs.ProjectDirectory + item->folder;
+    request.Filter = DialogFilter(*item);
+    const FileDialogResult result = item->slot >= 1 ? ChooseFileToOpen(request) : ChooseFilesToOpen(request);
+    if (!result.Accepted || result.Files.empty()) return;
+    chosen = result.Files;
+  }
   if (!secondOrEnvelope) {
+    ShowTimeSliceInAddition->setChecked(false);
+    v.UseEnvelopeSlices = false;
     SpeedButton22->setEnabled(false);
     SpeedButton23->setEnabled(false);
     SpeedButton22->setText("next");
@@ -244,73 +256,65 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
     if (item->caption) SetButtonCaption(item->caption);
     if (slot == 1) SwitchOffCutProcessing(true, true);
     v.Cube3DFileKinds[size_t(slot)] = item->kind;
-    v.Cube3DFileNames[size_t(slot)].clear();
-    FileDialogRequest request;
-    request.Title = "single 3D-file choice";
-    request.InitialFolder = Dirs.ProjectDirectory + item->folder;
-    request.Filter = DialogFilter(*item);
-    const FileDialogResult chosen = ChooseFileToOpen(request);
-    if (chosen.Accepted && !chosen.Files.empty()) {
-      v.Cube3DFileNames[size_t(slot)] = chosen.Files.front();
-      Files.VelocityFileName = BaseNameBeforeFirstDot(chosen.Files.front());
-      Plot.PlotXScale = Plot.PlotYScale = 1;
-      Plot.UseTraceHeaderDistances = false;
-      v.Data3DLoaded = true;
-      Picks1->setChecked(false);
-      if (slot == 2) {
-        if (v.UseEnvelopeSlices) v.Processing3DOptions[0] = 3;
-        RunOptions(this, v.UseEnvelopeSlices, true);
-        if (v.Processing3DOptions[1] != 3) v.UseEnvelopeSlices = false;
-        if (v.Processing3DOptions[1] == 3) {
-          Second3DFile->setChecked(false);
-          v.Second3DFileChecked = false;
-          v.OverlaySecond3DFile = true;
-          if (v.UseEnvelopeSlices) {
-            ShowTimeSliceInAddition->setChecked(false);
-            v.Processing3DOptions[1] = 0;
-            LoadCube(2, v.Cube3DData);
-            if (v.AdjustStartedOnLoad) {
-              v.AdjustStartedOnLoad = false;
-              return;
-            }
-            if (v.Load3DAborted) {
-              v.OverlaySecond3DFile = false;
-            } else {
-              v.Processing3DOptions[1] = 2;
-              LoadCube(2, v.Cube3DData2);
-              v.UseEnvelopeSlices = true;
-              ShowTimeSliceInAddition->setChecked(false);
-            }
-          } else {
-            v.Processing3DOptions[1] = v.Processing3DOptions[0];
-            LoadCube(2, v.Cube3DData);
-            if (v.Processing3DOptionsChanged) LoadCube(1, v.Cube3DData);
-          }
-          Second3DFile->setChecked(false);
-          ScrollBox[2]->hide();
-          Reset1Click();
-          v.Processing3DOptions[1] = 3;
-          overlaid3Dfile1->setChecked(true);
-          v.Overlaid3DFileChecked = true;
-        } else {
+    v.Cube3DFileNames[size_t(slot)] = chosen.front();
+    Files.VelocityFileName = BaseNameBeforeFirstDot(chosen.front());
+    Plot.PlotXScale = Plot.PlotYScale = 1;
+    Plot.UseTraceHeaderDistances = false;
+    v.Data3DLoaded = true;
+    Picks1->setChecked(false);
+    if (slot == 2) {
+      if (v.UseEnvelopeSlices) v.Processing3DOptions[0] = 3;
+      RunOptions(this, v.UseEnvelopeSlices, true);
+      if (v.Processing3DOptions[1] != 3) v.UseEnvelopeSlices = false;
+      if (v.Processing3DOptions[1] == 3) {
+        Second3DFile->setChecked(false);
+        v.Second3DFileChecked = false;
+        v.OverlaySecond3DFile = true;
+        if (v.UseEnvelopeSlices) {
           ShowTimeSliceInAddition->setChecked(false);
-          v.UseEnvelopeSlices = false;
-          LoadCube(2, v.Cube3DData2);
+          v.Processing3DOptions[1] = 0;
+          LoadCube(2, v.Cube3DData);
+          if (v.AdjustStartedOnLoad) {
+            v.AdjustStartedOnLoad = false;
+            return;
+          }
+          if (v.Load3DAborted) {
+            v.OverlaySecond3DFile = false;
+          } else {
+            v.Processing3DOptions[1] = 2;
+            LoadCube(2, v.Cube3DData2);
+            v.UseEnvelopeSlices = true;
+            ShowTimeSliceInAddition->setChecked(false);
+          }
+        } else {
+          v.Processing3DOptions[1] = v.Processing3DOptions[0];
+          LoadCube(2, v.Cube3DData);
           if (v.Processing3DOptionsChanged) LoadCube(1, v.Cube3DData);
         }
+        Second3DFile->setChecked(false);
+        ScrollBox[2]->hide();
         Reset1Click();
+        v.Processing3DOptions[1] = 3;
+        overlaid3Dfile1->setChecked(true);
+        v.Overlaid3DFileChecked = true;
       } else {
-        // The pick surfaces belong to the cube being replaced.
-        Picksfor3Dfile1->setChecked(false);
-        SwitchOffCutProcessing(true, false);
-        RunOptions(this, true, false);
-        if (v.Processing3DOptions[0] == 3) {
-          LoadPrimaryWithEnvelopeSlices();
-        } else {
-          v.UseEnvelopeSlices = false;
-          LoadCube(1, v.Cube3DData);
-          Reset1Click();
-        }
+        ShowTimeSliceInAddition->setChecked(false);
+        v.UseEnvelopeSlices = false;
+        LoadCube(2, v.Cube3DData2);
+        if (v.Processing3DOptionsChanged) LoadCube(1, v.Cube3DData);
+      }
+      Reset1Click();
+    } else {
+      // The pick surfaces belong to the cube being replaced.
+      Picksfor3Dfile1->setChecked(false);
+      SwitchOffCutProcessing(true, false);
+      RunOptions(this, true, false);
+      if (v.Processing3DOptions[0] == 3) {
+        LoadPrimaryWithEnvelopeSlices();
+      } else {
+        v.UseEnvelopeSlices = false;
+        LoadCube(1, v.Cube3DData);
+        Reset1Click();
       }
     }
   } else if (envelopeSender) {
@@ -339,27 +343,18 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
   } else if (item && item->slot == 0) {
     SetButtonCaption(item->caption);
     Image[1]->hide();
-    FileDialogRequest request;
-    request.Title = "several 2D-files choice";
-    request.InitialFolder = Dirs.ProjectDirectory + item->folder;
-    request.Filter = DialogFilter(*item);
-    const FileDialogResult chosen = ChooseFilesToOpen(request);
-    if (!chosen.Accepted) {
-      Window3D.Loaded2DFileCount = 0;
-    } else if (!chosen.Files.empty()) {
-      v.Cube3DFileNames[1].clear();
-      std::string folder = chosen.Files.front();
-      const size_t slash = folder.find_last_of("/\\");
-      Dirs.ImportDirectory = slash == std::string::npos ? std::string() : folder.substr(0, slash);
-      Take2DFileChoice(chosen.Files, SortGroup2->checkedId());
-      Plot.PlotXScale = Plot.PlotYScale = 1;
-      v.Data3DLoaded = false;
-      Window3D.Loaded2DFileCount = Window3D.Selected2DFileCount;
-      SetupCutDisplay(T3DSender::None, true, 1, true, true);
-      ReadListedFileHeader(1, 0);
-      Reset1Click();
-      Image[1]->show();
-    }
+    v.Cube3DFileNames[1].clear();
+    std::string folder = chosen.front();
+    const size_t slash = folder.find_last_of("/\\");
+    Dirs.ImportDirectory = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    Take2DFileChoice(chosen, SortGroup2->checkedId());
+    Plot.PlotXScale = Plot.PlotYScale = 1;
+    v.Data3DLoaded = false;
+    Window3D.Loaded2DFileCount = Window3D.Selected2DFileCount;
+    SetupCutDisplay(T3DSender::None, true, 1, true, true);
+    ReadListedFileHeader(1, 0);
+    Reset1Click();
+    Image[1]->show();
   } else if (Sender == T3DSender::IntChoiceForm) {
     Image[1]->hide();
     Window3D.Selected2DFileCount = Window3D.Loaded2DFileCount;

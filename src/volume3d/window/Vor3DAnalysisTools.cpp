@@ -294,6 +294,9 @@ void TVor3DAnalysis::Picks1Click() {
       w.PickFileNames3D = chosen.Files;
       w.PickFileCount3D = int32_t(chosen.Files.size());
       w.PickFileDir3D = FolderOf(chosen.Files.front());
+    } else {
+      // Nothing chosen, nothing shown: the item stays as it was.
+      Picks1->setChecked(false);
     }
   }
   PlotButtonClick(T3DSender::None);
