@@ -407,6 +407,7 @@ TEST_F(LineChoiceInProgramTest, ChosenListNamesTheShownLinesWithSlashesInNameOrd
   for (int i = 0; i < form.OutputListBox->count(); ++i) chosen.push_back(form.OutputListBox->item(i)->text().toStdString());
   EXPECT_EQ(chosen, (std::vector<std::string>{OutputFile("LINE", 4).string(), raw.string()}));
   EXPECT_EQ(LineChoice.ChosenList, chosen);
+  form.close();
 }
 
 // On a map of the trace headers' coordinates, a line whose traces all lie at
