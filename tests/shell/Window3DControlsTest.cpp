@@ -27,6 +27,7 @@
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
