@@ -80,6 +80,9 @@ class BinaryTraceReader : public ImportFormatReader {
         break;
       case 4: {
         if (C.FileTraceCounter > bisonTraces_) {
+          // The header's count of traces ends the recording; what the file
+          // holds behind them is told, not converted.
+          C.IncompleteTrace = C.Input.PositionBytes() < C.InputSize;
           C.Input.SeekBytes(C.InputSize);
           return false;
         }

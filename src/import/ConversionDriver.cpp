@@ -14,6 +14,7 @@
 #include "import/ImportModes.h"
 #include "import/ImportSampleScaling.h"
 #include "import/ImportServices.h"
+#include "import/ImportTraceInput.h"
 #include "import/MalaBaseline.h"
 #include "import/PostImport.h"
 #include "platform/Numbers.h"
@@ -280,10 +281,16 @@ bool TConversionRun::PlaceOnBaseline(int32_t i) {
 
 TRunEnd TConversionRun::CompareSampleCount(int32_t i) {
   // Checked before the file's traces join the line, whose records have the
-  // first file's length.
-  if (i < 2 || !JoinedMode() || Profile.NumberOfSamples == Profile.InputNumberOfSamples) return TRunEnd::Go;
+  // first file's length: in every mode that writes all files into one line.
+  const ProfileState& p = Profile;
+  if (i < 2 || PerFileMode() || p.NumberOfSamples == joinedSamples_) return TRunEnd::Go;
   CloseImportInputFiles();
-  ShowErrorAbort(kSamplesDiffer);
+  const auto& names = Import.FileNameList;
+  const std::string text = std::string(kSamplesDiffer) + " - " + ShownName(names[1]) + ": " +
+                           FormatInt(joinedSamples_) + ", " + ShownName(names[size_t(i)]) + ": " +
+                           FormatInt(p.NumberOfSamples);
+  report_.WriteLine(text, kImportReportWidth);
+  ShowErrorAbort(text);
   error_ = true;
   FinishLineAfterError(i);
   return TRunEnd::Closing;
@@ -301,7 +308,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   // The free formats read traces of the length typed in the dialog.
   c_.FileSamples = row_ && row_->FreeBinary ? enteredSamples_ : 0;
   c_.FileScanCount = 0;
-  c_.ReaderError = false;
+  c_.ReaderError = c_.IncompleteTrace = false;
   switch (reader_->OpenInput(c_)) {
     case TInputOpening::Opened: break;
     case TInputOpening::CannotOpen:
@@ -315,6 +322,8 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
       FinishLineAfterError(i);
       return TRunEnd::Closing;
   }
+  // What the header pass read short is the opening's to tell.
+  c_.IncompleteTrace = false;
   ProfileState& p = Profile;
   if (p.NumberOfSamples > kMaxSamples) p.NumberOfSamples = kMaxSamples;
   p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
@@ -356,6 +365,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
     }
     c_.TraceCounter = c_.WrittenCounter = 0;
   }
+  joinedSamples_ = p.NumberOfSamples;
   if (JoinedMode()) {
     p.InputNumberOfSamples = p.NumberOfSamples;
     if (p.ProfileDataType == 3 && i < count) WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
@@ -383,11 +393,15 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
     if (!ProcessProgressEvents()) lastFile_ = true;
     const int64_t position = reader_->InputPosition(c_);
     if (!reader_->ReadTrace(c_)) {
-      // A trace that could not be read whole is neither written nor counted.
+      // A trace that could not be read whole is neither written nor counted,
+      // but the bytes it left are told.
       --c_.TraceCounter;
       --c_.FileTraceCounter;
       --c_.RunningTraceCounter;
-      if (!c_.ReaderError) break;
+      if (!c_.ReaderError) {
+        TellIncompleteTrace(position);
+        break;
+      }
     }
     if (c_.ReaderError) {
       error_ = true;
@@ -410,6 +424,14 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
     }
   }
   return TRunEnd::Go;
+}
+
+void TConversionRun::TellIncompleteTrace(int64_t TraceStart) {
+  if (!c_.IncompleteTrace) return;
+  c_.IncompleteTrace = false;
+  // A file without a whole trace makes a line without one, which is told.
+  if (TraceStart < 0 || TraceStart >= c_.InputSize || c_.TraceCounter < 1) return;
+  TellBytesNotImported(c_, c_.InputSize - TraceStart, c_.FileTraceCounter);
 }
 
 TRunEnd TConversionRun::TraceLimitReached() {

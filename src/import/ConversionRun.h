@@ -37,6 +37,7 @@ class TConversionRun {
   void SetUpFile(int32_t i);
   TRunEnd TraceLoop(int32_t i);
   TRunEnd TraceLimitReached();
+  void TellIncompleteTrace(int64_t TraceStart);
   TRunEnd TraceWithoutInput(int32_t i);
   TRunEnd CompareSampleCount(int32_t i);
   void EndOfConversion(TRunEnd how);
@@ -115,6 +116,9 @@ class TConversionRun {
   int32_t outputChannels_ = 1;
   // Samples and time range of the single line's records.
   uint16_t lineSamples_ = 0;
+  // Samples per trace of the files converted so far, which a file joining
+  // their line must have.
+  int32_t joinedSamples_ = 0;
   float lineTimeRange_ = 0;
   bool lineOpen_ = false;
   // The samples written into the line in work.

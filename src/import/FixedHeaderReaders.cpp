@@ -213,6 +213,8 @@ class FixedHeaderReader : public ImportFormatReader {
       // scan of several channels is read whole or not at all, so every
       // channel gets its traces.
       if (k >= gsf_.TraceLimit || (gsf_.Channels > 1 && (k - 1) % gsf_.Channels == 0 && !GsfScanFits(C, k))) {
+        // A scan the header counts but the file cuts is told.
+        C.IncompleteTrace = k < gsf_.TraceLimit && C.Input.PositionBytes() < C.InputSize;
         C.Input.SeekBytes(C.InputSize);
         return false;
       }

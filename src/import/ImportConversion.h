@@ -25,6 +25,9 @@ struct TImportConversion {
   ImportReportFile* Report = nullptr;
   // Set by a reader that failed; the driver then ends the conversion.
   bool ReaderError = false;
+  // Set by a reader whose next trace the input holds only in part: the
+  // driver tells what is left behind the whole traces.
+  bool IncompleteTrace = false;
 
   int32_t FileIndex = 0;
   int32_t TraceCounter = 0;         // traces since the current output line began (all channels)

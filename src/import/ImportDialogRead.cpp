@@ -15,6 +15,7 @@
 #include "import/DirectConversion.h"
 #include "import/ImportDialog.h"
 #include "import/ImportDialogTables.h"
+#include "import/ImportFormats.h"
 #include "import/ImportModes.h"
 #include "import/ImportReport.h"
 #include "platform/Numbers.h"
@@ -29,12 +30,30 @@ namespace {
 constexpr int32_t kCommentTextLength = 120;
 constexpr int32_t kHeaderCommentLength = 20;
 
+// The field a message names: the edit's label without its colon.
+std::string FieldOf(const TEditState& Edit) {
+  std::string field = Edit.Caption;
+  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+  return field;
+}
+
 // The edits that hold a number the user must finish typing: a text that is
-// not one is an error.
-double StrictReal(const std::string& text) {
+// not one is an error, told with the edit's name.
+double StrictReal(const TEditState& Edit) {
+  const std::string& text = Edit.Text();
   double value = 0;
-  if (!TryParseReal(text, value)) throw ConversionError("'" + text + "' is not a valid floating point value");
+  if (!TryParseReal(text, value))
+    throw ConversionError("'" + text + "' is not a valid floating point value (" + FieldOf(Edit) + ")");
   return value;
+}
+
+// A whole number of an edit that leaves its value alone while half typed.
+void StrictInteger(const TEditState& Edit, int32_t& Value) {
+  try {
+    TextToInteger(Edit.Text(), Value);
+  } catch (const ConversionError& e) {
+    throw ConversionError(std::string(e.what()) + " (" + FieldOf(Edit) + ")");
+  }
 }
 
 int32_t RoundedInt(double value) {
@@ -49,17 +68,10 @@ bool HalfTyped(const std::string& text) {
   return text == "," || (IsNumberPrefix(text) && !TryParseReal(text, value));
 }
 
-// The field a message names: the edit's label without its colon.
-std::string FieldOf(const TEditState& Edit) {
-  std::string field = Edit.Caption;
-  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
-  return field;
-}
-
 // A number of samples is a whole number: 2.5 is no count to round.
 uint16_t SampleCount(const TEditState& Edit) {
   const std::string& text = Edit.Text();
-  const double v = StrictReal(text);
+  const double v = StrictReal(Edit);
   if (v != RoundHalfEven(v) || v < 0 || v > kMaxSamples)
     throw ConversionError("'" + text + "' is not a valid integer value (" + FieldOf(Edit) + ")");
   return uint16_t(v);
@@ -69,7 +81,7 @@ uint16_t SampleCount(const TEditState& Edit) {
 // a value beyond single precision an infinite one.
 float SampleScaling(const TEditState& Edit) {
   const std::string& text = Edit.Text();
-  const float v = float(StrictReal(text));
+  const float v = float(StrictReal(Edit));
   if (!std::isfinite(v) || v == 0) throw ConversionError("'" + text + "' is not a valid " + FieldOf(Edit));
   return v;
 }
@@ -113,6 +125,27 @@ void TakeStartupHeaderValues(ProfileState& P) {
   P.SpareValue = s.SpareValue;
 }
 
+// The units, axes and naming the boxes show are the ones a conversion takes,
+// whatever header was read into the profile since they were filled (the
+// last conversion's, a shown profile's). A box that shows none of its items
+// leaves its variable alone.
+void ReadShownChoices(const TImportDialogModel& M) {
+  ProfileState& p = Profile;
+  const std::string distance = p.DistanceDimension, time = p.TimeDimension;
+  if (ImportItemIndex(kDistanceDimItems, M.DistDimBox.Text) >= 0) p.DistanceDimension = M.DistDimBox.Text;
+  if (M.TimeDimBox.Text == "distance-dim.")
+    p.TimeDimension = p.DistanceDimension;
+  else if (ImportItemIndex(kTimeDimItems, M.TimeDimBox.Text) >= 0)
+    p.TimeDimension = M.TimeDimBox.Text;
+  for (const auto& [box, axis] : {std::pair{&M.ProfDirBox, &p.ProfileDirectionAxis},
+                                  std::pair{&M.ProfConstBox, &p.ProfileConstantAxis}})
+    if (!box->Text.empty() && ImportItemIndex(box->Items, box->Text) >= 0) *axis = box->Text;
+  if (ImportItemIndex(kFileNameSpecItems, M.FileNameSpecBox.Text) >= 0)
+    p.FileNameSpecification = M.FileNameSpecBox.Text;
+  if (p.DistanceDimension != distance) SetDistanceAxisCaption();
+  if (p.TimeDimension != time) SetTimeAxisCaption();
+}
+
 void SplitComment(const std::string& text, int32_t firstLine) {
   if (text.empty()) return;
   const std::string cut = Utf8Left(text, kCommentTextLength);
@@ -128,8 +161,7 @@ void SplitComment(const std::string& text, int32_t firstLine) {
 
 void UpdateTimeRangeLabel(TImportDialogModel& M) {
   ProfileState& p = Profile;
-  const std::string& increment = M.TimeIncrementEdit.Text();
-  if (!HalfTyped(increment)) p.TimeIncrement = float(StrictReal(increment));
+  if (!HalfTyped(M.TimeIncrementEdit.Text())) p.TimeIncrement = float(StrictReal(M.TimeIncrementEdit));
   if (!HalfTyped(M.SampleNumberEdit.Text())) p.NumberOfSamples = SampleCount(M.SampleNumberEdit);
   M.TimeRangeLabel = "timerange: " + FormatGeneral(double(p.NumberOfSamples) * double(p.TimeIncrement), 7);
 }
@@ -138,28 +170,27 @@ void ReadImportDialog(TImportDialogModel& M) {
   ProfileState& p = Profile;
   ImportState& im = Import;
   const int32_t type = p.ProfileDataType;
-  p.StartX = StrictReal(M.XStartEdit.Text());
+  p.StartX = StrictReal(M.XStartEdit);
   if (type == 2) p.TraceIncrement = float(p.StartX);
-  p.EndX = StrictReal(M.XEndEdit.Text());
+  p.EndX = StrictReal(M.XEndEdit);
   if (type == 5 || type == 6) p.EndX = p.StartX;
-  p.StartY = StrictReal(M.YStartEdit.Text());
-  p.EndY = StrictReal(M.YEndEdit.Text());
+  p.StartY = StrictReal(M.YStartEdit);
+  p.EndY = StrictReal(M.YEndEdit);
   if (type == 1) p.EndY = p.StartY;
-  p.StartZ = StrictReal(M.ZStartEdit.Text());
-  p.EndZ = StrictReal(M.ZEndEdit.Text());
+  p.StartZ = StrictReal(M.ZStartEdit);
+  p.EndZ = StrictReal(M.ZEndEdit);
   if (type == 6) p.EndZ = 0;
-  p.LineNumber = RoundedInt(StrictReal(M.NumberEdit.Text()));
-  im.LineDistance = float(StrictReal(M.LineDistanceEdit.Text()));
-  TextToInteger(M.FileHeaderEdit.Text(), im.FreeFileHeaderSize);
-  TextToInteger(M.TraceHeaderEdit.Text(), im.FreeTraceHeaderSize);
+  p.LineNumber = RoundedInt(StrictReal(M.NumberEdit));
+  im.LineDistance = float(StrictReal(M.LineDistanceEdit));
+  StrictInteger(M.FileHeaderEdit, im.FreeFileHeaderSize);
+  StrictInteger(M.TraceHeaderEdit, im.FreeTraceHeaderSize);
   UpdateTimeRangeLabel(M);
-  if (!HalfTyped(M.TraceIncrementEdit.Text()))
-    im.ImportLineTraceIncrement = float(StrictReal(M.TraceIncrementEdit.Text()));
+  if (!HalfTyped(M.TraceIncrementEdit.Text())) im.ImportLineTraceIncrement = float(StrictReal(M.TraceIncrementEdit));
   if (!HalfTyped(M.TraceNrPer2DLineEdit.Text()))
-    im.ImportTracesPer2DLine = RoundedInt(StrictReal(M.TraceNrPer2DLineEdit.Text()));
+    im.ImportTracesPer2DLine = RoundedInt(StrictReal(M.TraceNrPer2DLineEdit));
   p.InputValueScaling = SampleScaling(M.InputScalingEdit);
-  p.FileNameFactor = float(StrictReal(M.FileNameFactorEdit.Text()));
-  im.ImportMaxTracesPerLine = RoundedInt(StrictReal(M.MaxTracesLineEdit.Text()));
+  p.FileNameFactor = float(StrictReal(M.FileNameFactorEdit));
+  im.ImportMaxTracesPerLine = RoundedInt(StrictReal(M.MaxTracesLineEdit));
   if (im.ImportMaxTracesPerLine > kMaxTracesPerConversion) {
     ShowInformation("max.scans/file is restricted to " + FormatInt(kMaxTracesPerConversion));
     im.ImportMaxTracesPerLine = kMaxTracesPerConversion;
@@ -173,6 +204,7 @@ void ReadImportDialog(TImportDialogModel& M) {
   p.ProfileDataType = item >= 1 ? item : 0;
   p.DataContent = Utf8Left(M.DataTypeBox.Text, kStr20Capacity);
   p.DataFormatCode = DataFormatCodeOfItem(M.OutputFormatBox.Text);
+  ReadShownChoices(M);
 
   im.ImportReadTraceIncrement = M.ReadTraceInc.Checked();
   im.SavedImportReadStartTime = M.ReadStartTimeBoolean.Checked();
@@ -192,7 +224,7 @@ void ReadImportDialog(TImportDialogModel& M) {
     for (auto [edit, value] : {std::pair{&M.MinMarkerEdit, &im.ImportMinMarkerValue},
                                std::pair{&M.MaxMarkerEdit, &im.ImportMaxMarkerValue}}) {
       if (edit->Text().empty()) continue;
-      const int32_t v = RoundedInt(StrictReal(edit->Text()));
+      const int32_t v = RoundedInt(StrictReal(*edit));
       if (v >= 0 && v <= 65535) *value = uint16_t(v);
     }
   }
@@ -297,10 +329,13 @@ void ImportDialogFormActivate(TImportDialogModel& M) {
   ClearFlowTable(Profile.HeaderProcessingFlow);
   Profile.FlowStepCount = 0;
   // What was typed before the user turned to another window stays; a number
-  // still being typed is not an error here.
+  // still being typed is not an error here. An edit that holds no number
+  // keeps what it shows, to be refused when it is taken, rather than
+  // showing again a value the user typed over.
   try {
     ReadImportDialog(M);
   } catch (const ConversionError&) {
+    return;
   }
   AdaptImportDialog(M);
 }
@@ -340,9 +375,16 @@ void RefillImportDialog(TImportDialogModel& M) {
 }
 
 void InputFormatBoxChange(TImportDialogModel& M, const std::string& Text) {
+  const std::string before = Import.ImportFormat;
   Import.ImportFormat = Utf8Left(Text, kStr20Capacity);
   M.InputFormatBox.Text = Import.ImportFormat;
-  ReadImportDialog(M);
+  try {
+    ReadImportDialog(M);
+  } catch (const ConversionError&) {
+    // Refused: the format in force, with its options, is the one shown.
+    Import.ImportFormat = M.InputFormatBox.Text = before;
+    throw;
+  }
   SetDefaultColorScale();
   SetFormatDefaults();
   AdaptImportDialog(M);
@@ -358,7 +400,7 @@ void ConvSequBoxChange(TImportDialogModel& M, const std::string& Text) {
 
 void FileNameSpecBoxChange(TImportDialogModel& M, const std::string& Text) {
   if (ImportItemIndex(kFileNameSpecItems, Text) >= 0) {
-    Profile.FileNameSpecification = Text;
+    Profile.FileNameSpecification = M.FileNameSpecBox.Text = Text;
     RefillImportDialog(M);
     return;
   }
@@ -413,6 +455,15 @@ void CheckImportNumbers(const TImportDialogModel& M) {
     if (!edit->Enabled() || TryParseReal(edit->Text(), value)) continue;
     throw ConversionError("'" + edit->Text() + "' is not a valid floating point value (" + FieldOf(*edit) + ")");
   }
+  // A format that takes its time increment from the dialog takes one that
+  // can step its samples; the edit is named, not the file.
+  const TImportRouteOfName route = ImportRouteOf(Import.ImportFormat);
+  const TImportFormatRow* row = route.Route == TImportRoute::Driver ? FindImportFormat(route.Code) : nullptr;
+  const TEditState& increment = M.TimeIncrementEdit;
+  double value = 0;
+  if (row && row->KeepsDialogTimeIncrement && increment.Enabled() && TryParseReal(increment.Text(), value) &&
+      !(value > 0 && std::isfinite(float(value))))
+    throw ConversionError("'" + increment.Text() + "' is not a valid " + FieldOf(increment));
 }
 
 void ReadTraceIncClick(TImportDialogModel& M) {

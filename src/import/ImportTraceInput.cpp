@@ -12,10 +12,7 @@ namespace {
 
 bool TraceBytesLeft(TImportConversion& C, int64_t Bytes) {
   if (Bytes >= 0 && Bytes <= C.InputSize - C.Input.PositionBytes()) return true;
-  if (C.Report)
-    C.Report->WriteLine("incomplete trace at byte " + FormatInt(C.Input.PositionBytes()) + " of " +
-                            ShownName(Import.ImportInputFileName) + " not imported",
-                        kImportReportWidth);
+  C.IncompleteTrace = true;
   C.Input.SeekBytes(C.InputSize);
   return false;
 }
@@ -59,6 +56,18 @@ bool ViewImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, in
 bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes) {
   if (!TraceBytesLeft(C, Bytes)) return false;
   return C.Input.SeekBytes(C.Input.PositionBytes() + Bytes);
+}
+
+std::string BytesNotImportedText(int64_t Bytes, int64_t Traces, const std::string& Unit) {
+  return FormatInt(Bytes) + " bytes behind the last whole " + Unit + " of " + ShownName(Import.ImportInputFileName) +
+         " are not imported - " + FormatInt(Traces) + " " + Unit + "s of " + FormatInt(Profile.NumberOfSamples) +
+         " samples";
+}
+
+void TellBytesNotImported(TImportConversion& C, int64_t Bytes, int64_t Traces, const std::string& Unit) {
+  const std::string text = BytesNotImportedText(Bytes, Traces, Unit);
+  if (C.Report) C.Report->WriteLine("  " + text, kImportReportWidth);
+  ShowWarning(text);
 }
 
 bool FirstTraceFits(const TImportConversion& C, int64_t Samples, int64_t At, int64_t Bytes) {

@@ -22,8 +22,8 @@ void RefuseTypedValue(TImportConversion& C, const std::string& Text);
 std::ifstream OpenImportTextFile(const std::string& Name);
 
 // Reads Bytes bytes into Buffer (resized). When the file holds fewer, nothing
-// is read into it: the report tells that the trace is incomplete, the file is
-// positioned at its end and the result is false.
+// is read into it: the trace is marked incomplete (C.IncompleteTrace), the
+// file is positioned at its end and the result is false.
 bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes);
 // The same without the copy where the bytes lie whole in the input's read
 // buffer: Data points at them there (valid until the input's next operation)
@@ -31,6 +31,12 @@ bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, in
 bool ViewImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes, const uint8_t*& Data);
 // The same for bytes the trace does not keep.
 bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes);
+
+// Bytes of the recording behind its last whole trace (or scan), which are
+// not converted: told once and written into the run's report. Traces is the
+// count read whole, Unit what one is called.
+std::string BytesNotImportedText(int64_t Bytes, int64_t Traces, const std::string& Unit = "trace");
+void TellBytesNotImported(TImportConversion& C, int64_t Bytes, int64_t Traces, const std::string& Unit = "trace");
 
 // Whether a header sizes a first trace: at least one sample, and Bytes bytes
 // from byte At on within the input. A header that does not is refused before

@@ -42,6 +42,15 @@ bool NextNumber(const std::string& text, size_t& pos, double& value) {
   return true;
 }
 
+// The distance between traces a header states. One below 0 (or none) is no
+// interval: the line's length gives it, as for a header without one, and
+// the profile's header does not contradict itself.
+void TakeStatedTraceIncrement() {
+  float& increment = Profile.TraceIncrement;
+  if (std::isnan(increment) || increment < 0) increment = 0;
+  Import.ImportTraceIncrementMissing = increment == 0;
+}
+
 void ClearSimpleMarkers() {
   for (int32_t i = 1; i <= kMarkerCapacity; ++i) TraceData3[size_t(i)] = 0;
 }
@@ -115,7 +124,7 @@ class MalaReader : public ImportFormatReader {
     if (std::ifstream in = OpenImportTextFile(base + ".MRK"); in.is_open()) ReadMalaSimpleMarkers(in, true);
     if (std::ifstream in = OpenImportTextFile(base + ".MKN"); in.is_open()) ReadMalaNamedMarkers(in, markers_);
     if (!ReadRadFile(base + ".RAD")) return TInputOpening::CannotOpen;
-    Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
+    TakeStatedTraceIncrement();
     CompactIncreasingTable(std::span<float>(TraceData3.data(), size_t(kMarkerCapacity) + 1));
     return TInputOpening::Opened;
   }
@@ -168,7 +177,7 @@ class MalaReader : public ImportFormatReader {
     Profile.TraceIncrement = traceIncrement;
     Import.LineDistance = lineDistance;
     Import.ImportTracesPer2DLine = firstComponent_ ? perYLine : perXLine;
-    Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
+    TakeStatedTraceIncrement();
     return TInputOpening::Opened;
   }
 
@@ -203,7 +212,7 @@ class MalaReader : public ImportFormatReader {
     ReadCrossOverHeader(in, fileSamples_, cleared, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates,
                         bits);
     wide_ = bits == 32;
-    Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
+    TakeStatedTraceIncrement();
     CompactIncreasingTable(std::span<float>(TraceData3.data(), size_t(kMarkerCapacity) + 1));
     return TInputOpening::Opened;
   }

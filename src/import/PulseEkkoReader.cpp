@@ -79,6 +79,7 @@ bool ReadPulseEkkoTrace(TImportConversion& C, TPulseEkkoTraceState& S, bool Head
       ShowErrorOk("error during reading import file " + ShownName(Import.ImportInputFileName));
       return false;
     }
+    C.IncompleteTrace = start < C.InputSize;
     C.Input.SeekBytes(C.InputSize);
     return false;
   }

@@ -11,6 +11,7 @@
 #include "core/TraceChecks.h"
 #include "display/ColorIndex.h"
 #include "import/ImportReport.h"
+#include "import/ImportTraceInput.h"
 #include "import/RadanHeader.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
@@ -185,11 +186,7 @@ bool RadanReader::ScansFitFile(TImportConversion& C) {
   }
   const int64_t left = data % scanBytes;
   if (left == 0) return true;
-  const std::string text = FormatInt(left) + " bytes behind the last whole scan of " + ShownName(name) +
-                           " are not imported - " + FormatInt(data / scanBytes) + " scans of " +
-                           FormatInt(Profile.NumberOfSamples) + " samples";
-  Report(C, "  " + text);
-  ShowWarning(text);
+  TellBytesNotImported(C, left, data / scanBytes, "scan");
   return true;
 }
 

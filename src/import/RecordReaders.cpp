@@ -119,9 +119,16 @@ class RecordReader : public ImportFormatReader {
       return true;
     }
     RecordFile& f = C.Input;
+    // A record the file holds only in part is not a trace; the driver tells
+    // the bytes it leaves.
+    const int64_t at = f.PositionBytes();
+    const bool bytesLeft = at < C.InputSize;
     switch (code_) {
       case 10: {
-        if (!ReadGeoscanTrace(f, geoscanMode_)) return false;
+        if (!ReadGeoscanTrace(f, geoscanMode_)) {
+          C.IncompleteTrace = bytesLeft;
+          return false;
+        }
         if (C.FileTraceCounter == Profile.NumberOfTraces) f.SeekBytes(C.InputSize);
         return true;
       }
@@ -129,7 +136,10 @@ class RecordReader : public ImportFormatReader {
       case 22: return ReadYokogawaTrace(C);
       case 36: {
         int32_t count = 1;
-        if (!ReadSesHeader(f, count) || !ReadSesTrace(f, ses_)) return false;
+        if (!ReadSesHeader(f, count) || !ReadSesTrace(f, ses_)) {
+          C.IncompleteTrace = bytesLeft;
+          return false;
+        }
         CurrentTraceHeader.TraceNumber = (n - 1) / C.Channels + 1;
         CurrentTraceHeader.SampleCount = Profile.NumberOfSamples;
         KeepSecondChannel(C);
@@ -140,6 +150,8 @@ class RecordReader : public ImportFormatReader {
         // kept only when the second one follows it in full.
         uint8_t marker = 0;
         if (!ReadUwbTrace(f, marker) || ((n - 1) % C.Channels == 0 && !UwbTraceFollows(C))) {
+          // A count of no trace has been refused with its own message.
+          C.IncompleteTrace = bytesLeft && !UwbCountRefused(C, at);
           f.SeekBytes(C.InputSize);
           return false;
         }
@@ -161,6 +173,17 @@ class RecordReader : public ImportFormatReader {
     return read && FirstTraceFits(C, samples, at, kUwbHeaderBytes + 4 * samples);
   }
 
+  // Whether the UWB trace header at At holds a sample count that sizes no
+  // trace (which the trace reader refuses).
+  static bool UwbCountRefused(TImportConversion& C, int64_t At) {
+    uint8_t head[kUwbHeaderBytes] = {};
+    const int64_t now = C.Input.PositionBytes();
+    const bool read = C.Input.SeekBytes(At) && C.Input.ReadBlock(head, kUwbHeaderBytes);
+    C.Input.SeekBytes(now);
+    const uint16_t count = le::getU16(head, 8);
+    return read && (count < 1 || count > kMaxSamples);
+  }
+
   static TInputOpening Refused() {
     RefuseHeaderValues();
     return TInputOpening::Failed;
@@ -180,6 +203,7 @@ class RecordReader : public ImportFormatReader {
       if (ImportFormatReader::InputExhausted(C)) return false;
       bool skip = false;
       if (!ReadInfrasenseTrace(C.Input, skip, infrasense_)) {
+        C.IncompleteTrace = true;
         C.Input.SeekBytes(C.InputSize);
         return false;
       }

@@ -15,6 +15,7 @@
 #include "import/CommentMarkers.h"
 #include "import/ImportReport.h"
 #include "import/ImportText.h"
+#include "import/ImportTraceInput.h"
 #include "import/SegyHeaders.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
@@ -340,6 +341,38 @@ void SetPrismCoordinates(const TraceItems& t, double scale, TTraceHeaderRecord& 
   }
 }
 
+// Item 39 (samples of the trace) of the trace header at Position; -1 when
+// the file ends before it.
+int32_t TraceSampleCountAt(RecordFile& File, int64_t Position, int64_t Size) {
+  uint8_t b[2];
+  if (Position < 0 || Position + kSegyTraceHeaderBytes > Size || !File.SeekBytes(Position + 114) ||
+      !File.ReadBlock(b, 2))
+    return -1;
+  return WordFromBytes(b, Import.ImportSwapHeader);
+}
+
+// Behind a trace: bytes too few for the next one whole are not a trace. They
+// are told (unless the opening told them) and the input ends.
+void SkipPartialTrace(TImportConversion& C, TSegyTraceState& S) {
+  const int64_t at = C.Input.PositionBytes(), left = C.InputSize - at;
+  const int64_t width = SampleBytes(S.SampleFormat);
+  // Far from the end any trace a header can state fits.
+  if (left <= 0 || left >= kSegyTraceHeaderBytes + 65535 * width) return;
+  int64_t samples = C.FileSamples;
+  if (left >= kSegyTraceHeaderBytes && S.TraceCounts && Import.ReadTraceHeader) {
+    const int32_t stated = TraceSampleCountAt(C.Input, at, C.InputSize);
+    if (stated >= 0) samples = stated;
+    C.Input.SeekBytes(at);
+  }
+  if (left >= kSegyTraceHeaderBytes + std::max<int64_t>(samples, 0) * width) return;
+  // Not told while the opening reads a trace ahead.
+  if (!S.RemainderTold && C.FileTraceCounter >= 1) {
+    TellBytesNotImported(C, left, C.FileTraceCounter);
+    S.RemainderTold = true;
+  }
+  C.Input.SeekBytes(C.InputSize);
+}
+
 bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool prism) {
   uint8_t header[kSegyTraceHeaderBytes];
   if (!C.Input.ReadBlock(header, kSegyTraceHeaderBytes)) return false;
@@ -408,21 +441,28 @@ bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool p
     S.PreviousReceiverX = h.ReceiverX;
     S.PreviousReceiverY = h.ReceiverY;
   }
-  if (C.InputSize - C.Input.PositionBytes() <= kSegyTraceHeaderBytes) C.Input.SeekBytes(C.InputSize);
+  SkipPartialTrace(C, S);
   return true;
 }
 
 // Sample format codes of the dialog's list, by item.
 constexpr std::array<int32_t, 6> kListFormats = {1, 2, 3, 4, 5, 8};
 
-// Item 39 (samples of the trace) of the trace header at Position; -1 when
-// the file ends before it.
-int32_t TraceSampleCountAt(RecordFile& File, int64_t Position, int64_t Size) {
-  uint8_t b[2];
-  if (Position < 0 || Position + kSegyTraceHeaderBytes > Size || !File.SeekBytes(Position + 114) ||
-      !File.ReadBlock(b, 2))
-    return -1;
-  return WordFromBytes(b, Import.ImportSwapHeader);
+// Whether the trace headers' counts walk the file from Start: each leads to
+// the next header, and the walk ends at the file's end, or within a last
+// trace behind headers that all state one count.
+bool TraceCountsWalkTheFile(RecordFile& File, int64_t Start, int64_t Size, int64_t Width) {
+  int64_t at = Start;
+  int32_t first = -1;
+  bool same = true;
+  while (at + kSegyTraceHeaderBytes <= Size) {
+    const int32_t count = TraceSampleCountAt(File, at, Size);
+    if (count < 0) return false;
+    if (first < 0) first = count;
+    same = same && count == first;
+    at += kSegyTraceHeaderBytes + int64_t(count) * Width;
+  }
+  return at == Size || same;
 }
 
 class SegyReader : public ImportFormatReader {
@@ -517,29 +557,43 @@ class SegyReader : public ImportFormatReader {
     return convention.Unscaled();
   }
 
-  // The trace headers' sample counts against the file header's: where traces
-  // of the file header's count fill the file exactly and the first or the
-  // last trace header says otherwise, those counts cannot be right and the
-  // file header's count is used for every trace. Said once per run, and in
-  // the report for every file.
+  // The trace headers' sample counts against the file header's: where the
+  // first or the last of the traces of the file header's count says
+  // otherwise, and those traces fill the file (up to less than a trace
+  // behind them) while the trace headers' counts do not walk it, those
+  // counts cannot be right and the file header's count is used for every
+  // trace. Said once per run, and in the report for every file, together
+  // with the bytes behind the last whole trace.
   void CheckTraceSampleCounts(TImportConversion& C) {
     const int64_t start = C.Input.PositionBytes(), size = C.InputSize;
     const int64_t count = C.FileSamples;
     if (count < 1) return;
-    const int64_t traceBytes = kSegyTraceHeaderBytes + count * SampleBytes(state_.SampleFormat);
+    const int64_t width = SampleBytes(state_.SampleFormat);
+    const int64_t traceBytes = kSegyTraceHeaderBytes + count * width;
     const int64_t data = size - start;
-    if (data <= 0 || data % traceBytes != 0) return;
+    if (data < traceBytes) return;
+    const int64_t whole = data / traceBytes, left = data % traceBytes;
     const int32_t first = TraceSampleCountAt(C.Input, start, size);
-    const int32_t last = TraceSampleCountAt(C.Input, size - traceBytes, size);
-    C.Input.SeekBytes(start);
+    const int32_t last = TraceSampleCountAt(C.Input, start + (whole - 1) * traceBytes, size);
     const int32_t differing = first != count ? first : last != count ? last : -1;
-    if (differing < 0) return;
+    const bool headersFit = differing < 0 || (left != 0 && TraceCountsWalkTheFile(C.Input, start, size, width));
+    C.Input.SeekBytes(start);
+    if (headersFit) return;
     state_.TraceCounts = false;
     const std::string text = "samples per trace of the traceheaders (" + FormatInt(differing) +
                              ") do not fit the file - the fileheader value (" + FormatInt(count) + ") is used";
     if (C.Report) C.Report->WriteLine("  " + text, kImportReportWidth);
-    if (!countsTold_) ShowWarning(text);
+    std::string shown = countsTold_ ? "" : text;
     countsTold_ = true;
+    if (left != 0) {
+      // The samples of this count are the profile's; one box says both.
+      Profile.NumberOfSamples = uint16_t(std::min<int64_t>(count, kMaxSamples));
+      const std::string rest = BytesNotImportedText(left, whole);
+      if (C.Report) C.Report->WriteLine("  " + rest, kImportReportWidth);
+      shown += (shown.empty() ? "" : "\n") + rest;
+      state_.RemainderTold = true;
+    }
+    if (!shown.empty()) ShowWarning(shown);
   }
 
   // With "read traceincr." and no trace interval in the text header, the

@@ -15,6 +15,8 @@ struct TSegyTraceState {
   // "read traceheader" takes each trace's sample count; false when those
   // counts were found not to fit the file.
   bool TraceCounts = true;
+  // The bytes behind the last whole trace were told when the file opened.
+  bool RemainderTold = false;
   // The offset field is taken as it stands, as the standard has it, instead
   // of under the coordinate scalar as this program writes it.
   bool UnscaledOffsets = false;

@@ -146,7 +146,7 @@ TEST_F(ImportDialogWindowTest, ANonNumberIsReportedAndStopsTheHandler) {
   TDataImport& d = *DataImport;
   Type(d.XStartEdit, "12,5x");
   Pick(d.ConvSequBox, "parallel lines");
-  EXPECT_TRUE(prompter_->sawText("'12,5x' is not a valid floating point value"));
+  EXPECT_TRUE(prompter_->sawText("'12,5x' is not a valid floating point value (XStart)"));
   d.StartConversion->click();
   EXPECT_TRUE(chooser_->asked.empty()) << "nothing is chosen while an edit holds no number";
   EXPECT_TRUE(window_->isEnabled());

@@ -173,20 +173,28 @@ TEST_F(ConversionDriverTest, CombinedFilesShareOneLine) {
   EXPECT_EQ(p.headers[10].EnsembleNumber, 2);
 }
 
+// Every mode that writes all its files into one line, "no" as well when it
+// is handed several files.
 TEST_F(ConversionDriverTest, CombinedFilesOfOtherSampleCountsStopBeforeTheirTraces) {
-  vtest::DztRecipe d;
-  Write("A.DZT", d);
-  d.samples = 32;
-  Write("B.DZT", d);
-  Import.ImportCombineMode = "combine lines/shots";
-  EXPECT_TRUE(Convert({"A.DZT", "B.DZT"}));
-  EXPECT_TRUE(prompter->sawText(kSamplesDiffer));
-  const std::vector<fs::path> outputs = RawFiles();
-  ASSERT_EQ(outputs.size(), 1u);
-  const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[0].string());
-  EXPECT_EQ(p.traces, 10) << "the first file's traces, with their header";
-  EXPECT_EQ(p.samples, 64);
-  EXPECT_EQ(p.data.size(), 10u);
+  for (const char* mode : {"combine lines/shots", "3D-file equidistant", "no"}) {
+    SCOPED_TRACE(mode);
+    SetUp();
+    prompter->clear();
+    vtest::DztRecipe d;
+    Write("A.DZT", d);
+    d.samples = 32;
+    Write("B.DZT", d);
+    Import.ImportCombineMode = mode;
+    EXPECT_TRUE(Convert({"A.DZT", "B.DZT"}));
+    EXPECT_EQ(prompter->shown.size(), 1u);
+    EXPECT_TRUE(prompter->sawText(std::string(kSamplesDiffer) + " - A.DZT: 64, B.DZT: 32"));
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), 1u);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[0].string());
+    EXPECT_EQ(p.traces, 10) << "the first file's traces, with their header";
+    EXPECT_EQ(p.samples, 64);
+    EXPECT_EQ(p.data.size(), 10u);
+  }
 }
 
 TEST_F(ConversionDriverTest, SeveralLinesAndCancel) {

@@ -159,7 +159,11 @@ TEST_F(FormatReadersTest, TruncatedFreeFileKeepsItsWholeTracesAndSaysSo) {
   ExpectTraces(p, {e.traces[0], e.traces[1]});
   std::ifstream report(project.root() / "IMPORT.REP", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("incomplete trace"), std::string::npos) << text;
+  const std::string told = "8 bytes behind the last whole trace of " + Input("free.dat").string() +
+                          " are not imported - 2 traces of 5 samples";
+  EXPECT_NE(text.find(told), std::string::npos) << text;
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text, told);
 }
 
 TEST_F(FormatReadersTest, BareTracesBehindAHeader) {

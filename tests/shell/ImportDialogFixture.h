@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -52,6 +55,30 @@ class ImportDialogTest : public ShellTest {
 
   std::filesystem::path Project() const { return std::filesystem::path(FromStoredName(Dirs.ProjectDirectory)); }
   std::filesystem::path Input() const { return Project() / "field"; }
+  // The folder of the recordings, empty.
+  void ClearInput() const {
+    std::filesystem::remove_all(Input());
+    std::filesystem::create_directories(Input());
+  }
+
+  // "Convert to Vorlen" on Files chosen together, the raw-data folder emptied
+  // and the messages forgotten first; the profiles written, in name order.
+  std::vector<vtest::ReadProfile> ConvertChosen(const std::vector<std::filesystem::path>& Files) {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
+    prompter_->shown.clear();
+    std::vector<std::string> names;
+    for (const fs::path& f : Files) names.push_back(f.string());
+    chooser_->answers.push_back(names);
+    DataImport->StartConversion->click();
+    std::vector<fs::path> outputs;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      if (e.path().extension() == ".DAT") outputs.push_back(e.path());
+    std::sort(outputs.begin(), outputs.end());
+    std::vector<vtest::ReadProfile> profiles;
+    for (const fs::path& o : outputs) profiles.push_back(vtest::ReadConvertedProfile(o.string()));
+    return profiles;
+  }
 
   static void Pick(QComboBox* box, const char* text) {
     box->setCurrentText(text);
@@ -61,6 +88,11 @@ class ImportDialogTest : public ShellTest {
   static void PickOffered(QComboBox* box, const char* text) {
     ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
     Pick(box, text);
+  }
+  // Clicked as the user clicks it: a box the format leaves disabled stays as it is.
+  static void Set(QCheckBox* box, bool on) {
+    if (box->isChecked() != on) box->click();
+    EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
   }
   static void Type(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));

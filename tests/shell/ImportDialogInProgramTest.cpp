@@ -64,19 +64,7 @@ class ImportDialogInProgramTest : public ImportDialogTest {
   static void Pick(QComboBox* box, const char* text) { PickOffered(box, text); }
 
   // "Convert to Vorlen" on the chosen file; the profiles written, by name.
-  std::vector<vtest::ReadProfile> Convert(const fs::path& file) {
-    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
-    prompter_->shown.clear();
-    chooser_->answers.push_back({file.string()});
-    Dialog().StartConversion->click();
-    std::vector<fs::path> outputs;
-    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
-      if (e.path().extension() == ".DAT") outputs.push_back(e.path());
-    std::sort(outputs.begin(), outputs.end());
-    std::vector<vtest::ReadProfile> profiles;
-    for (const fs::path& o : outputs) profiles.push_back(vtest::ReadConvertedProfile(o.string()));
-    return profiles;
-  }
+  std::vector<vtest::ReadProfile> Convert(const fs::path& file) { return ConvertChosen({file}); }
 
 };
 

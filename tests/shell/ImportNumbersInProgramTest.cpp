@@ -1,9 +1,11 @@
 // Numbers that size or scale a conversion, typed into the import dialog key
 // by key or read from a recording: a number still being typed shows no box,
 // one that cannot size the data is refused when "Convert to Vorlen" is
-// pressed, with one message, and nothing is written.
+// pressed, with one message that names its edit, and nothing is written; the
+// value an edit shows is the value a conversion takes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,10 +79,10 @@ TEST_F(ImportNumbersInProgramTest, EditsWaitForTheWholeNumber) {
 // What "Convert to Vorlen" refuses before anything is written: the beginning
 // of a number left in an edit (the run would take the value before it), a
 // fraction of a sample, a scaling beyond single precision or of 0, and a time
-// increment of 0 or below that the format takes from the dialog.
+// increment of 0 or below that the format takes from the dialog, each naming
+// the edit.
 TEST_F(ImportNumbersInProgramTest, ConversionTakesOnlyNumbersThatSizeTheData) {
   TDataImport& d = *DataImport;
-  const std::string input = ShownName((Input() / "A.TXT").string());
   struct Case {
     const char* what;
     QLineEdit* TDataImport::*edit;
@@ -93,10 +95,10 @@ TEST_F(ImportNumbersInProgramTest, ConversionTakesOnlyNumbersThatSizeTheData) {
       {"a fraction of a sample", &TDataImport::SampleNumberEdit, "2.5", "'2.5' is not a valid integer value (samples)"},
       {"scaling beyond single precision", &TDataImport::InputScalingEdit, "1e39", "'1e39' is not a valid scaling"},
       {"scaling 0", &TDataImport::InputScalingEdit, "0", "'0' is not a valid scaling"},
-      {"time increment 0", &TDataImport::TimeIncrementEdit, "0",
-       "timeincrement 0 in import file " + input + " - no profile written"},
-      {"time increment below 0", &TDataImport::TimeIncrementEdit, "-1",
-       "timeincrement -1 in import file " + input + " - no profile written"},
+      {"time increment 0", &TDataImport::TimeIncrementEdit, "0", "'0' is not a valid time increment"},
+      {"time increment below 0", &TDataImport::TimeIncrementEdit, "-1", "'-1' is not a valid time increment"},
+      {"time increment beyond single precision", &TDataImport::TimeIncrementEdit, "1e39",
+       "'1e39' is not a valid time increment"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,6 +134,82 @@ TEST_F(ImportNumbersInProgramTest, MessagesNameFilesWithTheSystemSeparator) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.rfind(folder, 0) == 0; }))
       << ::testing::PrintToString(shown);
   for (const std::string& text : shown) EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+}
+
+// "nan" typed into XStart is refused when "Convert to Vorlen" takes it, and
+// again after the user fixed another edit and came back to the dialog from
+// another window: the edit keeps showing what was typed, and no profile is
+// written with the value it showed before; a format chosen meanwhile is not
+// taken. Typed over with a number, it converts with that number.
+TEST_F(ImportNumbersInProgramTest, AValueThatIsNoNumberIsRefusedUntilItIsOne) {
+  TDataImport& d = *DataImport;
+  Choose("ASCII-1COLUM");
+  TypeKeys(d.SampleNumberEdit, "7");
+  TypeKeys(d.TimeIncrementEdit, "0.5");
+  TypeKeys(d.XStartEdit, "3");
+  ASSERT_EQ(Convert(Input() / "A.TXT").size(), 2u);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+
+  TypeKeys(d.XStartEdit, "nan");
+  TypeKeys(d.TimeIncrementEdit, "x");
+  EXPECT_TRUE(Convert(Input() / "A.TXT").empty());
+  EXPECT_EQ(Shown(), std::vector<std::string>{"'x' is not a valid floating point value (time increment)"});
+  TypeKeys(d.TimeIncrementEdit, "0.5");
+  // The user looks at another window and comes back.
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(DataImport);
+  ASSERT_TRUE(DataImport->isActiveWindow());
+  EXPECT_EQ(d.XStartEdit->text().toStdString(), "nan");
+  EXPECT_TRUE(Convert(Input() / "A.TXT").empty()) << "no profile from the value shown before";
+  EXPECT_EQ(Shown(), std::vector<std::string>{"'nan' is not a valid floating point value (XStart)"});
+  EXPECT_EQ(d.XStartEdit->text().toStdString(), "nan");
+  // Another format chosen meanwhile is refused too: the box keeps showing
+  // the format in force.
+  prompter_->shown.clear();
+  Pick(d.InputFormatBox, "FREE 16BIT");
+  EXPECT_EQ(Shown(), std::vector<std::string>{"'nan' is not a valid floating point value (XStart)"});
+  EXPECT_EQ(d.InputFormatBox->currentText().toStdString(), "ASCII-1COLUM");
+
+  TypeKeys(d.XStartEdit, "2");
+  const std::vector<std::string> out = Convert(Input() / "A.TXT");
+  ASSERT_EQ(out.size(), 2u) << "a profile: its trace file and its header";
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  const std::string data = out[0].ends_with(".DAT") ? out[0] : out[1];
+  EXPECT_DOUBLE_EQ(vtest::ReadConvertedProfile((Project() / "ROHDATA" / data).string()).startX, 2);
+}
+
+// Letters in the whole-number edits are refused with one message that names
+// the edit, when the conversion takes them and when another choice of the
+// dialog reads them.
+TEST_F(ImportNumbersInProgramTest, RefusalsNameTheEdit) {
+  TDataImport& d = *DataImport;
+  WriteFreeRecording(Input() / "FREE.DAT");
+  const struct Case {
+    const char* what;
+    QLineEdit* TDataImport::*edit;
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"fileheader", &TDataImport::FileHeaderEdit, "abc", "'abc' is not a valid integer value (fileheader)"},
+      {"traceheader", &TDataImport::TraceHeaderEdit, "12x", "'12x' is not a valid integer value (traceheader)"},
+      {"samples", &TDataImport::SampleNumberEdit, "abc", "'abc' is not a valid floating point value (samples)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Choose("FREE 16BIT");
+    TypeFreeCounts();
+    TypeKeys(d.*c.edit, c.text);
+    EXPECT_TRUE(Convert(Input() / "FREE.DAT").empty());
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    // Another data type chosen reads the edits again.
+    prompter_->shown.clear();
+    Pick(d.DataTypeBox, "3D-const.offset");
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+  }
+  Choose("FREE 16BIT");
+  TypeFreeCounts();
+  EXPECT_EQ(Convert(Input() / "FREE.DAT").size(), 2u);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
 }
 
 }  // namespace

@@ -124,36 +124,12 @@ class ImportReadersInProgramTest : public ImportDialogTest {
   }
 
 
-  void ClearInput() {
-    fs::remove_all(Input());
-    fs::create_directories(Input());
-  }
-
   // An item of the box, or a name typed into an editable one.
   static void Pick(QComboBox* box, const char* text) { PickOffered(box, text); }
-  // Clicked as the user clicks it: a box the format leaves disabled stays as it is.
-  static void Set(QCheckBox* box, bool on) {
-    if (box->isChecked() != on) box->click();
-    EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
-  }
 
   // "Convert to Vorlen" on the file; the profiles written, in name order.
-  std::vector<vtest::ReadProfile> Convert(const fs::path& file) { return Convert(std::vector<fs::path>{file}); }
-  std::vector<vtest::ReadProfile> Convert(const std::vector<fs::path>& files) {
-    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
-    prompter_->shown.clear();
-    std::vector<std::string> names;
-    for (const fs::path& f : files) names.push_back(f.string());
-    chooser_->answers.push_back(names);
-    DataImport->StartConversion->click();
-    std::vector<fs::path> outputs;
-    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
-      if (e.path().extension() == ".DAT") outputs.push_back(e.path());
-    std::sort(outputs.begin(), outputs.end());
-    std::vector<vtest::ReadProfile> profiles;
-    for (const fs::path& o : outputs) profiles.push_back(vtest::ReadConvertedProfile(o.string()));
-    return profiles;
-  }
+  std::vector<vtest::ReadProfile> Convert(const fs::path& file) { return ConvertChosen({file}); }
+  std::vector<vtest::ReadProfile> Convert(const std::vector<fs::path>& files) { return ConvertChosen(files); }
   std::string Shown() {
     std::string all;
     for (const auto& s : prompter_->shown) all += s.text + "\n";
