@@ -505,7 +505,11 @@ void TDataAnalysis::changeEvent(QEvent* event) {
 void TDataAnalysis::ActivateUnlessRunWaits() {
   // A run waiting at a progress point, or one that has locked the window,
   // holds the header values: taking up line 1 then would change them under it.
-  if (!CurrentProgress().atProgressPoint() && isEnabled()) {
+  // So does a command whose message or question is up: the window system may
+  // hand the window its activation while that box blocks it, and taking up
+  // line 1 then reads the profile the command is judging and tells its fault again.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!CurrentProgress().atProgressPoint() && isEnabled() && (!modal || modal == this)) {
     FormActivate(TAnalysisSender::None);
     return;
   }

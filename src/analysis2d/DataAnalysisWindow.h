@@ -565,9 +565,9 @@ class TDataAnalysis : public QWidget {
 
  private:
   class PlotOptionsHost;
-  // Activated while a run waits at a progress point, the window takes up its
-  // line only once the run has ended: until then the header variables are
-  // the run's.
+  // Activated while a run waits at a progress point or a modal window blocks
+  // it, the window takes up its line only once the run has ended or the modal
+  // window has gone: until then the header variables are the command's.
   void ActivateUnlessRunWaits();
   bool activationDeferred_ = false;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;

@@ -125,7 +125,9 @@ bool LoadCoreData(std::string& FileName, const std::string& DataFileName) {
       continue;
     }
     if (j == 0) {
-      ShowErrorAbort("each layerblock must start with the identifier CORE plus any additional identification");
+      ShowErrorAbort(
+          "each layerblock must start with the identifier CORE plus any additional identification within core file " +
+          FileName);
       return false;
     }
     if (i == kMaxCoreLayers) continue;

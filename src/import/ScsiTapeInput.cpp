@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -152,8 +153,24 @@ void TSCSITapeInput::Run(F&& handler) {
   session_.OneHeaderForMulichannelData = OneHeaderForMulichannelData->isChecked();
   session_.Fastread = Fastread->isChecked();
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++running_;
   handler();
+  --running_;
   QApplication::restoreOverrideCursor();
+  if (running_ == 0 && closeWhenStopped_) {
+    closeWhenStopped_ = false;
+    close();
+  }
+}
+
+bool TSCSITapeInput::StopRunningCommand() {
+  if (running_ == 0) return false;
+  CancelButton->setChecked(true);
+  // Without the question of the break button: the user has asked to leave.
+  const QSignalBlocker block(BreakButton);
+  BreakButton->setChecked(true);
+  closeWhenStopped_ = true;
+  return true;
 }
 
 void TSCSITapeInput::FormShow() {
@@ -179,8 +196,21 @@ void TSCSITapeInput::showEvent(QShowEvent* event) {
 }
 
 void TSCSITapeInput::closeEvent(QCloseEvent* event) {
+  if (StopRunningCommand()) {
+    event->ignore();
+    return;
+  }
   FormClose();
+  // The buttons that stopped a command are not left down for the next opening.
+  ReleaseLoopButtons();
   QDialog::closeEvent(event);
+}
+
+void TSCSITapeInput::reject() {
+  if (StopRunningCommand()) return;
+  FormClose();
+  ReleaseLoopButtons();
+  QDialog::reject();
 }
 
 void TSCSITapeInput::resizeEvent(QResizeEvent* event) {

@@ -36,6 +36,8 @@ class TSCSITapeInput : public QDialog, private TapeInputView {
   void FormClose();
   void BreakButtonClick();
   void SCSIWaitEditChange();
+  // Escape: as the close box.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -59,7 +61,13 @@ class TSCSITapeInput : public QDialog, private TapeInputView {
   // Runs a handler with the hourglass and the switches read.
   template <typename F>
   void Run(F&& handler);
+  // A close while a command waits on the drive or reads: the command is
+  // stopped as cancel and break stop it, and the window closes once it has
+  // returned. False when no command runs.
+  bool StopRunningCommand();
   TapeInputSession session_;
   QTimer imageTimer_;
   bool open_ = false;
+  int running_ = 0;
+  bool closeWhenStopped_ = false;
 };

@@ -24,6 +24,7 @@
 #include "output/VorlenPrint.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
+#include "platform/GoneWindows.h"
 #include "platform/NumberEditTyping.h"
 #include "platform/Progress.h"
 #include "platform/ServiceSlot.h"
@@ -52,6 +53,7 @@ ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::
   // Before the first window: buttons are polished under the Enter rule.
   InstallWindowKeyRules(true);
   InstallNumberEditTyping(true);
+  InstallGoneWindowClosing(true);
   // Services of the lower folders, before any window asks for them.
   InstallCorePositionInterpolation();
   InstallGeometryInputAdapters();
@@ -127,6 +129,7 @@ ProgramComposition::~ProgramComposition() {
   delete mainWindow_;
   InstallWindowKeyRules(false);
   InstallNumberEditTyping(false);
+  InstallGoneWindowClosing(false);
   // Nothing installed here outlives the program it served.
   ForEachServiceSlot([](ServiceSlotBase& slot) { slot.Clear(); });
 }

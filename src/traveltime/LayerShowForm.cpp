@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -573,9 +572,11 @@ bool TLayerShowForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TLayerShowForm::closeEvent(QCloseEvent* event) {
+// Escape, the close box and "close" all end here: a velocity run waiting at
+// a construction change goes on, whichever way the window went.
+void TLayerShowForm::reject() {
   ExitListBox1Click();
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 void TLayerShowForm::ExitListBox1Click() {

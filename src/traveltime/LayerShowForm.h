@@ -50,6 +50,7 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   void TotalDigitNumberEditChange();
   void DecimalPointNumberEditChange();
   void ExitListBox1Click();
+  void reject() override;
   // The velocity run's stops at construction changes.
   void Prepare() override;
   void Wait(const std::string& Line) override;
@@ -77,7 +78,6 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   QPlainTextEdit* ReportComment;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

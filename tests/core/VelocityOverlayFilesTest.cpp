@@ -287,19 +287,21 @@ TEST_F(VelocityOverlayFilesTest, CoreFileReadWrittenAndCheckedByTheIndependentRe
 }
 
 TEST_F(VelocityOverlayFilesTest, CoreFileErrorsLeaveTheStoreAsTheMessageSays) {
+  const std::string file = Path("e.cor");
   struct Case {
     std::string text, message;
     int cores;
   } cases[] = {
       {"\r\nCORE A\r\n0 0\r\n1 1\r\n",
-       "each layerblock must start with the identifier CORE plus any additional identification", 0},
+       "each layerblock must start with the identifier CORE plus any additional identification within core file " +
+           file,
+       0},
       {"", "max. number 500 of cores reached", 500},
   };
   for (int k = 1; k <= 501; ++k) cases[1].text += "CORE " + std::to_string(k) + "\r\n1 2\r\n1 1 0 0 0.1\r\n";
   GlobalSettings.CoreUseXYTraceHeaderCoordinates = true;
   for (const Case& c : cases) {
     prompter->clear();
-    const std::string file = Path("e.cor");
     WriteText(file, c.text);
     std::string name = file;
     LoadCoreData(name, Path("missing.00t"));

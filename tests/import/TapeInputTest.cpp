@@ -2,11 +2,17 @@
 // codes, the header checks, the scans as profiles, and the loops over files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "ConversionTestBase.h"
@@ -595,6 +601,53 @@ TEST_F(TapeTest, WindowShowsTheDriveAndRunsItsButtons) {
       "do you really want to break the actual SCSI-command? If yes please leave the SCSI-menu and actualize the "
       "hardware under settings/system."));
   window.close();
+}
+
+// A drive that does not answer keeps a rewind waiting until the break
+// button. Closing the window then, by the close box of its frame or by
+// Escape, stops the request and ends the window's wait; the window opened
+// next starts with its buttons up and opens the drive.
+TEST_F(TapeTest, ClosingTheWindowWhileTheDriveWaitsStopsTheRequest) {
+  TestApplication();
+  UseTape({"record=0102", "end"});
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    QPointer<TSCSITapeInput> window;
+    bool returned = false, rescued = false;
+    QTimer::singleShot(0, [&] {
+      window = qobject_cast<TSCSITapeInput*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(window);
+      lastDevice_->PendingPolls = -1;
+      QTimer::singleShot(20, window, [&] {
+        if (escape) QTest::keyClick(window, Qt::Key_Escape);
+        else window->windowHandle()->close();  // as the window manager asks
+      });
+      QTimer::singleShot(5000, window, [&] {
+        rescued = true;
+        const QSignalBlocker quiet(window->BreakButton);
+        window->BreakButton->setChecked(true);
+        window->hide();
+      });
+      window->RewindButton->click();
+      returned = true;
+    });
+    ShowScsiTapeInput();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(rescued);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+
+    bool up = false;
+    QString drive;
+    QTimer::singleShot(0, [&] {
+      up = !window->BreakButton->isChecked() && !window->CancelButton->isChecked();
+      drive = window->DeviceNameLabel->text();
+      window->CloseButton->click();
+    });
+    ShowScsiTapeInput();
+    EXPECT_TRUE(up);
+    EXPECT_EQ(drive, "device name: VORLEN  TAPE IMAGE");
+  }
 }
 
 }  // namespace

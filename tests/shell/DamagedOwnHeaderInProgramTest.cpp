@@ -1,9 +1,14 @@
 // A profile of the program's own whose header cannot describe its traces,
-// opened in the 2D window as a user opens it: refused with one message that
-// names the value or the cut and the file, instead of a blank picture.
+// opened in the 2D window as a user opens it or stepped onto with "next" and
+// "prev.": refused with one message that names the value or the cut and the
+// file, instead of a blank picture.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +21,7 @@
 #include "platform/Paths.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
+#include "state/AnalysisState.h"
 #include "support/ImportFixtures.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +77,88 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderThatCannotDescribeItsTracesIsRefuse
   window.rohdata1->trigger();
   EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+}
+
+// A message box as the program's own: a modal window of its own, up for a
+// moment. While it is up, the window system hands the 2D window its
+// activation once: the focus that the click on "next" asked for arrives late
+// when the box of the step before had taken it away.
+class BoxWindowPrompter : public ScriptedPrompter {
+ public:
+  explicit BoxWindowPrompter(QWidget& Behind) : behind_(Behind) {}
+  void message(PromptKind kind, const std::string& text, PromptButton button) override {
+    ScriptedPrompter::message(kind, text, button);
+    // A box over a box would hand the activation on for ever.
+    const bool first = ++depth_ == 1;
+    QDialog box(QApplication::activeWindow());
+    QTimer::singleShot(0, &box, [this, &box, first] {
+      if (first) behind_.activateWindow();
+      QTimer::singleShot(20, &box, &QDialog::accept);
+    });
+    box.exec();
+    --depth_;
+  }
+
+ private:
+  QWidget& behind_;
+  int depth_ = 0;
+};
+
+// "next" and "prev." over a folder with two damaged profiles between two
+// intact ones, each damaged one reached right after the other was refused
+// too: one box per refused step, naming value and file, and the line shown
+// before stays; the activation handed over while a box was up is taken up,
+// silently, once it has gone.
+TEST_F(DamagedOwnHeaderInProgramTest, SteppingOverDamagedProfilesShowsOneBoxPerRefusedStep) {
+  const auto sample = [](int t, int s) { return float(t + s); };
+  const fs::path a = WriteRawLine(project_, "A", HalfMetreLine(5, 32, sample));
+  const fs::path b = WriteRawLine(project_, "B", HalfMetreLine(5, 32, sample));
+  const fs::path c = WriteRawLine(project_, "C", HalfMetreLine(5, 32, sample));
+  const fs::path d = WriteRawLine(project_, "D", HalfMetreLine(5, 32, sample));
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto damage = [&](const fs::path& Line, size_t Offset) {
+    const fs::path header = fs::path(Line).replace_extension(".PAR");
+    std::vector<uint8_t> bytes = vtest::ReadBytes(header);
+    le::putF64(bytes.data(), Offset, inf);
+    vtest::WriteBytes(header, bytes);
+    return header;
+  };
+  const std::string timeInf = "timeincrement INF in parameterfile " + damage(b, 500).string();
+  const std::string traceInf = "traceincrement INF in parameterfile " + damage(c, 492).string();
+
+  TDataAnalysis& window = OpenRawLine(a);
+  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  BoxWindowPrompter boxes(window);
+  struct Installed {
+    Prompter* before;
+    ~Installed() { SetPrompter(before); }
+  } installed{SetPrompter(&boxes)};
+  struct Step {
+    bool next;
+    std::vector<std::string> told;
+    fs::path shown;
+  };
+  const std::vector<Step> round = {{true, {timeInf}, a},  {true, {traceInf}, a},  {true, {}, d},
+                                   {false, {traceInf}, d}, {false, {timeInf}, d}, {false, {}, a}};
+  Analysis.LastActiveWindowCode = 0;
+  int k = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Step& step : round) {
+      SCOPED_TRACE("step " + std::to_string(++k) + (step.next ? " next" : " prev."));
+      boxes.clear();
+      (step.next ? window.SpeedButton18 : window.SpeedButton19)->click();
+      std::vector<std::string> told;
+      for (const ScriptedPrompter::Shown& m : boxes.shown) told.push_back(m.text);
+      EXPECT_EQ(told, step.told);
+      EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), step.shown);
+    }
+  boxes.clear();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Where the window system gave the activation to the box instead, there is none to take up.
+  if (window.isActiveWindow()) EXPECT_EQ(Analysis.LastActiveWindowCode, 10) << "the 2D window took up its activation";
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
 }
 
 }  // namespace

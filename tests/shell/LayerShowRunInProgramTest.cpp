@@ -1,7 +1,8 @@
 // A layer show made from pick files and reported, from the 2D window's
 // layer-show panel as a user runs them: the show's depths with and without
 // closing the gaps of an upper layer, and the report listed in the window
-// with its increment rounded to the show's steps.
+// with its increment rounded to the show's steps; a velocity run waiting at
+// a construction change ends however its window is closed.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRect>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalCloser.h"
 #include "PrintWindowAnswer.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "display/ColorValue.h"
@@ -45,8 +49,9 @@ namespace {
 class LayerShowRunInProgramTest : public ProgramProjectTest {
  protected:
   // The 2D window with a line of 20 traces 0.5 m apart and the layer-show panel on.
-  TDataAnalysis& Window() {
-    const fs::path line = WriteNanosecondLine("LINE", 20, 100, [](int, int) { return 0.0; });
+  TDataAnalysis& Window() { return Window(WriteNanosecondLine("LINE", 20, 100, [](int, int) { return 0.0; })); }
+  // The 2D window with Line and the layer-show panel on.
+  TDataAnalysis& Window(const fs::path& line) {
     fs::create_directories(project_.root() / "ASCII");
     program_->MainWindow().N2Ddataanalysis1->trigger();
     TDataAnalysis& w = program_->DataAnalysisWindow();
@@ -378,6 +383,47 @@ TEST_F(LayerShowRunInProgramTest, PrintedProfileCarriesTheLegendAtEachPosition) 
     const int without = printed("");
     ASSERT_GE(without, 0) << "one page printed";
     EXPECT_GT(printed("layer "), without) << "the legend is printed";
+  }
+}
+
+// A velocity run that stops at a construction change waits on its list with
+// "okay" for new velocities. Closing the window instead, by the close box of
+// its frame, by Escape or by its native window going, ends the wait as well:
+// the run writes its file with the velocities as they stand, and the window
+// opened next shows its controls, not the old list.
+TEST_F(LayerShowRunInProgramTest, AVelocityRunWaitingAtAConstructionChangeEndsHoweverTheWindowCloses) {
+  std::ofstream(project_.root() / "COMMENT.FIL", std::ios::binary) << "construction change 1\r\n";
+  const auto marked = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 3 ? 101 : 0; };
+  TDataAnalysis& w = Window(WriteNanosecondLine("ROAD", 5, 100, [](int, int) { return 0.0; }, marked));
+  for (CloseWay way : {CloseWay::FrameCloseBox, CloseWay::EscapeKey, CloseWay::NativeWindowGone}) {
+    SCOPED_TRACE(CloseWayName(way));
+    prompter_->clear();
+    w.CreateLayerVelocity->click();
+    TLayerShowForm* form = w.LayerShowForm;
+    ASSERT_TRUE(form && form->isVisible());
+    ASSERT_EQ(form->Task, TLayerShowTask::Velocity);
+    EXPECT_TRUE(form->ControlPanel->isVisibleTo(form));
+    EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+    const std::string name = "road" + std::to_string(int(way));
+    form->FileNameEdit->setText(QString::fromStdString(name));
+    if (!form->UseConstructionChanges->isChecked()) form->UseConstructionChanges->click();
+    form->LayerShowColorEdit->setValue(1);
+    form->LayerVelocityEdit->setText("0.1");
+    std::vector<QString> told;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!form->isVisible() || !form->ListBox1->isVisibleTo(form) || form->ExitListBox1->text() != "okay") return;
+      told.push_back(form->ListBox1->item(form->ListBox1->count() - 1)->text());
+      user.stop();
+      CloseWindowAs(way, form);
+    });
+    user.start(5);
+    EXPECT_TRUE(WaitsEnd([&] { form->StartButton->click(); }, [&] { form->ExitListBox1Click(); }));
+    user.stop();
+    EXPECT_EQ(told, std::vector<QString>{"1. construction change found - please enter new velocities"});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(fs::exists(project_.root() / "ASCII" / (name + ".VLA")));
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
   }
 }
 

@@ -64,8 +64,8 @@ std::string CoresHeld() {
   return held;
 }
 
-// "Core data/1D models" with a file that yields no core: one message, the
-// cores and the core file chosen before stay, the menu item goes back to
+// "Core data/1D models" with a file that yields no core: one message naming
+// the file, the cores and the core file chosen before stay, the menu item goes back to
 // unticked, and the next plot says nothing more.
 TEST_F(RefusedFilesInProgramTest, ADamagedCoreFileLeavesTheLoadedCores) {
   TDataAnalysis& w = OpenRawLine(WriteRawLine(project_, "LINE", HalfMetreLine(8, 32, [](int t, int s) {
@@ -83,7 +83,8 @@ TEST_F(RefusedFilesInProgramTest, ADamagedCoreFileLeavesTheLoadedCores) {
   ASSERT_FALSE(w.Coredata1->isChecked());
 
   const std::string noCore = "no valid core found within core file ";
-  const std::string noHeader = "each layerblock must start with the identifier CORE plus any additional identification";
+  const std::string noHeader =
+      "each layerblock must start with the identifier CORE plus any additional identification within core file ";
   struct Case {
     const char* what;
     std::string text;
@@ -102,7 +103,7 @@ TEST_F(RefusedFilesInProgramTest, ADamagedCoreFileLeavesTheLoadedCores) {
     prompter_->clear();
     chooser_->answers.push_back({bad.string()});
     w.Coredata1->trigger();
-    EXPECT_EQ(Shown(), std::vector<std::string>{c.noHeaderLine ? noHeader : noCore + bad.string()});
+    EXPECT_EQ(Shown(), std::vector<std::string>{(c.noHeaderLine ? noHeader : noCore) + bad.string()});
     EXPECT_EQ(CoresHeld(), loaded);
     EXPECT_EQ(FromStoredName(Cores.CoreFileName), good);
     EXPECT_FALSE(w.Coredata1->isChecked());
