@@ -105,6 +105,11 @@ void TVor3DAnalysis::print1Click() {
   }
   PrintSettingsState& ps = PrintSettings;
   Interpretation3DState& w = Window3D;
+  PrintDevice& device = CurrentPrintDevice();
+  // Named before the printer dialog, which offers the PDF under this name.
+  std::string cubeName = FileNameOfPath(v.Cube3DFileNames[1]);
+  StripFileExtAny(cubeName);
+  device.SetDocumentName(v.Data3DLoaded && !cubeName.empty() ? cubeName : "3D-datainterpretation");
   const TPrint3DChoice choice = CurrentInterpretation3DServices().RunPrintDialog(v.Display3DWindows, v.Data3DLoaded);
   if (!choice.Confirmed) return;
 
@@ -122,12 +127,8 @@ void TVor3DAnalysis::print1Click() {
     pages = PrintPageCount(int32_t(files.size()), w.Loaded2DFileCount);
   }
 
-  PrintDevice& device = CurrentPrintDevice();
   const bool savedLandscape = device.Landscape();
   device.SetLandscape(ps.PrintLandscapeMode);
-  std::string cubeName = FileNameOfPath(v.Cube3DFileNames[1]);
-  StripFileExtAny(cubeName);
-  device.SetDocumentName(v.Data3DLoaded && !cubeName.empty() ? cubeName : "3D-datainterpretation");
   bool failed = false;
   ReadPrinterCaps(device.Caps(), failed);
   if (failed) {
