@@ -189,7 +189,7 @@ TEST_F(PrintTargetsTest, SeveralFilesEachGetAFileOfTheirOwnBesideTheChosenOne) {
                                              "p2_several_C.pdf"};
   EXPECT_EQ(Joined(PdfsIn(chosenFolder())), Joined(expected)) << Said();
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(Bytes(earlier), "an earlier print");
+  EXPECT_TRUE(Bytes(earlier) == "an earlier print") << "the earlier print was replaced";
   const struct {
     const char* file;
     const char* line;
@@ -232,7 +232,7 @@ TEST_P(PrintDialogOfEveryCommand, ShowsThePrinterDialogAndPrintsOnlyWhatItConfir
   prompter_->clear();
   row.print(*this);
   ASSERT_EQ(printerDialog->PrintToFilePresets.size(), 1u) << "the print asks the printer dialog first";
-  EXPECT_EQ(Bytes(target), "an earlier print");
+  EXPECT_TRUE(Bytes(target) == "an earlier print") << "the earlier print was replaced";
   EXPECT_EQ(Joined(PdfsIn(chosenFolder())), "[p3_refl.pdf]");
   EXPECT_TRUE(prompter_->shown.empty()) << Said();
 
@@ -339,7 +339,7 @@ TEST_F(PrintTargetsTest, AReportToAPrinterPortIsANewFileBesideTheChosenOne) {
   prompter_->clear();
   form->StartButton->click();
   form->CloseButton->click();
-  EXPECT_EQ(Bytes(earlier), "an earlier print");
+  EXPECT_TRUE(Bytes(earlier) == "an earlier print") << "the earlier print was replaced";
   EXPECT_EQ(Joined(PdfsIn(chosenFolder())), "[LPT1.pdf][p3_refl.pdf]");
   const fs::path report = chosenFolder() / "LPT1.pdf";
   ASSERT_EQ(prompter_->shown.size(), 1u) << Said();
