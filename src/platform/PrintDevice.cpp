@@ -382,7 +382,8 @@ void PrintTextLines(PrintDevice& Device, QFont Font, const std::vector<QString>&
   if (!p) return;
   const TPrinterCaps caps = Device.Caps();
   qreal widest = 0;
-  for (const QString& l : Lines) widest = std::max(widest, QFontMetricsF(Font, p->device()).horizontalAdvance(l));
+  const QFontMetricsF asChosen(Font, p->device());
+  for (const QString& l : Lines) widest = std::max(widest, asChosen.horizontalAdvance(l));
   if (widest > caps.HorzRes && caps.HorzRes > 0 && Font.pointSizeF() > 0)
     Font.setPointSizeF(Font.pointSizeF() * caps.HorzRes / widest * 0.98);
   const QFontMetricsF metrics(Font, p->device());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <cctype>
@@ -37,10 +38,13 @@
 #include "platform/PrintDevice.h"
 #include "platform/PrinterDialog.h"
 #include "platform/Progress.h"
+#include "platform/Prompter.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/DisplaySettings.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
+#include "state/Interpretation3DState.h"
+#include "state/Volume3DState.h"
 #include "support/PdfPrinter.h"
 #include "support/PdfProbe.h"
 #include "traveltime/LayerShowForm.h"
@@ -505,6 +509,51 @@ TEST_F(PrintTargetsTest, TheVspCurveEndsAtTheGathersEdge) {
   const PdfBoxInk curve = page.Box("gather");
   EXPECT_GT(curve.Ink, 20);
   EXPECT_GT(curve.X1, edge - 0.2) << "the curve reaches the gather's edge";
+}
+
+// The 3D window's picture of three by two windows at 10 x 6 cm axes is
+// wider than the sheet: it is printed whole on it, smaller, and the question
+// before the print says the size printed.
+TEST_F(PrintTargetsTest, The3DWindowsPictureIsPrintedWholeOnThePage) {
+  const std::string cube = cubetest::WriteDippingReflectorCube(project_, "DIP3D", 20, 8);
+  program_->MainWindow().N3Ddatainterpretation1->trigger();
+  TVor3DAnalysis* w = Vor3DAnalysis();
+  ASSERT_NE(w, nullptr);
+  chooser_->answers.push_back({cube});
+  QString caption;
+  CloseNextModalWindow(caption);
+  w->findChild<QAction*>("rohdata1")->trigger();
+  w->SpeedButton4->click();
+  ASSERT_TRUE(Volume3D.Display3DWindows);
+  // Six x-cuts in the windows.
+  w->ScrollEndEdit->clear();
+  QTest::keyClicks(w->ScrollEndEdit, "2.5");
+  w->WindowCombinations->setCurrentIndex(w->WindowCombinations->findText("3/2"));
+  w->PlotButton->click();
+  ASSERT_EQ(Window3D.WindowColumns, 3);
+  prompter_->clear();
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    dialog->PrintButton->click();
+    return true;
+  });
+  w->print1->trigger();
+  const fs::path pdf = documents() / "DIP3D.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
+  ASSERT_FALSE(prompter_->shown.empty());
+  const std::string question = prompter_->shown.front().text;
+  ASSERT_EQ(question.rfind("total size: x: ", 0), 0u) << question;
+  const double x = std::strtod(question.c_str() + 15, nullptr);
+  EXPECT_LT(x, kSheetWidth - kLeft) << question;
+  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1,
+                                 {{"sheet", 0, 0, kSheetWidth, kSheetHeight}, {"edge", kSheetWidth - 0.3, 0, kSheetWidth, kSheetHeight}});
+  ASSERT_TRUE(page.Read) << page.Output;
+  EXPECT_EQ(page.InkPixels("edge"), 0) << "the picture runs off the paper";
+  const PdfBoxInk ink = page.Box("sheet");
+  EXPECT_NEAR(ink.X0, kLeft, 0.2);
+  EXPECT_GE(ink.X1 - ink.X0, x - 0.3) << "the picture as wide as the question said";
 }
 
 }  // namespace

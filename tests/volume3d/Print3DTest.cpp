@@ -124,6 +124,8 @@ TEST_F(Print3DTest, WindowsModeAsksTheSizeAndPrintsStrips) {
   Plot.PlotShowAxis = true;
   PrintSettings.PrintXAxisLength = 10;
   PrintSettings.PrintYAxisLength = 8;
+  // A sheet the 3 x 2 windows fit on at their size.
+  PrintToPdf(*device, pdf.string(), 150, QPageSize(QPageSize::A2));
   // "No" prints nothing.
   prompter->answers.push_back(PromptAnswer::No);
   window->print1Click();

@@ -154,6 +154,19 @@ void TVor3DAnalysis::print1Click() {
     x = (ps.PrintXAxisLength + av / ps.PrinterPixelsPerCmX) * columns;
     y = (ps.PrintYAxisLength + ah / ps.PrinterPixelsPerCmY) * rows;
   }
+  // A picture larger than the page beside its borders and the colour bar is
+  // printed smaller, whole, on it; the question says the size printed.
+  {
+    const bool bar = ShowColorBars->isChecked();
+    const double left = ps.PrintAutoCenter ? 0 : std::max(0.0, double(ps.PrintLeftBorder) - ps.PrinterOffsetX / ps.PrinterPixelsPerCmX);
+    const double top = ps.PrintAutoCenter ? 0 : std::max(0.0, double(ps.PrintUpperBorder) - ps.PrinterOffsetY / ps.PrinterPixelsPerCmY);
+    const double roomX = ps.PrintableWidthCm - left - (bar ? 3.0 : 0.0), roomY = ps.PrintableHeightCm - top;
+    const double fit = std::min({1.0, roomX / x, roomY / y});
+    if (fit > 0) {
+      x *= fit;
+      y *= fit;
+    }
+  }
   if (!AskYesNo("total size: x: " + FormatFixed(x, 7, 1) + " cm - y: " + FormatFixed(y, 7, 1) + " cm - okay?")) {
     PlotButtonClick(T3DSender::None);
     device.SetLandscape(savedLandscape);
