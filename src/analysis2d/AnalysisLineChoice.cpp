@@ -50,6 +50,8 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
       return;
     }
     const PrintCommandReport report;
+    // Named before the printer dialog, which offers the PDF under this name.
+    CurrentPrintDevice().SetDocumentName(kLineMapPrintName);
     Analysis.PrintSource = 6;
     Analysis.PrintConfirmed = false;
     std::string comment;

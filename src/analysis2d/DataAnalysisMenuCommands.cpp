@@ -405,6 +405,7 @@ void TDataAnalysis::print1Click() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::vector<std::string> names = SeveralFilesPrintOrder(chosen.Files);
   const int n = int(names.size());
+  if (n > 1) report.SeveralDocuments();
   batchPrinting_ = true;
   request.OneOfSeveral = true;
   BeginLongOperation();

@@ -1,8 +1,10 @@
 #include "geometry/ProjectFileHeaders.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 
 #include "core/FileNameRoutines.h"
@@ -16,6 +18,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
 #include "state/ImportState.h"
@@ -470,21 +473,19 @@ std::vector<std::string> HeaderTablePrintLines(const ProjectHeaderTableModel& m)
 bool PrintHeaderTable(const ProjectHeaderTableModel& m) {
   const PrintCommandReport report;
   PrintDevice& device = CurrentPrintDevice();
+  // Named before the printer dialog, which offers the PDF under this name.
   device.SetDocumentName("project file headers");
+  if (!ExecutePrinterDialog(false)) return false;
   if (!device.BeginDoc()) {
     ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;
   }
-  QPainter* canvas = device.Canvas();
-  if (canvas) {
-    canvas->setFont(ProgramFonts.TextFont.Font);
-    const QFontMetrics metrics(canvas->font(), canvas->device());
-    const int step = 2 * std::max(metrics.boundingRect(QChar('H')).height(), 1);
-    const int ascent = metrics.ascent();
-    const std::vector<std::string> lines = HeaderTablePrintLines(m);
-    for (size_t r = 0; r < lines.size(); ++r)
-      canvas->drawText(0, int(r) * step + ascent, QString::fromStdString(lines[r]));
-  }
+  std::vector<QString> lines;
+  for (const std::string& l : HeaderTablePrintLines(m)) lines.push_back(QString::fromStdString(l));
+  // Rows two letter heights apart; a table longer than a page goes on over the next.
+  PrintTextLines(device, ProgramFonts.TextFont.Font, lines, [](const QFontMetricsF& f) {
+    return 2 * std::max(int(std::lround(f.boundingRect(QChar('H')).height())), 1);
+  });
   if (!device.EndDoc()) {
     ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;

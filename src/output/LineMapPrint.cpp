@@ -54,7 +54,7 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
 
   const bool landscape = Device.Landscape();
   Device.SetLandscape(p.PrintLandscapeMode);
-  Device.SetDocumentName("line map");
+  Device.SetDocumentName(kLineMapPrintName);
   bool failed = !Device.BeginDoc() || !Device.Canvas();
   if (!failed) ReadPrinterCaps(Device.Caps(), failed);
   if (failed) {

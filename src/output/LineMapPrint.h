@@ -9,4 +9,7 @@
 // A map with a line, a pick, xy data or a background picture on it.
 bool LineMapHasSomethingToPrint(const LineChoiceState& S);
 
+// The name the map's PDF is written under when no file was chosen for it.
+inline constexpr const char* kLineMapPrintName = "line map";
+
 bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& GeneralComment);

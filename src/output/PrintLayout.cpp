@@ -102,6 +102,19 @@ TCalcPrintLayout CalcPrintLayout(float H, float D, bool RightAxis, bool DoubleHe
   return r;
 }
 
+TPanelGrid PanelGrid(const TPageLayoutInputs& In) {
+  const bool panel = In.LayerShowDown && In.PrintLayerShow && In.PrintLine;
+  const int lines = std::max(In.ShownLineCount, 1);
+  if (In.ShowSecondLine && !In.LayerShowDown) {
+    if (In.SplitHorizontal) return {lines, 1};
+    if (In.SplitVertical) return {1, lines};
+    if (lines > 2) return {2, 2};
+    return {1, 1};
+  }
+  if (panel && lines >= 2) return In.SplitHorizontal ? TPanelGrid{2, 1} : TPanelGrid{1, 2};
+  return {1, 1};
+}
+
 TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
   PrintSettingsState& s = PrintSettings;
   const float ppx = s.PrinterPixelsPerCmX, ppy = s.PrinterPixelsPerCmY;
@@ -119,14 +132,11 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
   if (s.PrintWithComment) L.CommentCm = CommentHeight(In.H, In.SecondComment);
   s.TotalPrintSizeY += L.CommentCm;
   if (In.ColorBar) L.ColorBarCm = 3;
-  if (In.SplitVertical && (In.ShowSecondLine || (In.LayerShowDown && In.PrintLayerShow && In.PrintLine)))
-    s.TotalPrintSizeY *= float(In.ShownLineCount);
-  else if (In.SplitHorizontal && In.ShowSecondLine)
-    s.TotalPrintSizeX *= float(In.ShownLineCount);
-  else if (In.ShownLineCount > 2) {
-    s.TotalPrintSizeX *= 2;
-    s.TotalPrintSizeY *= 2;
-  }
+  // Every panel on the sheet: the block is as wide and as high as its panels.
+  L.Panels = PanelGrid(In);
+  const int columns = L.Panels.Columns;
+  s.TotalPrintSizeX *= float(columns);
+  s.TotalPrintSizeY *= float(L.Panels.Rows);
   s.TotalPrintSizeX += L.ColorBarCm;
   if (s.PrintWithFrame) {
     s.TotalPrintSizeY += 0.2f;
@@ -149,11 +159,14 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
   if (s.PrintAutoCenter) StartBordersAtMargins();
   L.FrameLeftPx = std::max(RoundPx(s.PrintLeftBorder * ppx) - s.PrinterOffsetX, 0);
   L.FrameTopPx = RoundPx(s.PrintUpperBorder * ppy) - s.PrinterOffsetY;
+  // Panels beside each other share the page's width.
   L.AvailableAxisLength =
-      (s.PrinterHorzRes - L.FrameLeftPx) / ppx - L.LeftLabelCm - L.RightLabelCm - L.ColorBarCm;
+      ((s.PrinterHorzRes - L.FrameLeftPx) / ppx - columns * (L.LeftLabelCm + L.RightLabelCm) - L.ColorBarCm) /
+      float(columns);
   if (s.PrintPageBlockingMode)
     for (int k = 1; k <= 4; ++k) L.PageRange[size_t(k)] = s.PrintPageBlockingValue;
-  const bool tooWide = L.AvailableAxisLength + L.LeftLabelCm + L.RightLabelCm + L.ColorBarCm < s.TotalPrintSizeX;
+  const bool tooWide =
+      columns * (L.AvailableAxisLength + L.LeftLabelCm + L.RightLabelCm) + L.ColorBarCm < s.TotalPrintSizeX;
   if (tooWide || (s.PrintPageBlockingMode && s.PrintPageBlockingValue < In.LargestXRange)) {
     L.SinglePage = false;
     if (!s.PrintPageBlockingMode) {
@@ -170,7 +183,7 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
     } else {
       L.PageXAxisLength = s.PrintXAxisLength * s.PrintPageBlockingValue / In.LargestXRange;
     }
-    L.PageWidthCm = L.PageXAxisLength + L.LeftLabelCm + L.RightLabelCm + L.ColorBarCm;
+    L.PageWidthCm = columns * (L.PageXAxisLength + L.LeftLabelCm + L.RightLabelCm) + L.ColorBarCm;
     if (s.PrintWithFrame) L.PageWidthCm += 0.1f;
     L.TotalWidthPx = RoundPx(L.PageWidthCm * ppx);
     if (L.TotalWidthPx > s.PrinterHorzRes) {

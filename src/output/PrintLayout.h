@@ -38,12 +38,24 @@ struct TPageLayoutInputs {
   float LeftNumbersCm = 0;
 };
 
+// How many panels stand side by side and how many one below the other: the
+// lines beside each other, below each other or two by two, and the
+// interpretation panel of a layer show beside or below the profile.
+struct TPanelGrid {
+  int Columns = 1, Rows = 1;
+};
+TPanelGrid PanelGrid(const TPageLayoutInputs& In);
+
 struct TPageLayout {
   float LeftLabelCm = 0, RightLabelCm = 0, TopLabelCm = 0, CommentCm = 0, ColorBarCm = 0;
+  TPanelGrid Panels;
   int TotalWidthPx = 0, TotalHeightPx = 0;
   int FrameLeftPx = 0, FrameTopPx = 0;
+  // The x-axis length of each panel that fits the page beside the labels
+  // of all panels and the colour bar.
   float AvailableAxisLength = 0;
   std::array<float, 5> PageRange{};  // lines 1..4
+  // One panel's x-axis length on a page, and the width of a page's block.
   float PageXAxisLength = 0, PageWidthCm = 0;
   bool SinglePage = true;
 };

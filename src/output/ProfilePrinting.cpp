@@ -38,6 +38,7 @@
 #include "processing/ThreeComponentValues.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
@@ -350,9 +351,13 @@ int64_t PrintRasterRectangles(QPainter& Canvas, const QImage& Raster, const Page
   int64_t drawn = 0;
   SetProgressBar(256, 16);
   for (int c = 0; c < 256; ++c) {
-    if (c % 16 == 0 && !ProcessProgressEvents() && StopOnCancel) {
-      Cancelled = true;
-      break;
+    if (c % 16 == 0) {
+      // The bar shows how far through the colours the print is.
+      CurrentProgress().stepIt();
+      if (!ProcessProgressEvents() && StopOnCancel) {
+        Cancelled = true;
+        break;
+      }
     }
     if (runs[size_t(c)].empty()) continue;
     const QColor color = ColorOfIndex(std::min(c, 127));
@@ -1018,13 +1023,36 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                    pageEnd, pageStart);
   };
 
-  // File name and file comment of a panel.
-  const auto drawTexts = [&](const PageRect& R, const std::string& name, int p) {
+  // Where the caption of the axis above a panel stands: centred over it.
+  const auto captionAbove = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, int n) {
+    std::pair<float, float> span{0, 0};
+    if (!Plot.PlotShowAxis || Plot.PlotFlipYAxis) return span;
+    std::string caption = Plot.XAxisCaption;
+    float from = pageStart, to = pageEnd, increment = distanceIncrements[size_t(n)];
+    if (Plot.PlotRotated90) {
+      caption = Plot.YAxisCaption;
+      if (Plot.PlotUseReductionVelocity) AppendReductionVelocityText(caption);
+      from = yMin, to = yMax, increment = Slots.YAxisIncrement[n];
+    }
+    const std::string title = ChooseAxisScale(from, to, increment, caption, R.Height(), false).Title;
+    const float half = float(text.horizontalAdvance(QString::fromStdString(title))) / 2;
+    const float centre = float(R.Left) + float(R.Width()) / 2;
+    return std::pair<float, float>{centre - half, centre + half};
+  };
+
+  // File name and file comment of a panel; a name that would run into the
+  // caption above the panel (a page too narrow for both) goes on past it.
+  const auto drawTexts = [&](const PageRect& R, const std::string& name, int p, std::pair<float, float> caption) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
     canvas.setFont(ProgramFonts.TextFont.Font);
     const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
     const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
-    if (s.PrintWithFileName && (p == 1 || !banner)) canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
+    const QString shownName = QString::fromStdString(name);
+    const float space = 0.2f * ppx, nameRight = xText + float(text.horizontalAdvance(shownName));
+    const bool intoCaption =
+        caption.second > caption.first && nameRight + space > caption.first && xText < caption.second + space;
+    const float xName = intoCaption ? caption.second + space : xText;
+    if (s.PrintWithFileName && (p == 1 || !banner)) canvas.drawText(QPointF(xName, yText + float(text.ascent())), shownName);
     if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
       const float h = float(text.height());
       const float base = float(R.Bottom) + L.CommentCm * ppy;
@@ -1139,7 +1167,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
       if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
       drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
-      drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+      drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p,
+                captionAbove(R, pageStart, pageEnd, yMin, yMax, slot));
     } else if (interpretation) {
       drawInterpretation(R, pageStart, pageEnd, yMin, yMax, p);
     }
@@ -1190,7 +1219,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       if (ok && Plot.PlotShowMarker) PrintTraceMarkers(canvas, Rn, line.PageStart, line.PageEnd, dppN, line.File);
       if (ok && !overlay) {
         drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
-        drawTexts(Rn, n == 2 && !Request.FileName2.empty() ? Request.FileName2 : NameOfPath(Files.DataFileNames[n]), p);
+        drawTexts(Rn, n == 2 && !Request.FileName2.empty() ? Request.FileName2 : NameOfPath(Files.DataFileNames[n]), p,
+                  captionAbove(Rn, line.PageStart, line.PageEnd, y0, y1, n));
       }
       Plot.WiggleColor = printWiggleColor;
       Profile = lines[1].Header;
@@ -1203,14 +1233,18 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (s.PrintWithGeneralComment && (p == 1 || s.PrintPageBlockingMode))
       canvas.drawText(QPointF(L.FrameLeftPx, L.FrameTopPx - 2 * text.height() + text.ascent()),
                       QString::fromStdString(Request.GeneralComment));
-    const int pageWidthPx = RoundPx((pageAxis + L.LeftLabelCm + L.RightLabelCm + L.ColorBarCm +
-                                     (s.PrintWithFrame ? 0.1f : 0)) * ppx);
+    // The block of the page: its panels side by side, and the colour bar.
+    const int barPx = RoundPx(L.ColorBarCm * ppx);
+    const int pageWidthPx =
+        RoundPx((L.Panels.Columns * (pageAxis + L.LeftLabelCm + L.RightLabelCm) + (s.PrintWithFrame ? 0.1f : 0)) *
+                ppx) +
+        barPx;
     if (s.PrintWithFrame) {
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRect(QRect(L.FrameLeftPx, L.FrameTopPx, pageWidthPx, L.TotalHeightPx));
       if (severalLines && lineCount == 2) {
         if (Plot.SplitHorizontal) {
-          const int x = L.FrameLeftPx + pageWidthPx / 2;
+          const int x = L.FrameLeftPx + (pageWidthPx - barPx) / 2;
           canvas.drawLine(x, L.FrameTopPx, x, L.FrameTopPx + L.TotalHeightPx);
         } else if (Plot.SplitVertical) {
           const int y = L.FrameTopPx + L.TotalHeightPx / 2;

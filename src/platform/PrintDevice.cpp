@@ -32,10 +32,12 @@ std::string FileNameOf(const std::string& Name) {
 
 int DotsPerMeter(int DotsPerInch) { return int(std::lrint(std::max(DotsPerInch, 1) / 0.0254)); }
 
-// The PDF files published while a print command runs, and how many commands
-// are running (a command may run another).
+// The PDF files published while a print command runs, how many commands
+// are running (a command may run another), and whether the running one
+// prints one document per file of a run.
 std::vector<std::string> publishedFiles;
 int runningCommands = 0;
+bool severalDocuments = false;
 
 void NotePublishedFile(const std::string& File) {
   if (runningCommands > 0) publishedFiles.push_back(File);
@@ -43,23 +45,40 @@ void NotePublishedFile(const std::string& File) {
 
 std::string PrintedFilesText(const std::vector<std::string>& Files) {
   if (Files.size() == 1) return "print written to " + Files.front();
-  return std::to_string(Files.size()) + " prints written, the last to " + Files.back();
+  std::string text = std::to_string(Files.size()) + " prints written:";
+  for (const std::string& f : Files) text += "\n" + f;
+  return text;
+}
+
+// Folder/Stem.pdf, or with " (2)", " (3)" ... the first such name no file has.
+std::string FreePdfName(const fs::path& Folder, const std::string& Stem) {
+  std::error_code ec;
+  fs::path name = Folder / (Stem + ".pdf");
+  for (int n = 2; fs::exists(name, ec) || ec; ++n) name = Folder / (Stem + " (" + std::to_string(n) + ").pdf");
+  return name.string();
 }
 
 }  // namespace
 
 PrintCommandReport::PrintCommandReport() : outermost_(runningCommands == 0) {
-  if (outermost_) publishedFiles.clear();
+  if (outermost_) {
+    publishedFiles.clear();
+    severalDocuments = false;
+  }
   ++runningCommands;
 }
 
 PrintCommandReport::~PrintCommandReport() {
   --runningCommands;
   if (!outermost_) return;
+  severalDocuments = false;
+  CurrentPrintDevice().PrintCommandEnded();
   const std::vector<std::string> files = std::move(publishedFiles);
   publishedFiles.clear();
   if (!files.empty()) ShowInformation(PrintedFilesText(files));
 }
+
+void PrintCommandReport::SeveralDocuments() const { severalDocuments = true; }
 
 std::string PrinterDeviceErrorText(const PrintDevice& Device) {
   const std::string& why = Device.FailureReason();
@@ -198,6 +217,25 @@ void QtPrintDevice::DropDialogChoice() {
   if (!painter_) makePrinter();
 }
 
+void QtPrintDevice::PrinterDialogConfirmed() {
+  // Only a print command's own dialog speaks for the file its print replaces.
+  if (runningCommands > 0) confirmedFile_ = OutputFileName();
+}
+
+void QtPrintDevice::PrintCommandEnded() { confirmedFile_.clear(); }
+
+std::string QtPrintDevice::documentTarget() {
+  const std::string named = OutputFileName();
+  const bool confirmed = !named.empty() && named == confirmedFile_ && !severalDocuments;
+  confirmedFile_.clear();
+  if (named.empty() || confirmed) return named;
+  const fs::path chosen(setup_.OutputFile);
+  const fs::path folder = setup_.OutputFile.empty() ? fs::path(documentsFolder_) : chosen.parent_path();
+  std::string stem = FileNameOf(DocumentName().empty() ? Title() : DocumentName());
+  if (!setup_.OutputFile.empty() && severalDocuments) stem = chosen.stem().string() + "_" + stem;
+  return FreePdfName(folder, stem);
+}
+
 void QtPrintDevice::SetSetup(const TPrinterSetup& Setup) {
   if (painter_) return;
   setup_ = Setup;
@@ -262,7 +300,7 @@ bool QtPrintDevice::BeginDoc() {
       return false;
     }
   } else {
-    target_ = OutputFileName();
+    target_ = documentTarget();
     if (target_.empty()) {
       SetFailureReason("no printer and no file chosen");
       return false;
@@ -337,6 +375,34 @@ void QtPrintDevice::dropScratch() {
 
 QPainter* QtPrintDevice::Canvas() { return painter_ ? painter_.get() : nullptr; }
 bool QtPrintDevice::Printing() const { return painter_ != nullptr; }
+
+void PrintTextLines(PrintDevice& Device, QFont Font, const std::vector<QString>& Lines,
+                    int (*LineStep)(const QFontMetricsF&)) {
+  QPainter* p = Device.Canvas();
+  if (!p) return;
+  const TPrinterCaps caps = Device.Caps();
+  qreal widest = 0;
+  const QFontMetricsF asChosen(Font, p->device());
+  for (const QString& l : Lines) widest = std::max(widest, asChosen.horizontalAdvance(l));
+  if (widest > caps.HorzRes && caps.HorzRes > 0 && Font.pointSizeF() > 0)
+    Font.setPointSizeF(Font.pointSizeF() * caps.HorzRes / widest * 0.98);
+  const QFontMetricsF metrics(Font, p->device());
+  const int step = std::max(1, LineStep(metrics));
+  const int ascent = int(std::ceil(metrics.ascent()));
+  p->setFont(Font);
+  int top = 0;
+  for (const QString& l : Lines) {
+    if (top > 0 && top + step > caps.VertRes) {
+      Device.NewPage();
+      p = Device.Canvas();
+      if (!p) return;
+      p->setFont(Font);
+      top = 0;
+    }
+    p->drawText(0, top + ascent, l);
+    top += step;
+  }
+}
 
 namespace {
 PrintDevice* installedDevice = nullptr;

@@ -2,6 +2,8 @@
 // The page device every printout draws on: the system printer (or a PDF
 // file) through QPrinter, or a recording device that renders pages into
 // images from given metrics, for tests and for roll printers.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -40,6 +42,12 @@ class PrintDevice {
   virtual void AbortDoc() = 0;
   virtual QPainter* Canvas() = 0;
   virtual bool Printing() const = 0;
+  // The printer dialog of the running print command was confirmed: the
+  // command's document may replace the file the dialog showed. Files a
+  // device names itself never replace one.
+  virtual void PrinterDialogConfirmed() {}
+  // The print command ended: a confirmation it did not use is forgotten.
+  virtual void PrintCommandEnded() {}
   // Why the last BeginDoc or EndDoc failed; empty when nothing is known.
   const std::string& FailureReason() const { return failureReason_; }
 
@@ -94,7 +102,11 @@ struct TPrinterSetup {
 class QPrinter;
 // The system printer, or a PDF file when no printer is chosen. Each document
 // is printed by a printer made for it from the set-up; a PDF is written to a
-// scratch file beside its name and renamed onto it only when complete.
+// scratch file beside its name and renamed onto it only when complete. A
+// document goes to the chosen (or offered) file only when the printer
+// dialog of its command confirmed that file; any other, and each document of
+// a command that prints several, gets a file of its own beside it, named
+// after the print, under a name no file has yet.
 class QtPrintDevice : public PrintDevice {
  public:
   static constexpr int kPdfResolution = 600;
@@ -118,6 +130,8 @@ class QtPrintDevice : public PrintDevice {
   void AbortDoc() override;
   QPainter* Canvas() override;
   bool Printing() const override;
+  void PrinterDialogConfirmed() override;
+  void PrintCommandEnded() override;
 
   // The printer the printer dialog shows: the set-up's, with the file the
   // print would be written to when it goes to a PDF or PrintToFile asks
@@ -139,12 +153,14 @@ class QtPrintDevice : public PrintDevice {
   void makePrinter();
   void dropScratch();
   std::string pdfNamedAfterPrint() const;
+  std::string documentTarget();
   TPrinterSetup setup_;
   std::string documentsFolder_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
   std::string scratch_, target_;  // a PDF being written, and its final name
   std::string offeredFile_;       // the PDF the printer dialog was preset with
+  std::string confirmedFile_;     // the PDF the command's printer dialog confirmed
 };
 
 // One print command of a window, from its PRINT to its last page: when the
@@ -156,10 +172,20 @@ class PrintCommandReport {
   ~PrintCommandReport();
   PrintCommandReport(const PrintCommandReport&) = delete;
   PrintCommandReport& operator=(const PrintCommandReport&) = delete;
+  // The command prints one document per file of a run: each gets a PDF of
+  // its own, named after it, none the one the printer dialog showed.
+  void SeveralDocuments() const;
 
  private:
   bool outermost_ = false;
 };
+
+// Lines of text down the pages of a begun document from the upper left
+// corner of the printable area, LineStep (of the font's metrics on the page)
+// apart, a new page when one is full. A font whose longest line would run
+// over the page's right edge is made smaller until it fits.
+void PrintTextLines(PrintDevice& Device, QFont Font, const std::vector<QString>& Lines,
+                    int (*LineStep)(const QFontMetricsF&));
 
 PrintDevice& CurrentPrintDevice();
 // nullptr restores the system printer; returns the one installed before.

@@ -21,7 +21,12 @@ PrinterDialog* SetPrinterDialog(PrinterDialog* Dialog) {
   return before;
 }
 
-bool ExecutePrinterDialog(bool PrintToFile) { return CurrentPrinterDialog().Execute(CurrentPrintDevice(), PrintToFile); }
+bool ExecutePrinterDialog(bool PrintToFile) {
+  PrintDevice& device = CurrentPrintDevice();
+  const bool confirmed = CurrentPrinterDialog().Execute(device, PrintToFile);
+  if (confirmed) device.PrinterDialogConfirmed();
+  return confirmed;
+}
 
 bool ScriptedPrinterDialog::Execute(PrintDevice& Device, bool PrintToFile) {
   PrintToFilePresets.push_back(PrintToFile);

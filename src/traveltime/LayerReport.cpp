@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -163,24 +164,13 @@ bool PrintReportPages(const std::string& Title, const std::vector<std::string>& 
     ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;
   }
-  QPainter* p = device.Canvas();
-  const TPrinterCaps caps = device.Caps();
   // A report font made before the application has no metrics; a fixed font then stands in.
   QFont font = ProgramFonts.ReportFont.Font;
-  if (QFontMetrics(font, p->device()).height() <= 0) font = QFont(QStringLiteral("Courier"), 10);
-  p->setFont(font);
-  const QFontMetrics fm(font, p->device());
-  int y = fm.height();
-  for (const std::string& l : Lines) {
-    if (y + fm.height() > caps.VertRes) {
-      device.NewPage();
-      p = device.Canvas();
-      p->setFont(font);
-      y = fm.height();
-    }
-    p->drawText(0, y, QString::fromStdString(Cp1252ToUtf8(l)));
-    y += fm.height();
-  }
+  if (QFontMetrics(font, device.Canvas()->device()).height() <= 0) font = QFont(QStringLiteral("Courier"), 10);
+  std::vector<QString> text;
+  text.reserve(Lines.size());
+  for (const std::string& l : Lines) text.push_back(QString::fromStdString(Cp1252ToUtf8(l)));
+  PrintTextLines(device, font, text, [](const QFontMetricsF& f) { return int(std::ceil(f.height())); });
   if (!device.EndDoc()) {
     ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;

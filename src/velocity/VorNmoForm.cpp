@@ -1155,8 +1155,10 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
     for (size_t i = 1; i < c.size(); ++i)
       Canvas.drawLine(Map.ToPixel(c[i - 1].Distance, c[i - 1].Time), Map.ToPixel(c[i].Distance, c[i].Time));
   };
+  // Within what the caller clips to (a printed gather's edges) as well.
   Canvas.setClipRect(QRect(Map.Left, Map.Top, Canvas.device()->width() - Map.Left,
-                           Canvas.device()->height() - Map.Top));
+                           Canvas.device()->height() - Map.Top),
+                     Qt::IntersectClip);
   if (ReflectionTypeGroupBox->ItemIndex() == 1) {
     if (Slot == 8) DrawInterceptLines(Canvas, Map);
     // The rays of each row interval, on the side of the shot the offsets run

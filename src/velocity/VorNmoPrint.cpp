@@ -280,6 +280,8 @@ void TVorNmoForm::print1Click() {
   const TNmoPlotMap gatherMap = PrintNmoImage(c, kGatherSlot, gather, false, left, right, top);
   if (gatherMap.Valid) {
     c.save();
+    // The curves end at the gather's edges, as on the screen.
+    c.setClipRect(gather);
     DrawModelCurves(c, gatherMap);
     c.restore();
   }

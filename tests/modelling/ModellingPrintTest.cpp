@@ -154,7 +154,10 @@ TEST_F(ModellingPrintTest, PdfHasThePageOrientationAndTheColourBarRightOfThePlot
     QtPrintDevice device;
     PrintToPdf(device, pdf.string(), kDpi, QPageSize(QPageSize::A4));
     TModelPrintResult result;
-    ASSERT_TRUE(PrintModel(device, &result));
+    {
+      const ConfirmedPrintCommand command(device);
+      ASSERT_TRUE(PrintModel(device, &result));
+    }
     const QString file = QString::fromStdString(pdf.string());
     const std::string info = RunProgram("pdfinfo", {file});
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;

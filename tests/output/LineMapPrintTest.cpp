@@ -60,7 +60,10 @@ TEST_F(LineMapPrintTest, ScaleOneToThousandGivesTwentyCentimetres) {
   QtPrintDevice device;
   PrintToPdf(device, pdf.string(), kDpi);
   PrintSettings.PrintLandscapeMode = true;
-  ASSERT_TRUE(PrintLineMapOn(LineChoice, device, ""));
+  {
+    const ConfirmedPrintCommand command(device);
+    ASSERT_TRUE(PrintLineMapOn(LineChoice, device, ""));
+  }
   EXPECT_FLOAT_EQ(PrintSettings.PrintXAxisLength, 20);
   EXPECT_FLOAT_EQ(PrintSettings.PrintYAxisLength, 10);
   EXPECT_EQ(LineChoice.MapMarginTop, 0) << "the screen margins are back";

@@ -181,6 +181,49 @@ TEST_F(PrintLayoutTest, CommentHeightAndSizeLimits) {
   (void)one;
 }
 
+// Panels beside each other share the 18 cm of the page: a block of them
+// wider than the page is blocked into pages on which every panel fits.
+TEST_F(PrintLayoutTest, PanelsSideBySideShareThePagesWidth) {
+  struct Case {
+    const char* what;
+    bool secondLine, horizontal, vertical, layerShow;
+    int lines;
+    int columns, rows, pages;
+    float pageAxis;
+  } cases[] = {
+      {"two lines side by side", true, true, false, false, 2, 2, 1, 2, 9},
+      {"three lines side by side", true, true, false, false, 3, 3, 1, 2, 6},
+      {"four lines two by two", true, false, false, false, 4, 2, 2, 2, 9},
+      {"the interpretation beside the profile", false, true, false, true, 2, 2, 1, 2, 9},
+      {"two lines one below the other", true, false, true, false, 2, 1, 2, 1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    PrintSettings.PrintAutoCenter = false;
+    PrintSettings.PrintLeftBorder = 0.5f;  // the block starts at the printable edge
+    PrintSettings.PrintXAxisLength = 10;
+    PrintSettings.PrintYAxisLength = 4;
+    TPageLayoutInputs in = Plain(100);
+    in.ShowSecondLine = c.secondLine;
+    in.SplitHorizontal = c.horizontal;
+    in.SplitVertical = c.vertical;
+    in.ShownLineCount = c.lines;
+    in.LayerShowDown = c.layerShow;
+    in.PrintLayerShow = c.layerShow;
+    bool failed = true;
+    const TPageLayout L = ComputePageLayout(in, failed);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(L.Panels.Columns, c.columns);
+    EXPECT_EQ(L.Panels.Rows, c.rows);
+    EXPECT_EQ(PrintSettings.PrintPageCount, c.pages);
+    EXPECT_NEAR(L.PageXAxisLength, c.pageAxis, 1e-4);
+    EXPECT_LE(L.PageWidthCm, 18 + 1e-4f);
+    EXPECT_NEAR(L.PageWidthCm, c.columns * c.pageAxis, 1e-4);
+    EXPECT_NEAR(L.PageRange[1], 100 * c.pageAxis / 10, 1e-3);
+  }
+}
+
 TEST_F(PrintLayoutTest, PagesOverlapByHalfATraceIncrement) {
   float s = 10, e = 10;
   StepPrintPage(s, e, 50, 1, true, true);

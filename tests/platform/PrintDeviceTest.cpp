@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/PrintDevice.h"
+#include "platform/Prompter.h"
 #include "support/PdfProbe.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
@@ -29,8 +30,15 @@ class PrintDeviceTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
   fs::path documents() const { return root_ / "Documents"; }
 
-  // One page with a black square 2 cm from the printable area's corner.
+  // One page with a black square 2 cm from the printable area's corner,
+  // printed by a print command whose printer dialog confirmed the set-up.
   static bool PrintSquare(PrintDevice& device) {
+    ScopedScriptedPrompter quiet;
+    const PrintCommandReport command;
+    device.PrinterDialogConfirmed();
+    return PrintSquarePage(device);
+  }
+  static bool PrintSquarePage(PrintDevice& device) {
     if (!device.BeginDoc()) return false;
     const TPrinterCaps c = device.Caps();
     const double ppcm = c.DotsPerInchX / 2.54;
@@ -156,6 +164,65 @@ TEST_F(PrintDeviceTest, FailingPrintsSayWhyAndLeaveNoFile) {
     ASSERT_TRUE(PrintSquare(device)) << device.FailureReason();
     EXPECT_TRUE(fs::exists(root_ / "mended.pdf"));
     fs::remove(root_ / "mended.pdf");
+  }
+}
+
+// A document the printer dialog did not confirm, and each of a command
+// that prints several, gets a file of its own beside the chosen one, named
+// after it, under a name no file has; the chosen file and earlier prints
+// stay as they were, and the command names what it wrote.
+TEST_F(PrintDeviceTest, FilesNobodyConfirmedAreNewFilesBesideTheChosenOne) {
+  const fs::path out = root_ / "out", chosen = out / "chosen.pdf";
+  struct Case {
+    const char* what;
+    bool confirmed, several;
+    std::vector<std::string> documents, earlier, written;
+  } cases[] = {
+      {"not confirmed", false, false, {"REPORT"}, {"chosen.pdf"}, {"REPORT.pdf"}},
+      {"not confirmed, its name taken", false, false, {"REPORT"}, {"REPORT.pdf", "REPORT (2).pdf"},
+       {"REPORT (3).pdf"}},
+      {"several, confirmed", true, true, {"A", "B", "A"}, {"chosen.pdf", "chosen_B.pdf"},
+       {"chosen_A.pdf", "chosen_B (2).pdf", "chosen_A (2).pdf"}},
+      {"confirmed", true, false, {"LINE"}, {"chosen.pdf"}, {"chosen.pdf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    for (const std::string& e : c.earlier) std::ofstream(out / e) << "an earlier print";
+    QtPrintDevice device(documents().string());
+    PrintToPdf(device, chosen.string(), 100);
+    ScopedScriptedPrompter prompter;
+    {
+      const PrintCommandReport command;
+      if (c.several) command.SeveralDocuments();
+      if (c.confirmed) device.PrinterDialogConfirmed();
+      for (const std::string& d : c.documents) {
+        device.SetDocumentName(d);
+        ASSERT_TRUE(PrintSquarePage(device)) << device.FailureReason();
+      }
+    }
+    std::vector<std::string> all = c.earlier, message;
+    for (const std::string& w : c.written) {
+      if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
+      message.push_back((out / w).string());
+      const PdfProbe pdf = ProbePdf(out / w, 50, 1, {{"square", 2.6, 2.6, 3.6, 3.6}});
+      ASSERT_TRUE(pdf.Read) << w << ": " << pdf.Output;
+      EXPECT_GT(pdf.Ink("square"), 0.9) << w;
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(FilesIn(out), all);
+    for (const std::string& e : c.earlier) {
+      if (c.confirmed && !c.several && e == "chosen.pdf") continue;
+      std::ifstream in(out / e);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier print") << e;
+    }
+    std::string said = message.size() == 1 ? "print written to " + message[0]
+                                            : std::to_string(message.size()) + " prints written:";
+    if (message.size() > 1)
+      for (const std::string& m : message) said += "\n" + m;
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown.front().text, said);
   }
 }
 

@@ -22,9 +22,9 @@
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
-#include "output/PrinterSetupDialog.h"
 #include "platform/Paths.h"
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
@@ -80,7 +80,7 @@ class PointViewInProgramTest : public ProgramProjectTest {
 
 // Coming back to the 3D window from the point view keeps the xyz-cuts mode,
 // which a return from any other window ends with x-cuts. The view's PRINT
-// asks for the printer first: cancelled it prints nothing, confirmed it
+// shows the printer dialog first: cancelled it prints nothing, confirmed it
 // prints. Reopened, the view keeps its size.
 TEST_F(PointViewInProgramTest, FromThe3DWindowActivationAndPrinting) {
   TVor3DAnalysis* w = Open3DWithCube();
@@ -113,18 +113,12 @@ TEST_F(PointViewInProgramTest, FromThe3DWindowActivationAndPrinting) {
   const fs::path pdf = documents / "cube.pdf";
   PrintToPdf(device, pdf.string());
   PrintDevice* previous = SetPrintDevice(&device);
+  ScopedScriptedPrinterDialog printerDialog;
+  printerDialog->Answers = {false, true};
   for (const bool confirm : {false, true}) {
     SCOPED_TRACE(confirm);
-    bool asked = false;
-    AnswerNextModalWindow([&asked, confirm](QWidget* modal) {
-      auto* setup = dynamic_cast<TPrinterSetupDialog*>(modal);
-      if (!setup) return false;
-      asked = true;
-      (confirm ? setup->OkButton : setup->CancelButton)->click();
-      return true;
-    });
     view->PrintButton->click();
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(printerDialog->PrintToFilePresets.size(), confirm ? 2u : 1u);
     EXPECT_EQ(fs::exists(pdf), confirm);
   }
   SetPrintDevice(previous);

@@ -576,7 +576,8 @@ TEST_F(PrintCommands, SeveralFilesAreSaidInOneBox) {
   EXPECT_TRUE(fs::exists(documents() / "A.pdf"));
   EXPECT_TRUE(fs::exists(documents() / "B.pdf"));
   ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
-  EXPECT_EQ(prompter_->shown.front().text, "2 prints written, the last to " + (documents() / "B.pdf").string());
+  EXPECT_EQ(prompter_->shown.front().text,
+            "2 prints written:\n" + (documents() / "A.pdf").string() + "\n" + (documents() / "B.pdf").string());
 }
 
 // A file that cannot be written: the 2D window's print says so and leaves

@@ -15,3 +15,14 @@ inline void PrintToPdf(QtPrintDevice& Device, const std::string& File, int DotsP
   if (Paper.isValid()) s.PaperSize = Paper;
   Device.SetSetup(s);
 }
+
+// A print command whose printer dialog confirmed the device's PDF, for a
+// print routine driven without its window: the routine's document goes to
+// the PDF set up (a document of no confirmed command gets a file of its own).
+class ConfirmedPrintCommand {
+ public:
+  explicit ConfirmedPrintCommand(PrintDevice& Device) { Device.PrinterDialogConfirmed(); }
+
+ private:
+  PrintCommandReport command_;
+};

@@ -92,13 +92,16 @@ TEST(LayerShowPrinting, FilledBandsLieBetweenTheirPrintedBoundaries) {
     const fs::path pdf = p.Root() / "layers.pdf";
     QtPrintDevice device;
     PrintToPdf(device, pdf.string(), 100);
-    ASSERT_TRUE(device.BeginDoc());
-    TPrintOverlayFrame frame;
-    frame.DataArea = QRect(100, 100, 400, 300);
-    frame.XStart = 0, frame.XEnd = 9, frame.YMin = 0, frame.YMax = 100;
-    frame.DistancePerPixel = 9.0f / 400, frame.TimePerPixel = 100.0f / 300;
-    DrawPrintOverlays(*device.Canvas(), frame);
-    device.EndDoc();
+    {
+      const ConfirmedPrintCommand command(device);
+      ASSERT_TRUE(device.BeginDoc());
+      TPrintOverlayFrame frame;
+      frame.DataArea = QRect(100, 100, 400, 300);
+      frame.XStart = 0, frame.XEnd = 9, frame.YMin = 0, frame.YMax = 100;
+      frame.DistancePerPixel = 9.0f / 400, frame.TimePerPixel = 100.0f / 300;
+      DrawPrintOverlays(*device.Canvas(), frame);
+      device.EndDoc();
+    }
     SetLayerShowHost(previous);
     EXPECT_FALSE(overlay.LastError);
 

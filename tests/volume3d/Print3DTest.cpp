@@ -19,6 +19,7 @@
 #include "support/ProfileFixture.h"
 #include <QSlider>
 #include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "platform/Progress.h"
 #include "state/CubeViewState.h"
 #include "volume3d/window/Cube3DOptions.h"
@@ -62,7 +63,8 @@ class ConfirmingPrint : public window3dtest::SavingServices {
   TPrint3DChoice RunPrintDialog(bool, bool) override {
     ++dialogs;
     TPrint3DChoice c;
-    c.Confirmed = true;
+    // The printer dialog (the built-in scripted one) confirms the PDF set up.
+    c.Confirmed = ExecutePrinterDialog(false);
     c.SeveralFiles = several;
     c.ControlFontsize = controlFontsize;
     return c;
@@ -122,6 +124,8 @@ TEST_F(Print3DTest, WindowsModeAsksTheSizeAndPrintsStrips) {
   Plot.PlotShowAxis = true;
   PrintSettings.PrintXAxisLength = 10;
   PrintSettings.PrintYAxisLength = 8;
+  // A sheet the 3 x 2 windows fit on at their size.
+  PrintToPdf(*device, pdf.string(), 150, QPageSize(QPageSize::A2));
   // "No" prints nothing.
   prompter->answers.push_back(PromptAnswer::No);
   window->print1Click();
@@ -277,7 +281,7 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
     ++dialogs;
     EXPECT_EQ(Analysis.PrintSource, 2);
     TProfilePrint3DChoice c;
-    c.Confirmed = confirm;
+    c.Confirmed = confirm && ExecutePrinterDialog(false);
     c.SeveralFiles = several;
     return c;
   }

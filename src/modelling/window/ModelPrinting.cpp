@@ -107,7 +107,7 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
 
   const bool previousOrientation = device.Landscape();
   device.SetLandscape(s.PrintLandscapeMode);
-  device.SetDocumentName("model");
+  device.SetDocumentName(kModelPrintName);
   bool failed = !device.BeginDoc() || !device.Canvas();
   if (!failed) ReadPrinterCaps(device.Caps(), failed);
   if (failed) {

@@ -45,4 +45,7 @@ std::vector<TModelPrintStripe> ModelPrintStripes(int plotWidth, int n, float xMi
 // window's geometry is then as before, apart from the scale-mode lengths.
 // Once the page is drawn the geometry is the printer's, so a document the
 // device could not complete is told but still returns true.
+// The name the model's PDF is written under when no file was chosen for it.
+inline constexpr const char* kModelPrintName = "model";
+
 bool PrintModel(PrintDevice& device, TModelPrintResult* result = nullptr, const TModelPrintOptions& options = {});

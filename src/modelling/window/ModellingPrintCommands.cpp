@@ -40,6 +40,8 @@ void TModellingForm::print1Click(PrintDevice* device) {
     return;
   }
   const PrintCommandReport report;
+  // Named before the printer dialog, which offers the PDF under this name.
+  (device ? *device : CurrentPrintDevice()).SetDocumentName(kModelPrintName);
   TModelPrintOptions options;
   // The filled model is rastered again at the print's plot size.
   options.RefillModelRaster = [this] { FillButtonClick(TModelExchangeCaller::Print); };

@@ -22,6 +22,8 @@
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
 #include "output/WindowGlobalMenu.h"
+#include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
 #include "state/CubeViewState.h"
@@ -288,8 +290,10 @@ void TCube3DForm::ClearDataClick() {
 }
 
 void TCube3DForm::PrintButtonClick() {
-  // The printer choice first; cancelled, nothing is printed.
-  if (!ShowPrinterSetupDialog(this)) return;
+  const PrintCommandReport report;
+  // The printer dialog first, offering the PDF under the print's name; cancelled, nothing is printed.
+  CurrentPrintDevice().SetDocumentName(kPointViewPrintName);
+  if (!ExecutePrinterDialog(false)) return;
   double scale = 1;
   if (!ParseFileNumber(PrintScaleEdit->text().toStdString(), scale) || !(scale > 0)) scale = 1;
   Rot3D1->PrintIt(scale, false, false);

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
@@ -35,14 +37,25 @@ void TPointPlot3D::CopyToClipboard(bool includeFrame) const {
 bool TPointPlot3D::PrintIt(double scale, bool blackWhite, bool includeFrame) const {
   const PrintCommandReport report;
   PrintDevice& device = CurrentPrintDevice();
-  device.SetDocumentName("3D-cube display");
+  device.SetDocumentName(kPointViewPrintName);
   if (!device.BeginDoc()) {
     ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;
   }
-  QImage image = Picture(includeFrame, scale > 0 ? scale : 1);
+  if (!(scale > 0)) scale = 1;
+  QImage image = Picture(includeFrame, scale);
   if (blackWhite) image = image.convertToFormat(QImage::Format_Grayscale8);
-  if (QPainter* p = device.Canvas()) p->drawImage(0, 0, image);
+  if (QPainter* p = device.Canvas()) {
+    // The plot as large on paper as on the screen, times the scale, but
+    // never beyond the printable area.
+    const TPrinterCaps caps = device.Caps();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    double k = caps.DotsPerInchX > 0 ? caps.DotsPerInchX / screenDpi : 1.0;
+    if (image.width() * k > caps.HorzRes) k = double(caps.HorzRes) / image.width();
+    if (image.height() * k > caps.VertRes) k = double(caps.VertRes) / image.height();
+    p->drawImage(QRect(0, 0, std::max(1, int(image.width() * k)), std::max(1, int(image.height() * k))), image);
+  }
   if (!device.EndDoc()) {
     ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;

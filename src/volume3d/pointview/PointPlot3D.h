@@ -6,6 +6,9 @@
 
 #include "volume3d/display/PointPlot3DModel.h"
 
+// The name the plot's PDF is written under when no file was chosen for it.
+inline constexpr const char* kPointViewPrintName = "3D-cube display";
+
 class TPointPlot3D : public QWidget {
  public:
   explicit TPointPlot3D(QWidget* parent);

@@ -105,6 +105,11 @@ void TVor3DAnalysis::print1Click() {
   }
   PrintSettingsState& ps = PrintSettings;
   Interpretation3DState& w = Window3D;
+  PrintDevice& device = CurrentPrintDevice();
+  // Named before the printer dialog, which offers the PDF under this name.
+  std::string cubeName = FileNameOfPath(v.Cube3DFileNames[1]);
+  StripFileExtAny(cubeName);
+  device.SetDocumentName(v.Data3DLoaded && !cubeName.empty() ? cubeName : "3D-datainterpretation");
   const TPrint3DChoice choice = CurrentInterpretation3DServices().RunPrintDialog(v.Display3DWindows, v.Data3DLoaded);
   if (!choice.Confirmed) return;
 
@@ -122,12 +127,8 @@ void TVor3DAnalysis::print1Click() {
     pages = PrintPageCount(int32_t(files.size()), w.Loaded2DFileCount);
   }
 
-  PrintDevice& device = CurrentPrintDevice();
   const bool savedLandscape = device.Landscape();
   device.SetLandscape(ps.PrintLandscapeMode);
-  std::string cubeName = FileNameOfPath(v.Cube3DFileNames[1]);
-  StripFileExtAny(cubeName);
-  device.SetDocumentName(v.Data3DLoaded && !cubeName.empty() ? cubeName : "3D-datainterpretation");
   bool failed = false;
   ReadPrinterCaps(device.Caps(), failed);
   if (failed) {
@@ -152,6 +153,19 @@ void TVor3DAnalysis::print1Click() {
     const double av = left + (Plot.PlotShowDepthAxis ? labelsV : 0), ah = labelsH;
     x = (ps.PrintXAxisLength + av / ps.PrinterPixelsPerCmX) * columns;
     y = (ps.PrintYAxisLength + ah / ps.PrinterPixelsPerCmY) * rows;
+  }
+  // A picture larger than the page beside its borders and the colour bar is
+  // printed smaller, whole, on it; the question says the size printed.
+  {
+    const bool bar = ShowColorBars->isChecked();
+    const double left = ps.PrintAutoCenter ? 0 : std::max(0.0, double(ps.PrintLeftBorder) - ps.PrinterOffsetX / ps.PrinterPixelsPerCmX);
+    const double top = ps.PrintAutoCenter ? 0 : std::max(0.0, double(ps.PrintUpperBorder) - ps.PrinterOffsetY / ps.PrinterPixelsPerCmY);
+    const double roomX = ps.PrintableWidthCm - left - (bar ? 3.0 : 0.0), roomY = ps.PrintableHeightCm - top;
+    const double fit = std::min({1.0, roomX / x, roomY / y});
+    if (fit > 0) {
+      x *= fit;
+      y *= fit;
+    }
   }
   if (!AskYesNo("total size: x: " + FormatFixed(x, 7, 1) + " cm - y: " + FormatFixed(y, 7, 1) + " cm - okay?")) {
     PlotButtonClick(T3DSender::None);

@@ -16,6 +16,7 @@
 #include "core/ProfileResampling.h"
 #include "display/Palettes.h"
 #include "display/PlotInForm.h"
+#include "output/ProfilePrinting.h"
 #include "output/VorlenPrint.h"
 #include "platform/Paths.h"
 #include "platform/PrintDevice.h"
@@ -164,6 +165,21 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     }
   }
   Analysis.PrintSource = 2;
+  // The printed title of the cut at a track-bar position, and the PDF's name:
+  // each position of a 3D file named after the file and the cut.
+  const auto titleAt = [](int position) {
+    if (!Volume3D.Data3DLoaded) return FileNameOfPath(Files.DataFileNames[1]);
+    MakeCutPositionLabel(position * Cut3D.CutStep);
+    return Cut3D.CutLabel;
+  };
+  const auto documentName = [](const std::string& title) {
+    if (!Volume3D.Data3DLoaded) return ProfilePrintName(title);
+    std::string cube = FileNameOfPath(Volume3D.Cube3DFileNames[1]);
+    StripFileExtAny(cube);
+    return cube + " " + title;
+  };
+  // Named before the printer dialog, which offers the PDF under this name.
+  CurrentPrintDevice().SetDocumentName(documentName(titleAt(TrackBar2->value())));
   const TProfilePrint3DChoice choice = link.RunPrintDialog(ShowColorBars->isChecked());
   if (!choice.Confirmed) {
     finish();
@@ -175,6 +191,8 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     last = TrackBar2->maximum();
   }
   const int count = last - first + 1;
+  const PrintCommandReport report;
+  if (count > 1) report.SeveralDocuments();
   BeginLongOperation();
   SetProgressBar(count, 1);
   for (int i = 1; i <= count; ++i) {
@@ -184,11 +202,7 @@ void TVor3DAnalysis::PrintCutAsProfile() {
       Cut3D.LastScrollPosition = position;
     }
     Replot3DWindow(0, true, 1, PrimaryCubeForShownCut(), 1);
-    std::string title;
-    if (Volume3D.Data3DLoaded) {
-      MakeCutPositionLabel(position * Cut3D.CutStep);
-      title = Cut3D.CutLabel;
-    }
+    const std::string cutTitle = Volume3D.Data3DLoaded ? titleAt(position) : std::string();
     const PlotSettingsKept kept;
     if (!PrepareCutProfileForPrint()) {
       kept.Restore();
@@ -205,13 +219,8 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     Files.VelocityFileName = BaseNameOfFile(Files.DataFileNames[1]);
     TPrintProfileRequest request;
     request.ShowColorBar = ShowColorBars->isChecked();
-    request.FileName1 = Volume3D.Data3DLoaded ? title : FileNameOfPath(Files.DataFileNames[1]);
-    // Each position of a 3D file gets its own PDF, named after the file and the cut.
-    if (Volume3D.Data3DLoaded) {
-      std::string cube = FileNameOfPath(Volume3D.Cube3DFileNames[1]);
-      StripFileExtAny(cube);
-      request.DocumentName = cube + " " + title;
-    }
+    request.FileName1 = Volume3D.Data3DLoaded ? cutTitle : titleAt(position);
+    request.DocumentName = documentName(request.FileName1);
     request.WithHeaderBoxes = PrintSettings.PrintWithHeaderBoxes;
     request.ImageWidth = printWidth;
     request.FastPrint = choice.FastPrint;

@@ -1,0 +1,559 @@
+// Where the program's prints land and what they hold, through the windows
+// the program composition builds and the real PDF page device, every file
+// read back with pdfinfo, pdftoppm and pdftotext: a run over several files
+// writes a file per line beside the chosen one, a print that asks nobody
+// replaces no file, the print commands show the printer dialog, lines side
+// by side share the page, and the pages' contents stay on the paper.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ModalCloser.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/RadioGroup.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "geometry/ProjectFileHeadersWindow.h"
+#include "output/PrintPreviewForm.h"
+#include "output/VorlenPrint.h"
+#include "picking/PickFiles.h"
+#include "platform/PrintDevice.h"
+#include "platform/PrinterDialog.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/DisplaySettings.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/Interpretation3DState.h"
+#include "state/Volume3DState.h"
+#include "support/PdfPrinter.h"
+#include "support/PdfProbe.h"
+#include "traveltime/LayerShowForm.h"
+#include "velocity/VorNmoForm.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Printed at 300 dpi, read back at 100 dpi; the block 3 cm from the sheet's
+// left and 4 cm from its top edge.
+constexpr int kDeviceDpi = 300, kReadDpi = 100;
+constexpr double kLeft = 3, kTop = 4;
+constexpr double kSheetWidth = 21, kSheetHeight = 29.7;
+
+std::string Bytes(const fs::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class PrintTargetsTest : public ProgramProjectTest {
+ public:
+  using ProgramProjectTest::chooser_;
+  using ProgramProjectTest::program_;
+  using ProgramProjectTest::project_;
+  using ProgramProjectTest::prompter_;
+
+  void SetUp() override {
+    ProgramProjectTest::SetUp();
+    device_ = std::make_unique<QtPrintDevice>(documents().string());
+    PrintToPdf(*device_, "", kDeviceDpi, QPageSize(QPageSize::A4));
+    previousDevice_ = SetPrintDevice(device_.get());
+    PrintSettings.PrintAutoCenter = false;
+    PrintSettings.PrintPageBlockingMode = false;
+    PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
+    PrintSettings.PrintLeftBorder = kLeft;
+    PrintSettings.PrintUpperBorder = kTop;
+    PrintSettings.PrintXAxisLength = 10;
+    PrintSettings.PrintYAxisLength = 6;
+  }
+  void TearDown() override {
+    CloseCube3DForm();
+    if (TVor3DAnalysis* w = Vor3DAnalysis()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetPrintDevice(previousDevice_);
+    ProgramProjectTest::TearDown();
+  }
+  fs::path documents() const { return root_ / "Documents"; }
+  fs::path chosenFolder() const { return root_ / "chosen"; }
+  // The printer dialog's file: what the user typed there for the prints.
+  fs::path Choose(const std::string& Name) {
+    fs::create_directories(chosenFolder());
+    const fs::path file = chosenFolder() / Name;
+    PrintToPdf(*device_, file.string());
+    return file;
+  }
+  // An earlier print in the chosen folder, to be kept as it is.
+  fs::path Earlier(const std::string& Name) {
+    fs::create_directories(chosenFolder());
+    const fs::path file = chosenFolder() / Name;
+    std::ofstream(file, std::ios::binary) << "an earlier print";
+    return file;
+  }
+  static std::vector<std::string> PdfsIn(const fs::path& Folder) {
+    std::vector<std::string> names;
+    if (fs::exists(Folder))
+      for (const auto& e : fs::directory_iterator(Folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Joined(const std::vector<std::string>& Names) {
+    std::string s;
+    for (const std::string& n : Names) s += "[" + n + "]";
+    return s;
+  }
+  std::string Said() {
+    std::string said;
+    for (const auto& m : prompter_->shown) said += m.text + " | ";
+    return said;
+  }
+  TDataAnalysis& Window() { return program_->DataAnalysisWindow(); }
+
+  // ROHDATA/<Name>.DAT: a ramp down each trace, 0.5 m apart, 1 ns samples, as colours.
+  fs::path WriteRamp(const std::string& Name, int Traces, int Samples = 60) {
+    const DisplaySettings shown = Plot;
+    LineSpec line = HalfMetreLine(Traces, Samples, [](int, int s) { return float(20 * s - 600); });
+    line.adjust = [] {
+      Plot.PlotMode = "Pointmode";
+      Plot.XAxisCaption = "DISTANCE [m]";
+      Plot.YAxisCaption = "TIME [ns]";
+    };
+    const fs::path data = WriteRawLine(project_, Name, line);
+    Plot = shown;
+    return data;
+  }
+  // The 2D window's print, its print settings window given Choose and PRINT.
+  void Print2D(const std::function<void(TVorlenPrint&)>& Choose = {}) {
+    AnswerNextModalWindow([Choose](QWidget* modal) {
+      auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+      if (!dialog) return false;
+      dialog->FastPrint->setChecked(true);
+      if (Choose) Choose(*dialog);
+      dialog->PrintButton->click();
+      return true;
+    });
+    Window().print1->trigger();
+  }
+
+  std::unique_ptr<QtPrintDevice> device_;
+  PrintDevice* previousDevice_ = nullptr;
+};
+
+// The words of a page that read as numbers.
+std::vector<double> NumbersOn(const PdfProbe& Page) {
+  std::vector<double> numbers;
+  for (const PdfWord& w : Page.Words) {
+    char* end = nullptr;
+    const double v = std::strtod(w.Text.c_str(), &end);
+    if (!w.Text.empty() && *end == '\0') numbers.push_back(v);
+  }
+  return numbers;
+}
+
+double Cm(double Points) { return Points / 72 * 2.54; }
+
+// "print several files" into the file typed in the printer dialog: each line
+// is printed into a file of its own beside it, named after the line, an
+// earlier file of such a name is kept, and the message names every file.
+TEST_F(PrintTargetsTest, SeveralFilesEachGetAFileOfTheirOwnBesideTheChosenOne) {
+  const fs::path a = WriteRamp("A", 20), b = WriteRamp("B", 20), c = WriteRamp("C", 20);
+  OpenRawLine(a);
+  const fs::path target = Choose("p2_several.pdf");
+  const fs::path earlier = Earlier("p2_several_B.pdf");
+  prompter_->clear();
+  Print2D([&](TVorlenPrint& d) {
+    d.PrintSeveralFiles->setChecked(true);
+    chooser_->answers.push_back({a.string(), b.string(), c.string()});
+  });
+
+  const std::vector<std::string> expected = {"p2_several_A.pdf", "p2_several_B (2).pdf", "p2_several_B.pdf",
+                                             "p2_several_C.pdf"};
+  EXPECT_EQ(Joined(PdfsIn(chosenFolder())), Joined(expected)) << Said();
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(Bytes(earlier) == "an earlier print") << "the earlier print was replaced";
+  const struct {
+    const char* file;
+    const char* line;
+  } prints[] = {{"p2_several_A.pdf", "A.DAT"}, {"p2_several_B (2).pdf", "B.DAT"}, {"p2_several_C.pdf", "C.DAT"}};
+  std::string message = "3 prints written:";
+  for (const auto& p : prints) {
+    SCOPED_TRACE(p.file);
+    message += "\n" + (chosenFolder() / p.file).string();
+    const PdfProbe page = ProbePdf(chosenFolder() / p.file, kReadDpi, 1, {});
+    ASSERT_TRUE(page.Read) << page.Output;
+    EXPECT_EQ(page.Pages, 1);
+    EXPECT_NE(page.Word(p.line), nullptr) << "the page of " << p.line << ": " << page.Output;
+  }
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said();
+  EXPECT_EQ(prompter_->shown.front().text, message);
+}
+
+// The print commands that printed without asking: each shows the printer
+// dialog first; cancelled there it writes nothing and leaves the earlier
+// print where the dialog points, confirmed it prints its page there.
+struct DialogRow {
+  const char* command;
+  // Sets the window up (once) and runs its print command (each time).
+  std::function<void(PrintTargetsTest&)> open;
+  std::function<void(PrintTargetsTest&)> print;
+  std::vector<const char*> words;  // on the printed page
+};
+void PrintTo(const DialogRow& row, std::ostream* out) { *out << row.command; }
+
+class PrintDialogOfEveryCommand : public PrintTargetsTest, public ::testing::WithParamInterface<DialogRow> {};
+
+TEST_P(PrintDialogOfEveryCommand, ShowsThePrinterDialogAndPrintsOnlyWhatItConfirms) {
+  const DialogRow& row = GetParam();
+  row.open(*this);
+  const fs::path target = Choose("p3_refl.pdf");
+  std::ofstream(target, std::ios::binary) << "an earlier print";
+  ScopedScriptedPrinterDialog printerDialog;
+  printerDialog->Answers = {false, true};
+
+  prompter_->clear();
+  row.print(*this);
+  ASSERT_EQ(printerDialog->PrintToFilePresets.size(), 1u) << "the print asks the printer dialog first";
+  EXPECT_TRUE(Bytes(target) == "an earlier print") << "the earlier print was replaced";
+  EXPECT_EQ(Joined(PdfsIn(chosenFolder())), "[p3_refl.pdf]");
+  EXPECT_TRUE(prompter_->shown.empty()) << Said();
+
+  row.print(*this);
+  ASSERT_EQ(printerDialog->PrintToFilePresets.size(), 2u);
+  EXPECT_EQ(Joined(PdfsIn(chosenFolder())), "[p3_refl.pdf]");
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said();
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + target.string());
+  const PdfProbe page = ProbePdf(target, kReadDpi, 1, {{"sheet", 0, 0, kSheetWidth, kSheetHeight}});
+  ASSERT_TRUE(page.Read) << page.Output;
+  EXPECT_EQ(page.Pages, 1);
+  for (const char* word : row.words) EXPECT_NE(page.Word(word), nullptr) << word << ": " << page.Output;
+  EXPECT_GT(page.InkPixels("sheet"), 0);
+}
+
+const DialogRow kDialogRows[] = {
+    {"project table",
+     [](PrintTargetsTest& t) {
+       for (const char* name : {"ALPHA", "BETA"}) t.WriteRamp(name, 10, 20);
+       t.program_->MainWindow().N2Ddataanalysis1->trigger();
+     },
+     [](PrintTargetsTest& t) {
+       AnswerNextModalWindow([&t](QWidget* modal) {
+         auto* table = dynamic_cast<TProjectFileHeadersForm*>(modal);
+         if (!table) return false;
+         table->Filepath->setCurrentIndex(table->Filepath->findText("rawdata"));
+         t.chooser_->answers.push_back(
+             {(t.project_.rawData() / "ALPHA.DAT").string(), (t.project_.rawData() / "BETA.DAT").string()});
+         table->LoadData->click();
+         table->PrintButton->click();
+         table->close();
+         return true;
+       });
+       t.program_->DataAnalysisWindow().ProjectFileHeaders1->trigger();
+     },
+     {"ALPHA.DAT", "BETA.DAT"}},
+    {"point view",
+     [](PrintTargetsTest& t) {
+       const std::string cube = cubetest::WriteDippingReflectorCube(t.project_, "DIP3D", 20, 8);
+       t.program_->MainWindow().N3Ddatainterpretation1->trigger();
+       TVor3DAnalysis* w = Vor3DAnalysis();
+       ASSERT_NE(w, nullptr);
+       t.chooser_->answers.push_back({cube});
+       QString caption;
+       CloseNextModalWindow(caption);
+       w->findChild<QAction*>("rohdata1")->trigger();
+       w->N3Dcube1->trigger();
+       ASSERT_NE(Cube3DForm(), nullptr);
+       Cube3DForm()->LoadData->click();
+     },
+     [](PrintTargetsTest&) { Cube3DForm()->PrintButton->click(); },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, PrintDialogOfEveryCommand, ::testing::ValuesIn(kDialogRows),
+                         [](const ::testing::TestParamInfo<DialogRow>& info) {
+                           std::string name = info.param.command;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// The layer report sent to a printer port asks no printer dialog: it is a
+// new file beside the one the dialog chose last, named after the port, and
+// the earlier print there stays as it was.
+TEST_F(PrintTargetsTest, AReportToAPrinterPortIsANewFileBesideTheChosenOne) {
+  const fs::path line = WriteNanosecondLine("LINE", 20, 100, [](int, int) { return 0.0; });
+  fs::create_directories(project_.root() / "ASCII");
+  fs::create_directories(project_.root() / "LINEDATA");
+  TDataAnalysis& w = OpenRawLine(line);
+  w.LayerShow1->trigger();
+  TPickList picks;
+  picks.Header.GlobalCode = "top";
+  picks.Header.LayerNumber = 1;
+  picks.Header.MeanVelocity = 0.1f;
+  picks.Header.PickDistanceUnit = "METER";
+  picks.Header.PickTimeUnit = "ns";
+  for (int x = 0; x <= 5; ++x) {
+    TPickRecord r;
+    r.Distance = x;
+    r.Time = 20;
+    r.Amplitude = 1;
+    picks.Picks.push_back(r);
+  }
+  bool error = true;
+  SavePickFile(int32_t(picks.Picks.size()), picks, error, "TOP");
+  ASSERT_FALSE(error);
+  w.CreateButton->click();
+  TLayerShowForm* form = w.LayerShowForm;
+  ASSERT_TRUE(form);
+  chooser_->answers.push_back({(project_.root() / "LINEDATA" / "TOP.PCK").string()});
+  form->PickFileChoice->click();
+  form->StartPosEdit->setText("0");
+  form->EndPosEdit->setText("5");
+  form->IncrementEdit->setText("1");
+  form->FileNameEdit->setText("show");
+  form->StartButton->click();
+  form->CloseButton->click();
+
+  const fs::path earlier = Choose("p3_refl.pdf");
+  std::ofstream(earlier, std::ios::binary) << "an earlier print";
+  w.CreateLayerReport->click();
+  form->FileNameEdit->setText("lpt1");
+  prompter_->clear();
+  form->StartButton->click();
+  form->CloseButton->click();
+  EXPECT_TRUE(Bytes(earlier) == "an earlier print") << "the earlier print was replaced";
+  EXPECT_EQ(Joined(PdfsIn(chosenFolder())), "[LPT1.pdf][p3_refl.pdf]");
+  const fs::path report = chosenFolder() / "LPT1.pdf";
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said();
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + report.string());
+  const PdfProbe page = ProbePdf(report, kReadDpi, 1, {});
+  ASSERT_TRUE(page.Read) << page.Output;
+  EXPECT_EQ(page.Pages, 1);
+  EXPECT_NE(page.Word("depths"), nullptr) << page.Output;
+}
+
+// Two lines side by side at the 10 cm x axis, together wider than the
+// sheet: each page holds both panels, each with its whole name and its
+// distances no further than its line runs, nothing cut at the paper's edge;
+// the print preview counts the pages the print has.
+TEST_F(PrintTargetsTest, LinesSideBySideShareThePage) {
+  const fs::path one = WriteRamp("ONE", 41), two = WriteRamp("TWO", 41);  // 0 .. 20 m
+  TDataAnalysis& w = OpenRawLine(one);
+  chooser_->answers.push_back({two.string()});
+  w.rohdata2->trigger();
+  w.HorizontalSplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  ASSERT_TRUE(Plot.SplitHorizontal);
+  prompter_->clear();
+  QString previewPages;
+  Print2D([&previewPages](TVorlenPrint& d) {
+    AnswerNextModalWindow([&previewPages](QWidget* modal) {
+      auto* preview = dynamic_cast<TPrintPreviewForm*>(modal);
+      if (!preview) return false;
+      previewPages = preview->PrintPageLabel->text();
+      preview->reject();
+      return true;
+    });
+    d.PreviewButton->click();
+  });
+  const fs::path pdf = documents() / "ONE.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
+  const PdfProbe first = ProbePdf(pdf, kReadDpi, 1, {});
+  ASSERT_TRUE(first.Read) << first.Output;
+  EXPECT_GE(first.Pages, 2) << "two 10 cm panels and their labels are wider than the sheet";
+  EXPECT_EQ(previewPages.toStdString(), "page (max." + std::to_string(first.Pages) + ")");
+  // The distances stand between the block's top and the data.
+  const double dataTop = kTop + PrintSettings.TotalPrintSizeY - PrintSettings.PrintYAxisLength;
+  for (int p = 1; p <= first.Pages; ++p) {
+    SCOPED_TRACE(p);
+    const PdfProbe page = ProbePdf(pdf, kReadDpi, p, {{"edge", kSheetWidth - 0.3, 0, kSheetWidth, kSheetHeight}});
+    ASSERT_TRUE(page.Read) << page.Output;
+    for (const char* name : {"ONE.DAT", "TWO.DAT"}) {
+      const PdfWord* word = page.Word(name);
+      ASSERT_NE(word, nullptr) << name << ": " << page.Output;
+      EXPECT_LT(Cm(word->X1), kSheetWidth - 0.3) << name;
+    }
+    EXPECT_EQ(page.InkPixels("edge"), 0) << "ink runs off the paper";
+    int distances = 0;
+    for (const PdfWord& word : page.Words) {
+      char* end = nullptr;
+      const double v = std::strtod(word.Text.c_str(), &end);
+      if (word.Text.empty() || *end != '\0' || Cm(word.Y0) < kTop - 0.2 || Cm(word.Y1) > dataTop) continue;
+      ++distances;
+      EXPECT_LE(v, 20.5) << "a distance beyond the line's end";
+    }
+    EXPECT_GT(distances, 2);
+  }
+}
+
+// The narrow last page of a page-blocked print: the file name and the
+// distance axis's caption stand apart, each whole.
+TEST_F(PrintTargetsTest, TheNarrowLastPageKeepsNameAndCaptionApart) {
+  OpenRawLine(WriteRamp("LONGLINE01", 41));  // 0 .. 20 m
+  PrintSettings.PrintPageBlockingMode = true;
+  PrintSettings.PrintPageBlockingValue = 9.8f;
+  prompter_->clear();
+  Print2D();
+  const fs::path pdf = documents() / "LONGLINE01.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
+  const PdfProbe first = ProbePdf(pdf, kReadDpi, 1, {});
+  ASSERT_EQ(first.Pages, 3) << first.Output;
+  for (int p : {1, 3}) {
+    SCOPED_TRACE(p);
+    const PdfProbe page = ProbePdf(pdf, kReadDpi, p, {});
+    ASSERT_TRUE(page.Read) << page.Output;
+    const PdfWord* name = page.Word("LONGLINE01.DAT");
+    const PdfWord* caption = page.Word("DISTANCE");
+    ASSERT_NE(name, nullptr) << page.Output;
+    ASSERT_NE(caption, nullptr) << page.Output;
+    const bool apart = name->X1 <= caption->X0 || caption->X1 <= name->X0 || name->Y1 <= caption->Y0 ||
+                       caption->Y1 <= name->Y0;
+    EXPECT_TRUE(apart) << page.Output;
+  }
+}
+
+// A colour raster printed as rectangles: the status window's bar steps
+// through the colours while they are printed, up to its end.
+TEST_F(PrintTargetsTest, TheBarStepsWhileTheRectanglesArePrinted) {
+  OpenRawLine(WriteRamp("ONE", 41));
+  ScopedRecordingProgress progress;
+  std::vector<int> positions;
+  progress->atPoint = [&](int) {
+    if (progress->maximum == 256) positions.push_back(progress->position);
+  };
+  prompter_->clear();
+  Print2D([](TVorlenPrint& d) { d.FastPrint->setChecked(false); });
+  ASSERT_TRUE(fs::exists(documents() / "ONE.pdf")) << Said();
+  ASSERT_GE(positions.size(), 16u);
+  EXPECT_GT(positions.front(), 0);
+  for (size_t i = 1; i < positions.size(); ++i) EXPECT_GT(positions[i], positions[i - 1]) << i;
+  EXPECT_EQ(positions.back(), 256);
+}
+
+// The VSP print of the CMP velocity window: the direct arrival of the model
+// runs past the gather's last time on the deeper receivers; on paper, as on
+// the screen, it ends at the gather's edge instead of running on over the page.
+TEST_F(PrintTargetsTest, TheVspCurveEndsAtTheGathersEdge) {
+  // Receivers 0 .. 9.2 m down, times 2 .. 61.5 ns: at 0.1 m/ns the direct
+  // arrival leaves the gather at 6 m.
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 24;
+  o.sampleCount = 120;
+  o.distanceIncrement = 0.4;
+  o.sample = [](int, int i) { return float(i % 20 - 10); };
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.VelocityUnit = "m/ns";
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.4f;
+  Profile.StartTime = 2;
+  const fs::path gather = project_.WriteRawTraces("VSP", o);
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
+  WriteParameterFile(false);
+  program_->MainWindow().CMPvelocityanalysis1->trigger();
+  TVorNmoForm* w = VorNmoForm();
+  ASSERT_NE(w, nullptr);
+  w->resize(1200, 700);
+  chooser_->answers.push_back({gather.string()});
+  w->rohdata1->trigger();
+  w->ReflectionTypeGroupBox->Item(2)->click();
+  w->ResetModel->click();
+  PrintSettings.PrintXAxisLength = 8;
+  prompter_->clear();
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    dialog->PrintButton->click();
+    return true;
+  });
+  w->print1->trigger();
+  delete w;
+  const fs::path pdf = documents() / "VSP.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
+  // The gather's last time, 61.5 ns, lies 1.5 ns of its 8 cm for 59.5 ns right of the number 60.
+  const PdfProbe numbers = ProbePdf(pdf, kReadDpi, 1, {});
+  ASSERT_TRUE(numbers.Read) << numbers.Output;
+  const PdfWord* sixty = numbers.Word("60");
+  ASSERT_NE(sixty, nullptr) << numbers.Output;
+  const double edge = Cm((sixty->X0 + sixty->X1) / 2) + 1.5 * 8 / 59.5;
+  // Read at the printer's resolution, where the thin curve keeps its colour,
+  // over the 6 cm of the gather's depths below the numbers and 3 cm each side of its edge.
+  const double top = Cm(sixty->Y1), bottom = top + 7;
+  const PdfProbe page = ProbePdf(pdf, kDeviceDpi, 1,
+                                 {{"beside", edge + 0.15, top, edge + 3, bottom, "ff0000"},
+                                  {"gather", edge - 3, top, edge + 0.15, bottom, "ff0000"}});
+  EXPECT_EQ(page.InkPixels("beside"), 0) << "the curve runs on beyond the gather";
+  const PdfBoxInk curve = page.Box("gather");
+  EXPECT_GT(curve.Ink, 20);
+  EXPECT_GT(curve.X1, edge - 0.2) << "the curve reaches the gather's edge";
+}
+
+// The 3D window's picture of three by two windows at 10 x 6 cm axes is
+// wider than the sheet: it is printed whole on it, smaller, and the question
+// before the print says the size printed.
+TEST_F(PrintTargetsTest, The3DWindowsPictureIsPrintedWholeOnThePage) {
+  const std::string cube = cubetest::WriteDippingReflectorCube(project_, "DIP3D", 20, 8);
+  program_->MainWindow().N3Ddatainterpretation1->trigger();
+  TVor3DAnalysis* w = Vor3DAnalysis();
+  ASSERT_NE(w, nullptr);
+  chooser_->answers.push_back({cube});
+  QString caption;
+  CloseNextModalWindow(caption);
+  w->findChild<QAction*>("rohdata1")->trigger();
+  w->SpeedButton4->click();
+  ASSERT_TRUE(Volume3D.Display3DWindows);
+  // Six x-cuts in the windows.
+  w->ScrollEndEdit->clear();
+  QTest::keyClicks(w->ScrollEndEdit, "2.5");
+  w->WindowCombinations->setCurrentIndex(w->WindowCombinations->findText("3/2"));
+  w->PlotButton->click();
+  ASSERT_EQ(Window3D.WindowColumns, 3);
+  prompter_->clear();
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    dialog->PrintButton->click();
+    return true;
+  });
+  w->print1->trigger();
+  const fs::path pdf = documents() / "DIP3D.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
+  ASSERT_FALSE(prompter_->shown.empty());
+  const std::string question = prompter_->shown.front().text;
+  ASSERT_EQ(question.rfind("total size: x: ", 0), 0u) << question;
+  const double x = std::strtod(question.c_str() + 15, nullptr);
+  EXPECT_LT(x, kSheetWidth - kLeft) << question;
+  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1,
+                                 {{"sheet", 0, 0, kSheetWidth, kSheetHeight}, {"edge", kSheetWidth - 0.3, 0, kSheetWidth, kSheetHeight}});
+  ASSERT_TRUE(page.Read) << page.Output;
+  EXPECT_EQ(page.InkPixels("edge"), 0) << "the picture runs off the paper";
+  const PdfBoxInk ink = page.Box("sheet");
+  EXPECT_NEAR(ink.X0, kLeft, 0.2);
+  EXPECT_GE(ink.X1 - ink.X0, x - 0.3) << "the picture as wide as the question said";
+}
+
+}  // namespace
