@@ -26,6 +26,7 @@
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "traveltime/LayerShowForm.h"
+#include "ParamTestNames.h"
 
 namespace fs = std::filesystem;
 
@@ -173,11 +174,6 @@ const Command kCommands[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CancelFlagLeftSet, ::testing::ValuesIn(kCommands),
-                         [](const ::testing::TestParamInfo<Command>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<Command>& info) { return ParamTestName(info.param.name); });
 
 }  // namespace

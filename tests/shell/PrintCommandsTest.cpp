@@ -58,6 +58,7 @@
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "support/PdfPrinter.h"
+#include "ParamTestNames.h"
 
 namespace fs = std::filesystem;
 
@@ -677,19 +678,9 @@ const NothingRow kNothingRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, NothingToPrint, ::testing::ValuesIn(kNothingRows),
-                         [](const ::testing::TestParamInfo<NothingRow>& info) {
-                           std::string name = info.param.command;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<NothingRow>& info) { return ParamTestName(info.param.command); });
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, PrintCommandsTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<PrintRow>& info) {
-                           std::string name = info.param.command;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<PrintRow>& info) { return ParamTestName(info.param.command); });
 
 }  // namespace

@@ -52,6 +52,8 @@
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "ParamTestNames.h"
+#include "PrintWindowAnswer.h"
 
 namespace fs = std::filesystem;
 
@@ -292,12 +294,7 @@ const DialogRow kDialogRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, PrintDialogOfEveryCommand, ::testing::ValuesIn(kDialogRows),
-                         [](const ::testing::TestParamInfo<DialogRow>& info) {
-                           std::string name = info.param.command;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<DialogRow>& info) { return ParamTestName(info.param.command); });
 
 // The layer report sent to a printer port asks no printer dialog: it is a
 // new file beside the one the dialog chose last, named after the port, and
@@ -483,12 +480,7 @@ TEST_F(PrintTargetsTest, TheVspCurveEndsAtTheGathersEdge) {
   w->ResetModel->click();
   PrintSettings.PrintXAxisLength = 8;
   prompter_->clear();
-  AnswerNextModalWindow([](QWidget* modal) {
-    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
-    if (!dialog) return false;
-    dialog->PrintButton->click();
-    return true;
-  });
+  PressPrintInNextPrintWindow();
   w->print1->trigger();
   delete w;
   const fs::path pdf = documents() / "VSP.pdf";
@@ -533,12 +525,7 @@ TEST_F(PrintTargetsTest, The3DWindowsPictureIsPrintedWholeOnThePage) {
   ASSERT_EQ(Window3D.WindowColumns, 3);
   prompter_->clear();
   prompter_->answers.push_back(PromptAnswer::Yes);
-  AnswerNextModalWindow([](QWidget* modal) {
-    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
-    if (!dialog) return false;
-    dialog->PrintButton->click();
-    return true;
-  });
+  PressPrintInNextPrintWindow();
   w->print1->trigger();
   const fs::path pdf = documents() / "DIP3D.pdf";
   ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();

@@ -34,6 +34,7 @@
 #include "state/ProfileState.h"
 #include "support/PdfPrinter.h"
 #include "support/PdfProbe.h"
+#include "ParamTestNames.h"
 
 namespace fs = std::filesystem;
 
@@ -176,12 +177,7 @@ const LeftSet kLeftSet[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, FlagLeftSetBeforeThePrint, ::testing::ValuesIn(kLeftSet),
-                         [](const ::testing::TestParamInfo<LeftSet>& info) {
-                           std::string name = info.param.how;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<LeftSet>& info) { return ParamTestName(info.param.how); });
 
 // A Cancel while the traces are being printed: nothing is published, the
 // print says it was cancelled and does not say it was written.
