@@ -1,5 +1,3 @@
-#include "processing/FrequencyFilters.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "processing/FrequencyFilters.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
 #include "processing/LaneFft.h"
