@@ -1,0 +1,7 @@
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>

@@ -1,0 +1,10 @@
+#include <QLineEdit>
+#include <QTest>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
