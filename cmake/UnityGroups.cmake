@@ -16,18 +16,6 @@ foreach(dir ${bundled_dirs})
     endif()
   endforeach()
 endforeach()
-# The tests are not what scripts/run builds: their compiles get a bundle
-# ahead of the folder paths every test is given first.
-if(VORLEN_BUILD_TESTS)
-  get_property(dir_targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${dir_targets})
-    get_target_property(kind ${target} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY" OR kind STREQUAL "EXECUTABLE")
-      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-                            "${CMAKE_SOURCE_DIR}/cmake/bundled_compile;--loose;${CMAKE_CXX_COMPILER_LAUNCHER}")
-    endif()
-  endforeach()
-endif()
 
 # The tests compile in batches (unity build). cmake/unity_groups.py chooses
 # batches in which no file can change what another one means; it runs again

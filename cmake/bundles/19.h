@@ -1,7 +1,0 @@
-#include <QImage>
-#include <array>
-#include <cstdint>
-#include <gtest/gtest.h>
-#include <optional>
-#include <string>
-#include <vector>

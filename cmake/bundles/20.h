@@ -1,5 +1,0 @@
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
