@@ -1,6 +1,25 @@
-# The lean build compiles the sources of each target in batches (unity
-# build). cmake/unity_groups.py chooses batches in which no file can change
-# what another one means; it runs again whenever a source or header changes.
+# The lean build (scripts/test, CI).
+# The program's own sources compile one by one, as scripts/run compiles them,
+# so a missing include fails here too; cmake/bundled_compile gives each the
+# standard and Qt headers its first lines include precompiled.
+set(bundled_launcher ${CMAKE_SOURCE_DIR}/cmake/bundled_compile ${CMAKE_CXX_COMPILER_LAUNCHER})
+set(bundled_dirs ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/companions)
+if(VORLEN_BUILD_BENCH)
+  list(APPEND bundled_dirs ${CMAKE_SOURCE_DIR}/bench)
+endif()
+foreach(dir ${bundled_dirs})
+  get_property(dir_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${dir_targets})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY" OR kind STREQUAL "EXECUTABLE" OR kind STREQUAL "OBJECT_LIBRARY")
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${bundled_launcher}")
+    endif()
+  endforeach()
+endforeach()
+
+# The tests compile in batches (unity build). cmake/unity_groups.py chooses
+# batches in which no file can change what another one means; it runs again
+# whenever a source or header changes.
 find_program(VORLEN_CTAGS ctags)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 if(NOT VORLEN_CTAGS)
@@ -11,7 +30,7 @@ endif()
 set(unity_list ${CMAKE_BINARY_DIR}/unity-sources.tsv)
 set(unity_text "")
 set(unity_targets)
-set(unity_dirs ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/companions)
+set(unity_dirs)
 if(VORLEN_BUILD_TESTS)
   list(APPEND unity_dirs ${CMAKE_SOURCE_DIR}/tests)
 endif()
@@ -48,7 +67,7 @@ file(WRITE ${unity_list} "${unity_text}")
 
 set(unity_groups ${CMAKE_BINARY_DIR}/unity-groups.tsv)
 execute_process(
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py ${unity_list} 16 ${unity_groups}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py ${unity_list} 48 ${unity_groups}
   RESULT_VARIABLE unity_result)
 if(NOT unity_result EQUAL 0)
   message(FATAL_ERROR "cmake/unity_groups.py failed (${unity_result})")
@@ -68,53 +87,6 @@ foreach(target ${unity_targets})
   # batch GCC would take it for a header's and warn.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endforeach()
-
-# In a batch a source sees the headers its batch mates included before it, so
-# a missing include compiles here and fails where scripts/run compiles file by
-# file. Every batched source of the program but the first of its batch (which
-# sees nothing before it) is therefore also compiled on its own, for its
-# syntax only: a fraction of a full compile, and rechecked only when it or a
-# header it includes changes.
-option(VORLEN_CHECK_ALONE "Compile each batched program source on its own, for its syntax" ON)
-if(VORLEN_CHECK_ALONE)
-  foreach(target ${unity_targets})
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    if(source_dir STREQUAL "${CMAKE_SOURCE_DIR}/tests")
-      continue()
-    endif()
-    set(alone)
-    set(seen_groups)
-    foreach(source ${sources})
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
-      get_source_file_property(group ${path} TARGET_DIRECTORY ${target} UNITY_GROUP)
-      if(NOT group)
-        continue()
-      endif()
-      # CMake writes a batch's sources in the order of the target's sources.
-      if(group IN_LIST seen_groups)
-        list(APPEND alone ${path})
-      else()
-        list(APPEND seen_groups ${group})
-      endif()
-    endforeach()
-    if(NOT alone)
-      continue()
-    endif()
-    add_library(${target}_alone OBJECT ${alone})
-    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
-      get_target_property(value ${target} ${property})
-      if(value)
-        set_property(TARGET ${target}_alone PROPERTY ${property} ${value})
-      endif()
-    endforeach()
-    # The target's own usage requirements (its include view, Qt) come with it.
-    target_link_libraries(${target}_alone PRIVATE ${target})
-    target_compile_options(${target}_alone PRIVATE -fsyntax-only -O0)
-    set_target_properties(${target}_alone PROPERTIES AUTOMOC OFF
-                          CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/syntax_only;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  endforeach()
-endif()
 
 # A changed source or header may change which files can share a batch.
 file(GLOB_RECURSE unity_inputs ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h

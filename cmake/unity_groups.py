@@ -94,8 +94,9 @@ def main():
         return texts[path]
 
     all_sources = sorted({p for files in targets.values() for p in files})
-    roots = sorted({os.path.join(p.split("/src/")[0], "src") for p in all_sources if "/src/" in p} |
-                   {os.path.join(p.split("/tests/")[0], "tests") for p in all_sources if "/tests/" in p})
+    # The batched sources need not be the program's, but they include its headers.
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    roots = [os.path.join(top, d) for d in ("src", "tests", "companions")]
 
     def resolve(name, here):
         for base in [os.path.dirname(here)] + roots:

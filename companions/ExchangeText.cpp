@@ -1,10 +1,9 @@
-#include "ExchangeText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "ExchangeText.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 

@@ -1,5 +1,3 @@
-#include "FDSimulation.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -7,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "FDSimulation.h"
 #include "ExchangeText.h"
 #include "ProfileOutput.h"
 #include "WaveSimulator.h"

@@ -1,5 +1,3 @@
-#include "NetworkRaytracer.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <numeric>
 #include <string>
 
+#include "NetworkRaytracer.h"
 #include "ExchangeText.h"
 
 namespace fs = std::filesystem;

@@ -1,9 +1,8 @@
-#include "ProfileOutput.h"
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "ProfileOutput.h"
 #include "ExchangeText.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,7 +1,7 @@
-#include "WaveSimulator.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "WaveSimulator.h"
 
 namespace {
 

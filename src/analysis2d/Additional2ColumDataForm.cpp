@@ -1,5 +1,3 @@
-#include "analysis2d/Additional2ColumDataForm.h"
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,6 +6,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "analysis2d/Additional2ColumDataForm.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/TextRoutines.h"
 #include "display/AdditionalDataCurve.h"

@@ -1,8 +1,7 @@
-#include "analysis2d/Analysis3DProfilePrint.h"
-
 #include <QAction>
 #include <QToolButton>
 
+#include "analysis2d/Analysis3DProfilePrint.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "volume3d/window/Vor3DProfilePrintServices.h"
 

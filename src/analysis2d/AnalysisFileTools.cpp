@@ -1,11 +1,10 @@
-#include "analysis2d/AnalysisFileTools.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
+#include "analysis2d/AnalysisFileTools.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"

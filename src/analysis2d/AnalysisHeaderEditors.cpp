@@ -1,5 +1,3 @@
-#include "analysis2d/AnalysisHeaderEditors.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CmpProcessingPanel.h"

@@ -1,7 +1,6 @@
-#include "analysis2d/AnalysisImageWindow.h"
-
 #include <memory>
 
+#include "analysis2d/AnalysisImageWindow.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "display/SecondaryWindows.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/AnalysisLineChoice.h"
-
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
@@ -8,6 +6,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/CmpPanelLogic.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"

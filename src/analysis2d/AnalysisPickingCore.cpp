@@ -1,9 +1,8 @@
+#include <vector>
+
 #include "analysis2d/AnalysisPickingCore.h"
 #include "picking/AutoPickEntry.h"
 #include "picking/PickSaveEntry.h"
-
-#include <vector>
-
 #include "picking/PhaseFollower.h"
 #include "picking/PhaseSearch.h"
 #include "picking/PickDrawing.h"

@@ -1,11 +1,10 @@
-#include "analysis2d/AnalysisPrinting.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
+#include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/AnalysisStepDialogs.h"
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -9,6 +7,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"

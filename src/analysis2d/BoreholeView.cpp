@@ -1,5 +1,3 @@
-#include "analysis2d/BoreholeView.h"
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -9,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis2d/BoreholeView.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "display/Axes.h"
 #include "picking/BoreholeReaders.h"

@@ -1,7 +1,6 @@
-#include "analysis2d/BoxSizes.h"
-
 #include <algorithm>
 
+#include "analysis2d/BoxSizes.h"
 #include "state/AnalysisState.h"
 
 namespace {

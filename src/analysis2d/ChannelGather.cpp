@@ -1,11 +1,10 @@
-#include "analysis2d/ChannelGather.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "analysis2d/ChannelGather.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"

@@ -1,11 +1,10 @@
-#include "analysis2d/CmpPanelLogic.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "analysis2d/CmpPanelLogic.h"
 #include "platform/ScientificText.h"
 #include "state/CmpGeometryState.h"
 #include "state/ProfileState.h"

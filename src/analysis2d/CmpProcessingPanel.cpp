@@ -1,5 +1,3 @@
-#include "analysis2d/CmpProcessingPanel.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -27,6 +25,7 @@
 #include <fstream>
 #include <memory>
 
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisSatellites.h"

@@ -1,7 +1,6 @@
-#include "analysis2d/CmpStackServices.h"
-
 #include <filesystem>
 
+#include "analysis2d/CmpStackServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/WholeProfile.h"

@@ -1,8 +1,7 @@
-#include "analysis2d/CorePrintOverlay.h"
-
 #include <QPainter>
 #include <algorithm>
 
+#include "analysis2d/CorePrintOverlay.h"
 #include "display/VelocityOverlays.h"
 #include "state/AdaptationState.h"
 #include "state/LineSlots.h"

@@ -1,9 +1,8 @@
-#include "analysis2d/CrossholeDepthFiles.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "analysis2d/CrossholeDepthFiles.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "core/AxisCaptions.h"
 #include "core/BoreholeFiles.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/CrossholePanel.h"
-
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -13,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "analysis2d/CrossholePanel.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/CrossholeDepthFiles.h"
 #include "analysis2d/DataAnalysisWindow.h"

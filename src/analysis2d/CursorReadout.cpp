@@ -1,9 +1,8 @@
-#include "analysis2d/CursorReadout.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "analysis2d/CursorReadout.h"
 #include "platform/Numbers.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "analysis2d/CursorSampleReader.h"
-
 #include <array>
 #include <vector>
 
+#include "analysis2d/CursorSampleReader.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
 #include "platform/BinaryIO.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/DataAnalysisCmpTools.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -11,6 +9,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/BoreholeView.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisInternal.h"

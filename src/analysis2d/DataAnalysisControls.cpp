@@ -1,7 +1,5 @@
 // The menus, tool buttons, pictures and panels of the 2D data analysis window
 // and the connections of their signals to the handlers.
-#include "analysis2d/DataAnalysisWindow.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +14,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "display/DIBPaintBox.h"

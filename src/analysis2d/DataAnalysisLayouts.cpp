@@ -1,7 +1,5 @@
 // The layout of the 2D data analysis window: where the pictures, scroll bars,
 // information strips and colour bar go, and the split mode buttons.
-#include "analysis2d/DataAnalysisWindow.h"
-
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -11,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "core/PlotRange.h"
 #include "state/AnalysisState.h"

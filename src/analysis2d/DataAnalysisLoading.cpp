@@ -1,7 +1,5 @@
 // The load road of the 2D data analysis window: the open commands, the file
 // named at start, recent files, next/previous file and the line choice.
-#include "analysis2d/DataAnalysisWindow.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisSatellites.h"

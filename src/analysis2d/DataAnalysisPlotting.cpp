@@ -1,9 +1,5 @@
 // Plotting in the 2D data analysis window: drawing a line slot into its
 // picture, the replots, the amplitude scale, the palettes and plot mode.
-#include "analysis2d/AnalysisStepDialogs.h"
-#include "analysis2d/DataAnalysisSatellites.h"
-#include "analysis2d/DataAnalysisWindow.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +13,9 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis2d/AnalysisStepDialogs.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/CursorSampleReader.h"

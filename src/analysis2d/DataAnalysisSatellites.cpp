@@ -1,5 +1,3 @@
-#include "analysis2d/DataAnalysisSatellites.h"
-
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -13,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/AnalysisFileTools.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/ChannelGather.h"

@@ -1,7 +1,5 @@
 // The view and information commands of the 2D data analysis window, the line
 // exchange and the picture of the image area.
-#include "analysis2d/DataAnalysisWindow.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"

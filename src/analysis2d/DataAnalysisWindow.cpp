@@ -1,12 +1,6 @@
 // The frame of the 2D data analysis window: construction, the lifecycle the
 // Qt events drive, the recent-files menu and the file information strips.
 // The handler groups live beside it in the other DataAnalysis*.cpp files.
-#include "analysis2d/DataAnalysisWindow.h"
-#include "analysis2d/DataAnalysisSatellites.h"
-
-#include "analysis2d/DataAnalysisImportLink.h"
-#include "analysis2d/GpsSynchronizationPanel.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +25,10 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisImportLink.h"
+#include "analysis2d/GpsSynchronizationPanel.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisInternal.h"

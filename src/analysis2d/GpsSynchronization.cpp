@@ -1,7 +1,6 @@
-#include "analysis2d/GpsSynchronization.h"
-
 #include <cmath>
 
+#include "analysis2d/GpsSynchronization.h"
 #include "core/GpsNmea.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"

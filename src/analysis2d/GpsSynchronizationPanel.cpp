@@ -1,5 +1,3 @@
-#include "analysis2d/GpsSynchronizationPanel.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +8,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "analysis2d/GpsSynchronizationPanel.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/HeaderRecord.h"

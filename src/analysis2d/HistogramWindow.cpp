@@ -1,5 +1,3 @@
-#include "analysis2d/HistogramWindow.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/HistogramWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "processing/SpectraAttributes.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/HodogramWindow.h"
-
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -11,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis2d/HodogramWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"

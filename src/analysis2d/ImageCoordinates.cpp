@@ -1,8 +1,7 @@
-#include "analysis2d/ImageCoordinates.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/TracePositions.h"

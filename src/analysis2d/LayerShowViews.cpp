@@ -1,5 +1,3 @@
-#include "analysis2d/LayerShowViews.h"
-
 #include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis2d/LayerShowViews.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"

@@ -1,8 +1,7 @@
-#include "analysis2d/LineSlotLoading.h"
-
 #include <algorithm>
 #include <cctype>
 
+#include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,6 +1,6 @@
-#include "analysis2d/MenuCommandLogic.h"
-
 #include <algorithm>
+
+#include "analysis2d/MenuCommandLogic.h"
 
 using I = TProcessingMenuItem;
 

@@ -1,10 +1,9 @@
-#include "analysis2d/MultiOffsetVelocities.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 
+#include "analysis2d/MultiOffsetVelocities.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"

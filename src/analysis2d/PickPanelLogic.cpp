@@ -1,7 +1,6 @@
-#include "analysis2d/PickPanelLogic.h"
-
 #include <cstdlib>
 
+#include "analysis2d/PickPanelLogic.h"
 #include "state/LayerCodes.h"
 
 int LayerColorEntry(int Code) {

@@ -1,8 +1,7 @@
-#include "analysis2d/ProcessingFlowText.h"
-
 #include <array>
 #include <fstream>
 
+#include "analysis2d/ProcessingFlowText.h"
 #include "core/ProcessingFlow.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/ProcessingFlowView.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +6,7 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "analysis2d/ProcessingFlowView.h"
 #include "analysis2d/ProcessingFlowText.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,10 +1,9 @@
-#include "analysis2d/ProfileSpectrumHistogram.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 
+#include "analysis2d/ProfileSpectrumHistogram.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"

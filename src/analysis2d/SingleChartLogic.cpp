@@ -1,7 +1,7 @@
-#include "analysis2d/SingleChartLogic.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "analysis2d/SingleChartLogic.h"
 
 bool SmoothChartValues(std::vector<double>& V, int32_t Factor) {
   const int64_t n = int64_t(V.size());

@@ -1,5 +1,3 @@
-#include "analysis2d/SingleChartWindow.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/SingleChartWindow.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/SingleChartLogic.h"
 #include "platform/Numbers.h"

@@ -1,5 +1,3 @@
-#include "analysis2d/ThreeCompPanel.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,6 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/HodogramWindow.h"

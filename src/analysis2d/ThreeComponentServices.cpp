@@ -1,8 +1,7 @@
-#include "analysis2d/ThreeComponentServices.h"
-
 #include <filesystem>
 #include <memory>
 
+#include "analysis2d/ThreeComponentServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"

@@ -1,8 +1,7 @@
-#include "analysis2d/TraceDialogMarks.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/TraceDialogMarks.h"
 #include "display/Overlays.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"

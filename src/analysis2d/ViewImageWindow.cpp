@@ -1,5 +1,3 @@
-#include "analysis2d/ViewImageWindow.h"
-
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "analysis2d/ViewImageWindow.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"

@@ -1,7 +1,3 @@
-#include "analysis2d/WiggleWindow.h"
-
-#include "analysis2d/DataAnalysisWindow.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -18,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis2d/WiggleWindow.h"
+#include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"

@@ -1,6 +1,6 @@
-#include "analysis2d/WindowCapture.h"
-
 #include <algorithm>
+
+#include "analysis2d/WindowCapture.h"
 
 TCaptureRect ComputeCaptureRect(const TCaptureLayout& L) {
   TCaptureRect r;

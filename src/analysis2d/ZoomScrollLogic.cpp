@@ -1,9 +1,8 @@
-#include "analysis2d/ZoomScrollLogic.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "analysis2d/ZoomScrollLogic.h"
 #include "platform/Numbers.h"
 
 void ApplyZoomStep(bool FixedPixelsPerTrace, int Direction, float& PlotXScale, float& PlotYScale,

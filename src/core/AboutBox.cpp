@@ -1,5 +1,3 @@
-#include "core/AboutBox.h"
-
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,6 +5,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "core/AboutBox.h"
 #include "core/AboutFigures.h"
 #include "state/GlobalSettings.h"
 

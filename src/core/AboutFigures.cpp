@@ -1,10 +1,8 @@
-#include "core/AboutFigures.h"
-
 #include <malloc.h>
-
 #include <fstream>
 #include <sstream>
 
+#include "core/AboutFigures.h"
 #include "core/MachineCaps.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

@@ -1,11 +1,10 @@
-#include "core/AdaptationFiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "core/AdaptationFiles.h"
 #include "core/FileNameRoutines.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"

@@ -1,9 +1,8 @@
-#include "core/AxisCaptions.h"
-
 #include <array>
 #include <initializer_list>
 #include <string_view>
 
+#include "core/AxisCaptions.h"
 #include "core/AxisTitles.h"
 #include "state/DisplaySettings.h"
 #include "state/ImportState.h"

@@ -1,7 +1,6 @@
-#include "core/AxisTitles.h"
-
 #include <QString>
 
+#include "core/AxisTitles.h"
 #include "platform/Numbers.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"

@@ -1,9 +1,8 @@
-#include "core/BoreholeFiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
+#include "core/BoreholeFiles.h"
 #include "core/FileNameRoutines.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"

@@ -1,7 +1,6 @@
-#include "core/ColorScale.h"
-
 #include <cmath>
 
+#include "core/ColorScale.h"
 #include "state/DisplaySettings.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "core/CommentMarkerTable.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/CommentMarkerTable.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

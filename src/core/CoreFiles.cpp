@@ -1,11 +1,10 @@
-#include "core/CoreFiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "core/CoreFiles.h"
 #include "core/FileNameRoutines.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"

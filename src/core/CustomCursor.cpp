@@ -1,9 +1,9 @@
-#include "core/CustomCursor.h"
-
 #include <QBitmap>
 #include <QCursor>
 #include <QPainter>
 #include <memory>
+
+#include "core/CustomCursor.h"
 
 namespace {
 std::unique_ptr<QCursor> g_cursor;

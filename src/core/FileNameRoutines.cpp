@@ -1,10 +1,9 @@
-#include "core/FileNameRoutines.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"

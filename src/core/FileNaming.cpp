@@ -1,9 +1,8 @@
-#include "core/FileNaming.h"
-
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"

@@ -1,11 +1,10 @@
-#include "core/GeometryInputFrame.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <map>
 #include <new>
 
+#include "core/GeometryInputFrame.h"
 #include "core/CommentMarkerService.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"

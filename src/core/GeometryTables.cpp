@@ -1,9 +1,8 @@
-#include "core/GeometryTables.h"
-
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "core/GeometryTables.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "platform/Numbers.h"

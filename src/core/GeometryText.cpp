@@ -1,5 +1,3 @@
-#include "core/GeometryText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/GeometryText.h"
 #include "platform/Paths.h"
 
 namespace {

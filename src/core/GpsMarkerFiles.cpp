@@ -1,10 +1,9 @@
-#include "core/GpsMarkerFiles.h"
-
 #include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/GpsMarkerFiles.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"

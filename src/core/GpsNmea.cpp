@@ -1,7 +1,6 @@
-#include "core/GpsNmea.h"
-
 #include <cmath>
 
+#include "core/GpsNmea.h"
 #include "core/GeometryText.h"
 #include "platform/Numbers.h"
 

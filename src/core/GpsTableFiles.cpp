@@ -1,9 +1,8 @@
-#include "core/GpsTableFiles.h"
-
 #include <cctype>
 #include <utility>
 #include <vector>
 
+#include "core/GpsTableFiles.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"

@@ -1,9 +1,8 @@
-#include "core/GpsTimeTracks.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "core/GpsTimeTracks.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"

@@ -1,8 +1,5 @@
-#include "core/HeaderRecord.h"
-
 #include <fcntl.h>
 #include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/HeaderRecord.h"
 #include "core/AxisCaptions.h"
 #include "core/AxisTitles.h"
 #include "core/FileNameRoutines.h"

@@ -1,5 +1,3 @@
-#include "core/InputQueryForm.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/InputQueryForm.h"
 #include "core/PickListService.h"
 #include "platform/RadioGroup.h"
 #include "state/ProfileState.h"

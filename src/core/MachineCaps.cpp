@@ -1,10 +1,9 @@
-#include "core/MachineCaps.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <chrono>
 #include <thread>
 
+#include "core/MachineCaps.h"
 #include "platform/Numbers.h"
 
 namespace {

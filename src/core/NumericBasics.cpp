@@ -1,9 +1,9 @@
-#include "core/NumericBasics.h"
-
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#include "core/NumericBasics.h"
 
 namespace {
 constexpr double kPi = std::numbers::pi;

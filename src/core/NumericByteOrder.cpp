@@ -1,8 +1,8 @@
-#include "core/NumericByteOrder.h"
-
 #include <cmath>
 #include <cstring>
 #include <numbers>
+
+#include "core/NumericByteOrder.h"
 
 void LongToBytes(int32_t value, bool swap, uint8_t b[4]) {
   uint32_t u = uint32_t(value);

@@ -1,5 +1,3 @@
-#include "core/NumericFft.h"
-
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -8,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/NumericFft.h"
 #include "core/VectorTranspose.h"
 
 // The complex transform runs on separate real and imaginary work arrays: the

@@ -1,9 +1,8 @@
-#include "core/NumericGeometry.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "core/NumericGeometry.h"
 #include "core/NumericBasics.h"
 
 void LineThroughTwoPoints(double x1, double y1, double x2, double y2, double& slope, double& intercept,

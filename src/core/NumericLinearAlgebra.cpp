@@ -1,8 +1,8 @@
-#include "core/NumericLinearAlgebra.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "core/NumericLinearAlgebra.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/OffsetVelocityFit.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "core/OffsetVelocityFit.h"
 
 void FitVelocityFromOffsetPicks(std::array<float, kMaxOffsetPicks + 1> Offsets,
                                 std::array<float, kMaxOffsetPicks + 1> Times, int Count, const std::string& TimeUnit,

@@ -1,7 +1,6 @@
-#include "core/ProcessingFlow.h"
-
 #include <cstring>
 
+#include "core/ProcessingFlow.h"
 #include "platform/BinaryIO.h"
 #include "state/CurrentStep.h"
 

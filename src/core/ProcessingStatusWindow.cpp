@@ -1,5 +1,3 @@
-#include "core/ProcessingStatusWindow.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -7,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/ProcessingStatusWindow.h"
 #include "state/ProfileState.h"
 
 TProcessingStatus* ProcessingStatus = nullptr;

@@ -1,7 +1,6 @@
-#include "core/ProfileCoordinates.h"
-
 #include <cmath>
 
+#include "core/ProfileCoordinates.h"
 #include "core/UnitFactors.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"

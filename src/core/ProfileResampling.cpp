@@ -1,5 +1,3 @@
-#include "core/ProfileResampling.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ProfileResampling.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

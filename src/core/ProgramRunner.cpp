@@ -1,8 +1,7 @@
-#include "core/ProgramRunner.h"
-
 #include <cctype>
 #include <filesystem>
 
+#include "core/ProgramRunner.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"

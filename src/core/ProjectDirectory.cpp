@@ -1,7 +1,6 @@
-#include "core/ProjectDirectory.h"
-
 #include <filesystem>
 
+#include "core/ProjectDirectory.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "platform/Paths.h"

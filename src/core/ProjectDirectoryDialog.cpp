@@ -1,5 +1,3 @@
-#include "core/ProjectDirectoryDialog.h"
-
 #include <QGridLayout>
 #include <QLayout>
 #include <QGroupBox>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/ProjectDirectoryDialog.h"
 #include "core/HelpTopics.h"
 #include "core/ProjectDirectory.h"
 #include "core/WindowKeys.h"

@@ -1,11 +1,9 @@
-#include "core/ProjectFolders.h"
-
 #include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "core/ProjectFolders.h"
 #include "platform/Paths.h"
 #include "platform/Text1252.h"
 #include "state/GlobalSettings.h"

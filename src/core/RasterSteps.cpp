@@ -1,6 +1,6 @@
-#include "core/RasterSteps.h"
-
 #include <cmath>
+
+#include "core/RasterSteps.h"
 
 double WholeRasterSteps(double Span, double Step) {
   constexpr double kStepTolerance = 1e-3;

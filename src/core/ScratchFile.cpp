@@ -1,9 +1,6 @@
-#include "core/ScratchFile.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/ScratchFile.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;

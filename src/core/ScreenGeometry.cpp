@@ -1,8 +1,7 @@
-#include "core/ScreenGeometry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "core/ScreenGeometry.h"
 #include "platform/Numbers.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"

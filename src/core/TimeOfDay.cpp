@@ -1,6 +1,6 @@
-#include "core/TimeOfDay.h"
-
 #include <ctime>
+
+#include "core/TimeOfDay.h"
 
 namespace {
 

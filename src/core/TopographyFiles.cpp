@@ -1,9 +1,8 @@
-#include "core/TopographyFiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
+#include "core/TopographyFiles.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/HeaderRecord.h"

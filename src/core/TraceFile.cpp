@@ -1,9 +1,6 @@
-#include "core/TraceFile.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -18,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/TraceFile.h"
 #include "core/FileNameRoutines.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"

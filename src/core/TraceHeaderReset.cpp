@@ -1,6 +1,6 @@
-#include "core/TraceHeaderReset.h"
-
 #include <algorithm>
+
+#include "core/TraceHeaderReset.h"
 
 namespace {
 void ClearHeader(TTraceHeaderRecord& h) {

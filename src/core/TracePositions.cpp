@@ -1,11 +1,10 @@
-#include "core/TracePositions.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "core/TracePositions.h"
 #include "core/FileNaming.h"
 #include "core/GeometryInputFrame.h"
 #include "core/HeaderRecord.h"

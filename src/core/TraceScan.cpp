@@ -1,9 +1,8 @@
-#include "core/TraceScan.h"
-
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "core/TraceScan.h"
 #include "platform/BinaryIO.h"
 
 namespace {

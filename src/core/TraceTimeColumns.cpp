@@ -1,7 +1,6 @@
-#include "core/TraceTimeColumns.h"
-
 #include <vector>
 
+#include "core/TraceTimeColumns.h"
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"

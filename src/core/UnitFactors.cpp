@@ -1,8 +1,7 @@
-#include "core/UnitFactors.h"
-
 #include <initializer_list>
 #include <string_view>
 
+#include "core/UnitFactors.h"
 #include "state/ProfileState.h"
 
 namespace {

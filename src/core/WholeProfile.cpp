@@ -1,7 +1,4 @@
-#include "core/WholeProfile.h"
-
 #include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
@@ -12,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "core/WholeProfile.h"
 #include "core/ColorScale.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

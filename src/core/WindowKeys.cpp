@@ -1,5 +1,3 @@
-#include "core/WindowKeys.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -8,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "core/WindowKeys.h"
 #include "core/HelpTopics.h"
 
 namespace {

@@ -1,11 +1,10 @@
-#include "display/AdditionalDataCurve.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "display/AdditionalDataCurve.h"
 #include "core/TextRoutines.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"

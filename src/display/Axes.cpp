@@ -1,5 +1,3 @@
-#include "display/Axes.h"
-
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPen>
@@ -7,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "display/Axes.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"

@@ -1,5 +1,3 @@
-#include "display/ColorIndex.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "display/ColorIndex.h"
 #include "core/ColorScale.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"

@@ -1,10 +1,9 @@
-#include "display/CurveOverlays.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "display/CurveOverlays.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"

@@ -1,7 +1,7 @@
-#include "display/DIBPaintBox.h"
-
 #include <QPainter>
 #include <QResizeEvent>
+
+#include "display/DIBPaintBox.h"
 
 TDIBPaintBox::TDIBPaintBox(QWidget* AOwner) : QWidget(AOwner), FDIBsurface(std::make_unique<TDIBSurface>(4, 4)) {
   FDIBsurface->Clear();

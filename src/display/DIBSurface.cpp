@@ -1,9 +1,9 @@
-#include "display/DIBSurface.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#include "display/DIBSurface.h"
 
 namespace {
 

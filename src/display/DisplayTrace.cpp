@@ -1,8 +1,7 @@
-#include "display/DisplayTrace.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "display/DisplayTrace.h"
 #include "core/TraceRecord.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"

@@ -1,6 +1,6 @@
-#include "display/ImageControl.h"
-
 #include <QPainter>
+
+#include "display/ImageControl.h"
 
 TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {}
 

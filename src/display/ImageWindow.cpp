@@ -1,5 +1,3 @@
-#include "display/ImageWindow.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -11,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "display/ImageWindow.h"
 #include "core/FileNaming.h"
 #include "core/TextRoutines.h"
 #include "display/DIBPaintBox.h"

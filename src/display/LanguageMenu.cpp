@@ -1,9 +1,8 @@
-#include "display/LanguageMenu.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "display/LanguageMenu.h"
 #include "state/ProfileState.h"
 
 namespace {

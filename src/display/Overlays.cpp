@@ -1,5 +1,3 @@
-#include "display/Overlays.h"
-
 #include <QBrush>
 #include <QFontMetrics>
 #include <QPen>
@@ -8,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "display/Overlays.h"
 #include "core/ProjectFolders.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"

@@ -1,10 +1,9 @@
-#include "display/PaletteEditor.h"
-
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
 
+#include "display/PaletteEditor.h"
 #include "core/TextRoutines.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"

@@ -1,5 +1,3 @@
-#include "display/Palettes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "display/Palettes.h"
 #include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"

@@ -1,10 +1,10 @@
-#include "display/PcxImage.h"
-
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "display/PcxImage.h"
 
 namespace {
 

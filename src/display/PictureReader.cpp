@@ -1,12 +1,9 @@
-#include "display/PictureReader.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <dlfcn.h>
-
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -14,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "display/PictureReader.h"
 #include "display/PcxImage.h"
 #include "display/PictureCodecs.h"
 #include "platform/Paths.h"

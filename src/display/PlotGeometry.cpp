@@ -1,8 +1,7 @@
-#include "display/PlotGeometry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "display/PlotGeometry.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "display/ColorValue.h"

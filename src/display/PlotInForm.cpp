@@ -1,5 +1,3 @@
-#include "display/PlotInForm.h"
-
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "display/PlotInForm.h"
 #include "core/AxisTitles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,5 +1,3 @@
-#include "display/PlotOptionsDialog.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -19,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
 #include "core/ColorScale.h"
 #include "core/HeaderRecord.h"

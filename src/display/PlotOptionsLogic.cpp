@@ -1,7 +1,6 @@
-#include "display/PlotOptionsLogic.h"
-
 #include <algorithm>
 
+#include "display/PlotOptionsLogic.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/PlotRange.h"

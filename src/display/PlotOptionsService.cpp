@@ -1,6 +1,6 @@
-#include "display/PlotOptionsService.h"
-
 #include <array>
+
+#include "display/PlotOptionsService.h"
 
 namespace {
 std::array<PlotOptionsService*, 8> g_windows{};

@@ -1,8 +1,8 @@
-#include "display/PointModeRaster.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "display/PointModeRaster.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

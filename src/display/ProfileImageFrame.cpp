@@ -1,7 +1,6 @@
-#include "display/ProfileImageFrame.h"
-
 #include <string>
 
+#include "display/ProfileImageFrame.h"
 #include "core/AxisTitles.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"

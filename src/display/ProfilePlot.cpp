@@ -1,5 +1,3 @@
-#include "display/ProfilePlot.h"
-
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include "display/ProfilePlot.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

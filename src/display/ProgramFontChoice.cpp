@@ -1,9 +1,8 @@
-#include "display/ProgramFontChoice.h"
-
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 
+#include "display/ProgramFontChoice.h"
 #include "core/ScreenGeometry.h"
 #include "display/ColorValue.h"
 #include "state/ProgramFontState.h"

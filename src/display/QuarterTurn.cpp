@@ -1,6 +1,6 @@
-#include "display/QuarterTurn.h"
-
 #include <cstring>
+
+#include "display/QuarterTurn.h"
 
 void RotateSurfaceQuarterTurn(const TDIBSurface& Source, TDIBSurface& Target) {
   const int W = Source.Width(), H = Source.Height();

@@ -1,11 +1,10 @@
-#include "display/RotatedFont.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "display/RotatedFont.h"
 #include "platform/Text1252.h"
 
 void CreateRotatedFont(const QFont& Font, int Angle, TRotatedFont& FontHandle) {

@@ -1,5 +1,3 @@
-#include "display/TempBitmapFiles.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <array>
@@ -8,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/TempBitmapFiles.h"
 #include "core/FileNameRoutines.h"
 #include "display/ColorValue.h"
 #include "display/Palettes.h"

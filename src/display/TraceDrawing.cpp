@@ -1,11 +1,10 @@
-#include "display/TraceDrawing.h"
-
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
 
+#include "display/TraceDrawing.h"
 #include "core/TraceRecord.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"

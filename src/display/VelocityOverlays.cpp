@@ -1,10 +1,9 @@
-#include "display/VelocityOverlays.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "display/VelocityOverlays.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"

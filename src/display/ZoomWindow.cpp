@@ -1,5 +1,3 @@
-#include "display/ZoomWindow.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -7,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "display/ZoomWindow.h"
 #include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 

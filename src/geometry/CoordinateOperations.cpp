@@ -1,8 +1,7 @@
-#include "geometry/CoordinateOperations.h"
-
 #include <cmath>
 #include <vector>
 
+#include "geometry/CoordinateOperations.h"
 #include "core/TextRoutines.h"
 #include "geometry/FileHeaderCoordinates.h"
 #include "geometry/HeaderRewrite.h"

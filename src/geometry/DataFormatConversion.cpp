@@ -1,9 +1,8 @@
-#include "geometry/DataFormatConversion.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "geometry/DataFormatConversion.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"

@@ -1,10 +1,9 @@
-#include "geometry/FileHeaderCoordinates.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
+#include "geometry/FileHeaderCoordinates.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"

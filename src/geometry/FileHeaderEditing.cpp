@@ -1,9 +1,8 @@
-#include "geometry/FileHeaderEditing.h"
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
+#include "geometry/FileHeaderEditing.h"
 #include "core/AxisCaptions.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"

@@ -1,5 +1,3 @@
-#include "geometry/FileHeaderWindow.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -12,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "geometry/FileHeaderWindow.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
 #include "core/ProfileCoordinates.h"

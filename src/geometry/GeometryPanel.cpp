@@ -1,7 +1,6 @@
-#include "geometry/GeometryPanel.h"
-
 #include <algorithm>
 
+#include "geometry/GeometryPanel.h"
 #include "core/AxisCaptions.h"
 #include "core/ColorScale.h"
 #include "core/FileNameRoutines.h"

@@ -1,5 +1,3 @@
-#include "geometry/GeometryPanelWindow.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/GeometryPanelWindow.h"
 #include "core/TextRoutines.h"
 #include "display/PlotOptionsService.h"
 #include "geometry/FileHeaderWindow.h"

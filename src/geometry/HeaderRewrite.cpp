@@ -1,5 +1,3 @@
-#include "geometry/HeaderRewrite.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,6 +5,7 @@
 #include <future>
 #include <new>
 
+#include "geometry/HeaderRewrite.h"
 #include "core/FileNameRoutines.h"
 #include "core/ScratchFile.h"
 #include "core/TraceScan.h"

@@ -1,5 +1,3 @@
-#include "geometry/IntChoiceForm.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/IntChoiceForm.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "core/TextRoutines.h"

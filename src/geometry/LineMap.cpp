@@ -1,5 +1,3 @@
-#include "geometry/LineMap.h"
-
 #include <QImage>
 #include <algorithm>
 #include <array>
@@ -9,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "geometry/LineMap.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericGeometry.h"

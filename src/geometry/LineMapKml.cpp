@@ -1,9 +1,8 @@
-#include "geometry/LineMapKml.h"
-
 #include <QString>
 #include <cstdio>
 #include <fstream>
 
+#include "geometry/LineMapKml.h"
 #include "core/FileNameRoutines.h"
 #include "geometry/LineMap.h"
 #include "geometry/UtmSeries.h"

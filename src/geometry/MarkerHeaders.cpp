@@ -1,8 +1,7 @@
-#include "geometry/MarkerHeaders.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "geometry/MarkerHeaders.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "geometry/HeaderRewrite.h"

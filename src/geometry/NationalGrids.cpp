@@ -1,7 +1,6 @@
-#include "geometry/NationalGrids.h"
-
 #include <cmath>
 
+#include "geometry/NationalGrids.h"
 #include "geometry/ProjContext.h"
 
 const char* const kReframeMissingMessage = "you must install the ReframeComDll_x86.msi program";

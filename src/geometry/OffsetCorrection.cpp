@@ -1,10 +1,9 @@
-#include "geometry/OffsetCorrection.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 
+#include "geometry/OffsetCorrection.h"
 #include "core/FileNameRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
-#include "geometry/ParallelChunks.h"
-
 #include <algorithm>
+
+#include "geometry/ParallelChunks.h"
 
 namespace {
 

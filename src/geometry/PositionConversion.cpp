@@ -1,7 +1,6 @@
-#include "geometry/PositionConversion.h"
-
 #include <cmath>
 
+#include "geometry/PositionConversion.h"
 #include "geometry/NationalGrids.h"
 #include "geometry/ParallelChunks.h"
 #include "geometry/ProjConversions.h"

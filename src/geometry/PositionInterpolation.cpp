@@ -1,8 +1,7 @@
-#include "geometry/PositionInterpolation.h"
-
 #include <cmath>
 #include <vector>
 
+#include "geometry/PositionInterpolation.h"
 #include "geometry/HeaderRewrite.h"
 #include "state/GeometryState.h"
 

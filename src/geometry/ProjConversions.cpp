@@ -1,10 +1,9 @@
-#include "geometry/ProjConversions.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "geometry/ProjConversions.h"
 #include "geometry/ProjContext.h"
 #include "geometry/UtmSeries.h"
 #include "platform/Paths.h"

@@ -1,5 +1,3 @@
-#include "geometry/ProjectFileHeaders.h"
-
 #include <QFontMetricsF>
 #include <QString>
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "geometry/ProjectFileHeaders.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,5 +1,3 @@
-#include "geometry/ProjectFileHeadersWindow.h"
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +17,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "geometry/ProjectFileHeadersWindow.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
 #include "display/PlotOptionsService.h"

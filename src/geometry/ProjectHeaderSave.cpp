@@ -1,5 +1,3 @@
-#include "geometry/ProjectHeaderSave.h"
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ProjectHeaderSave.h"
 #include "core/AxisCaptions.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"

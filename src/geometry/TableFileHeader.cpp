@@ -1,8 +1,7 @@
-#include "geometry/TableFileHeader.h"
-
 #include <algorithm>
 #include <limits>
 
+#include "geometry/TableFileHeader.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
 #include "geometry/FileHeaderCoordinates.h"

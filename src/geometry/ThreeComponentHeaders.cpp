@@ -1,8 +1,7 @@
-#include "geometry/ThreeComponentHeaders.h"
-
 #include <cmath>
 #include <vector>
 
+#include "geometry/ThreeComponentHeaders.h"
 #include "geometry/HeaderRewrite.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"

@@ -1,9 +1,8 @@
-#include "geometry/TraceHeaderAsciiExport.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "geometry/TraceHeaderAsciiExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/GeometryText.h"

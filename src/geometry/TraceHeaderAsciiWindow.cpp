@@ -1,5 +1,3 @@
-#include "geometry/TraceHeaderAsciiWindow.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "geometry/TraceHeaderAsciiWindow.h"
 #include "geometry/TraceHeaderAsciiExport.h"
 #include "platform/FileChooser.h"
 #include "platform/ModalFamily.h"

@@ -1,5 +1,3 @@
-#include "geometry/TraceHeaderTabellaWindow.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "core/BoreholeFiles.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"

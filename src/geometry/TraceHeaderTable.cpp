@@ -1,9 +1,8 @@
-#include "geometry/TraceHeaderTable.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 
+#include "geometry/TraceHeaderTable.h"
 #include "core/FileNaming.h"
 #include "core/GeometryText.h"
 #include "core/HeaderRecord.h"

@@ -1,8 +1,7 @@
-#include "geometry/TraceHeaderTools.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/TraceHeaderTools.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProjectFolders.h"

@@ -1,5 +1,3 @@
-#include "geometry/TraceHeaderWindow.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +13,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "geometry/TraceHeaderWindow.h"
 #include "core/GpsTimeTracks.h"
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"

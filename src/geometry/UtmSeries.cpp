@@ -1,7 +1,6 @@
-#include "geometry/UtmSeries.h"
-
 #include <cmath>
 
+#include "geometry/UtmSeries.h"
 #include "platform/Prompter.h"
 
 const char* const kGeographicRangeMessage =

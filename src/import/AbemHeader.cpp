@@ -1,7 +1,6 @@
-#include "import/AbemHeader.h"
-
 #include <string>
 
+#include "import/AbemHeader.h"
 #include "import/HeaderText.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"

@@ -1,5 +1,3 @@
-#include "import/AsciiReaders.h"
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "import/AsciiReaders.h"
 #include "core/ProfileCoordinates.h"
 #include "import/FreeHeader.h"
 #include "import/HeaderText.h"

@@ -1,9 +1,8 @@
-#include "import/BinaryTraceReaders.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "import/BinaryTraceReaders.h"
 #include "core/FileNameRoutines.h"
 #include "import/AbemHeader.h"
 #include "import/BisonHeader.h"

@@ -1,9 +1,8 @@
-#include "import/BisonHeader.h"
-
 #include <algorithm>
 #include <cctype>
 #include <string>
 
+#include "import/BisonHeader.h"
 #include "import/HeaderText.h"
 #include "state/ProfileState.h"
 

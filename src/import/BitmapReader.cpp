@@ -1,8 +1,7 @@
-#include "import/BitmapReader.h"
-
 #include <QImage>
 #include <QString>
 
+#include "import/BitmapReader.h"
 #include "import/ImportTraceInput.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"

@@ -1,9 +1,8 @@
-#include "import/BoreholeReaders.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "import/BoreholeReaders.h"
 #include "core/NumericByteOrder.h"
 #include "core/RasterSteps.h"
 #include "geometry/ThreeComponentHeaders.h"

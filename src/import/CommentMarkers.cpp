@@ -1,13 +1,11 @@
-#include "import/CommentMarkers.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <unordered_map>
 
+#include "import/CommentMarkers.h"
 #include "core/FileNameRoutines.h"
 #include "core/ScratchFile.h"
 #include "platform/Prompter.h"

@@ -1,9 +1,8 @@
-#include "import/ConversionDriver.h"
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
+#include "import/ConversionDriver.h"
 #include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"

@@ -1,9 +1,8 @@
-#include "import/CrossOverHeader.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "import/CrossOverHeader.h"
 #include "import/HeaderText.h"
 #include "state/ProfileState.h"
 

@@ -1,5 +1,3 @@
-#include "import/DataImportWindow.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -23,6 +21,7 @@
 #include <array>
 #include <exception>
 
+#include "import/DataImportWindow.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
 #include "display/PlotOptionsDialog.h"

@@ -1,8 +1,7 @@
-#include "import/DirectConversion.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "import/DirectConversion.h"
 #include "core/AxisCaptions.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"

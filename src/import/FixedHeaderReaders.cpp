@@ -1,10 +1,9 @@
-#include "import/FixedHeaderReaders.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "import/FixedHeaderReaders.h"
 #include "core/ProfileCoordinates.h"
 #include "core/UnitFactors.h"
 #include "import/HeaderText.h"

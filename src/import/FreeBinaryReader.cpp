@@ -1,9 +1,8 @@
-#include "import/FreeBinaryReader.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "import/FreeBinaryReader.h"
 #include "core/NumericByteOrder.h"
 #include "import/FreeHeader.h"
 #include "import/HeaderText.h"

@@ -1,7 +1,6 @@
-#include "import/FreeHeader.h"
-
 #include <vector>
 
+#include "import/FreeHeader.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 

@@ -1,9 +1,8 @@
-#include "import/GeometryFile.h"
-
 #include <cstdio>
 #include <fstream>
 #include <unordered_set>
 
+#include "import/GeometryFile.h"
 #include "core/TextRoutines.h"
 #include "import/AxisRanges.h"
 #include "import/ImportText.h"

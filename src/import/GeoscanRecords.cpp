@@ -1,9 +1,8 @@
-#include "import/GeoscanRecords.h"
-
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "import/GeoscanRecords.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TimeOfDay.h"
 #include "core/UnitFactors.h"

@@ -1,9 +1,8 @@
-#include "import/HeaderText.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "import/HeaderText.h"
 #include "core/AxisCaptions.h"
 #include "core/TextRoutines.h"
 #include "import/AxisRanges.h"

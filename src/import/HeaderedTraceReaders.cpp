@@ -1,11 +1,10 @@
-#include "import/HeaderedTraceReaders.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "import/HeaderedTraceReaders.h"
 #include "core/NumericByteOrder.h"
 #include "core/TimeOfDay.h"
 #include "import/CommentMarkers.h"

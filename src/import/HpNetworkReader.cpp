@@ -1,11 +1,10 @@
-#include "import/HpNetworkReader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "import/HpNetworkReader.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
 #include "import/ImportText.h"

@@ -1,5 +1,3 @@
-#include "import/IdsReader.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "import/IdsReader.h"
 #include "core/FileNameRoutines.h"
 #include "import/CommentMarkers.h"
 #include "import/HeaderText.h"

@@ -1,10 +1,9 @@
-#include "import/ImportComponents.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
 
+#include "import/ImportComponents.h"
 #include "import/ImportText.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

@@ -1,7 +1,6 @@
-#include "import/ImportDialogTables.h"
-
 #include <algorithm>
 
+#include "import/ImportDialogTables.h"
 #include "import/ImportFormats.h"
 
 const std::vector<std::string> kInputFormatNames = {

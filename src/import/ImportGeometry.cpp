@@ -1,9 +1,8 @@
-#include "import/ImportGeometry.h"
-
 #include <array>
 #include <cmath>
 #include <fstream>
 
+#include "import/ImportGeometry.h"
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"

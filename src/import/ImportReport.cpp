@@ -1,11 +1,10 @@
-#include "import/ImportReport.h"
-
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "import/ImportReport.h"
 #include "core/ScratchFile.h"
 #include "core/TimeOfDay.h"
 #include "import/ImportServices.h"

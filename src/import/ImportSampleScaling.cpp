@@ -1,10 +1,9 @@
-#include "import/ImportSampleScaling.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "import/ImportSampleScaling.h"
 #include "core/LongOperation.h"
 #include "import/ImportFormats.h"
 #include "platform/Prompter.h"

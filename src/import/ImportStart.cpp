@@ -1,5 +1,3 @@
-#include "import/ImportStart.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "import/ImportStart.h"
 #include "core/AxisCaptions.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"

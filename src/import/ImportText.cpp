@@ -1,8 +1,7 @@
-#include "import/ImportText.h"
-
 #include <cstdint>
 #include <cstring>
 
+#include "import/ImportText.h"
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
 

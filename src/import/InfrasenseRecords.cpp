@@ -1,7 +1,6 @@
-#include "import/InfrasenseRecords.h"
-
 #include <string>
 
+#include "import/InfrasenseRecords.h"
 #include "import/HeaderText.h"
 #include "platform/BinaryIO.h"
 #include "state/ImportState.h"

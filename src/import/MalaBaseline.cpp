@@ -1,10 +1,9 @@
-#include "import/MalaBaseline.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <unordered_map>
 
+#include "import/MalaBaseline.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "import/HeaderText.h"

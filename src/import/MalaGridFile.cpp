@@ -1,8 +1,7 @@
-#include "import/MalaGridFile.h"
-
 #include <string>
 #include <vector>
 
+#include "import/MalaGridFile.h"
 #include "import/HeaderText.h"
 
 void ReadMalaGridFile(std::istream& GridFile, int32_t& GridValue2, int32_t& TracesPerXLine, float& LineDistanceOut,

@@ -1,9 +1,8 @@
-#include "import/MalaHeader.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "import/MalaHeader.h"
 #include "core/TextRoutines.h"
 #include "import/HeaderText.h"
 #include "state/ProfileState.h"

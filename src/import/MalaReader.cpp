@@ -1,9 +1,8 @@
-#include "import/MalaReader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "import/MalaReader.h"
 #include "core/FileNameRoutines.h"
 #include "core/TraceChecks.h"
 #include "import/CommentMarkers.h"

@@ -1,7 +1,6 @@
-#include "import/OsuHeader.h"
-
 #include <string>
 
+#include "import/OsuHeader.h"
 #include "core/TextRoutines.h"
 #include "import/HeaderText.h"
 #include "state/ImportState.h"

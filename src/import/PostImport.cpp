@@ -1,10 +1,9 @@
-#include "import/PostImport.h"
-
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "import/PostImport.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

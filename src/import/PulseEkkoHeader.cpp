@@ -1,10 +1,9 @@
-#include "import/PulseEkkoHeader.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "import/PulseEkkoHeader.h"
 #include "core/TextRoutines.h"
 #include "import/HeaderText.h"
 #include "platform/Numbers.h"

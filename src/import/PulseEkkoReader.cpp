@@ -1,10 +1,9 @@
-#include "import/PulseEkkoReader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "import/PulseEkkoReader.h"
 #include "core/FileNameRoutines.h"
 #include "import/CommentMarkers.h"
 #include "import/ImportTraceInput.h"

@@ -1,10 +1,9 @@
-#include "import/RadanHeader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
+#include "import/RadanHeader.h"
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"

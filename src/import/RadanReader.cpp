@@ -1,11 +1,10 @@
-#include "import/RadanReader.h"
-
 #include <algorithm>
 #include <bit>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "import/RadanReader.h"
 #include "core/FileNameRoutines.h"
 #include "core/NumericBasics.h"
 #include "core/TraceChecks.h"

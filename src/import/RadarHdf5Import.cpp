@@ -1,5 +1,3 @@
-#include "import/RadarHdf5Import.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,6 +6,7 @@
 #include <numbers>
 #include <span>
 
+#include "import/RadarHdf5Import.h"
 #include "core/LongOperation.h"
 #include "core/NumericFft.h"
 #include "core/TextRoutines.h"

@@ -1,8 +1,7 @@
-#include "import/RadarImportOutput.h"
-
 #include <cerrno>
 #include <filesystem>
 
+#include "import/RadarImportOutput.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

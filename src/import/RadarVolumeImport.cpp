@@ -1,10 +1,9 @@
-#include "import/RadarVolumeImport.h"
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
+#include "import/RadarVolumeImport.h"
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "import/HeaderText.h"

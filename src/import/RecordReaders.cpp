@@ -1,9 +1,8 @@
-#include "import/RecordReaders.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "import/RecordReaders.h"
 #include "core/FileNameRoutines.h"
 #include "import/GeoscanRecords.h"
 #include "import/HeaderText.h"

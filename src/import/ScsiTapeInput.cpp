@@ -1,5 +1,3 @@
-#include "import/ScsiTapeInput.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,6 +17,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "import/ScsiTapeInput.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"

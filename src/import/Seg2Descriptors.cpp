@@ -1,10 +1,9 @@
-#include "import/Seg2Descriptors.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
+#include "import/Seg2Descriptors.h"
 #include "core/NumericByteOrder.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"

@@ -1,5 +1,3 @@
-#include "import/Seg2Reader.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -8,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "import/Seg2Reader.h"
 #include "core/FileNameRoutines.h"
 #include "core/NumericByteOrder.h"
 #include "core/TextRoutines.h"

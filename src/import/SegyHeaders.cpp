@@ -1,7 +1,6 @@
-#include "import/SegyHeaders.h"
-
 #include <array>
 
+#include "import/SegyHeaders.h"
 #include "import/HeaderText.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"

@@ -1,5 +1,3 @@
-#include "import/SegyTraces.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -8,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "import/SegyTraces.h"
 #include "core/NumericBasics.h"
 #include "core/NumericByteOrder.h"
 #include "core/ProfileCoordinates.h"

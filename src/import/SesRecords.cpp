@@ -1,7 +1,6 @@
-#include "import/SesRecords.h"
-
 #include <string>
 
+#include "import/SesRecords.h"
 #include "import/HeaderText.h"
 #include "platform/BinaryIO.h"
 #include "state/ProfileState.h"

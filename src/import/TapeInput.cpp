@@ -1,10 +1,9 @@
-#include "import/TapeInput.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "import/TapeInput.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/MachineCaps.h"

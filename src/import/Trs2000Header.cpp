@@ -1,9 +1,8 @@
-#include "import/Trs2000Header.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "import/Trs2000Header.h"
 #include "import/HeaderText.h"
 #include "state/ProfileState.h"
 

@@ -1,7 +1,6 @@
-#include "import/UwbTrace.h"
-
 #include <vector>
 
+#include "import/UwbTrace.h"
 #include "import/HeaderText.h"
 #include "platform/BinaryIO.h"
 #include "state/ProfileState.h"

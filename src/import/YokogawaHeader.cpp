@@ -1,8 +1,7 @@
-#include "import/YokogawaHeader.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "import/YokogawaHeader.h"
 #include "import/HeaderText.h"
 #include "state/ProfileState.h"
 

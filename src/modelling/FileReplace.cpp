@@ -1,7 +1,6 @@
-#include "modelling/FileReplace.h"
-
 #include <fstream>
 
+#include "modelling/FileReplace.h"
 #include "core/ScratchFile.h"
 
 bool ReplaceFileContents(const std::string& name, const void* data, size_t size) {

@@ -1,10 +1,9 @@
-#include "output/AsciiExport.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "output/AsciiExport.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"

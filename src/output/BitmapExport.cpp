@@ -1,5 +1,3 @@
-#include "output/BitmapExport.h"
-
 #include <QByteArray>
 #include <QFontMetrics>
 #include <QImageWriter>
@@ -9,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "output/BitmapExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProcessingFlow.h"
 #include "core/FileNaming.h"

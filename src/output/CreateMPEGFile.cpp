@@ -1,5 +1,3 @@
-#include "output/CreateMPEGFile.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "output/CreateMPEGFile.h"
 #include "core/FileNaming.h"
 #include "state/AnalysisState.h"
 

@@ -1,9 +1,8 @@
-#include "output/CutKmlExport.h"
-
 #include <QColor>
 #include <algorithm>
 #include <cstdio>
 
+#include "output/CutKmlExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/TraceHeaderReset.h"
 #include "display/ColorIndex.h"

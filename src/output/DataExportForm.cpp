@@ -1,5 +1,3 @@
-#include "output/DataExportForm.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "output/DataExportForm.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"

@@ -1,7 +1,6 @@
-#include "output/ExportDriver.h"
-
 #include <cctype>
 
+#include "output/ExportDriver.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,12 +1,10 @@
-#include "output/ExportFiles.h"
-
 #include <fcntl.h>
 #include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "output/ExportFiles.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
-#include "output/ExportFormats.h"
-
 #include <array>
+
+#include "output/ExportFormats.h"
 
 const std::vector<ExportFormatInfo>& ExportFormats() {
   using W = ExportWriter;

@@ -1,9 +1,8 @@
-#include "output/ExportNumbers.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "output/ExportNumbers.h"
 #include "platform/Numbers.h"
 
 PointDecimalScope::PointDecimalScope() : saved_(DecimalSeparator()) { SetDecimalSeparator('.'); }

@@ -1,7 +1,6 @@
-#include "output/FastIbmFloat.h"
-
 #include <cstring>
 
+#include "output/FastIbmFloat.h"
 #include "core/NumericByteOrder.h"
 #include "platform/BinaryIO.h"
 

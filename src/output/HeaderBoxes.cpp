@@ -1,5 +1,3 @@
-#include "output/HeaderBoxes.h"
-
 #include <QFontMetricsF>
 #include <QImage>
 #include <QSaveFile>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "output/HeaderBoxes.h"
 #include "display/ColorValue.h"
 #include "display/PictureReader.h"
 #include "platform/BinaryIO.h"

@@ -1,9 +1,8 @@
-#include "output/LineMapPrint.h"
-
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
+#include "output/LineMapPrint.h"
 #include "core/UnitFactors.h"
 #include "geometry/LineMap.h"
 #include "output/HeaderBoxes.h"

@@ -1,9 +1,8 @@
-#include "output/MovieRecording.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <exception>
 
+#include "output/MovieRecording.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"

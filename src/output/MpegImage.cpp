@@ -1,9 +1,9 @@
-#include "output/MpegImage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "output/MpegImage.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

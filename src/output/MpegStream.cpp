@@ -1,9 +1,8 @@
-#include "output/MpegStream.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "output/MpegStream.h"
 #include "core/VectorTranspose.h"
 
 const std::array<int32_t, 64> kMpegIntraMatrix = {

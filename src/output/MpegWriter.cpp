@@ -1,8 +1,7 @@
-#include "output/MpegWriter.h"
-
 #include <stdexcept>
 #include <utility>
 
+#include "output/MpegWriter.h"
 #include "platform/Prompter.h"
 
 int32_t MpegPictureRateCode(TBaseFrequency f) { return static_cast<int32_t>(f) + 1; }

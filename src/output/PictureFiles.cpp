@@ -1,5 +1,3 @@
-#include "output/PictureFiles.h"
-
 #include <QIODevice>
 #include <QImageWriter>
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "output/PictureFiles.h"
 #include "core/ScratchFile.h"
 #include "display/PcxImage.h"
 #include "output/BitmapExport.h"

@@ -1,8 +1,7 @@
-#include "output/PrintLayout.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "output/PrintLayout.h"
 #include "platform/Prompter.h"
 #include "state/PrintSettings.h"
 

@@ -1,5 +1,3 @@
-#include "output/PrintPreviewForm.h"
-
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -20,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/PrintPreviewForm.h"
 #include "core/ScreenGeometry.h"
 #include "display/ColorValue.h"
 #include "display/PictureReader.h"

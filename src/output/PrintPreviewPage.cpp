@@ -1,5 +1,3 @@
-#include "output/PrintPreviewPage.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "output/PrintPreviewPage.h"
 #include "display/ColorValue.h"
 #include "display/PictureReader.h"
 #include "output/HeaderBoxes.h"

@@ -1,5 +1,3 @@
-#include "output/PrinterSetupDialog.h"
-
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "output/PrinterSetupDialog.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "state/PrintSettings.h"

@@ -1,5 +1,3 @@
-#include "output/ProfilePrinting.h"
-
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/ProfilePrinting.h"
 #include "core/AxisTitles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,8 +1,7 @@
-#include "output/RadarWriters.h"
-
 #include <cmath>
 #include <cstring>
 
+#include "output/RadarWriters.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProjectFolders.h"
 #include "output/ExportNumbers.h"

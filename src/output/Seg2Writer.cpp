@@ -1,9 +1,8 @@
-#include "output/Seg2Writer.h"
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "output/Seg2Writer.h"
 #include "output/ExportNumbers.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"

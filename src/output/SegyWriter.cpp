@@ -1,11 +1,10 @@
-#include "output/SegyWriter.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "output/SegyWriter.h"
 #include "core/NumericByteOrder.h"
 #include "core/TimeOfDay.h"
 #include "output/FastIbmFloat.h"

@@ -1,6 +1,3 @@
-#include "output/VorlenPrint.h"
-#include "output/WindowGlobalMenu.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -13,6 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "output/VorlenPrint.h"
+#include "output/WindowGlobalMenu.h"
 #include "output/HeaderBoxes.h"
 #include "output/PrintPreviewForm.h"
 #include "output/ProfilePrinting.h"

@@ -1,9 +1,8 @@
-#include "output/WindowGlobalMenu.h"
-
 #include <QAction>
 #include <QFontDialog>
 #include <QWidget>
 
+#include "output/WindowGlobalMenu.h"
 #include "core/AboutBox.h"
 #include "display/ColorValue.h"
 #include "display/PlotOptionsDialog.h"

@@ -1,5 +1,3 @@
-#include "picking/AutoPick.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "picking/AutoPick.h"
 #include "core/LongOperation.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"

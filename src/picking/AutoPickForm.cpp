@@ -1,5 +1,3 @@
-#include "picking/AutoPickForm.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "picking/AutoPickForm.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "picking/AutoPick.h"

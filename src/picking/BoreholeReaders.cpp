@@ -1,11 +1,10 @@
-#include "picking/BoreholeReaders.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "picking/BoreholeReaders.h"
 #include "platform/Paths.h"
 #include "platform/Text1252.h"
 

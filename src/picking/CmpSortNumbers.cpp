@@ -1,7 +1,6 @@
-#include "picking/CmpSortNumbers.h"
-
 #include <algorithm>
 
+#include "picking/CmpSortNumbers.h"
 #include "state/PickUiState.h"
 #include "state/ProfileState.h"
 

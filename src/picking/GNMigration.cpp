@@ -1,9 +1,8 @@
-#include "picking/GNMigration.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 
+#include "picking/GNMigration.h"
 #include "core/FileNameRoutines.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"

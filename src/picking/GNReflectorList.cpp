@@ -1,8 +1,7 @@
-#include "picking/GNReflectorList.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "picking/GNReflectorList.h"
 #include "core/FileNameRoutines.h"
 #include "core/UnitFactors.h"
 #include "picking/PickExportText.h"

@@ -1,8 +1,7 @@
-#include "picking/PhaseFollower.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "picking/PhaseFollower.h"
 #include "core/ProjectFolders.h"
 #include "picking/PhaseSearch.h"
 #include "picking/PickDrawing.h"

@@ -1,10 +1,9 @@
-#include "picking/PhaseSearch.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "picking/PhaseSearch.h"
 #include "core/NumericBasics.h"
 #include "core/NumericGeometry.h"
 #include "core/TextRoutines.h"

@@ -1,8 +1,7 @@
-#include "picking/PickAsciiExport.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "picking/PickAsciiExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/TimeOfDay.h"
 #include "core/UnitFactors.h"

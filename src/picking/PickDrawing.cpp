@@ -1,5 +1,3 @@
-#include "picking/PickDrawing.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "picking/PickDrawing.h"
 #include "core/UnitFactors.h"
 #include "display/ColorValue.h"
 #include "picking/CmpSortNumbers.h"

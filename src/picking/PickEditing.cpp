@@ -1,11 +1,10 @@
-#include "picking/PickEditing.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 
+#include "picking/PickEditing.h"
 #include "picking/CmpSortNumbers.h"
 #include "picking/PhaseSearch.h"
 #include "picking/PickDrawing.h"

@@ -1,10 +1,9 @@
-#include "picking/PickExportText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "picking/PickExportText.h"
 #include "core/FileNameRoutines.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"

@@ -1,8 +1,7 @@
-#include "picking/PickFileLayout.h"
-
 #include <cmath>
 #include <cstring>
 
+#include "picking/PickFileLayout.h"
 #include "platform/BinaryIO.h"
 #include "platform/Text1252.h"
 

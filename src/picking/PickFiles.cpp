@@ -1,10 +1,9 @@
-#include "picking/PickFiles.h"
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "picking/PickFiles.h"
 #include "core/FileNameRoutines.h"
 #include "core/ScratchFile.h"
 #include "picking/PickFileLayout.h"

@@ -1,9 +1,8 @@
-#include "picking/PickKmlExport.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "picking/PickKmlExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/UnitFactors.h"
 #include "geometry/UtmSeries.h"

@@ -1,10 +1,9 @@
-#include "picking/PickList.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "picking/PickList.h"
 #include "picking/TraceNearestPosition.h"
 #include "platform/Numbers.h"
 #include "state/DisplaySettings.h"

@@ -1,11 +1,10 @@
-#include "picking/PickListOperations.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "picking/PickListOperations.h"
 #include "core/NumericBasics.h"
 #include "core/NumericGeometry.h"
 #include "picking/PickDrawing.h"

@@ -1,7 +1,5 @@
 // The controls of the pick save dialog and their layout; the handlers are in
 // PickSaveHandlers.cpp.
-#include "picking/PickSaveDialog.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +19,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "picking/PickSaveDialog.h"
 #include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"

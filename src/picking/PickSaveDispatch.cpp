@@ -1,9 +1,8 @@
-#include "picking/PickSaveDispatch.h"
-
 #include <QImage>
 #include <algorithm>
 #include <cmath>
 
+#include "picking/PickSaveDispatch.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"

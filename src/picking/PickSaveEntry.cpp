@@ -1,7 +1,6 @@
-#include "picking/PickSaveEntry.h"
-
 #include <QCheckBox>
 
+#include "picking/PickSaveEntry.h"
 #include "picking/PickSaveDialog.h"
 #include "platform/RadioGroup.h"
 #include "state/PickExportState.h"

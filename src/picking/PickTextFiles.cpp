@@ -1,5 +1,3 @@
-#include "picking/PickTextFiles.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "picking/PickTextFiles.h"
 #include "core/TracePositions.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"

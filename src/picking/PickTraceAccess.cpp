@@ -1,8 +1,7 @@
-#include "picking/PickTraceAccess.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "picking/PickTraceAccess.h"
 #include "picking/PickList.h"
 #include "state/DisplaySettings.h"
 #include "state/PickState.h"

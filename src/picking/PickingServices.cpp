@@ -1,9 +1,8 @@
-#include "picking/PickingServices.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "picking/PickingServices.h"
 #include "core/HeaderRecord.h"
 #include "core/PickListService.h"
 #include "picking/PickList.h"

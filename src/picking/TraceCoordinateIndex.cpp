@@ -1,8 +1,7 @@
-#include "picking/TraceCoordinateIndex.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "picking/TraceCoordinateIndex.h"
 #include "core/TraceScan.h"
 #include "picking/PickList.h"
 #include "state/DisplaySettings.h"

@@ -1,9 +1,8 @@
-#include "picking/TraceNearestPosition.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "picking/TraceNearestPosition.h"
 #include "state/ProfileState.h"
 #include "state/TraceLookupState.h"
 

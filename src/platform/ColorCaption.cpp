@@ -1,11 +1,11 @@
-#include "platform/ColorCaption.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/ColorCaption.h"
 
 namespace {
 

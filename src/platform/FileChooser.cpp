@@ -1,6 +1,6 @@
-#include "platform/FileChooser.h"
-
 #include <cctype>
+
+#include "platform/FileChooser.h"
 
 namespace {
 

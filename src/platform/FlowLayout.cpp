@@ -1,7 +1,7 @@
-#include "platform/FlowLayout.h"
-
 #include <QWidget>
 #include <algorithm>
+
+#include "platform/FlowLayout.h"
 
 FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent) {
   setSpacing(spacing);

@@ -1,5 +1,3 @@
-#include "platform/GoneWindows.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -7,6 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/GoneWindows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/Help.h"
-
 #include <QDesktopServices>
 #include <QUrl>
+
+#include "platform/Help.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,9 @@
-#include "platform/IniFile.h"
-
 #include <fstream>
 #include <iterator>
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/IniFile.h"
 #include "platform/Text1252.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,7 @@
-#include "platform/LargePages.h"
-
 #include <sys/mman.h>
-
 #include <cstdint>
+
+#include "platform/LargePages.h"
 
 void AdviseLargePages(void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE

@@ -1,10 +1,10 @@
-#include "platform/ModalFamily.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+
+#include "platform/ModalFamily.h"
 
 namespace {
 

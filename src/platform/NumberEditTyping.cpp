@@ -1,5 +1,3 @@
-#include "platform/NumberEditTyping.h"
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +14,7 @@
 #include <climits>
 #include <optional>
 
+#include "platform/NumberEditTyping.h"
 #include "platform/Prompter.h"
 
 namespace {

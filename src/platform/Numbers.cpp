@@ -1,10 +1,10 @@
-#include "platform/Numbers.h"
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <limits>
 #include <system_error>
+
+#include "platform/Numbers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/Paths.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <system_error>
+
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 

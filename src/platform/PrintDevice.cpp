@@ -1,5 +1,3 @@
-#include "platform/PrintDevice.h"
-
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 
 namespace fs = std::filesystem;

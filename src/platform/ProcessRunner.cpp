@@ -1,7 +1,7 @@
-#include "platform/ProcessRunner.h"
-
 #include <QProcess>
 #include <QStringList>
+
+#include "platform/ProcessRunner.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "platform/Prompter.h"
-
 #include <algorithm>
 
+#include "platform/Prompter.h"
 #include "platform/Paths.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "platform/QtFileChooser.h"
-
 #include <QFileDialog>
 #include <QStringList>
 
+#include "platform/QtFileChooser.h"
 #include "platform/Paths.h"
 
 QString CaseBlindGlob(const std::string& pattern) {

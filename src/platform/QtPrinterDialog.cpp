@@ -1,8 +1,7 @@
-#include "platform/QtPrinterDialog.h"
-
 #include <QApplication>
 #include <QPrintDialog>
 
+#include "platform/QtPrinterDialog.h"
 #include "platform/PrintDevice.h"
 
 bool QtPrinterDialog::Execute(PrintDevice& Device, bool PrintToFile) {

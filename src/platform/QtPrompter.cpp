@@ -1,8 +1,8 @@
-#include "platform/QtPrompter.h"
-
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include "platform/QtPrompter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/RadioGroup.h"
-
 #include <QRadioButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "platform/RadioGroup.h"
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
                        Qt::Orientation orientation)

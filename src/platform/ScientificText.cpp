@@ -1,8 +1,8 @@
-#include "platform/ScientificText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "platform/ScientificText.h"
 
 void AppendScientificText(std::string& Out, double Value, int Digits, int ExponentDigits) {
   if (!std::isfinite(Value)) {

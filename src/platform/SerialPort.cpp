@@ -1,7 +1,7 @@
-#include "platform/SerialPort.h"
-
 #include <QSerialPort>
 #include <QSerialPortInfo>
+
+#include "platform/SerialPort.h"
 
 namespace {
 

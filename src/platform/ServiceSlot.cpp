@@ -1,6 +1,6 @@
-#include "platform/ServiceSlot.h"
-
 #include <vector>
+
+#include "platform/ServiceSlot.h"
 
 namespace {
 

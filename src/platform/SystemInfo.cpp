@@ -1,10 +1,9 @@
-#include "platform/SystemInfo.h"
-
 #include <fstream>
 #include <string>
-
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
+
+#include "platform/SystemInfo.h"
 
 namespace {
 

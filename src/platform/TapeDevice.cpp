@@ -1,7 +1,7 @@
-#include "platform/TapeDevice.h"
-
 #include <chrono>
 #include <thread>
+
+#include "platform/TapeDevice.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/Text1252.h"
-
 #include <cstdint>
+
+#include "platform/Text1252.h"
 
 namespace {
 

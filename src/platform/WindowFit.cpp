@@ -1,5 +1,3 @@
-#include "platform/WindowFit.h"
-
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
@@ -15,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "platform/WindowFit.h"
 
 namespace {
 

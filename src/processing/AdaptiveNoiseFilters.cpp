@@ -1,10 +1,9 @@
-#include "processing/AdaptiveNoiseFilters.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <new>
 
+#include "processing/AdaptiveNoiseFilters.h"
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"

@@ -1,8 +1,7 @@
-#include "processing/AutoPickKernel.h"
-
 #include <algorithm>
 #include <memory>
 
+#include "processing/AutoPickKernel.h"
 #include "core/NumericBasics.h"
 #include "picking/AutoPickServices.h"
 #include "processing/SpectraAttributes.h"

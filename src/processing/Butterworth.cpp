@@ -1,5 +1,3 @@
-#include "processing/Butterworth.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "processing/Butterworth.h"
 #include "processing/LaneFft.h"
 #include "processing/LaneVector.h"
 #include "state/CurrentStep.h"

@@ -1,9 +1,8 @@
-#include "processing/ComponentRotation.h"
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "processing/ComponentRotation.h"
 #include "state/ProfileState.h"
 
 void RotateComponents(FilterArray& A, FilterArray& B, int32_t Count, float Angle) {

@@ -1,10 +1,9 @@
-#include "processing/CorrelationFilters.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "processing/CorrelationFilters.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "display/PlotInForm.h"

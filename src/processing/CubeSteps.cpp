@@ -1,12 +1,10 @@
-#include "processing/CubeSteps.h"
-
-#include "platform/ServiceSlot.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
+#include "processing/CubeSteps.h"
+#include "platform/ServiceSlot.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

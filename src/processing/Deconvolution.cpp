@@ -1,11 +1,10 @@
-#include "processing/Deconvolution.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <span>
 
+#include "processing/Deconvolution.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
 #include "platform/LargePages.h"

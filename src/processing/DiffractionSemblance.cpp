@@ -1,11 +1,10 @@
-#include "processing/DiffractionSemblance.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "processing/DiffractionSemblance.h"
 #include "core/NumericBasics.h"
 #include "core/UnitFactors.h"
 #include "platform/Prompter.h"

@@ -1,5 +1,3 @@
-#include "processing/EditGainSteps.h"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -7,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "processing/EditGainSteps.h"
 #include "core/NumericBasics.h"
 #include "core/TraceChecks.h"
 #include "core/WholeProfile.h"

@@ -1,9 +1,8 @@
-#include "processing/EditLineSteps.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "processing/EditLineSteps.h"
 #include "platform/Numbers.h"
 #include "state/TraceBuffers.h"
 #include "state/CurrentStep.h"

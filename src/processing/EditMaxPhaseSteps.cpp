@@ -1,8 +1,7 @@
-#include "processing/EditMaxPhaseSteps.h"
-
 #include <algorithm>
 #include <memory>
 
+#include "processing/EditMaxPhaseSteps.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/MaxPhase.h"

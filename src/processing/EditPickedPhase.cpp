@@ -1,10 +1,9 @@
-#include "processing/EditPickedPhase.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "processing/EditPickedPhase.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

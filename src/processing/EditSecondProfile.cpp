@@ -1,9 +1,8 @@
-#include "processing/EditSecondProfile.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "processing/EditSecondProfile.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/Numbers.h"

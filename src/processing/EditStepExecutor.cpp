@@ -1,5 +1,3 @@
-#include "processing/EditStepExecutor.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "processing/EditStepExecutor.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileCoordinates.h"

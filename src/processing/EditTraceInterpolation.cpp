@@ -1,8 +1,7 @@
-#include "processing/EditTraceInterpolation.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "processing/EditTraceInterpolation.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/EditValueTable.h"

@@ -1,5 +1,3 @@
-#include "processing/EditValueTable.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <fstream>
 #include <utility>
 
+#include "processing/EditValueTable.h"
 #include "core/FileNaming.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"

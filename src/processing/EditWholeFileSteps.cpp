@@ -1,7 +1,6 @@
-#include "processing/EditWholeFileSteps.h"
-
 #include <memory>
 
+#include "processing/EditWholeFileSteps.h"
 #include "core/HeaderRecord.h"
 #include "platform/Prompter.h"
 #include "processing/MultipleSuppression.h"

@@ -1,11 +1,10 @@
-#include "processing/EquidistantTraces.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "processing/EquidistantTraces.h"
 #include "core/TracePositions.h"
 #include "state/ProfileState.h"
 

@@ -1,11 +1,10 @@
-#include "processing/ExamplePreview.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <tuple>
 
+#include "processing/ExamplePreview.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"

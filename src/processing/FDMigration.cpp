@@ -1,9 +1,8 @@
-#include "processing/FDMigration.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "processing/FDMigration.h"
 #include "core/UnitFactors.h"
 #include "core/WholeProfile.h"
 #include "platform/Prompter.h"

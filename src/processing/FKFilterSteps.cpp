@@ -1,10 +1,9 @@
-#include "processing/FKFilterSteps.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "processing/FKFilterSteps.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "core/LongOperation.h"

@@ -1,5 +1,3 @@
-#include "processing/FKMigrationSteps.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "processing/FKMigrationSteps.h"
 #include "core/LongOperation.h"
 #include "core/UnitFactors.h"
 #include "core/WholeProfile.h"

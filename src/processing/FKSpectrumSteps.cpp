@@ -1,5 +1,3 @@
-#include "processing/FKSpectrumSteps.h"
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -8,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "processing/FKSpectrumSteps.h"
 #include "core/AxisCaptions.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"

@@ -1,5 +1,3 @@
-#include "processing/FKTransforms.h"
-
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "processing/FKTransforms.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"

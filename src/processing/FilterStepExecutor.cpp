@@ -1,5 +1,3 @@
-#include "processing/FilterStepExecutor.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "processing/FilterStepExecutor.h"
 #include "core/AxisCaptions.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

@@ -1,9 +1,8 @@
-#include "processing/FilterZoneMask.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "processing/FilterZoneMask.h"
 #include "state/EditValueTable.h"
 #include "state/TransformBuffers.h"
 

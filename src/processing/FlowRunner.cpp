@@ -1,5 +1,3 @@
-#include "processing/FlowRunner.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "processing/FlowRunner.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

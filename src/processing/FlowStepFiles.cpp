@@ -1,10 +1,9 @@
-#include "processing/FlowStepFiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "processing/FlowStepFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"

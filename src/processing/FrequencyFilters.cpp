@@ -1,5 +1,3 @@
-#include "processing/FrequencyFilters.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "processing/FrequencyFilters.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
 #include "processing/LaneFft.h"
@@ -19,6 +18,8 @@ constexpr double kPi = std::numbers::pi;
 bool ValidLength(int32_t N) { return N >= 2 && N <= kFilterArrayLength - 1 && (N & (N - 1)) == 0; }
 
 // The pair of frequency f for the scale s = N dtk 1e-6, as a clampable number.
+// Pair k holds frequency (k - 1) / (N dt), so the pair of f is one above
+// trunc(s f): a corner then lies on the frequency entered, not a pair below.
 double PairOf(double s, float f) {
   const double p = std::trunc(s * double(f)) + 1.0;
   if (std::isnan(p)) return 1.0;
@@ -182,6 +183,8 @@ void DifferentiateTraceFFT(FilterArray& Trace, int32_t N, int32_t Kind, int32_t 
   RealTransform(Trace, N, 1);
   const float dt = Profile.TimeIncrement;
   const float df = float(N) * dt > 0 ? 1000.0f / (float(N) * dt) : 0.0f;
+  // Each pair is weighted by its own frequency, (k - 1) df, from pair 2 on;
+  // weighting pair k by k df would scale every pair one frequency too high.
   for (int32_t k = 2; k <= N / 2; ++k) {
     const float w = Physical == 1 ? float(2.0 * std::numbers::pi) * float(k - 1) * df : float(k - 1);
     float& r = Trace[size_t(2 * k - 1)];

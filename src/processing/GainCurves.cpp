@@ -1,5 +1,3 @@
-#include "processing/GainCurves.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,6 +6,7 @@
 #include <memory>
 #include <array>
 
+#include "processing/GainCurves.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"

@@ -1,5 +1,3 @@
-#include "processing/GainValuesWindow.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,6 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "processing/GainValuesWindow.h"
 #include "platform/WindowFit.h"
 #include "processing/GainValueGrid.h"
 

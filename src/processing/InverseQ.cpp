@@ -1,9 +1,8 @@
-#include "processing/InverseQ.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "processing/InverseQ.h"
 #include "core/NumericFft.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"

@@ -1,5 +1,3 @@
-#include "processing/Isolines.h"
-
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -7,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processing/Isolines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/WholeProfile.h"

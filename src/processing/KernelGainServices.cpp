@@ -1,5 +1,3 @@
-#include "processing/KernelGainServices.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "processing/KernelGainServices.h"
 #include "platform/Numbers.h"
 #include "display/DisplayTrace.h"
 #include "processing/GainCurves.h"

@@ -1,5 +1,3 @@
-#include "processing/KirchhoffMigration.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -8,6 +6,7 @@
 #include <new>
 #include <sstream>
 
+#include "processing/KirchhoffMigration.h"
 #include "core/NumericBasics.h"
 #include "core/UnitFactors.h"
 #include "geometry/FileHeaderCoordinates.h"

@@ -1,7 +1,6 @@
-#include "processing/LaneFft.h"
-
 #include <vector>
 
+#include "processing/LaneFft.h"
 #include "core/NumericFft.h"
 #include "core/VectorTranspose.h"
 #include "processing/LaneVector.h"

@@ -1,6 +1,6 @@
-#include "processing/LineFits.h"
-
 #include <cmath>
+
+#include "processing/LineFits.h"
 
 void FitLine(std::span<const float> X, std::span<const float> Y, int32_t first, float x0, int32_t last,
              float& Intercept, float& Velocity, float& RSquared) {

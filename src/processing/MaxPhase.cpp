@@ -1,9 +1,8 @@
-#include "processing/MaxPhase.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "processing/MaxPhase.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"

@@ -1,10 +1,9 @@
-#include "processing/MovingWindowSpectrum.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "processing/MovingWindowSpectrum.h"
 #include "core/AxisCaptions.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,8 +1,7 @@
-#include "processing/MultipleSuppression.h"
-
 #include <filesystem>
 #include <vector>
 
+#include "processing/MultipleSuppression.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

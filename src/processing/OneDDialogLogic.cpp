@@ -1,9 +1,8 @@
-#include "processing/OneDDialogLogic.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "processing/OneDDialogLogic.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "processing/ProcessingStep.h"

@@ -1,5 +1,3 @@
-#include "processing/OneDProcessingControls.h"
-
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "processing/OneDProcessingControls.h"
 
 TOptionRadioGroup::TOptionRadioGroup(const QString& Caption, const std::vector<std::string>& Items, QWidget* Parent)
     : QGroupBox(Caption, Parent), buttons_(new QButtonGroup(this)), layout_(new QVBoxLayout(this)) {

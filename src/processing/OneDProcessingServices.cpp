@@ -1,7 +1,6 @@
-#include "processing/OneDProcessingServices.h"
-
 #include <filesystem>
 
+#include "processing/OneDProcessingServices.h"
 #include "core/AdaptationFiles.h"
 #include "core/HeaderRecord.h"
 #include "platform/Paths.h"

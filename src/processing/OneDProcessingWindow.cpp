@@ -1,5 +1,3 @@
-#include "processing/OneDProcessingWindow.h"
-
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -17,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "processing/OneDProcessingWindow.h"
 #include "core/FileNaming.h"
 #include "core/HelpTopics.h"
 #include "platform/Numbers.h"

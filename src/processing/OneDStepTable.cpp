@@ -1,9 +1,8 @@
-#include "processing/OneDStepTable.h"
-
 #include <functional>
 #include <initializer_list>
 #include <tuple>
 
+#include "processing/OneDStepTable.h"
 #include "state/DisplaySettings.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"

@@ -1,8 +1,8 @@
-#include "processing/Polarisation.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "processing/Polarisation.h"
 
 namespace {
 

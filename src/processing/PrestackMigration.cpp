@@ -1,5 +1,3 @@
-#include "processing/PrestackMigration.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <filesystem>
 #include <type_traits>
+
+#include "processing/PrestackMigration.h"
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif

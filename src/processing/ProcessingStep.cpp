@@ -1,9 +1,8 @@
-#include "processing/ProcessingStep.h"
-
 #include <array>
 #include <filesystem>
 #include <fstream>
 
+#include "processing/ProcessingStep.h"
 #include "core/ProcessingFlow.h"
 #include "core/ScratchFile.h"
 #include "platform/Paths.h"

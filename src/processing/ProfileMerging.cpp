@@ -1,13 +1,11 @@
-#include "processing/ProfileMerging.h"
-
 #include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "processing/ProfileMerging.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/PositionInterpolationService.h"

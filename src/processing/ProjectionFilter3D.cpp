@@ -1,10 +1,9 @@
-#include "processing/ProjectionFilter3D.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
+#include "processing/ProjectionFilter3D.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/UnitFactors.h"

@@ -1,11 +1,10 @@
-#include "processing/RandomMedia.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
 
+#include "processing/RandomMedia.h"
 #include "core/NumericBasics.h"
 #include "core/ScratchFile.h"
 #include "platform/BinaryIO.h"

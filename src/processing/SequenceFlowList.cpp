@@ -1,8 +1,7 @@
-#include "processing/SequenceFlowList.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "processing/SequenceFlowList.h"
 #include "core/ProcessingFlow.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"

@@ -1,8 +1,3 @@
-#include "processing/SequenceProcessingWindow.h"
-
-#include "core/InputQueryForm.h"
-#include "platform/RadioGroup.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,13 +16,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/FileNaming.h"
+#include "processing/SequenceProcessingWindow.h"
 #include "core/InputQueryForm.h"
+#include "platform/RadioGroup.h"
+#include "core/FileNaming.h"
 #include "core/ProcessingFlow.h"
 #include "display/PlotInForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
-#include "platform/RadioGroup.h"
 #include "processing/FlowRunner.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDProcessingControls.h"

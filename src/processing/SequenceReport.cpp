@@ -1,9 +1,8 @@
-#include "processing/SequenceReport.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "processing/SequenceReport.h"
 #include "core/FileNaming.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"

@@ -1,8 +1,7 @@
-#include "processing/SequenceStarts.h"
-
 #include <algorithm>
 #include <cctype>
 
+#include "processing/SequenceStarts.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,8 +1,7 @@
-#include "processing/ShapingFilter.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "processing/ShapingFilter.h"
 #include "processing/TraceTransforms.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"

@@ -1,11 +1,10 @@
-#include "processing/SmoothingFilters.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "processing/SmoothingFilters.h"
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "state/EditValueTable.h"

@@ -1,10 +1,9 @@
-#include "processing/SpectraAttributes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "processing/SpectraAttributes.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "processing/TraceTransforms.h"

@@ -1,9 +1,8 @@
-#include "processing/SpectrumSpikes.h"
-
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "processing/SpectrumSpikes.h"
 #include "core/NumericBasics.h"
 #include "processing/FrequencyFilters.h"
 #include "processing/SpectraAttributes.h"

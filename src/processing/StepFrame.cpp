@@ -1,8 +1,7 @@
-#include "processing/StepFrame.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "processing/StepFrame.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"

@@ -1,10 +1,9 @@
-#include "processing/StepRefusals.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "processing/StepRefusals.h"
 #include "core/ValueChecks.h"
 #include "platform/Numbers.h"
 #include "processing/TraceKernel.h"

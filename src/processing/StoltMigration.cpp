@@ -1,11 +1,10 @@
-#include "processing/StoltMigration.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "processing/StoltMigration.h"
 #include "core/LongOperation.h"
 #include "core/UnitFactors.h"
 #include "processing/FKTransforms.h"

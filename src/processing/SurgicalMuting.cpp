@@ -1,11 +1,10 @@
-#include "processing/SurgicalMuting.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <utility>
 
+#include "processing/SurgicalMuting.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "state/TraceBuffers.h"

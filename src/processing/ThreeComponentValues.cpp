@@ -1,9 +1,8 @@
-#include "processing/ThreeComponentValues.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "processing/ThreeComponentValues.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"

@@ -1,10 +1,9 @@
-#include "processing/TimeDepthConversion.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "processing/TimeDepthConversion.h"
 #include "core/UnitFactors.h"
 #include "platform/Prompter.h"
 #include "processing/KirchhoffMigration.h"

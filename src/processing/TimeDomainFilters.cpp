@@ -1,11 +1,10 @@
-#include "processing/TimeDomainFilters.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <vector>
 
+#include "processing/TimeDomainFilters.h"
 #include "core/UnitFactors.h"
 #include "state/CurrentStep.h"
 

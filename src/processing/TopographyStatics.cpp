@@ -1,14 +1,12 @@
-#include "processing/TopographyStatics.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
-
 #include <fstream>
 #include <locale>
 
+#include "processing/TopographyStatics.h"
 #include "core/FileNaming.h"
 #include "core/ProfileCoordinates.h"
 #include "core/HeaderRecord.h"

@@ -1,10 +1,9 @@
-#include "processing/TraceAccess.h"
-
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
 
+#include "processing/TraceAccess.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"

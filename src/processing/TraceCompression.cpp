@@ -1,8 +1,7 @@
-#include "processing/TraceCompression.h"
-
 #include <algorithm>
 #include <memory>
 
+#include "processing/TraceCompression.h"
 #include "platform/Prompter.h"
 #include "processing/TraceAccess.h"
 #include "state/ProfileState.h"

@@ -1,5 +1,3 @@
-#include "processing/TraceDialogLogic.h"
-
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "processing/TraceDialogLogic.h"
 #include "core/ProjectFolders.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"

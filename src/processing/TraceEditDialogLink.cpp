@@ -1,11 +1,10 @@
-#include "processing/TraceEditDialogLink.h"
-
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <memory>
 
+#include "processing/TraceEditDialogLink.h"
 #include "processing/TraceEditDialogServices.h"
 #include "processing/TraceInterpolationWindow.h"
 #include "state/TraceProcessingState.h"

@@ -1,5 +1,3 @@
-#include "processing/TraceInterpolationWindow.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processing/TraceInterpolationWindow.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

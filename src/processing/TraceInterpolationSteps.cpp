@@ -1,5 +1,3 @@
-#include "processing/TraceInterpolationWindow.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +9,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "processing/TraceInterpolationWindow.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
 #include "platform/FileChooser.h"

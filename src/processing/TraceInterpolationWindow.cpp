@@ -1,5 +1,3 @@
-#include "processing/TraceInterpolationWindow.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
@@ -22,6 +20,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "processing/TraceInterpolationWindow.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HelpTopics.h"

@@ -1,11 +1,10 @@
-#include "processing/TraceKernel.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
+#include "processing/TraceKernel.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "processing/Butterworth.h"

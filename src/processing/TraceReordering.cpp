@@ -1,5 +1,3 @@
-#include "processing/TraceReordering.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "processing/TraceReordering.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/LongOperation.h"

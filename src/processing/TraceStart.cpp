@@ -1,8 +1,7 @@
-#include "processing/TraceStart.h"
-
 #include <memory>
 #include <string>
 
+#include "processing/TraceStart.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

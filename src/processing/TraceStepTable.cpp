@@ -1,8 +1,7 @@
-#include "processing/TraceStepTable.h"
-
 #include <initializer_list>
 #include <string>
 
+#include "processing/TraceStepTable.h"
 #include "processing/OneDStepTable.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"

@@ -1,8 +1,7 @@
-#include "processing/TraceTransforms.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "processing/TraceTransforms.h"
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
 

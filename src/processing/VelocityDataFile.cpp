@@ -1,10 +1,9 @@
-#include "processing/VelocityDataFile.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
+#include "processing/VelocityDataFile.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

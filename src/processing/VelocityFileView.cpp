@@ -1,10 +1,9 @@
-#include "processing/VelocityFileView.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <functional>
 
+#include "processing/VelocityFileView.h"
 #include "core/FileNaming.h"
 #include "display/ImageControl.h"
 #include "display/ImageWindow.h"

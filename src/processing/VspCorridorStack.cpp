@@ -1,9 +1,8 @@
-#include "processing/VspCorridorStack.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "processing/VspCorridorStack.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

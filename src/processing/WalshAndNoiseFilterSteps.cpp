@@ -1,7 +1,6 @@
-#include "processing/WalshAndNoiseFilterSteps.h"
-
 #include <memory>
 
+#include "processing/WalshAndNoiseFilterSteps.h"
 #include "core/HeaderRecord.h"
 #include "processing/CubeSteps.h"
 #include "processing/AdaptiveNoiseFilters.h"

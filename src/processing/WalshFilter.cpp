@@ -1,9 +1,8 @@
-#include "processing/WalshFilter.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "processing/WalshFilter.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileCoordinates.h"

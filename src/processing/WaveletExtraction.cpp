@@ -1,10 +1,9 @@
-#include "processing/WaveletExtraction.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
 
+#include "processing/WaveletExtraction.h"
 #include "platform/Numbers.h"
 #include "state/ProfileState.h"
 

@@ -1,16 +1,14 @@
-#include "processing/WholeFileFrame.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <new>
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "processing/WholeFileFrame.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "core/UnitFactors.h"

@@ -1,8 +1,7 @@
-#include "processing/WholeFileRoutines.h"
-
-#include "platform/ServiceSlot.h"
-
 #include <initializer_list>
+
+#include "processing/WholeFileRoutines.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "processing/WholeFileScans.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "processing/WholeFileScans.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"

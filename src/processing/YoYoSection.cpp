@@ -1,10 +1,9 @@
-#include "processing/YoYoSection.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "processing/YoYoSection.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"

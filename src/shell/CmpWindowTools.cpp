@@ -1,7 +1,6 @@
-#include "shell/CmpWindowTools.h"
-
 #include <filesystem>
 
+#include "shell/CmpWindowTools.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

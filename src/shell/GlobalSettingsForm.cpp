@@ -1,5 +1,3 @@
-#include "shell/GlobalSettingsForm.h"
-
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -16,6 +14,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "shell/GlobalSettingsForm.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/CoreFiles.h"
 #include "core/HelpTopics.h"

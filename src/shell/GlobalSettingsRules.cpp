@@ -1,8 +1,7 @@
-#include "shell/GlobalSettingsRules.h"
-
 #include <algorithm>
 #include <climits>
 
+#include "shell/GlobalSettingsRules.h"
 #include "core/MachineCaps.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"

@@ -1,8 +1,7 @@
-#include "shell/ImportProcessing.h"
-
 #include <array>
 #include <string>
 
+#include "shell/ImportProcessing.h"
 #include "core/ScratchFile.h"
 #include "import/ImportServices.h"
 #include "processing/FlowRunner.h"

@@ -1,6 +1,3 @@
-#include "shell/MainWindow.h"
-#include "shell/MovieServices3D.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +20,8 @@
 #include <filesystem>
 #include <malloc.h>
 
+#include "shell/MainWindow.h"
+#include "shell/MovieServices3D.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"

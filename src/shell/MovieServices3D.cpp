@@ -1,8 +1,7 @@
-#include "shell/MovieServices3D.h"
-
 #include <QAction>
 #include <QToolButton>
 
+#include "shell/MovieServices3D.h"
 #include "output/CreateMPEGFile.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 

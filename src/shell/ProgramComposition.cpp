@@ -1,7 +1,6 @@
-#include "shell/ProgramComposition.h"
-
 #include <QCoreApplication>
 
+#include "shell/ProgramComposition.h"
 #include "analysis2d/Analysis3DProfilePrint.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisImageWindow.h"

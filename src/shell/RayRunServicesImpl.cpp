@@ -1,7 +1,6 @@
-#include "shell/RayRunServicesImpl.h"
-
 #include <string>
 
+#include "shell/RayRunServicesImpl.h"
 #include "modelling/RayRunServices.h"
 #include "state/CubeViewState.h"
 #include "state/LayerModel.h"

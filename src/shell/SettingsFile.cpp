@@ -1,10 +1,9 @@
-#include "shell/SettingsFile.h"
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
 
+#include "shell/SettingsFile.h"
 #include "core/StartupDefaults.h"
 #include "core/TextRoutines.h"
 #include "display/Palettes.h"

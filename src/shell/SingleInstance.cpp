@@ -1,8 +1,8 @@
-#include "shell/SingleInstance.h"
-
 #include <QDir>
 #include <QStandardPaths>
 #include <cstdlib>
+
+#include "shell/SingleInstance.h"
 
 SingleInstance::SingleInstance(const std::string& runtimeFolder) {
   QDir().mkpath(QString::fromStdString(runtimeFolder));

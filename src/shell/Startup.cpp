@@ -1,5 +1,3 @@
-#include "shell/Startup.h"
-
 #include <QDir>
 #include <QCoreApplication>
 #include <QFont>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "shell/Startup.h"
 #include "core/CustomCursor.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"

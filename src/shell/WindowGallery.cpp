@@ -1,5 +1,3 @@
-#include "shell/WindowGallery.h"
-
 #include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -8,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "shell/WindowGallery.h"
 #include "shell/WindowRegistry.h"
 
 namespace {

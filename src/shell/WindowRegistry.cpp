@@ -1,5 +1,3 @@
-#include "shell/WindowRegistry.h"
-
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
@@ -10,6 +8,7 @@
 #include <QToolButton>
 #include <iterator>
 
+#include "shell/WindowRegistry.h"
 #include "analysis2d/Additional2ColumDataForm.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisLineChoice.h"

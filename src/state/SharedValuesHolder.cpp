@@ -1,7 +1,7 @@
-#include "state/SharedValuesHolder.h"
-
 #include <array>
 #include <cstddef>
+
+#include "state/SharedValuesHolder.h"
 
 namespace {
 

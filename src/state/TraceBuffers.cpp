@@ -1,6 +1,6 @@
-#include "state/TraceBuffers.h"
-
 #include <algorithm>
+
+#include "state/TraceBuffers.h"
 
 TTraceRecordWithSamples CurrentTraceHeader;
 FilterArray TraceData{}, TraceData2{}, TraceData3{}, TraceData4{};

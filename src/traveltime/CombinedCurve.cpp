@@ -1,8 +1,7 @@
-#include "traveltime/CombinedCurve.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "traveltime/CombinedCurve.h"
 #include "picking/PickList.h"
 #include "platform/Prompter.h"
 

@@ -1,5 +1,3 @@
-#include "traveltime/LayerReport.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
@@ -10,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "traveltime/LayerReport.h"
 #include "core/CoreFiles.h"
 #include "core/NumericBasics.h"
 #include "core/TextRoutines.h"

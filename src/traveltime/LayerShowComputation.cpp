@@ -1,11 +1,10 @@
-#include "traveltime/LayerShowComputation.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "traveltime/LayerShowComputation.h"
 #include "core/TraceChecks.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"

@@ -1,5 +1,3 @@
-#include "traveltime/LayerShowDrawing.h"
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "traveltime/LayerShowDrawing.h"
 #include "core/AxisTitles.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"

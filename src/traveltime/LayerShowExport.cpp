@@ -1,11 +1,10 @@
-#include "traveltime/LayerShowExport.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "traveltime/LayerShowExport.h"
 #include "core/AxisCaptions.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"

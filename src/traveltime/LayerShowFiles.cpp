@@ -1,8 +1,7 @@
-#include "traveltime/LayerShowFiles.h"
-
 #include <algorithm>
 #include <cstring>
 
+#include "traveltime/LayerShowFiles.h"
 #include "core/ScratchFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"

@@ -1,5 +1,3 @@
-#include "traveltime/LayerShowForm.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -20,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "traveltime/LayerShowForm.h"
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
 #include "core/WindowKeys.h"

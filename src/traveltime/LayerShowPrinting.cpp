@@ -1,5 +1,3 @@
-#include "traveltime/LayerShowPrinting.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -7,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "traveltime/LayerShowPrinting.h"
 #include "core/UnitFactors.h"
 #include "display/ColorValue.h"
 #include "platform/Numbers.h"

@@ -1,10 +1,9 @@
-#include "traveltime/LayerVelocities.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "traveltime/LayerVelocities.h"
 #include "core/CoreFiles.h"
 #include "core/OffsetVelocityFit.h"
 #include "core/ScratchFile.h"

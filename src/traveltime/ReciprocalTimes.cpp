@@ -1,5 +1,3 @@
-#include "traveltime/ReciprocalTimes.h"
-
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "traveltime/ReciprocalTimes.h"
 #include "display/ColorValue.h"
 #include "picking/PickList.h"
 #include "platform/Numbers.h"

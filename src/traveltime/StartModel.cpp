@@ -1,10 +1,9 @@
-#include "traveltime/StartModel.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
 
+#include "traveltime/StartModel.h"
 #include "picking/PickList.h"
 #include "platform/Prompter.h"
 #include "processing/LineFits.h"

@@ -1,9 +1,8 @@
-#include "traveltime/ThreeDPickExtraction.h"
-
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "traveltime/ThreeDPickExtraction.h"
 #include "core/TextRoutines.h"
 #include "picking/PickList.h"
 #include "platform/Numbers.h"

@@ -1,10 +1,9 @@
-#include "traveltime/TimeTerms.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <unordered_map>
 
+#include "traveltime/TimeTerms.h"
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"

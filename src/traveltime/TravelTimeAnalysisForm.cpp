@@ -1,5 +1,3 @@
-#include "traveltime/TravelTimeAnalysisForm.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "traveltime/TravelTimeAnalysisForm.h"
 #include "core/FileNameRoutines.h"
 #include "core/HelpTopics.h"
 #include "core/ProjectDirectoryDialog.h"

@@ -1,9 +1,8 @@
-#include "traveltime/TravelTimeCore.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "traveltime/TravelTimeCore.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"

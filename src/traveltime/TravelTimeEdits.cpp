@@ -1,10 +1,9 @@
-#include "traveltime/TravelTimeEdits.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "traveltime/TravelTimeEdits.h"
 #include "core/NumericBasics.h"
 #include "core/TextRoutines.h"
 #include "picking/PickList.h"

@@ -1,9 +1,8 @@
-#include "traveltime/TravelTimeOutput.h"
-
 #include <QFontMetrics>
 #include <cmath>
 #include <filesystem>
 
+#include "traveltime/TravelTimeOutput.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/UnitFactors.h"

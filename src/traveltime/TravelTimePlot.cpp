@@ -1,5 +1,3 @@
-#include "traveltime/TravelTimePlot.h"
-
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "traveltime/TravelTimePlot.h"
 #include "core/AxisTitles.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"

@@ -1,8 +1,7 @@
-#include "velocity/AdaptationVelocity.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "velocity/AdaptationVelocity.h"
 #include "core/UnitFactors.h"
 #include "state/AdaptationState.h"
 #include "state/CoreState.h"

@@ -1,9 +1,8 @@
-#include "velocity/CmpEnsembles.h"
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "velocity/CmpEnsembles.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"

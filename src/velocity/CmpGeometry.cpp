@@ -1,5 +1,3 @@
-#include "velocity/CmpGeometry.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "velocity/CmpGeometry.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

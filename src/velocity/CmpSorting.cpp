@@ -1,5 +1,3 @@
-#include "velocity/CmpSorting.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "velocity/CmpSorting.h"
 #include "core/FileNameRoutines.h"
 #include "core/LongOperation.h"
 #include "core/ScratchFile.h"

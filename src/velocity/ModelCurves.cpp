@@ -1,8 +1,7 @@
-#include "velocity/ModelCurves.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "velocity/ModelCurves.h"
 #include "core/NumericBasics.h"
 
 namespace {

@@ -1,10 +1,9 @@
-#include "velocity/NmoModelFiles.h"
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "velocity/NmoModelFiles.h"
 #include "core/ScratchFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

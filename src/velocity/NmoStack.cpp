@@ -1,5 +1,3 @@
-#include "velocity/NmoStack.h"
-
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -10,6 +8,8 @@
 #include <random>
 #include <unordered_map>
 #include <vector>
+
+#include "velocity/NmoStack.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -1,9 +1,8 @@
-#include "velocity/NmoViewKernels.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "velocity/NmoViewKernels.h"
 #include "platform/Numbers.h"
 #include "state/TraceBuffers.h"
 #include "velocity/VelocityTraces.h"

@@ -1,10 +1,10 @@
-#include "velocity/VelocityAnalysis.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include "velocity/VelocityAnalysis.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

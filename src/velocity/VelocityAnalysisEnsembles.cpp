@@ -1,10 +1,9 @@
-#include "velocity/VelocityAnalysisEnsembles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "velocity/VelocityAnalysisEnsembles.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"

@@ -1,8 +1,7 @@
-#include "velocity/VelocityDepthAxis.h"
-
 #include <algorithm>
 #include <memory>
 
+#include "velocity/VelocityDepthAxis.h"
 #include "platform/FileChooser.h"
 #include "state/ProfileState.h"
 #include "velocity/VelocityModelFiles.h"

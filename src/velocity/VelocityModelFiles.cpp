@@ -1,10 +1,9 @@
-#include "velocity/VelocityModelFiles.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "velocity/VelocityModelFiles.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"

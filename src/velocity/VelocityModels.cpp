@@ -1,7 +1,6 @@
-#include "velocity/VelocityModels.h"
-
 #include <cmath>
 
+#include "velocity/VelocityModels.h"
 #include "state/VelocityModelState.h"
 #include "velocity/AdaptationVelocity.h"
 #include "velocity/VelocityTraces.h"

@@ -1,7 +1,6 @@
-#include "velocity/VelocityTraces.h"
-
 #include <algorithm>
 
+#include "velocity/VelocityTraces.h"
 #include "core/UnitFactors.h"
 #include "velocity/VelocityModelFiles.h"
 #include "velocity/VelocityModelRows.h"

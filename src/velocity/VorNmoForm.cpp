@@ -1,5 +1,3 @@
-#include "velocity/VorNmoForm.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "velocity/VorNmoForm.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProjectFolders.h"
 #include "core/FileNaming.h"

@@ -1,8 +1,7 @@
-#include "velocity/VspCurves.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "velocity/VspCurves.h"
 #include "platform/Prompter.h"
 
 namespace {

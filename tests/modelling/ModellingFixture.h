@@ -23,6 +23,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
+#include "support/WholeFile.h"
 
 namespace mtest {
 
@@ -58,14 +59,10 @@ inline TPickRecord TimePick(double sx, double rx, double t, int32_t shot = 1, do
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return vtest::ReadWholeFile<std::vector<uint8_t>>(path);
 }
 
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::string ReadText(const std::filesystem::path& path) { return vtest::ReadWholeFile(path); }
 
 inline void WriteBytes(const std::filesystem::path& path, const void* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

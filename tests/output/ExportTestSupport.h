@@ -25,6 +25,7 @@
 #include "state/TraceBuffers.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "support/WholeFile.h"
 
 namespace vtest {
 
@@ -101,12 +102,10 @@ class ExportFixture : public ::testing::Test {
   }
 
   static std::vector<uint8_t> Bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return vtest::ReadWholeFile<std::vector<uint8_t>>(file);
   }
   static std::string Text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return vtest::ReadWholeFile(file);
   }
   static std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::vector<std::string> lines;

@@ -14,6 +14,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "support/WholeFile.h"
 
 namespace vtest {
 
@@ -130,8 +131,7 @@ inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return ReadWholeFile<std::vector<uint8_t>>(file);
 }
 
 // A converted profile: its header values and every trace.

@@ -15,6 +15,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
+#include "support/WholeFile.h"
 #include "volume3d/data/CubeLoader.h"
 
 namespace cubetest {
@@ -127,8 +128,7 @@ inline void WriteBytes(const std::filesystem::path& p, const void* data, size_t 
 }
 
 inline std::vector<char> ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return vtest::ReadWholeFile<std::vector<char>>(p);
 }
 
 }  // namespace cubetest

@@ -1,7 +1,7 @@
-#include "modelling/engines/GridRays.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "modelling/engines/GridRays.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "modelling/engines/GridResultFiles.h"
-
 #include <cmath>
 #include <fstream>
 #include <string_view>
 #include <unordered_map>
 
+#include "modelling/engines/GridResultFiles.h"
 #include "modelling/FileReplace.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"

@@ -1,9 +1,8 @@
-#include "modelling/engines/GridTraveltimes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "modelling/engines/GridTraveltimes.h"
 #include "core/GeometryInputFrame.h"
 #include "core/HeaderRecord.h"
 #include "core/WholeProfile.h"

@@ -1,10 +1,9 @@
-#include "modelling/model/DerivedModels.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
 
+#include "modelling/model/DerivedModels.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "modelling/model/LayerOperations.h"

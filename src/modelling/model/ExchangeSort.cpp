@@ -1,11 +1,11 @@
-#include "modelling/model/ExchangeSort.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cmath>
 #include <memory>
 #include <utility>
+
+#include "modelling/model/ExchangeSort.h"
 
 // Why the fast order is the same: pass a puts the first occurrence of the
 // smallest remaining key at a, and every strict running minimum met on the way

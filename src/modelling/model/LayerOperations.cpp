@@ -1,10 +1,9 @@
-#include "modelling/model/LayerOperations.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "modelling/model/LayerOperations.h"
 #include "core/TextRoutines.h"
 #include "modelling/ModellingServices.h"
 #include "modelling/model/ExchangeSort.h"

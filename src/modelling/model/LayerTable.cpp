@@ -1,7 +1,6 @@
-#include "modelling/model/LayerTable.h"
-
 #include <cmath>
 
+#include "modelling/model/LayerTable.h"
 #include "modelling/model/LayerOperations.h"
 #include "platform/Numbers.h"
 

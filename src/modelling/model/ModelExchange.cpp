@@ -1,5 +1,3 @@
-#include "modelling/model/ModelExchange.h"
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -17,6 +15,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "modelling/model/ModelExchange.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

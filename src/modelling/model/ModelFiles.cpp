@@ -1,9 +1,8 @@
-#include "modelling/model/ModelFiles.h"
-
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "modelling/model/ModelFiles.h"
 #include "core/FileNameRoutines.h"
 #include "modelling/FileReplace.h"
 #include "modelling/ModellingServices.h"

@@ -1,11 +1,10 @@
-#include "modelling/model/ModelParameterFiles.h"
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <vector>
 
+#include "modelling/model/ModelParameterFiles.h"
 #include "core/FileNameRoutines.h"
 #include "core/WholeProfile.h"
 #include "modelling/FileReplace.h"

@@ -1,8 +1,7 @@
-#include "modelling/model/ModelRecords.h"
-
 #include <algorithm>
 #include <cstring>
 
+#include "modelling/model/ModelRecords.h"
 #include "platform/BinaryIO.h"
 #include "platform/Text1252.h"
 

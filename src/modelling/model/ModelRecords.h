@@ -15,7 +15,7 @@ constexpr int64_t kLayerModelBytes = kModelHeadBytes + (kMaxModelLayers + 1) * k
 
 constexpr int64_t kLegacyLayerPointBytes = 80;
 constexpr int64_t kLegacyLayerSlotBytes = kLayerSlotHeadBytes + kMaxLegacyLayerPoints * kLegacyLayerPointBytes;  // 8,102
-constexpr int64_t LegacyLayerModelBytes(int slots) { return kModelHeadBytes + slots * kLegacyLayerSlotBytes; }
+constexpr int64_t LegacyLayerModelBytes(int slotCount) { return kModelHeadBytes + slotCount * kLegacyLayerSlotBytes; }
 constexpr int kLegacyWrittenSlots = kMaxModelLayers + 1;  // the old-format writer's 501 slots
 
 constexpr int64_t kModelParametersBytes = 292;
@@ -27,11 +27,11 @@ void PackLayerModel(const TLayerModel& model, uint8_t* out);
 // count read from a file reaches beyond the points.
 void UnpackLayerModel(const uint8_t* in, TLayerModel& model);
 
-// A legacy record of `slots` slots (51, 201 or 501) into a model that has just
+// A legacy record of `slotCount` slots (51, 201 or 501) into a model that has just
 // been emptied: the head fields, the layer heads without LayerNumber,
 // TransitionZoneSize and the reserved words, and the first nine values of
 // points 1..100. Counts are taken as at most 100: the layout holds no more.
-void ConvertLegacyRecord(const uint8_t* in, int slots, TLayerModel& model);
+void ConvertLegacyRecord(const uint8_t* in, int slotCount, TLayerModel& model);
 // The model in the 501-slot legacy layout (LegacyLayerModelBytes(501) bytes,
 // zero-filled first); point counts are written as at most 100.
 void PackLegacyLayerModel(const TLayerModel& model, uint8_t* out);

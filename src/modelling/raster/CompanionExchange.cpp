@@ -1,11 +1,10 @@
-#include "modelling/raster/CompanionExchange.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <map>
 #include <memory>
 
+#include "modelling/raster/CompanionExchange.h"
 #include "core/ScratchFile.h"
 #include "state/ProfileState.h"
 

@@ -1,7 +1,6 @@
-#include "modelling/raster/FDCommunicationFile.h"
-
 #include <fstream>
 
+#include "modelling/raster/FDCommunicationFile.h"
 #include "modelling/FileReplace.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"

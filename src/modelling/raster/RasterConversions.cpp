@@ -1,9 +1,8 @@
-#include "modelling/raster/RasterConversions.h"
-
 #include <algorithm>
 #include <fstream>
 #include <memory>
 
+#include "modelling/raster/RasterConversions.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"

@@ -1,10 +1,9 @@
-#include "modelling/raster/RasterOutputFiles.h"
-
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "modelling/raster/RasterOutputFiles.h"
 #include "core/ScratchFile.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/FDCommunicationFile.h"

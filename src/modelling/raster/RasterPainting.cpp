@@ -1,7 +1,6 @@
-#include "modelling/raster/RasterPainting.h"
-
 #include <cmath>
 
+#include "modelling/raster/RasterPainting.h"
 #include "modelling/model/ModelParameterFiles.h"
 
 void PaintRasterCell(const TRasterPainting& painting, double x, double z, int size, QRgb color) {

@@ -1,11 +1,10 @@
-#include "modelling/raster/RasterText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "modelling/raster/RasterText.h"
 #include "platform/Paths.h"
 
 namespace {

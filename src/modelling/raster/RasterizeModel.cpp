@@ -1,5 +1,3 @@
-#include "modelling/raster/RasterizeModel.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "modelling/raster/RasterizeModel.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

@@ -1,9 +1,8 @@
-#include "modelling/raster/SourceStrengths.h"
-
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "modelling/raster/SourceStrengths.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/RasterOutputFiles.h"
 #include "modelling/raster/RasterText.h"

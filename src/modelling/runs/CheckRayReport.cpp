@@ -1,9 +1,8 @@
-#include "modelling/runs/CheckRayReport.h"
-
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "modelling/runs/CheckRayReport.h"
 #include "core/TextRoutines.h"
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/Numbers.h"

@@ -1,10 +1,9 @@
-#include "modelling/runs/DataTraveltimeRuns.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "modelling/runs/DataTraveltimeRuns.h"
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "modelling/model/ModelParameterFiles.h"

@@ -1,5 +1,3 @@
-#include "modelling/runs/FDRuns.h"
-
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "modelling/runs/FDRuns.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProgramRunner.h"
 #include "core/TextRoutines.h"

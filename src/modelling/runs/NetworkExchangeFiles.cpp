@@ -1,10 +1,9 @@
-#include "modelling/runs/NetworkExchangeFiles.h"
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "modelling/runs/NetworkExchangeFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/engines/ExchangeTextFile.h"

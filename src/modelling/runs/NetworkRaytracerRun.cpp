@@ -1,10 +1,9 @@
-#include "modelling/runs/NetworkRaytracerRun.h"
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "modelling/runs/NetworkRaytracerRun.h"
 #include "core/ProgramRunner.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"

@@ -1,7 +1,6 @@
-#include "modelling/runs/RayRasterTables.h"
-
 #include <algorithm>
 
+#include "modelling/runs/RayRasterTables.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "state/ModelParameters.h"

@@ -1,11 +1,10 @@
-#include "modelling/runs/RayRunDriver.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "modelling/runs/RayRunDriver.h"
 #include "core/TextRoutines.h"
 #include "modelling/RayRunServices.h"
 #include "modelling/engines/GridTraveltimes.h"

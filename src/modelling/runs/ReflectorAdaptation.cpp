@@ -1,8 +1,7 @@
-#include "modelling/runs/ReflectorAdaptation.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "modelling/runs/ReflectorAdaptation.h"
 #include "core/TextRoutines.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"

@@ -1,9 +1,8 @@
-#include "modelling/runs/TomographySetup.h"
-
 #include <cmath>
 #include <fstream>
 #include <functional>
 
+#include "modelling/runs/TomographySetup.h"
 #include "core/TextRoutines.h"
 #include "modelling/engines/TomographyRun.h"
 #include "modelling/raster/CompanionExchange.h"

@@ -1,5 +1,3 @@
-#include "modelling/runs/TraveltimePanel.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -11,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "modelling/runs/TraveltimePanel.h"
 #include "core/AxisTitles.h"
 #include "core/HeaderRecord.h"
 #include "core/TracePositions.h"

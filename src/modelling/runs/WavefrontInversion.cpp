@@ -1,9 +1,8 @@
-#include "modelling/runs/WavefrontInversion.h"
-
 #include <algorithm>
 #include <cmath>
 #include <span>
 
+#include "modelling/runs/WavefrontInversion.h"
 #include "core/LongOperation.h"
 #include "modelling/RayRunServices.h"
 #include "modelling/model/LayerOperations.h"

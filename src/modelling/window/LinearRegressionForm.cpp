@@ -1,5 +1,3 @@
-#include "modelling/window/LinearRegressionForm.h"
-
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -9,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "modelling/window/LinearRegressionForm.h"
 #include "core/TextRoutines.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"

@@ -1,5 +1,3 @@
-#include "modelling/window/ModelDrawing.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QLine>
 #include <QPolygon>
 
+#include "modelling/window/ModelDrawing.h"
 #include "display/Axes.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"

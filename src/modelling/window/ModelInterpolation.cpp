@@ -1,7 +1,7 @@
-#include "modelling/window/ModelInterpolation.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "modelling/window/ModelInterpolation.h"
 
 namespace {
 

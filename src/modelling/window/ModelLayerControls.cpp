@@ -1,7 +1,6 @@
-#include "modelling/window/ModelLayerControls.h"
-
 #include <fstream>
 
+#include "modelling/window/ModelLayerControls.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"

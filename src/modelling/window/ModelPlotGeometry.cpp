@@ -1,8 +1,7 @@
-#include "modelling/window/ModelPlotGeometry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "modelling/window/ModelPlotGeometry.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "state/ModellingWindowState.h"

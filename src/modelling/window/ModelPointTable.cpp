@@ -1,11 +1,10 @@
-#include "modelling/window/ModelPointTable.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "modelling/window/ModelPointTable.h"
 #include "core/TextRoutines.h"
 #include "modelling/model/LayerOperations.h"
 #include "platform/Numbers.h"

@@ -1,5 +1,3 @@
-#include "modelling/window/ModelPrinting.h"
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -7,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "modelling/window/ModelPrinting.h"
 #include "core/UnitFactors.h"
 #include "display/ColorIndex.h"
 #include "modelling/window/ModelDrawing.h"

@@ -1,5 +1,3 @@
-#include "modelling/window/ModelTableForm.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -7,6 +5,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "modelling/window/ModelTableForm.h"
 #include "core/TextRoutines.h"
 #include "modelling/ModellingServices.h"
 #include "platform/FileChooser.h"

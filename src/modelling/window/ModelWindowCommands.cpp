@@ -1,7 +1,6 @@
-#include "modelling/window/ModelWindowCommands.h"
-
 #include <algorithm>
 
+#include "modelling/window/ModelWindowCommands.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/raster/RasterizeModel.h"
 #include "state/ModelParameters.h"

@@ -1,5 +1,3 @@
-#include "modelling/window/ModellingForm.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,6 +21,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "modelling/window/ModellingForm.h"
 #include "core/TextRoutines.h"
 #include "display/LanguageMenu.h"
 #include "display/ProgramFontChoice.h"

@@ -1,12 +1,11 @@
 // The ray panel's runs and the travel-time panel of the modelling window:
 // "start", the loading of travel-time sets and the panel's view switches.
 // The runs themselves are logic in modelling/runs.
-#include "modelling/window/ModellingRayPanel.h"
-
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QLabel>
 
+#include "modelling/window/ModellingRayPanel.h"
 #include "core/InputQueryForm.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/RasterConversions.h"

@@ -1,7 +1,6 @@
-#include "modelling/window/ModellingRunControls.h"
-
 #include <algorithm>
 
+#include "modelling/window/ModellingRunControls.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"

@@ -1,10 +1,9 @@
-#include "modelling/window/TomographyDataCommands.h"
-
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "modelling/window/TomographyDataCommands.h"
 #include "core/UnitFactors.h"
 #include "modelling/model/ExchangeSort.h"
 #include "modelling/model/LayerOperations.h"

@@ -1,9 +1,8 @@
-#include "volume3d/data/Adjust3DFiles.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "volume3d/data/Adjust3DFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"

@@ -1,11 +1,10 @@
-#include "volume3d/data/Cube3DFileOperations.h"
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <new>
 #include <utility>
 
+#include "volume3d/data/Cube3DFileOperations.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

@@ -1,5 +1,3 @@
-#include "volume3d/data/CubeLoader.h"
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -11,10 +9,10 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "volume3d/data/CubeLoader.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,9 +1,8 @@
-#include "volume3d/data/CubeParameterFile.h"
-
 #include <filesystem>
 #include <cmath>
 #include <fstream>
 
+#include "volume3d/data/CubeParameterFile.h"
 #include "core/TextRoutines.h"
 #include "state/ProfileState.h"
 

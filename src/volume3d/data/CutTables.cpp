@@ -1,10 +1,9 @@
-#include "volume3d/data/CutTables.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 
+#include "volume3d/data/CutTables.h"
 #include "core/NumericBasics.h"
 #include "core/ScratchFile.h"
 #include "platform/BinaryIO.h"

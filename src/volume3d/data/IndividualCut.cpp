@@ -1,7 +1,6 @@
-#include "volume3d/data/IndividualCut.h"
-
 #include <cmath>
 
+#include "volume3d/data/IndividualCut.h"
 #include "core/NumericGeometry.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"

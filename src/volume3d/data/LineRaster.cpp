@@ -1,10 +1,9 @@
-#include "volume3d/data/LineRaster.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "volume3d/data/LineRaster.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"

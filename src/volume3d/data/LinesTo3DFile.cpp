@@ -1,9 +1,8 @@
-#include "volume3d/data/LinesTo3DFile.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "volume3d/data/LinesTo3DFile.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

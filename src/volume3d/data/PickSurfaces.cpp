@@ -1,9 +1,8 @@
-#include "volume3d/data/PickSurfaces.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "volume3d/data/PickSurfaces.h"
 #include "platform/Numbers.h"
 
 void PickBoxRange(int32_t Point, int32_t Choice, int32_t& First, int32_t& Last) {

@@ -1,9 +1,8 @@
-#include "volume3d/data/ScanAssembly.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "volume3d/data/ScanAssembly.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

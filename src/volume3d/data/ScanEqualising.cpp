@@ -1,9 +1,8 @@
-#include "volume3d/data/ScanEqualising.h"
-
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "volume3d/data/ScanEqualising.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"

@@ -1,7 +1,6 @@
-#include "volume3d/data/ScanGridSize.h"
-
 #include <cmath>
 
+#include "volume3d/data/ScanGridSize.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 

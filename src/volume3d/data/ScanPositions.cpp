@@ -1,12 +1,10 @@
-#include "volume3d/data/ScanPositions.h"
-
 #include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <tuple>
 
+#include "volume3d/data/ScanPositions.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,8 +1,7 @@
-#include "volume3d/data/ScanProcessingChain.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "volume3d/data/ScanProcessingChain.h"
 #include "core/ProcessingFlow.h"
 #include "platform/Numbers.h"
 #include "processing/FlowRunner.h"

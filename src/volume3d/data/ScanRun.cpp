@@ -1,8 +1,7 @@
-#include "volume3d/data/ScanRun.h"
-
 #include <algorithm>
 #include <filesystem>
 
+#include "volume3d/data/ScanRun.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

@@ -1,5 +1,3 @@
-#include "volume3d/data/ScanSettingsFile.h"
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "volume3d/data/ScanSettingsFile.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"

@@ -1,13 +1,11 @@
-#include "volume3d/data/TimeSliceGenerator.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
-
 #include <sys/mman.h>
 
+#include "volume3d/data/TimeSliceGenerator.h"
 #include "core/AxisCaptions.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

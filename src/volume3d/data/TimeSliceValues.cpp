@@ -1,9 +1,8 @@
-#include "volume3d/data/TimeSliceValues.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
+#include "volume3d/data/TimeSliceValues.h"
 #include "core/TraceFile.h"
 #include "platform/BinaryIO.h"
 

@@ -1,9 +1,9 @@
-#include "volume3d/display/CubeView.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "volume3d/display/CubeView.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -1,10 +1,9 @@
-#include "volume3d/display/CubeViewOverlays.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
+#include "volume3d/display/CubeViewOverlays.h"
 #include "core/NumericGeometry.h"
 #include "core/UnitFactors.h"
 #include "display/ColorValue.h"

@@ -1,9 +1,8 @@
-#include "volume3d/display/CutExport.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
 
+#include "volume3d/display/CutExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"

@@ -1,10 +1,9 @@
-#include "volume3d/display/CutFilters.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 
+#include "volume3d/display/CutFilters.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGrid.h"
 

@@ -1,10 +1,10 @@
-#include "volume3d/display/CutGeometry.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "volume3d/display/CutGeometry.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif

@@ -1,5 +1,3 @@
-#include "volume3d/display/CutLabels.h"
-
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -7,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "volume3d/display/CutLabels.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "state/DisplaySettings.h"

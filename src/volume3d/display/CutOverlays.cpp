@@ -1,5 +1,3 @@
-#include "volume3d/display/CutOverlays.h"
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "volume3d/display/CutOverlays.h"
 #include "display/ColorValue.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"

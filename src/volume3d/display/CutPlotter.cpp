@@ -1,11 +1,10 @@
-#include "volume3d/display/CutPlotter.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
 
+#include "volume3d/display/CutPlotter.h"
 #include "core/AxisTitles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"

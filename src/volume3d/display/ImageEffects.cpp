@@ -1,10 +1,10 @@
-#include "volume3d/display/ImageEffects.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "volume3d/display/ImageEffects.h"
 
 namespace {
 

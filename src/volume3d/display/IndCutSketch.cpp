@@ -1,7 +1,7 @@
-#include "volume3d/display/IndCutSketch.h"
-
 #include <QPainter>
 #include <cmath>
+
+#include "volume3d/display/IndCutSketch.h"
 
 namespace {
 

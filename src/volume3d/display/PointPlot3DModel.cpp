@@ -1,8 +1,8 @@
-#include "volume3d/display/PointPlot3DModel.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+#include "volume3d/display/PointPlot3DModel.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "volume3d/pointview/Cube3DForm.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "volume3d/pointview/Cube3DForm.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
 #include "output/WindowGlobalMenu.h"

@@ -1,7 +1,6 @@
-#include "volume3d/pointview/PointColorScale.h"
-
 #include <QPainter>
 
+#include "volume3d/pointview/PointColorScale.h"
 #include "platform/Numbers.h"
 
 namespace {

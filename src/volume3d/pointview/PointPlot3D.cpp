@@ -1,5 +1,3 @@
-#include "volume3d/pointview/PointPlot3D.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -7,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "volume3d/pointview/PointPlot3D.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 

@@ -1,10 +1,9 @@
-#include "volume3d/pointview/PointViewData.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 
+#include "volume3d/pointview/PointViewData.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/RasterSteps.h"

@@ -1,5 +1,3 @@
-#include "volume3d/window/Adjust3DFilesPanel.h"
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -9,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "volume3d/window/Adjust3DFilesPanel.h"
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"

@@ -1,7 +1,6 @@
-#include "volume3d/window/CoreAdaptation.h"
-
 #include <cstddef>
 
+#include "volume3d/window/CoreAdaptation.h"
 #include "state/CoreState.h"
 
 bool AdaptCoreVelocities(float Velocity, bool ChangeAll) {

@@ -1,5 +1,3 @@
-#include "volume3d/window/Cube3DOptions.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "volume3d/window/Cube3DOptions.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 

@@ -1,9 +1,8 @@
-#include "volume3d/window/CutPicking.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "volume3d/window/CutPicking.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"

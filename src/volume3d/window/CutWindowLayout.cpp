@@ -1,9 +1,8 @@
-#include "volume3d/window/CutWindowLayout.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "volume3d/window/CutWindowLayout.h"
 #include "platform/Numbers.h"
 
 TWindowCombinations FillWindowCombinations(int32_t n) {

@@ -1,5 +1,3 @@
-#include "volume3d/window/Generate3DPanel.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,6 +12,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "volume3d/window/Generate3DPanel.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"

@@ -1,5 +1,3 @@
-#include "volume3d/window/GenerateTimeslices.h"
-
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -14,6 +12,7 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "volume3d/window/GenerateTimeslices.h"
 #include "core/HelpTopics.h"
 #include "core/LongOperation.h"
 #include "display/PlotInForm.h"

@@ -1,5 +1,3 @@
-#include "volume3d/window/IndCutGroupBox.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -8,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "volume3d/window/IndCutGroupBox.h"
 #include "state/CubeViewState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"

@@ -1,10 +1,9 @@
-#include "volume3d/window/ListBoxForm.h"
-
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "volume3d/window/ListBoxForm.h"
 #include "import/ImportReport.h"
 
 TListBoxForm::TListBoxForm(QWidget* parent) : QDialog(parent) {

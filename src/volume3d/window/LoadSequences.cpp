@@ -1,9 +1,8 @@
-#include "volume3d/window/LoadSequences.h"
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
+#include "volume3d/window/LoadSequences.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/Prompter.h"

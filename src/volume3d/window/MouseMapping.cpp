@@ -1,9 +1,8 @@
-#include "volume3d/window/MouseMapping.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "volume3d/window/MouseMapping.h"
 #include "core/ScreenGeometry.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"

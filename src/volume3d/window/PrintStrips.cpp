@@ -1,7 +1,6 @@
-#include "volume3d/window/PrintStrips.h"
-
 #include <algorithm>
 
+#include "volume3d/window/PrintStrips.h"
 #include "core/ScreenGeometry.h"
 
 TPrintStrips ComputePrintStrips(int32_t X, int32_t Y, double PrinterDotsPerInch, double ScreenDotsPerInch) {

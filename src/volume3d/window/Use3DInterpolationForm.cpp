@@ -1,5 +1,3 @@
-#include "volume3d/window/Use3DInterpolationForm.h"
-
 #include <QCheckBox>
 #include <algorithm>
 #include <QFormLayout>
@@ -11,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "volume3d/window/Use3DInterpolationForm.h"
 #include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"

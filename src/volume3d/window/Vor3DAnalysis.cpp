@@ -1,8 +1,5 @@
 // The frame of the 3D window: controls and menus, first show, activation,
 // closing, the settings it keeps and the general menu items.
-#include "volume3d/window/Vor3DAnalysis.h"
-#include "volume3d/window/Vor3DMovieServices.h"
-
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,9 +23,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <QFontDialog>
 
+#include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/Vor3DMovieServices.h"
 #include "core/AboutBox.h"
 #include "core/CoreFiles.h"
 #include "core/FileNameRoutines.h"

@@ -1,5 +1,3 @@
-#include "volume3d/window/Vor3DKarnForm.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,6 +12,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "volume3d/window/Vor3DKarnForm.h"
 #include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/TraceChecks.h"

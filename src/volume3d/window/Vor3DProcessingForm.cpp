@@ -1,5 +1,3 @@
-#include "volume3d/window/Vor3DProcessingForm.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "volume3d/window/Vor3DProcessingForm.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"

@@ -1,0 +1,6 @@
+#include <QCheckBox>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>

@@ -1,0 +1,4 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>

@@ -1,0 +1,2 @@
+#include <filesystem>
+#include <string>

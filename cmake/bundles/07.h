@@ -1,0 +1,6 @@
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>

@@ -1,0 +1,4 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>

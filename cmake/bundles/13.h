@@ -1,0 +1,4 @@
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>

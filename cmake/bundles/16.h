@@ -1,0 +1,4 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
