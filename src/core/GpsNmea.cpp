@@ -101,16 +101,15 @@ void ApplyNmeaHemisphere(std::string_view FieldText, char Positive, char Negativ
 }
 
 double ClockTextSeconds(std::string_view Text, size_t MinutesAt, size_t SecondsAt, bool& Error) {
+  // Hours or minutes taken as 0 would move the fix by hours without a word.
   int32_t hours = 0, minutes = 0;
-  double sum = 0;
-  if (ParseWholeNumber(Text.substr(0, 2), hours)) sum += hours * 3600.0;
-  if (Text.size() > MinutesAt && ParseWholeNumber(Text.substr(MinutesAt, 2), minutes)) sum += minutes * 60.0;
   double seconds = 0;
-  if (Text.size() <= SecondsAt || !ParsePointNumber(Text.substr(SecondsAt), seconds)) {
+  if (Text.size() <= SecondsAt || !ParseWholeNumber(Text.substr(0, 2), hours) ||
+      !ParseWholeNumber(Text.substr(MinutesAt, 2), minutes) || !ParsePointNumber(Text.substr(SecondsAt), seconds)) {
     Error = true;
     return 0;
   }
-  return sum + double(float(seconds));
+  return hours * 3600.0 + minutes * 60.0 + double(float(seconds));
 }
 
 void ParseNmeaTime(std::string_view FieldText, double& Seconds, bool& Error) {
