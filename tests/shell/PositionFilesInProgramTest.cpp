@@ -1,4 +1,5 @@
-// Trace positions from GPS and topography files, attached through the trace-header window of the 2D window as a user does:
+// Trace positions from GPS and topography files and the offset correction,
+// attached through the trace-header window of the 2D window as a user does:
 // what lands in the trace headers of the line.
 #include <gtest/gtest.h>
 
@@ -215,6 +216,43 @@ TEST_F(PositionFilesInProgramTest, TopographyPointWithAnUnreadableElevationIsLef
     const double x = 0.5 * (t - 1);
     EXPECT_NEAR(h[size_t(t - 1)].ReceiverZ, 10 + std::min(x, 4.0), 1e-9) << t;
     EXPECT_NEAR(h[size_t(t - 1)].ShotZ, 10 + std::min(x, 4.0), 1e-9) << t;
+  }
+}
+
+// "offsets from file" of the offset correction: a file whose only line names
+// another channel serves the profile of one channel.
+TEST_F(PositionFilesInProgramTest, OffsetFileOfOneLineServesAProfileOfOtherChannel) {
+  // Receivers, shots and midpoints along x, 1 m apart from x = 100.
+  const fs::path line = WriteNanosecondLine(
+      "LINE", 10, 4, [](int, int) { return 0.0f; },
+      [](int t, TTraceRecordWithSamples& h) {
+        h.ReceiverX = h.ShotX = h.CMPX = 99 + t;
+        h.ReceiverY = h.ShotY = h.CMPY = 50;
+      },
+      [] { Profile.MultiChannelNumber = 32; });
+  AsciiFile("CorrectOffset.txt", "1 1.0 0.5\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "correct for offset in profile direction");
+  form.CorrectOffsetSmoothTraces->setValue(3);
+  if (!form.CorrectOffsetReadFromFile->isChecked()) form.CorrectOffsetReadFromFile->click();
+  prompter_->answers = {PromptAnswer::Yes};
+  form.ActualizeButton->click();
+  form.close();
+  // The update's own question, and nothing about the file.
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text,
+            "you want to actualize the trace header based on the correct for offset in profile direction coordinates");
+
+  // 1 m back against the direction of travel (+x) and 0.5 m to its right (-y).
+  const std::vector<TTraceHeaderRecord> h = Headers(line);
+  ASSERT_EQ(h.size(), 10u);
+  for (int t = 1; t <= 10; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.ReceiverX, 98 + t, 1e-9);
+    EXPECT_NEAR(r.ShotX, 98 + t, 1e-9);
+    EXPECT_NEAR(r.CMPX, 98 + t, 1e-9);
+    EXPECT_NEAR(r.ReceiverY, 49.5, 1e-9);
+    EXPECT_NEAR(r.CMPY, 49.5, 1e-9);
   }
 }
 
