@@ -128,6 +128,12 @@ double HhmmssToSeconds(double Value) {
   return hours * 3600 + minutes * 60 + (Value - hours * 10000 - minutes * 100);
 }
 
+double SecondsWithinTheDay(double Seconds) {
+  constexpr double kDay = 86400;
+  const double r = Seconds - std::floor(Seconds / kDay) * kDay;
+  return r >= kDay ? r - kDay : r;
+}
+
 void ReadNmeaPosition(const std::vector<std::string_view>& Fields, int32_t Kind, bool NoDegreeConversion,
                       bool StrictHemispheres, NmeaPosition& Position, bool& Error) {
   // Field numbers of latitude and longitude, each followed by its hemisphere.

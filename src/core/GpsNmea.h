@@ -55,6 +55,10 @@ double ClockTextSeconds(std::string_view Text, size_t MinutesAt, size_t SecondsA
 // Seconds of the day of the number hhmmss.ss.
 double HhmmssToSeconds(double Value);
 
+// A time of day interpolated or extrapolated past either end of the day, as
+// the time of that day: 0 <= result < 86,400 s.
+double SecondsWithinTheDay(double Seconds);
+
 // The position fields of a GGA, GLL or RMC sentence (Kind 1 to 3).
 struct NmeaPosition {
   double Latitude = 0, Longitude = 0;

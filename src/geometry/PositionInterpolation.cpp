@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/PositionInterpolation.h"
+#include "core/GpsNmea.h"
 #include "geometry/HeaderRewrite.h"
 #include "state/GeometryState.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 constexpr double kTolerance = 1e-10;
 constexpr int32_t kReference = 10;
-constexpr double kSecondsPerDay = 86400;
-
-// A time collect is a time of day: an extrapolated one stays within the day.
-double WithinTheDay(double t) {
-  const double r = t - std::floor(t / kSecondsPerDay) * kSecondsPerDay;
-  return r >= kSecondsPerDay ? r - kSecondsPerDay : r;
-}
 
 // Fills one value of every trace that is not a carrier from the carriers
 // around it (trace indexes ascending): linear between two, extrapolated from
@@ -163,7 +157,9 @@ class InterpolationChange : public TraceHeaderChange {
     if (mode_ != 11) {
       const std::vector<int64_t> times =
           carriers([&](int64_t a) { return std::fabs(file[size_t(a - 1)].TimeCollect) > kTolerance; });
-      FillFromCarriers(headers, times, [](TTraceHeaderRecord& h) -> double& { return h.TimeCollect; }, WithinTheDay);
+      // A time collect is a time of day, also where it is extrapolated.
+      FillFromCarriers(headers, times, [](TTraceHeaderRecord& h) -> double& { return h.TimeCollect; },
+                       SecondsWithinTheDay);
     }
     return ChangeOutcome::Write;
   }

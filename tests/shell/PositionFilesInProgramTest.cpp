@@ -150,6 +150,23 @@ TEST_F(PositionFilesInProgramTest, FixesWithoutTimeOrHeightTakeNoPartInTheirInte
   }
 }
 
+// "IDS-Times": times extrapolated past midnight from the table's two last
+// seconds of the day are times of the next day.
+TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
+  const fs::path line = WriteNanosecondLine("LINE", 6, 4, [](int, int) { return 0.0f; });
+  // Channel 1 (the line's), traces counted from 0 in column 2, hhmmss in column 8.
+  const fs::path times = AsciiFile("INFO0001.txt", "channel\ttrace\t...\r\n1\t1\ta\tb\tc\td\te\t235958\r\n"
+                                                   "1\t2\ta\tb\tc\td\te\t235959\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "IDS-Times", times);
+  form.ActualizeButton->click();
+  form.close();
+  ExpectNoMessage();
+  const std::vector<TTraceHeaderRecord> h = Headers(line);
+  ASSERT_EQ(h.size(), 6u);
+  const double expected[] = {Hms(23, 59, 57), Hms(23, 59, 58), Hms(23, 59, 59), 0, 1, 2};
+  for (int t = 1; t <= 6; ++t) EXPECT_NEAR(h[size_t(t - 1)].TimeCollect, expected[t - 1], 1e-9) << t;
+}
+
 // "WSKTRANS-GPS": a line whose number does not convert is left out, and one
 // warning names the file and the line; the traces around it are placed from
 // the good lines alone. A line without its height leaves the traces' heights.
