@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "core/BoreholeFiles.h"
@@ -132,15 +133,27 @@ bool ReadBoreholeFile(const std::string& FileName, BoreholePath& Path) {
   std::string_view line;
   std::vector<std::string_view> items;
   double x = 0, y = 0, z = 0;
-  while (Path.Count() < kMaxPathPoints && lines.Next(line)) {
+  UnusedLines unused("borehole file");
+  for (int64_t number = 1; Path.Count() < kMaxPathPoints && lines.Next(line); ++number) {
     SplitFields(line, FieldSeparators::Items, items);
     // A caption or any other line without a number first is no point.
     if (!ParsePointNumber(FieldAt(items, 1), x)) continue;
-    if (ParsePointNumber(FieldAt(items, 2), y)) ParsePointNumber(FieldAt(items, 3), z);
+    // Items left off keep the line before's values; a written one that does
+    // not convert is a typing error, not that value.
+    const auto written = [&](size_t k, double& v) {
+      return FieldAt(items, k).empty() || ParsePointNumber(FieldAt(items, k), v);
+    };
+    double ny = y, nz = z;
+    if (!written(2, ny) || (!FieldAt(items, 2).empty() && !written(3, nz))) {
+      unused.Add(number);
+      continue;
+    }
+    y = ny, z = nz;
     Path.X.push_back(x);
     Path.Y.push_back(y);
     Path.Z.push_back(z);
   }
+  unused.Report(FileName);
   // Sorted by z, highest first; equal heights keep their order.
   std::vector<size_t> order(Path.Count());
   std::iota(order.begin(), order.end(), size_t(0));

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/GeometryInputFrame.h"
 #include "core/CommentMarkerService.h"
@@ -14,6 +17,7 @@
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
@@ -96,6 +100,16 @@ bool TracePositionTables::AnyPosition() const {
 bool RefuseGpsFileWithoutPosition(const std::string& GpsFileName) {
   ShowErrorAbort("no gps position found within GPS ASCII-file " + GpsFileName);
   return false;
+}
+
+void UnusedLines::Report(const std::string& FileName) const {
+  if (lines_.empty()) return;
+  constexpr size_t kListed = 10;
+  std::string list;
+  for (size_t k = 0; k < std::min(lines_.size(), kListed); ++k) list += (k ? ", " : "") + FormatInt(lines_[k]);
+  if (lines_.size() > kListed) list += " and " + FormatInt(int64_t(lines_.size() - kListed)) + " more";
+  ShowWarning(caption_ + " " + ShownName(FileName) + ": " + (lines_.size() == 1 ? "line " : "lines ") + list +
+              " not used - a number is missing or cannot be read");
 }
 
 bool ReadProfileHeaderOf(const std::string& DataFileName) {
@@ -234,9 +248,14 @@ void WritePositionTables(bool& Failed, const std::string& DataFileName, const Tr
   Failed = false;
   // The trace numbers hold the flags only after a complete rewrite.
   if (GapInterpolation) {
+    // A position without a height (an RMC fix, a short table line) leaves
+    // the trace's old elevation, which is no value to interpolate from.
+    std::vector<uint8_t> withoutElevation(size_t(Tables.Count) + 1, 0);
+    for (size_t k = 1; k < withoutElevation.size(); ++k)
+      withoutElevation[k] = !IsSetPosition(Tables.ShotZ[k]) && !IsSetPosition(Tables.ReceiverZ[k]);
     bool error = false;
     CurrentPositionInterpolationService().InterpolateTraceHeaderCoordinates(DataFileName, true, false, false, error,
-                                                                          0);
+                                                                          0, withoutElevation);
     if (error) Failed = true;
   }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/TraceBuffers.h"
@@ -40,6 +41,26 @@ struct TracePositionTables {
 // A GPS file that gives no trace a position: "no gps position found within
 // GPS ASCII-file " + the name (error box, Abort); false.
 bool RefuseGpsFileWithoutPosition(const std::string& GpsFileName);
+
+// The lines of a position file left out because a number they need is
+// missing or does not convert. A value read as 0 (or as the line before's)
+// instead would place a trace, and every trace interpolated from it,
+// anywhere; so the line is not used and one warning after the file names it:
+// Caption + " " + name + ": line 15 not used - a number is missing or cannot
+// be read" (several lines listed, beyond ten counted).
+class UnusedLines {
+ public:
+  // "GPS ASCII-file", "topography file", "borehole file".
+  explicit UnusedLines(std::string Caption) : caption_(std::move(Caption)) {}
+  // LineNumber counts the lines of the file from 1.
+  void Add(int64_t LineNumber) { lines_.push_back(LineNumber); }
+  bool Any() const { return !lines_.empty(); }
+  void Report(const std::string& FileName) const;
+
+ private:
+  std::string caption_;
+  std::vector<int64_t> lines_;
+};
 
 // The header of DataFileName (HeaderFileName, InputHeaderFileName) into the
 // current profile without its plot settings. False when it could not be read

@@ -101,16 +101,15 @@ void ApplyNmeaHemisphere(std::string_view FieldText, char Positive, char Negativ
 }
 
 double ClockTextSeconds(std::string_view Text, size_t MinutesAt, size_t SecondsAt, bool& Error) {
+  // Hours or minutes taken as 0 would move the fix by hours without a word.
   int32_t hours = 0, minutes = 0;
-  double sum = 0;
-  if (ParseWholeNumber(Text.substr(0, 2), hours)) sum += hours * 3600.0;
-  if (Text.size() > MinutesAt && ParseWholeNumber(Text.substr(MinutesAt, 2), minutes)) sum += minutes * 60.0;
   double seconds = 0;
-  if (Text.size() <= SecondsAt || !ParsePointNumber(Text.substr(SecondsAt), seconds)) {
+  if (Text.size() <= SecondsAt || !ParseWholeNumber(Text.substr(0, 2), hours) ||
+      !ParseWholeNumber(Text.substr(MinutesAt, 2), minutes) || !ParsePointNumber(Text.substr(SecondsAt), seconds)) {
     Error = true;
     return 0;
   }
-  return sum + double(float(seconds));
+  return hours * 3600.0 + minutes * 60.0 + double(float(seconds));
 }
 
 void ParseNmeaTime(std::string_view FieldText, double& Seconds, bool& Error) {
@@ -127,6 +126,12 @@ double HhmmssToSeconds(double Value) {
   const double hours = std::trunc(whole / 10000);
   const double minutes = std::trunc(std::trunc(Value - hours * 10000) / 100);
   return hours * 3600 + minutes * 60 + (Value - hours * 10000 - minutes * 100);
+}
+
+double SecondsWithinTheDay(double Seconds) {
+  constexpr double kDay = 86400;
+  const double r = Seconds - std::floor(Seconds / kDay) * kDay;
+  return r >= kDay ? r - kDay : r;
 }
 
 void ReadNmeaPosition(const std::vector<std::string_view>& Fields, int32_t Kind, bool NoDegreeConversion,

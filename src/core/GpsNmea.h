@@ -43,18 +43,21 @@ void ApplyNmeaHemisphere(std::string_view FieldText, char Positive, char Negativ
                          bool& Error);
 
 // Seconds of the day of hhmmss.ss by character positions: hours 1-2, minutes
-// 3-4, seconds from 5 on (single precision). Hours or minutes that do not
-// convert are left out; seconds that do not convert set Error.
+// 3-4, seconds from 5 on (single precision). Hours, minutes or seconds that
+// do not convert set Error.
 void ParseNmeaTime(std::string_view FieldText, double& Seconds, bool& Error);
 
 // Seconds of the day of a clock text: hours in its first two characters,
 // minutes in the two from MinutesAt, seconds from SecondsAt on (single
-// precision). Hours or minutes that do not convert are left out; seconds
-// that do not convert set Error (the result is then 0).
+// precision). A part that does not convert sets Error (the result is then 0).
 double ClockTextSeconds(std::string_view Text, size_t MinutesAt, size_t SecondsAt, bool& Error);
 
 // Seconds of the day of the number hhmmss.ss.
 double HhmmssToSeconds(double Value);
+
+// A time of day interpolated or extrapolated past either end of the day, as
+// the time of that day: 0 <= result < 86,400 s.
+double SecondsWithinTheDay(double Seconds);
 
 // The position fields of a GGA, GLL or RMC sentence (Kind 1 to 3).
 struct NmeaPosition {

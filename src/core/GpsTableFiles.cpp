@@ -16,22 +16,31 @@ constexpr size_t kMaxMarkedTraces = 65000;
 
 bool IsNumberChar(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
-// The numbers of a line. A field that does not convert (or is missing) reads
-// as 0 and the line is still used: a table without its elevation column
-// places the traces all the same.
+// The numbers of a line. A field the line needs that is missing or does not
+// convert marks the line as not usable; an elevation column may be absent
+// (the trace then gets no elevation), but one that is there must convert.
 struct LineNumbers {
+  bool unusable = false;
   double Real(std::string_view text) {
     double v = 0;
-    return ParsePointNumber(text, v) ? v : 0.0;
+    if (!ParsePointNumber(text, v)) unusable = true;
+    return v;
   }
   int32_t Whole(std::string_view text) {
     int32_t v = 0;
-    return ParseWholeNumber(text, v) ? v : 0;
+    if (!ParseWholeNumber(text, v)) unusable = true;
+    return v;
   }
   // A coordinate with one trailing letter (a hemisphere) behind the digits.
   double Coordinate(std::string_view text) {
     if (!text.empty() && !IsNumberChar(text.back())) text.remove_suffix(1);
     return Real(text);
+  }
+  // An elevation: false when the line has none.
+  bool Elevation(std::string_view text, double& value, bool trailingLetter) {
+    if (text.empty()) return false;
+    value = trailingLetter ? Coordinate(text) : Real(text);
+    return true;
   }
 };
 
@@ -44,7 +53,7 @@ bool HasNumberChar(std::string_view text) {
 // The two coordinates and the elevation of a UTSI line, from field 4 on; a
 // hemisphere field behind a coordinate ("S", "W" negate) is passed over.
 void ReadUtsiPosition(const std::vector<std::string_view>& fields, LineNumbers& numbers, double& first,
-                      double& second, double& elevation) {
+                      double& second, double& elevation, bool& hasElevation) {
   size_t k = 4;
   auto coordinate = [&](char negative) {
     double v = numbers.Coordinate(FieldAt(fields, k++));
@@ -55,7 +64,7 @@ void ReadUtsiPosition(const std::vector<std::string_view>& fields, LineNumbers& 
   };
   first = coordinate('S');
   second = coordinate('W');
-  elevation = numbers.Coordinate(FieldAt(fields, k));
+  hasElevation = numbers.Elevation(FieldAt(fields, k), elevation, true);
 }
 
 // The bracketed pair of an NWI line from field 5 on: "<y><x>" in ddmm.mmmm.
@@ -89,36 +98,44 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
 
   TextLines lines(text);
   std::string_view line;
+  int64_t lineNumber = 0;  // of the file, for the message
+  auto next = [&] {
+    if (!lines.Next(line)) return false;
+    ++lineNumber;
+    return true;
+  };
   std::vector<int32_t> marks;
-  if (TableType == kGpsTableCsv) lines.Next(line);
+  if (TableType == kGpsTableCsv) next();
   if (TableType == kGpsTableMarker) {
-    lines.Next(line);
-    lines.Next(line);
+    next();
+    next();
     if (!ListMarkedTraces(DataFileName, false, kMaxMarkedTraces, marks)) return;
   }
 
   const FieldSeparators separators = TableType == kGpsTableNwi ? FieldSeparators::Blanks : FieldSeparators::CommaBlanks;
   std::vector<std::string_view> fields;
+  UnusedLines unused("GPS ASCII-file");
   double previousX = 0, previousY = 0, previousZ = 0;
-  for (int64_t counter = 1; lines.Next(line); ++counter) {
+  for (int64_t counter = 1; next(); ++counter) {
     SplitFields(line, separators, fields);
     if (fields.empty()) continue;
     LineNumbers numbers;
     int32_t n = 0;
     double first = 0, second = 0, elevation = 0, distance = 0;
+    bool hasElevation = false;
     if (TableType != kGpsTableCsv) n = numbers.Whole(FieldAt(fields, 1));
     if (TableType == kGpsTableMarker && n >= 1 && size_t(n) <= marks.size()) n = marks[size_t(n - 1)];
     switch (TableType) {
-      case kGpsTableUtsi: ReadUtsiPosition(fields, numbers, first, second, elevation); break;
+      case kGpsTableUtsi: ReadUtsiPosition(fields, numbers, first, second, elevation, hasElevation); break;
       case kGpsTableWsktrans:
         first = numbers.Real(FieldAt(fields, 2));
         second = numbers.Real(FieldAt(fields, 3));
-        elevation = numbers.Real(FieldAt(fields, 4));
+        hasElevation = numbers.Elevation(FieldAt(fields, 4), elevation, false);
         break;
       case kGpsTableCsv:
         first = numbers.Real(FieldAt(fields, 1));
         second = numbers.Real(FieldAt(fields, 2));
-        elevation = numbers.Real(FieldAt(fields, 3));
+        hasElevation = numbers.Elevation(FieldAt(fields, 3), elevation, false);
         n = numbers.Whole(FieldAt(fields, 4));
         if (!NoDegreeConversion) {
           first = NmeaDegreesToDecimal(first);
@@ -128,10 +145,15 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
       case kGpsTableMarker:
         first = numbers.Real(FieldAt(fields, 2));
         second = numbers.Real(FieldAt(fields, 3));
-        distance = numbers.Real(FieldAt(fields, 6));
+        // A line without its distance column stands at distance 0.
+        if (!FieldAt(fields, 6).empty()) distance = numbers.Real(FieldAt(fields, 6));
         break;
       case kGpsTableNwi: ReadNwiPair(line, fields, numbers, first, second); break;
       default: break;
+    }
+    if (numbers.unusable) {
+      unused.Add(lineNumber);
+      continue;
     }
     double x = first, y = second;
     if (LatitudeToY) std::swap(x, y);
@@ -144,13 +166,14 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
       tables.ShotX[k] = tables.ReceiverX[k] = x;
       tables.ShotY[k] = tables.ReceiverY[k] = y;
       if (TableType != kGpsTableMarker) {
-        tables.ShotZ[k] = tables.ReceiverZ[k] = elevation;
+        if (hasElevation) tables.ShotZ[k] = tables.ReceiverZ[k] = elevation;
         tables.MarkerRequest[k] = 1;
       }
     }
     previousX = x, previousY = y, previousZ = elevation;
   }
   text.clear();
+  unused.Report(GpsFileName);
   // A rewrite that changes nothing would pass for an update.
   if (!tables.AnyPosition()) {
     RefuseGpsFileWithoutPosition(GpsFileName);

@@ -13,9 +13,12 @@ constexpr int32_t kGpsTableNwi = 4;       // "NWI-GPS": trace, -, -, -, <y><x> (
 
 // Each line's first coordinate goes to shot and receiver x and the second to
 // y (swapped with LatitudeToY), with distance 0 (type 3: its own distance)
-// and the elevation; its trace number is lowered by TraceDelay. A line that
-// repeats the previous position, lies at (0, 0) or has a number that does not
-// convert is not used. Failed when the run stopped on an error, a record was
-// not written or the interpolation failed.
+// and the elevation (a line without one leaves the trace's elevation to the
+// interpolation); its trace number is lowered by TraceDelay. A line that
+// repeats the previous position or lies at (0, 0) is not used; one whose
+// trace number or coordinates are missing, or with a number that does not
+// convert, is not used either and is named in one warning after the file.
+// Failed when the run stopped on an error, a record was not written or the
+// interpolation failed.
 void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std::string& GpsFileName,
                         int32_t TraceDelay, bool LatitudeToY, int32_t TableType, bool NoDegreeConversion);

@@ -32,12 +32,28 @@ class IgnoreTimeCollectDuringRun {
   bool kept_;
 };
 
+// Points read before the log's first height (RMC fixes, GGA fixes without an
+// altitude) take that height, as the later ones keep the height before them:
+// a 0 there would tilt the track towards sea level.
+class LeadingHeights {
+ public:
+  void Add(std::vector<GpsTimePoint>& points, bool hasHeight) {
+    if (found_ || !hasHeight) return;
+    found_ = true;
+    for (size_t k = 0; k + 1 < points.size(); ++k) points[k].Z = points.back().Z;
+  }
+
+ private:
+  bool found_ = false;
+};
+
 void ReadNmeaLog(std::string_view text, bool latitudeToY, bool noDegreeConversion, std::vector<GpsTimePoint>& points) {
   TextLines lines(text);
   std::string_view line;
   std::vector<std::string_view> fields;
   bool ggaSeen = false;
   double previousZ = 0;
+  LeadingHeights heights;
   while (lines.Next(line)) {
     int32_t kind = kNmeaOther;
     ClassifyNmeaSentence(line, kind, ggaSeen);
@@ -62,6 +78,7 @@ void ReadNmeaLog(std::string_view text, bool latitudeToY, bool noDegreeConversio
     if (kind == kNmeaGga) previousZ = p.Z;
     if (latitudeToY) std::swap(p.X, p.Y);
     points.push_back(p);
+    heights.Add(points, kind == kNmeaGga && position.HasElevation);
   }
 }
 
@@ -118,6 +135,7 @@ void ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
   static constexpr std::string_view kOpen = "<trkpt", kClose = "</trkpt>";
   // A value an element lacks keeps the value of the element before.
   GpsTimePoint current;
+  LeadingHeights heights;
   size_t from = 0;
   for (;;) {
     size_t start = text.find(kOpen, from);
@@ -133,6 +151,7 @@ void ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
 
     bool usable = NumberAfterKey(element, "lat=", true, current.X);
     usable &= NumberAfterKey(element, "lon=", true, current.Y);
+    const bool hasHeight = element.find("<ele>") != std::string::npos;
     usable &= NumberAfterKey(element, "<ele>", false, current.Z);
     if (const size_t time = element.find("<time>"); time != std::string::npos) {
       const size_t close = element.find("</time>", time);
@@ -141,7 +160,10 @@ void ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
       if (!error) current.Time = ParseClockTime(std::string_view(element).substr(t + 1, 8), error);
       usable &= !error;
     }
-    if (usable) points.push_back(current);
+    if (usable) {
+      points.push_back(current);
+      heights.Add(points, hasHeight);
+    }
   }
 }
 
@@ -436,7 +458,7 @@ void ImportGpxFile(bool& Failed, const std::string& DataFileName, const std::str
   if (placer.TracesLeft() && !placer.Even()) {
     bool error = false;
     CurrentPositionInterpolationService().InterpolateTraceHeaderCoordinates(DataFileName, false, true, false, error,
-                                                                          placer.TimesKept() ? 11 : 0);
+                                                                          placer.TimesKept() ? 11 : 0, {});
     if (error) Failed = true;
   }
   const bool fitted = placer.Even() ? !(tmin < first) : placer.Fitted();

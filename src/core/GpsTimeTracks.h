@@ -26,13 +26,15 @@ enum class GpsLogResult { Read, CannotOpen };
 // The usable points of a log in file order. x is the latitude (the first
 // coordinate; NMEA logs swap with LatitudeToY). A point is left out when a
 // number does not convert, a coordinate or time is missing, or a GGA
-// sentence has fix quality 0.
+// sentence has fix quality 0. A point without a height keeps the height of
+// the one before; those before the log's first height take that one (0 when
+// the log has none).
 GpsLogResult ReadGpsTimeLog(const std::string& FileName, int32_t TimesFormat, bool LatitudeToY,
                             bool NoDegreeConversion, std::vector<GpsTimePoint>& Points);
 
 // hh:mm:ss with optional decimals: hours in characters 1-2, minutes in 4-5,
-// seconds from 7 on (single precision). Hours or minutes that do not convert
-// are left out; seconds that do not convert set Error.
+// seconds from 7 on (single precision). A part that does not convert sets
+// Error.
 double ParseClockTime(std::string_view Text, bool& Error);
 
 // Time of day of a trace in seconds: its time collect when above 1e-5, else

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "core/TopographyFiles.h"
@@ -53,7 +54,7 @@ void SurfaceToPlan(const TopographyBranch& b, double& x, double& z, double beyon
 
 }  // namespace
 
-bool ReadTopographyFile(const std::string& FileName, TopographyPoints& Points) {
+bool ReadTopographyFile(const std::string& FileName, TopographyPoints& Points, UnusedLines& Unused) {
   Points = TopographyPoints{};
   std::string text;
   if (!ReadGeometryTextFile(FileName, text)) return false;
@@ -61,11 +62,16 @@ bool ReadTopographyFile(const std::string& FileName, TopographyPoints& Points) {
   std::string_view line;
   std::vector<std::string_view> items;
   double x = 0, z = 0;
-  while (Points.Count() < kMaxTopographyPoints && lines.Next(line)) {
+  for (int64_t number = 1; Points.Count() < kMaxTopographyPoints && lines.Next(line); ++number) {
     SplitFields(line, FieldSeparators::Items, items);
     // A caption or any other line without a number first is no point.
     if (!ParsePointNumber(FieldAt(items, 1), x)) continue;
-    ParsePointNumber(FieldAt(items, 2), z);
+    // Without an elevation the point keeps the one before; a written one
+    // that does not convert is a typing error, not that elevation.
+    if (!FieldAt(items, 2).empty() && !ParsePointNumber(FieldAt(items, 2), z)) {
+      Unused.Add(number);
+      continue;
+    }
     Points.X.push_back(x);
     Points.Z.push_back(z);
   }
@@ -153,9 +159,12 @@ void ImportTopographyFile(bool& Failed, const std::string& DataFileName, const s
   Failed = true;
   if (!ReadProfileHeaderOf(DataFileName)) return;
   TopographyPoints points;
+  UnusedLines unused("topography file");
+  const bool read = ReadTopographyFile(TopographyFileName, points, unused);
+  unused.Report(TopographyFileName);
   // A file without a single point would leave every elevation as it was
   // without a word.
-  if (!ReadTopographyFile(TopographyFileName, points) || points.Count() == 0) {
+  if (!read || points.Count() == 0) {
     ShowErrorAbort("error during opening topography file " + TopographyFileName);
     return;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/GeometryInputFrame.h"
+
 // Surface points sorted by x ascending (equal x keep their order).
 struct TopographyPoints {
   std::vector<double> X, Z;
@@ -20,8 +22,10 @@ struct TopographyBranch {
 };
 
 // Reads a topography table (items x and z per line; lines whose x does not
-// convert are left out; at most 65,000 points). False when it cannot be opened.
-bool ReadTopographyFile(const std::string& FileName, TopographyPoints& Points);
+// convert are left out, a line without z keeps the z before, one whose z does
+// not convert goes into Unused; at most 65,000 points). False when it cannot
+// be opened.
+bool ReadTopographyFile(const std::string& FileName, TopographyPoints& Points, UnusedLines& Unused);
 void SortTopographyPoints(TopographyPoints& Points);
 // False (branches empty) when no point lies at x = 0; |x| <= 1e-20 counts as 0.
 bool SplitTopographyAtZero(TopographyPoints& Points, TopographyBranch& Positive, TopographyBranch& Negative);

@@ -44,7 +44,11 @@ void ImportCoordinateFile(bool& Failed, const std::string& DataFileName, const s
     known[size_t(trace)] = trace;
   }
   text.clear();
+  const std::vector<int32_t> read = known;
   InterpolateGapValues(known, seconds, traces);
+  // A filled time is a time of day even where it runs past midnight.
+  for (size_t k = 1; k < seconds.size(); ++k)
+    if (read[k] == 0) seconds[k] = SecondsWithinTheDay(seconds[k]);
 
   auto change = [&](int32_t i, TTraceHeaderRecord& h) {
     if (ValueKind == kColumnValueTimeCollect) h.TimeCollect = seconds[size_t(i)];

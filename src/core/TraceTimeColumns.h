@@ -12,8 +12,9 @@ constexpr int32_t kColumnValueTimeCollect = 10;
 // lines, puts the value of column ValueColumn at the trace of column
 // TraceColumn (counted from 0 with TraceNumbersFromZero), fills the traces
 // without a line by linear interpolation of the times in seconds (with at
-// least two lines) and writes them into the trace headers. Other value kinds
-// write nothing. Failed when the run stopped on an error.
+// least two lines; such a time lies within the day) and writes them into the
+// trace headers. Other value kinds write nothing. Failed when the run stopped
+// on an error.
 void ImportCoordinateFile(bool& Failed, const std::string& DataFileName, const std::string& ColumnFileName,
                           bool TraceNumbersFromZero, int32_t ChannelColumn, int32_t Channel, int32_t ValueKind,
                           int32_t ValueColumn, int32_t TraceColumn, int32_t HeaderLines);

@@ -8,8 +8,9 @@ namespace {
 class PositionInterpolation final : public PositionInterpolationService {
  public:
   void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags, bool DataTest,
-                                         bool PositionTest, bool& Error, int32_t Mode) override {
-    ::InterpolateTraceHeaderCoordinates(FileName, PresetFlags, DataTest, PositionTest, Error, Mode);
+                                         bool PositionTest, bool& Error, int32_t Mode,
+                                         const std::vector<uint8_t>& WithoutElevation) override {
+    ::InterpolateTraceHeaderCoordinates(FileName, PresetFlags, DataTest, PositionTest, Error, Mode, WithoutElevation);
   }
 };
 

@@ -118,14 +118,10 @@ ChangeOutcome OffsetCorrectionChange::Begin() {
   }
   line_ = 0;
   if (!lines3D) {
-    // Without a line for the profile's channel the offsets of another
-    // channel would be applied.
+    // Without a line for the profile's channel the last line applies, so a
+    // file of one line serves a profile of one channel whatever its number.
     const int32_t channel = RoundToInt(Profile.MultiChannelNumber);
     while (line_ + 1 < lines_.size() && lines_[line_].Channel != channel) ++line_;
-    if (lines_[line_].Channel != channel) {
-      ShowErrorOk("no line for channel " + std::to_string(channel) + " in Correct offset file CorrectOffset.txt");
-      return ChangeOutcome::Fail;
-    }
   }
   offset_ = lines_[line_].Offset;
   lateral_ = lines_[line_].LateralOffset;
@@ -173,12 +169,8 @@ ChangeOutcome OffsetCorrectionChange::ChangeAll(std::vector<TTraceHeaderRecord>&
   for (int64_t i = 1; i <= count; ++i) {
     const TTraceHeaderRecord& source = original[size_t(i - 1)];
     if (lines3D) {
-      while (source.EnsembleNumber != lines_[line_].Channel) {
-        if (line_ + 1 >= lines_.size()) {
-          ShowErrorOk("no line for channel " + std::to_string(source.EnsembleNumber) +
-                      " in Correct offset file CorrectOffset.txt");
-          return ChangeOutcome::Fail;
-        }
+      // Past the file's last line that line goes on applying.
+      while (source.EnsembleNumber != lines_[line_].Channel && line_ + 1 < lines_.size()) {
         ++line_;
         offset_ = lines_[line_].Offset;
         lateral_ = lines_[line_].LateralOffset;

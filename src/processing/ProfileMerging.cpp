@@ -397,7 +397,7 @@ void MergeFiles(bool& Stop, const std::string& StepName, const WholeFileParamete
   if (!run.Finish(P)) return;
   if (mode == 0 && gaps) {
     bool failed = false;
-    CurrentPositionInterpolationService().InterpolateTraceHeaderCoordinates(output, false, true, false, failed, 0);
+    CurrentPositionInterpolationService().InterpolateTraceHeaderCoordinates(output, false, true, false, failed, 0, {});
     Files.OutputDataFileName = output;
   }
 }

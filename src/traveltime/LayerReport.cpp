@@ -235,7 +235,7 @@ bool CreateLayerReport(bool& Error) {
   const int n = int(layers.size());
   const int every = std::max(1, RoundToInt(S.LayerShowIncrement / delta));
   const int avg = std::max(1, RoundToInt(S.LayerShowAverage / delta));
-  const int half = std::max(1, every / 2), halfAvg = avg / 2;
+  const int halfAvg = avg / 2;
   S.LayerShowIncrement = float(every) * delta;
   S.LayerShowAverage = float(avg) * delta;
 
@@ -648,40 +648,32 @@ bool CreateLayerReport(bool& Error) {
                  ? Profile.ProfileStart + double(cr.TraceNumber - 1) * Profile.TraceIncrement
                  : double(cr.X);
     };
-    int64_t k = -(every / 2) - 1, wnd = every / 2, row = 0;
+    int64_t k = -(every / 2) - 1, row = 0;
     float G = 0, x = 0;
-    for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
-      ++k;
-      ++wnd;
-      bool accepted = !S.CheckForAmplitudes;
-      const bool isRow = k % every == 0;
-      if (isRow) {
-        x = float(row) * S.LayerShowIncrement + S.LayerShowStart;
-        if (row == 0) G = x;
-        ++row;
-        w.Line.clear();
-        w.Number(x);
-        if (S.XYZCoordinates) appendTraceCoordinates(x);
-      }
-      const std::vector<float> t = thicknesses(r);
-      for (int j = 0; j < n; ++j) {
-        const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
-        if (isSample(e) && std::abs(wnd - (half + 1)) % every <= halfAvg) {
-          addSample(sums[size_t(j)], j, t[size_t(j)]);
-          accepted = true;
-        }
-      }
-      if (!isRow) continue;
+    // Row r stands at record r * every + 1 of the range and averages the
+    // records around it, each record going into the row written next. Its
+    // travel times are those of its own record.
+    TLayerShowRecord own;
+    bool ownRead = false, windowAccepted = false;
+    const auto writeRow = [&] {
+      const bool accepted = !S.CheckForAmplitudes || windowAccepted;
+      windowAccepted = ownRead = false;
+      x = float(row) * S.LayerShowIncrement + S.LayerShowStart;
+      if (row == 0) G = x;
+      ++row;
+      w.Line.clear();
+      w.Number(x);
+      if (S.XYZCoordinates) appendTraceCoordinates(x);
       // A row not accepted keeps its sums for the next one.
       std::vector<Sums> kept;
-      if (S.CheckForAmplitudes && !accepted) kept = sums;
+      if (!accepted) kept = sums;
       for (int j = 0; j < n; ++j) {
         rowMeans(j);
-        layerFields(j, r, 0);
+        layerFields(j, own, 0);
       }
       if (!accepted) {
         sums = kept;
-        continue;
+        return;
       }
       for (int j = 0; j < n; ++j) addStatistics(j, true);
       if (cores) {
@@ -735,11 +727,28 @@ bool CreateLayerReport(bool& Error) {
       }
       for (int j = 0; j < n; ++j) previousDepth[size_t(j)] = sums[size_t(j)].depth;
       std::fill(sums.begin(), sums.end(), Sums{});
-      wnd = 0;
       if (!S.ReportConstructionData || marked) lines.push_back(w.Line);
       w.Line.clear();
       G = x;
+    };
+    for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
+      ++k;
+      const int64_t d = (rec - first - 1) % every;
+      if (d == 0) own = r, ownRead = true;
+      const bool inWindow = std::min<int64_t>(d, every - d) <= halfAvg;
+      const std::vector<float> t = thicknesses(r);
+      for (int j = 0; j < n; ++j) {
+        const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
+        if (isSample(e) && inWindow) {
+          addSample(sums[size_t(j)], j, t[size_t(j)]);
+          windowAccepted = true;
+        }
+      }
+      if (k % every == 0) writeRow();
     }
+    // The last row stands within the range even when the range ends before
+    // its window does.
+    if (ownRead) writeRow();
     if (statistics) writeStatistics(x);
   }
   in.Close();

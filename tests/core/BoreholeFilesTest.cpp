@@ -136,6 +136,19 @@ TEST_F(BoreholeFilesTest, PathsTurnDepthsAlongTheHoleIntoPoints) {
   }
 }
 
+// A written item that does not convert is a typing error: its line is left
+// out and named, not read with the value of the line before.
+TEST_F(BoreholeFilesTest, PathLineWithAnUnreadableItemIsLeftOutAndNamed) {
+  BoreholePath path;
+  const std::string file = WriteText("T.TXT", "0 0 100\n1 x 90\n0 0 8O\n3 0 70\n4\n");
+  ASSERT_TRUE(ReadBoreholeFile(file, path));
+  EXPECT_EQ(path.X, (std::vector<double>{0, 3, 4}));
+  EXPECT_EQ(path.Z, (std::vector<double>{100, 70, 70}));
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text,
+            "borehole file " + file + ": lines 2, 3 not used - a number is missing or cannot be read");
+}
+
 TEST_F(BoreholeFilesTest, DeviationFilesMoveShotAndReceiverOntoTheirPaths) {
   const std::string data = MakeProfile(3);
   const std::string source = WriteText("SRC.TXT", "0 0 100\n0 0 80\n");

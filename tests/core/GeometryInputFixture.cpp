@@ -33,8 +33,10 @@ std::vector<int> FlaggedTraces(const std::vector<TTraceHeaderRecord>& headers) {
 
 void InterpolationDouble::InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags,
                                                             bool DataTest, bool PositionTest, bool& Error,
-                                                            int32_t Mode) {
-  calls.push_back({FileName, PresetFlags, DataTest, PositionTest, Mode, TraceHeaderOptions.IgnoreTimeCollect});
+                                                            int32_t Mode,
+                                                            const std::vector<uint8_t>& WithoutElevation) {
+  calls.push_back(
+      {FileName, PresetFlags, DataTest, PositionTest, Mode, TraceHeaderOptions.IgnoreTimeCollect, WithoutElevation});
   Error = fail;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,11 +27,13 @@ class InterpolationDouble : public PositionInterpolationService {
     bool preset, data, position;
     int32_t mode;
     bool ignoreTimeCollect;  // the trace-header window's option during the call
+    std::vector<uint8_t> withoutElevation;
   };
   std::vector<Call> calls;
   bool fail = false;
   void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags, bool DataTest,
-                                         bool PositionTest, bool& Error, int32_t Mode) override;
+                                         bool PositionTest, bool& Error, int32_t Mode,
+                                         const std::vector<uint8_t>& WithoutElevation) override;
 };
 
 // Gives every text code 100 + its place in the order first asked.

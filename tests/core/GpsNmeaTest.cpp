@@ -128,7 +128,7 @@ TEST(GpsNmea, TimeAndDegreeHelpers) {
     bool error;
     double seconds;
   };
-  const TimeCase times[] = {{"235959.99", false, 86399.99}, {"xx1530", false, 930}, {"1015", true, 0},
+  const TimeCase times[] = {{"235959.99", false, 86399.99}, {"xx1530", true, 0}, {"1015", true, 0},
                             {"", true, 0},                  {"1015xx", true, 0},   {"0000 1.5", false, 1.5}};
   for (const TimeCase& c : times) {
     double t = -1;

@@ -44,16 +44,17 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
     int delay;
     bool latitudeToY, noDegree;
     std::vector<Fix> fixes;
+    std::string unused = {};  // the lines the warning names
   };
   const double lat = 52 + 30.5 / 60, lon = 13 + 25.25 / 60;
   std::vector<int> marks(45, 0);
   marks[4] = marks[16] = marks[39] = 3;
   const Case cases[] = {
-      {"WSKTRANS: a repeated position and (0, 0) are not used; a field that does not convert reads 0",
-       kGpsTableWsktrans, "12 100 200 5\n13 100 200 5\n\n14 0 0 9\n15 1 2 3\n16 abc 2 3\n17 1 2 x\n18 4 5\n",
-       0, false, false,
-       {{12, 100, 200, 5, 0, 101}, {15, 1, 2, 3, 0, 101}, {16, 0, 2, 3, 0, 101}, {17, 1, 2, 0, 0, 101},
-        {18, 4, 5, 0, 0, 101}}},
+      {"WSKTRANS: a repeated position, (0, 0) and lines with a number that does not convert are not used; a "
+       "line without its height leaves the height",
+       kGpsTableWsktrans, "12 100 200 5\n13 100 200 5\n\n14 0 0 9\n15 1 2 3\n16 abc 2 3\n17 1 2 x\n18 4 5\n19 6\n",
+       0, false, false, {{12, 100, 200, 5, 0, 101}, {15, 1, 2, 3, 0, 101}, {18, 4, 5, -7, 0, 101}},
+       "lines 6, 7, 9"},
       {"WSKTRANS three traces earlier, latitude in y", kGpsTableWsktrans, "12 100 200 5\n2 1 1 1\n", 3, true, false,
        {{9, 200, 100, 5, 0, 101}}},
       {"CSV in degrees and minutes", kGpsTableCsv, "lat,lon,ele,trace\n5230.5,01325.25,40.5,3\n", 0, false, false,
@@ -66,14 +67,23 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
       {"marker indexes; a missing distance reads 0", kGpsTableMarker,
        "skipped\nskipped\n2 1.0 2.0 a b 33.5\n4 3 4 a b 7\n9 5 6\n", 0, false, false,
        {{4, 3, 4, -7, 7, 0}, {9, 5, 6, -7, 0, 0}, {17, 1, 2, -7, 33.5, 0}}},
-      {"NWI bracketed pair", kGpsTableNwi, "8 a b c <01325.25><5230.5> tail\n9 a b c <01325.25> <5231.5>\n", 0,
-       false, false, {{8, lat, lon, 0, 0, 101}, {9, 52 + 31.5 / 60, lon, 0, 0, 101}}},
+      {"NWI bracketed pair; no heights: the traces' heights stay", kGpsTableNwi, "8 a b c <01325.25><5230.5> tail\n9 a b c <01325.25> <5231.5>\n", 0,
+       false, false, {{8, lat, lon, -7, 0, 101}, {9, 52 + 31.5 / 60, lon, -7, 0, 101}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string data = MakeProfile(45, marks);
-    ImportGpsTableFile(failed, data, WriteText("T.GPS", c.text), c.delay, c.latitudeToY, c.type, c.noDegree);
+    prompter->clear();
+    const std::string table = WriteText("T.GPS", c.text);
+    ImportGpsTableFile(failed, data, table, c.delay, c.latitudeToY, c.type, c.noDegree);
     EXPECT_FALSE(failed);
+    if (c.unused.empty()) {
+      EXPECT_TRUE(prompter->shown.empty());
+    } else {
+      ASSERT_EQ(prompter->shown.size(), 1u);
+      EXPECT_EQ(prompter->shown[0].text, "GPS ASCII-file " + table + ": " + c.unused +
+                                              " not used - a number is missing or cannot be read");
+    }
     const auto h = Headers(data);
     std::vector<int> traces;
     for (const Fix& f : c.fixes) traces.push_back(f.trace);

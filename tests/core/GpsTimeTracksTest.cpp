@@ -81,7 +81,7 @@ TEST(GpsTimes, TraceTimesOfDayAndClockTexts) {
     double seconds;
   };
   const ClockCase clocks[] = {{"10:15:30", false, 36930}, {"10:15:30.25", false, 36930.25},
-                              {"xx:15:30", false, 930},   {"10:15", true, 0},
+                              {"xx:15:30", true, 0},   {"10:15", true, 0},
                               {"10:15:3x", true, 0},      {"", true, 0}};
   for (const ClockCase& c : clocks) {
     bool error = false;
@@ -110,7 +110,8 @@ TEST_F(GpsTimeTracksTest, PointListsOfTheFourLogFormats) {
        "$GPGGA,101534,,N,01325.25,E,1,08,0.9,41.5,M,46.9,M,,\n"          // no latitude
        "$GPRMC,101535,A,5230.9,N,01325.0,E,0.1,0.0,010120,,\n"           // after a GGA
        "$GPGGA,101536,5231.0,N,01325.25,E,1,08,0.9,42.5,M,46.9,M,,*00\n",  // bad checksum
-       {{36929, 52.5, 13 + 25 / 60.0, 0},
+       // the RMC fix before the first height takes that height
+       {{36929, 52.5, 13 + 25 / 60.0, 40.5},
         {36930.5, -(52 + 30.5 / 60), -(13 + 25.25 / 60), 40.5},
         {36931, 52 + 30.6 / 60, 13 + 25.25 / 60, 40.5}}},
       {"ASCII1", kGpsTimesAscii, "x y z date time\n1.5;2.5,3.5\t2020-01-01 10:15:30.5\n4 5 6 d 10:15:3x\n7 8 9 d 10:16:00\n",

@@ -103,15 +103,32 @@ TEST_F(OffsetCorrectionTest, OffsetsFromTheFilePerLineOfA3DFile) {
   }
 }
 
-TEST_F(OffsetCorrectionTest, TheLineOfTheProfilesChannel) {
-  WriteOffsetFile("1 5 0\n2 0 3\n4 7 0\n");
+// Ensembles the file has no line for take its last line.
+TEST_F(OffsetCorrectionTest, EnsemblesBeyondTheFilesLinesTakeItsLastLine) {
+  Profile.ProfileDataType = 3;
+  WriteOffsetFile("1 0 1\n2 0 2\n");
   TraceHeaderOptions.CorrectOffsetReadFromFile = true;
   TraceHeaderOptions.TraceHeaderWindowActive = true;
-  Profile.MultiChannelNumber = 2;
-  const std::string file = StraightProfile(4);
+  const std::string file = StraightProfile(6, [](int t) { return t <= 2 ? 1 : (t <= 4 ? 2 : 7); });
   const auto h = Correct(file, 2, 0, 0, 0);
   EXPECT_FALSE(error);
-  for (const TTraceHeaderRecord& r : h) EXPECT_NEAR(r.ReceiverY, -3, 1e-9);
+  const double y[] = {-1, -1, -2, -2, -2, -2};
+  for (int t = 1; t <= 6; ++t) EXPECT_NEAR(h[size_t(t - 1)].ReceiverY, y[t - 1], 1e-9) << t;
+}
+
+TEST_F(OffsetCorrectionTest, TheLineOfTheProfilesChannel) {
+  TraceHeaderOptions.CorrectOffsetReadFromFile = true;
+  TraceHeaderOptions.TraceHeaderWindowActive = true;
+  // The channel's line, or the file's last line when none is the channel's.
+  for (const auto& [channel, lateral] : {std::pair{2, 3.0}, std::pair{3, 5.0}}) {
+    SCOPED_TRACE(channel);
+    WriteOffsetFile("1 5 0\n2 0 3\n4 0 5\n");
+    Profile.MultiChannelNumber = float(channel);
+    const std::string file = StraightProfile(4);
+    const auto h = Correct(file, 2, 0, 0, 0);
+    EXPECT_FALSE(error);
+    for (const TTraceHeaderRecord& r : h) EXPECT_NEAR(r.ReceiverY, -lateral, 1e-9);
+  }
 
   // The offsets from the call apply while the window is not the active one.
   TraceHeaderOptions.TraceHeaderWindowActive = false;
@@ -120,7 +137,7 @@ TEST_F(OffsetCorrectionTest, TheLineOfTheProfilesChannel) {
   for (const TTraceHeaderRecord& r : g) EXPECT_NEAR(r.ReceiverY, -1, 1e-9);
 }
 
-TEST_F(OffsetCorrectionTest, AMissingFileOrChannelLineStopsTheRun) {
+TEST_F(OffsetCorrectionTest, AMissingOrUnreadableFileStopsTheRun) {
   TraceHeaderOptions.CorrectOffsetReadFromFile = true;
   TraceHeaderOptions.TraceHeaderWindowActive = true;
   const std::string file = StraightProfile(4);
@@ -132,8 +149,7 @@ TEST_F(OffsetCorrectionTest, AMissingFileOrChannelLineStopsTheRun) {
   const Case cases[] = {
       {nullptr, 0, "error during reading Correct offset file CorrectOffset.txt"},
       {"1 a 0\n", 0, "error during reading Correct offset file CorrectOffset.txt"},
-      {"1 5 0\n3 1 1\n", 0, "no line for channel 0 in Correct offset file CorrectOffset.txt"},
-      {"0 5 0\n", 3, "no line for channel 7 in Correct offset file CorrectOffset.txt"},
+      {"1 a 0\n", 3, "error during reading Correct offset file CorrectOffset.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -4,8 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdint>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "GeometryFixture.h"
 #include "geometry/PositionInterpolation.h"
@@ -114,6 +117,44 @@ TEST_F(PositionInterpolationTest, TimeOnlyTracesCountUnlessTheTimeIsIgnored) {
   }
 }
 
+// Heights come only from references given one and times only from those
+// with a time; without any such reference the value stays as written.
+TEST_F(PositionInterpolationTest, ReferencesWithoutTimeOrHeightTakeNoPartInThem) {
+  struct Case {
+    const char* what;
+    std::vector<double> times, heights;   // as written, traces 1..7 (references 2, 4, 6)
+    std::vector<uint8_t> withoutHeight;  // trace i at [i]
+    std::vector<double> expectedTimes, expectedHeights;
+  };
+  const Case cases[] = {
+      {"reference 2 without either",
+       {0, 0, 0, 100, 0, 104, 0}, {0, 0, 0, 10, 0, 12, 0}, {0, 0, 1, 0, 0, 0, 0, 0},
+       {94, 96, 98, 100, 102, 104, 106}, {7, 8, 9, 10, 11, 12, 13}},
+      {"no reference with either",
+       {5, 0, 6, 0, 7, 0, 8}, {1, 2, 3, 4, 5, 6, 7}, {0, 0, 1, 0, 1, 0, 1, 0},
+       {5, 0, 6, 0, 7, 0, 8}, {1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = WriteProfile("GAPS", 7, [&](int t, TTraceRecordWithSamples& h) {
+      h.TraceNumber = t % 2 == 0 ? 1 : 0;
+      h.ReceiverX = h.ShotX = t % 2 == 0 ? 10.0 * t : 0;
+      h.TimeCollect = c.times[size_t(t - 1)];
+      h.ShotZ = h.ReceiverZ = c.heights[size_t(t - 1)];
+    });
+    InterpolateTraceHeaderCoordinates(file, true, false, false, error, 0, c.withoutHeight);
+    ASSERT_FALSE(error);
+    const auto h = Headers(file);
+    for (int t = 1; t <= 7; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_DOUBLE_EQ(h[size_t(t - 1)].ReceiverX, 10.0 * t);
+      EXPECT_DOUBLE_EQ(h[size_t(t - 1)].TimeCollect, c.expectedTimes[size_t(t - 1)]);
+      EXPECT_DOUBLE_EQ(h[size_t(t - 1)].ShotZ, c.expectedHeights[size_t(t - 1)]);
+      EXPECT_DOUBLE_EQ(h[size_t(t - 1)].ReceiverZ, c.expectedHeights[size_t(t - 1)]);
+    }
+  }
+}
+
 // Random references with linear extrapolation, checked against scipy.
 TEST_F(PositionInterpolationTest, AgreesWithScipyInterp1d) {
   std::mt19937 random(11);
@@ -127,7 +168,7 @@ TEST_F(PositionInterpolationTest, AgreesWithScipyInterp1d) {
     if (std::find(refs.begin(), refs.end(), t) != refs.end()) {
       h.Distance = value(random), h.ShotX = value(random), h.ShotY = value(random), h.ShotZ = value(random);
       h.ReceiverX = value(random), h.ReceiverY = value(random), h.ReceiverZ = value(random);
-      h.CMPX = value(random), h.CMPY = value(random), h.TimeCollect = 1000 + value(random);
+      h.CMPX = value(random), h.CMPY = value(random), h.TimeCollect = 40000 + value(random);
     }
     written[size_t(t)] = h;
   });

@@ -99,7 +99,7 @@ struct AlongCase {
 struct RecordingInterpolation : PositionInterpolationService {
   std::vector<std::string> files;
   void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool, bool DataTest, bool, bool& Error,
-                                         int32_t) override {
+                                         int32_t, const std::vector<uint8_t>&) override {
     EXPECT_TRUE(DataTest);
     files.push_back(FileName);
     Error = false;

@@ -16,10 +16,13 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModalCloser.h"
@@ -245,6 +248,61 @@ TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShow
   SetPrintDevice(previous);
   EXPECT_EQ(device.DocumentsEnded(), 1);
   EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+  form->CloseButton->click();
+}
+
+// Each row of a report stands at its own position: its depth is the mean over
+// the records around that position and its travel time the one there, from
+// the first position through the last, whatever the increment.
+TEST_F(LayerShowRunInProgramTest, ReportRowsStandAtTheirOwnPositions) {
+  TDataAnalysis& w = Window(WriteNanosecondLine("LINE", 81, 100, [](int, int) { return 0.0; }));
+  // Layer 1 lies 20 + x ns under position x (0 to 40 m); at 0.1 m/ns its depth is 1 + 0.05 x.
+  std::vector<std::pair<double, double>> picks;
+  for (int x = 0; x <= 40; ++x) picks.push_back({x, 20.0 + x});
+  TLayerShowForm* form = &CreateShow(w, {WritePicks("TOP", "top", 1, 0.1f, picks)}, "0", "40", "1", "show");
+  form->CloseButton->click();
+
+  w.CreateLayerReport->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Report);
+  if (!form->ReportTravelTimes->isChecked()) form->ReportTravelTimes->click();
+  const struct {
+    const char* increment;
+    const char* average;
+    int every, half;  // in records of 1 m
+    bool checkAmplitudes;  // every pick has an amplitude: no row is held back
+  } cases[] = {{"10", "1", 10, 0, false}, {"10", "3", 10, 1, false}, {"2", "1", 2, 0, false}, {"10", "1", 10, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.increment) + " / " + c.average + (c.checkAmplitudes ? " checked" : ""));
+    if (form->CheckForAmplitudes->isChecked() != c.checkAmplitudes) form->CheckForAmplitudes->click();
+    form->StartPosEdit->setText("0");
+    form->EndPosEdit->setText("40");
+    form->IncrementEdit->setText(c.increment);
+    form->AverageEdit->setText(c.average);
+    form->FileNameEdit->setText("rows");
+    form->StartButton->click();
+    form->ExitListBox1->click();
+
+    // The rows: lines that start with a number (position, depth, travel time).
+    std::vector<std::vector<double>> rows;
+    for (const std::string& l : Lines(project_.root() / "ASCII" / "ROWS.REP")) {
+      std::istringstream in(l);
+      std::vector<double> v;
+      for (double d; in >> d;) v.push_back(d);
+      if (!v.empty()) rows.push_back(v);
+    }
+    ASSERT_EQ(rows.size(), size_t(40 / c.every + 1));
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const int x = int(k) * c.every;
+      double depth = 0;
+      int count = 0;
+      for (int p = std::max(0, x - c.half); p <= std::min(40, x + c.half); ++p) depth += 1 + 0.05 * p, ++count;
+      SCOPED_TRACE(x);
+      ASSERT_EQ(rows[k].size(), 3u);
+      EXPECT_NEAR(rows[k][0], x, 1e-9);
+      EXPECT_NEAR(rows[k][1], depth / count, 5e-4);
+      EXPECT_NEAR(rows[k][2], 20 + x, 5e-4);
+    }
+  }
   form->CloseButton->click();
 }
 

@@ -1,0 +1,276 @@
+// Trace positions from GPS and topography files and the offset correction,
+// attached through the trace-header window of the 2D window as a user does:
+// what lands in the trace headers of the line.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "geometry/TraceHeaderWindow.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/ProfileState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PositionFilesInProgramTest : public ProgramProjectTest {
+ protected:
+  // Line opened in the 2D window and the trace-header window opened from it
+  // with the update type Type; the chooser answers File when asked.
+  TTraceHeaderForm& HeaderWindowFor(const fs::path& Line, const std::string& Type, const fs::path& File = {}) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    TDataAnalysis& w = program_->DataAnalysisWindow();
+    w.rohdata1->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+    if (!File.empty()) chooser_->answers.push_back({File.string()});
+    w.TraceHeaderMenu1->trigger();
+    EXPECT_TRUE(TraceHeaderFormExists());
+    TTraceHeaderForm& form = TraceHeaderForm();
+    form.TypeEdit->setCurrentText(QString::fromStdString(Type));
+    EXPECT_EQ(form.TypeEdit->currentText().toStdString(), Type);
+    return form;
+  }
+  fs::path AsciiFile(const std::string& Name, const std::string& Text) const {
+    const fs::path file = project_.root() / "ASCII" / Name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << Text;
+    return file;
+  }
+  static std::vector<TTraceHeaderRecord> Headers(const fs::path& Line) {
+    return ptest::ReadOutput(Line.string()).headers;
+  }
+  void ExpectNoMessage() {
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  }
+};
+
+double Hms(int h, int m, double s) { return h * 3600.0 + m * 60.0 + s; }
+double Minutes(double degrees, double minutes) { return degrees + minutes / 60; }
+
+// "UTSI-GPS": each line a trace number and an NMEA sentence. A fix without a
+// time or a height (an RMC sentence before the first GGA) places its trace
+// but takes no part in the times and heights of the others; the times
+// extrapolated past either end of the day come back into it.
+TEST_F(PositionFilesInProgramTest, FixesWithoutTimeOrHeightTakeNoPartInTheirInterpolation) {
+  struct Fix {
+    int trace;
+    double time;       // 0: an RMC sentence
+    double elevation;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Fix> fixes;
+    std::vector<double> times, heights;  // of traces 1..8 as the user should get them
+    const char* shownTime;               // the window's clock of trace 1
+  };
+  // Fixes on every second trace, one second apart on the GGA traces.
+  const double t4 = Hms(10, 14, 45);
+  const Case cases[] = {
+      {"an RMC fix before the GGA fixes",
+       {{2, 0, 0}, {4, t4, 40.5}, {6, t4 + 2, 41.5}, {8, t4 + 4, 42.0}},
+       {t4 - 3, t4 - 2, t4 - 1, t4, t4 + 1, t4 + 2, t4 + 3, t4 + 4},
+       {39.0, 39.5, 40.0, 40.5, 41.0, 41.5, 41.75, 42.0},
+       "10:14:42"},
+      {"extrapolated past midnight",
+       {{2, Hms(23, 59, 54), 10}, {4, Hms(23, 59, 56), 10}, {6, Hms(23, 59, 58), 10}},
+       {Hms(23, 59, 53), Hms(23, 59, 54), Hms(23, 59, 55), Hms(23, 59, 56), Hms(23, 59, 57), Hms(23, 59, 58),
+        Hms(23, 59, 59), 0},
+       {10, 10, 10, 10, 10, 10, 10, 10},
+       "23:59:53"},
+      {"extrapolated before midnight",
+       {{2, 0, 0}, {4, Hms(0, 0, 1), 7}, {6, Hms(0, 0, 3), 7}, {8, Hms(0, 0, 5), 7}},
+       {Hms(23, 59, 58), Hms(23, 59, 59), 0, 1, 2, 3, 4, 5},
+       {7, 7, 7, 7, 7, 7, 7, 7},
+       "23:59:58"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    const fs::path line = WriteNanosecondLine("LINE", 8, 4, [](int, int) { return 0.0f; });
+    std::string text;
+    for (size_t k = 0; k < c.fixes.size(); ++k) {
+      const Fix& f = c.fixes[k];
+      char latitude[32], longitude[32];
+      std::snprintf(latitude, sizeof latitude, "5230.%04d", int(k) * 1000);
+      std::snprintf(longitude, sizeof longitude, "01325.%04d", int(k) * 500);
+      if (f.time == 0) {
+        text += std::to_string(f.trace) + " $GPRMC,101440.00,A," + latitude + ",N," + longitude +
+                ",E,0.1,0.0,010120,,\r\n";
+      } else {
+        const int h = int(f.time / 3600), m = int((f.time - h * 3600) / 60);
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%02d%02d%05.2f", h, m, f.time - h * 3600 - m * 60);
+        char altitude[16];
+        std::snprintf(altitude, sizeof altitude, "%.2f", f.elevation);
+        text += std::to_string(f.trace) + " $GPGGA," + clock + "," + latitude + ",N," + longitude + ",E,1,08,0.9," +
+                altitude + ",M,46.9,M,,\r\n";
+      }
+    }
+    const fs::path gps = AsciiFile("LINE.GPS", text);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "UTSI-GPS", gps);
+    form.ActualizeButton->click();
+    EXPECT_EQ(form.TimeCollectHours->text().toStdString(), c.shownTime);
+    form.close();
+    ExpectNoMessage();
+
+    const std::vector<TTraceHeaderRecord> h = Headers(line);
+    ASSERT_EQ(h.size(), 8u);
+    for (int t = 1; t <= 8; ++t) {
+      SCOPED_TRACE(t);
+      const TTraceHeaderRecord& r = h[size_t(t - 1)];
+      EXPECT_NEAR(r.TimeCollect, c.times[size_t(t - 1)], 1e-6);
+      EXPECT_NEAR(r.ReceiverZ, c.heights[size_t(t - 1)], 1e-9);
+      EXPECT_NEAR(r.ShotZ, c.heights[size_t(t - 1)], 1e-9);
+      EXPECT_EQ(r.TraceNumber, t);
+    }
+    // Every fix, the RMC one too, places its trace: latitude 52 deg 30.k min in x.
+    for (size_t k = 0; k < c.fixes.size(); ++k) {
+      const TTraceHeaderRecord& r = h[size_t(c.fixes[k].trace - 1)];
+      EXPECT_NEAR(r.ReceiverX, Minutes(52, 30 + 0.1 * double(k)), 1e-9) << k;
+      EXPECT_NEAR(r.ReceiverY, Minutes(13, 25 + 0.05 * double(k)), 1e-9) << k;
+    }
+  }
+}
+
+// "IDS-Times": times extrapolated past midnight from the table's two last
+// seconds of the day are times of the next day.
+TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
+  const fs::path line = WriteNanosecondLine("LINE", 6, 4, [](int, int) { return 0.0f; });
+  // Channel 1 (the line's), traces counted from 0 in column 2, hhmmss in column 8.
+  const fs::path times = AsciiFile("INFO0001.txt", "channel\ttrace\t...\r\n1\t1\ta\tb\tc\td\te\t235958\r\n"
+                                                   "1\t2\ta\tb\tc\td\te\t235959\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "IDS-Times", times);
+  form.ActualizeButton->click();
+  form.close();
+  ExpectNoMessage();
+  const std::vector<TTraceHeaderRecord> h = Headers(line);
+  ASSERT_EQ(h.size(), 6u);
+  const double expected[] = {Hms(23, 59, 57), Hms(23, 59, 58), Hms(23, 59, 59), 0, 1, 2};
+  for (int t = 1; t <= 6; ++t) EXPECT_NEAR(h[size_t(t - 1)].TimeCollect, expected[t - 1], 1e-9) << t;
+}
+
+// "WSKTRANS-GPS": a line whose number does not convert is left out, and one
+// warning names the file and the line; the traces around it are placed from
+// the good lines alone. A line without its height leaves the traces' heights.
+TEST_F(PositionFilesInProgramTest, TableLineWithAnUnreadableNumberIsLeftOutAndNamed) {
+  struct Case {
+    const char* what;
+    std::string table;
+    const char* message;  // nullptr: none
+    double x30, z15;      // trace 30's x (extrapolated) and trace 15's height
+  };
+  // Good lines for traces 10 and 20: x 1000 -> 1010, y 2000 -> 2010, z 50 -> 52.
+  const std::string good10 = "10,1000.0,2000.0,50\r\n", good20 = "20,1010.0,2010.0,52\r\n";
+  const Case cases[] = {
+      {"a typing error in x", good10 + "15,abc,2005.0,55\r\n" + good20, "line 2", 1020, 51},
+      {"a typing error in the height and the trace number", good10 + "15,1005,2005.0,5x\r\n" + good20 + "2l,9,9,9\r\n",
+       "lines 2, 4", 1020, 51},
+      {"no heights at all: the heights stay", "10,1000.0,2000.0\r\n20,1010.0,2010.0\r\n", nullptr, 1020, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    const fs::path line = WriteNanosecondLine("LINE", 30, 4, [](int, int) { return 0.0f; },
+                                              [](int, TTraceRecordWithSamples& h) { h.ShotZ = h.ReceiverZ = -3; });
+    const fs::path table = AsciiFile("LINE.UT", c.table);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "WSKTRANS-GPS", table);
+    form.ActualizeButton->click();
+    form.close();
+    if (c.message) {
+      ASSERT_EQ(prompter_->shown.size(), 1u);
+      EXPECT_EQ(prompter_->shown[0].text, "GPS ASCII-file " + ShownName(table.string()) + ": " + c.message +
+                                              " not used - a number is missing or cannot be read");
+    } else {
+      ExpectNoMessage();
+    }
+
+    const std::vector<TTraceHeaderRecord> h = Headers(line);
+    ASSERT_EQ(h.size(), 30u);
+    EXPECT_NEAR(h[14].ReceiverX, 1005, 1e-9);
+    EXPECT_NEAR(h[14].ReceiverY, 2005, 1e-9);
+    EXPECT_NEAR(h[14].ReceiverZ, c.z15, 1e-9);
+    EXPECT_NEAR(h[29].ReceiverX, c.x30, 1e-9);
+    EXPECT_NEAR(h[29].ShotY, 2020, 1e-9);
+    EXPECT_NEAR(h[0].ReceiverX, 991, 1e-9);
+  }
+}
+
+// "topography (x,z values)": a point whose elevation does not convert is left
+// out and named, not taken with the elevation of the point before.
+TEST_F(PositionFilesInProgramTest, TopographyPointWithAnUnreadableElevationIsLeftOutAndNamed) {
+  const fs::path line = WriteNanosecondLine("LINE", 10, 4, [](int, int) { return 0.0f; },
+                                            [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = h.ShotX = 0.5 * (t - 1); });
+  const fs::path top = AsciiFile("LINE.TOP", "x z\r\n0 10\r\n2 1O\r\n4 14\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "topography (x,z values)", top);
+  form.ActualizeButton->click();
+  form.close();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "topography file " + ShownName(top.string()) +
+                                          ": line 3 not used - a number is missing or cannot be read");
+
+  // The surface from (0, 10) to (4, 14), level beyond its end.
+  const std::vector<TTraceHeaderRecord> h = Headers(line);
+  ASSERT_EQ(h.size(), 10u);
+  for (int t = 1; t <= 10; ++t) {
+    const double x = 0.5 * (t - 1);
+    EXPECT_NEAR(h[size_t(t - 1)].ReceiverZ, 10 + std::min(x, 4.0), 1e-9) << t;
+    EXPECT_NEAR(h[size_t(t - 1)].ShotZ, 10 + std::min(x, 4.0), 1e-9) << t;
+  }
+}
+
+// "offsets from file" of the offset correction: a file whose only line names
+// another channel serves the profile of one channel.
+TEST_F(PositionFilesInProgramTest, OffsetFileOfOneLineServesAProfileOfOtherChannel) {
+  // Receivers, shots and midpoints along x, 1 m apart from x = 100.
+  const fs::path line = WriteNanosecondLine(
+      "LINE", 10, 4, [](int, int) { return 0.0f; },
+      [](int t, TTraceRecordWithSamples& h) {
+        h.ReceiverX = h.ShotX = h.CMPX = 99 + t;
+        h.ReceiverY = h.ShotY = h.CMPY = 50;
+      },
+      [] { Profile.MultiChannelNumber = 32; });
+  AsciiFile("CorrectOffset.txt", "1 1.0 0.5\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "correct for offset in profile direction");
+  form.CorrectOffsetSmoothTraces->setValue(3);
+  if (!form.CorrectOffsetReadFromFile->isChecked()) form.CorrectOffsetReadFromFile->click();
+  prompter_->answers = {PromptAnswer::Yes};
+  form.ActualizeButton->click();
+  form.close();
+  // The update's own question, and nothing about the file.
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text,
+            "you want to actualize the trace header based on the correct for offset in profile direction coordinates");
+
+  // 1 m back against the direction of travel (+x) and 0.5 m to its right (-y).
+  const std::vector<TTraceHeaderRecord> h = Headers(line);
+  ASSERT_EQ(h.size(), 10u);
+  for (int t = 1; t <= 10; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.ReceiverX, 98 + t, 1e-9);
+    EXPECT_NEAR(r.ShotX, 98 + t, 1e-9);
+    EXPECT_NEAR(r.CMPX, 98 + t, 1e-9);
+    EXPECT_NEAR(r.ReceiverY, 49.5, 1e-9);
+    EXPECT_NEAR(r.CMPY, 49.5, 1e-9);
+  }
+}
+
+}  // namespace
