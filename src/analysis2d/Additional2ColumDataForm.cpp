@@ -12,6 +12,7 @@
 #include "display/AdditionalDataCurve.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/TwoColumnDataState.h"
 
 TAdditional2ColumDataForm* Additional2ColumDataForm = nullptr;
@@ -25,6 +26,7 @@ W* Named2Colum(W* w, const char* name) {
 }  // namespace
 
 TAdditional2ColumDataForm::TAdditional2ColumDataForm(TDataAnalysis* Owner) : QDialog(Owner), owner_(Owner) {
+  OpenCentredOnScreen(this);
   setObjectName("Additional2ColumDataForm");
   setWindowTitle("additional 2ColumnData");
   setWindowFlag(Qt::Window);

@@ -8,6 +8,7 @@
 #include "core/AboutBox.h"
 #include "core/AboutFigures.h"
 #include "state/GlobalSettings.h"
+#include "platform/WindowFit.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+  OpenCentredOnScreen(this);
   setWindowTitle("About Vorlen-Win");
   ProgramIcon = new QLabel(this);
   ProgramIcon->setObjectName("ProgramIcon");

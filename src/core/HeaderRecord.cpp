@@ -138,7 +138,7 @@ uint8_t driveNumberOf(const std::string& name) {
 // error that stopped the write (0 stands for the final rename as well).
 int writeWholeFile(const std::string& storedName, const uint8_t* data, size_t size) {
   ScratchFile scratch(storedName);
-  int fd = ::open(scratch.Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(scratch.Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno ? errno : EIO;
   size_t done = 0;
   int error = 0;

@@ -10,6 +10,7 @@
 #include "core/InputQueryForm.h"
 #include "core/PickListService.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/ProfileState.h"
 #include "state/QueryResults.h"
 #include "state/Volume3DState.h"
@@ -51,6 +52,7 @@ void GrowAround(QWidget* panel) {
 }  // namespace
 
 TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
+  OpenCentredOnScreen(this);
   setWindowTitle(QString());
   setModal(true);
   resize(401, 212);

@@ -14,6 +14,7 @@
 #include "core/ProjectDirectory.h"
 #include "core/WindowKeys.h"
 #include "platform/Paths.h"
+#include "platform/WindowFit.h"
 #include "state/ProfileState.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,7 @@ fs::path ExistingFolder(fs::path folder) {
 }  // namespace
 
 TProjectdirectory::TProjectdirectory(QWidget* parent) : QDialog(parent) {
+  OpenCentredOnScreen(this);
   setWindowTitle("project directory");
   setModal(true);
   // The path above, the folder list and the buttons beside it.

@@ -140,6 +140,7 @@ class Rows {
 }  // namespace
 
 TPlotOptions::TPlotOptions(QWidget* parent) : QDialog(parent) {
+  OpenCentredOnScreen(this);
   PlotOptions = this;
   setWindowTitle("Vorlenw - Plot-Options");
   setModal(false);

@@ -109,6 +109,7 @@ TIntChoiceForm* EnsureIntChoiceForm(QWidget* Owner) {
 }
 
 TIntChoiceForm::TIntChoiceForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  OpenCentredOnScreen(this);
   setObjectName("IntChoiceForm");
   buildControls();
   LineChoice.ChosenLineCount = 0;

@@ -140,7 +140,7 @@ bool RefreshIndex(const fs::path& path, const struct stat& now) {
 // The file does not exist yet: it is made with the text as its first line.
 bool CreateWithText(const fs::path& path, const std::string& text) {
   g_index.Forget();
-  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   g_index.fd = fd;
   g_index.appendable = true;

@@ -53,7 +53,7 @@ bool ExportOutputFile::Create(const std::string& Name, const std::string& OpenMe
   name_ = Name;
   failed_ = false;
   scratch_ = std::make_unique<ScratchFile>(Name);
-  fd_ = ::open(scratch_->Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = ::open(scratch_->Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     scratch_.reset();
     ShowErrorAbort(OpenMessage + ShownName(Name));

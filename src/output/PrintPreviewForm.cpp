@@ -86,6 +86,7 @@ TPrintPreviewForm::TPrintPreviewForm(const TPrintProfileRequest& SizeRequest, co
   setObjectName("PrintPreviewForm");
   setWindowTitle("print preview");
   setModal(true);
+  OpenCentredOnScreen(this);
   resize(1000, 700);
   auto* top = new QHBoxLayout(this);
   auto* panel = new QVBoxLayout;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -1039,19 +1040,32 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     return std::pair<float, float>{centre - half, centre + half};
   };
 
-  // File name and file comment of a panel; a name that would run into the
-  // caption above the panel (a page too narrow for both) goes on past it.
-  const auto drawTexts = [&](const PageRect& R, const std::string& name, int p, std::pair<float, float> caption) {
+  // File name and file comment of a panel. Taken holds what already stands
+  // on the line of the name (the captions above the panels of its row, the
+  // names placed before): a name that would run into one of them (a page
+  // too narrow for both) goes on past it, and then takes its place there.
+  const auto drawTexts = [&](const PageRect& R, const std::string& name, int p,
+                             std::vector<std::pair<float, float>>& taken) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
     canvas.setFont(ProgramFonts.TextFont.Font);
     const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
     const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
     const QString shownName = QString::fromStdString(name);
-    const float space = 0.2f * ppx, nameRight = xText + float(text.horizontalAdvance(shownName));
-    const bool intoCaption =
-        caption.second > caption.first && nameRight + space > caption.first && xText < caption.second + space;
-    const float xName = intoCaption ? caption.second + space : xText;
-    if (s.PrintWithFileName && (p == 1 || !banner)) canvas.drawText(QPointF(xName, yText + float(text.ascent())), shownName);
+    const float space = 0.2f * ppx, width = float(text.horizontalAdvance(shownName));
+    float xName = xText;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& [left, right] : taken)
+        if (right > left && xName + width + space > left && xName < right + space) {
+          xName = right + space;
+          moved = true;
+        }
+    }
+    const bool shown = s.PrintWithFileName && (p == 1 || !banner);
+    if (shown) {
+      canvas.drawText(QPointF(xName, yText + float(text.ascent())), shownName);
+      taken.emplace_back(xName, xName + width);
+    }
     if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
       const float h = float(text.height());
       const float base = float(R.Bottom) + L.CommentCm * ppy;
@@ -1162,12 +1176,40 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       break;
     }
     if (printLine && Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+
+    // Where the further lines stand: beside, below, in a two-by-two grid,
+    // or over line 1 (no offset).
+    const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
+    const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
+    const auto panelOf = [&](int n) {
+      int dx = 0, dy = 0;
+      if (Plot.SplitHorizontal) dx = stepX * (n - 1);
+      else if (Plot.SplitVertical) dy = stepY * (n - 1);
+      else if (lineCount > 2) dx = stepX * ((n - 1) % 2), dy = stepY * ((n - 1) / 2);
+      return PageRect{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+    };
+    const bool overlaid = !Plot.SplitHorizontal && !Plot.SplitVertical && lineCount <= 2;
+    const PageRect interpretationRect = Plot.SplitHorizontal ? PageRect{R.Left + stepX, R.Top, R.Right + stepX, R.Bottom}
+                                                             : PageRect{R.Left, R.Top + stepY, R.Right, R.Bottom + stepY};
+    // The captions above the panels, by the row they head: each name of a
+    // row keeps clear of all of them.
+    std::map<int, std::vector<std::pair<float, float>>> rowTexts;
+    if (printLine) rowTexts[R.Top].push_back(captionAbove(R, pageStart, pageEnd, yMin, yMax, slot));
+    if (interpretationPanel)
+      rowTexts[interpretationRect.Top].push_back(captionAbove(interpretationRect, pageStart, pageEnd, yMin, yMax, 2));
+    for (int n = 2; n <= lineCount && !layerShow && !overlaid; ++n) {
+      const PrintedLine& line = lines[size_t(n)];
+      if (!line.Open) continue;
+      const PageRect Rn = panelOf(n);
+      const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
+      rowTexts[Rn.Top].push_back(captionAbove(Rn, line.PageStart, line.PageEnd, y0, y1, n));
+    }
     if (printLine) {
       drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
       if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
       drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
       drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p,
-                captionAbove(R, pageStart, pageEnd, yMin, yMax, slot));
+                rowTexts[R.Top]);
     } else if (interpretation) {
       drawInterpretation(R, pageStart, pageEnd, yMin, yMax, p);
     }
@@ -1181,24 +1223,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
 
     // Further lines beside, below, in a two-by-two grid, or over line 1.
-    const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
-    const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
     PageRect last = R;
     if (interpretationPanel) {
-      const int dx = Plot.SplitHorizontal ? stepX : 0, dy = Plot.SplitHorizontal ? 0 : stepY;
-      last = PageRect{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+      last = interpretationRect;
       drawInterpretation(last, pageStart, pageEnd, yMin, yMax, p);
     }
     for (int n = 2; n <= lineCount && ok && !layerShow; ++n) {
       PrintedLine& line = lines[size_t(n)];
       if (!line.Open) continue;
-      int dx = 0, dy = 0;
-      bool overlay = false;
-      if (Plot.SplitHorizontal) dx = stepX * (n - 1);
-      else if (Plot.SplitVertical) dy = stepY * (n - 1);
-      else if (lineCount > 2) dx = stepX * ((n - 1) % 2), dy = stepY * ((n - 1) / 2);
-      else overlay = true;
-      PageRect Rn{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+      const bool overlay = overlaid;
+      const PageRect Rn = panelOf(n);
       const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
       const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(turned ? Rn.Height() : Rn.Width());
       const float tppN = std::fabs(y1 - y0) / float(turned ? Rn.Width() : Rn.Height());
@@ -1219,7 +1253,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       if (ok && !overlay) {
         drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
         drawTexts(Rn, n == 2 && !Request.FileName2.empty() ? Request.FileName2 : NameOfPath(Files.DataFileNames[n]), p,
-                  captionAbove(Rn, line.PageStart, line.PageEnd, y0, y1, n));
+                  rowTexts[Rn.Top]);
       }
       Plot.WiggleColor = printWiggleColor;
       Profile = lines[1].Header;

@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <random>
 #include <cctype>
 #include <cstdint>
 #include <iterator>
@@ -154,4 +158,25 @@ std::string WithSystemSeparators(const std::string& text) {
     i = end;
   }
   return shown;
+}
+
+std::filesystem::path CreateScratchFileIn(const std::filesystem::path& Folder, const std::string& Prefix,
+                                          const std::string& Suffix) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = Prefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[letter(pick)];
+    const std::filesystem::path file = Folder / (name + Suffix);
+    // 0666: the umask takes from it what it takes from every new file.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return file;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
 }

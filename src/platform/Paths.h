@@ -24,3 +24,11 @@ bool IsSafeNewFileName(std::string_view name);
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // Size of an existing file, or -1.
 int64_t FileSizeOrMinusOne(const std::filesystem::path& path);
+// A new, empty file in Folder named Prefix, six letters or digits and
+// Suffix, under a name no file has yet: the scratch file of a document that
+// is renamed onto its target when complete. It is created as every file the
+// program writes is, its mode 0666 less the umask, so that the renamed file
+// has the mode a file written in place would have. Empty when it cannot be
+// created.
+std::filesystem::path CreateScratchFileIn(const std::filesystem::path& Folder, const std::string& Prefix,
+                                          const std::string& Suffix);

@@ -2,13 +2,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/PrintDevice.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 
 namespace fs = std::filesystem;
@@ -307,14 +308,12 @@ bool QtPrintDevice::BeginDoc() {
     const fs::path target(target_);
     std::error_code ec;
     if (setup_.OutputFile.empty()) fs::create_directories(target.parent_path(), ec);
-    QTemporaryFile scratch(QString::fromStdString((target.parent_path() / ("." + target.stem().string() + "-XXXXXX.pdf")).string()));
-    scratch.setAutoRemove(false);
-    if (!scratch.open()) {
+    const fs::path scratch = CreateScratchFileIn(target.parent_path(), "." + target.stem().string() + "-", ".pdf");
+    if (scratch.empty()) {
       SetFailureReason("file not writable: " + target_);
       return false;
     }
-    scratch_ = scratch.fileName().toStdString();
-    scratch.close();
+    scratch_ = scratch.string();
     printer_->setOutputFileName(QString::fromStdString(scratch_));
   }
   printer_->setDocName(QString::fromStdString(Title()));

@@ -1,10 +1,16 @@
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +18,7 @@
 #include <QStyleOptionFrame>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <algorithm>
 
 #include "platform/WindowFit.h"
@@ -22,6 +29,15 @@ namespace {
 constexpr int kFrameWidth = 8, kFrameHeight = 32;
 
 constexpr char kScrollAreaName[] = "WindowFitScrollArea";
+
+// The frame the window manager puts around a window: as it is once known,
+// else the room a frame usually takes.
+QMargins FrameAround(const QWidget* Window) {
+  const QRect outer = Window->frameGeometry(), inner = Window->geometry();
+  if (outer == inner) return QMargins(kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2, kFrameWidth / 2);
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
+}
 
 QScrollArea* ScrollAreaOf(QWidget* Window) {
   return Window->findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
@@ -56,6 +72,9 @@ QScrollArea* WrapContent(QWidget* Window) {
   auto* outer = new QVBoxLayout(Window);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(area);
+  // A window on the screen would show its moved controls only once the
+  // event loop runs again.
+  if (Window->isVisible()) area->show();
   return area;
 }
 
@@ -140,14 +159,7 @@ void PlaceOnScreen(QWidget* Window, const QRect& Geometry) {
     return;
   }
   const QRect area = screen->availableGeometry();
-  // The frame the window manager puts around it: as it is once known, else
-  // the room a frame usually takes.
-  QMargins frame(kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2, kFrameWidth / 2);
-  const QRect outer = Window->frameGeometry(), inner = Window->geometry();
-  if (outer != inner)
-    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                     outer.bottom() - inner.bottom());
-  const QRect room = area.marginsRemoved(frame);
+  const QRect room = area.marginsRemoved(FrameAround(Window));
   const QSize size = Geometry.size().boundedTo(room.size()).expandedTo(QSize(1, 1));
   const int x = std::clamp(Geometry.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
   const int y = std::clamp(Geometry.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
@@ -167,3 +179,158 @@ void FitTableToColumns(QTableView* Table) {
     width += Table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Table);
   Table->setMinimumWidth(width);
 }
+
+void FitListToLines(QListWidget* List) {
+  int widest = 0;
+  for (int i = 0; i < List->count(); ++i)
+    widest = std::max(widest, List->fontMetrics().horizontalAdvance(List->item(i)->text()));
+  // An item keeps a few pixels free at either side of its text.
+  int width = widest + 2 * List->spacing() + 8 + 2 * List->frameWidth();
+  if (List->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    width += List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List);
+  const QMargins margins = List->window()->contentsMargins();
+  List->setMinimumWidth(std::min(width, LargestWindowSize().width() - margins.left() - margins.right() - 24));
+}
+
+namespace {
+
+constexpr char kCentredProperty[] = "vorlenOpensCentred";
+constexpr char kJustShownProperty[] = "vorlenJustShown";
+
+bool Guarded(const QWidget* W) {
+  if (!W->isWindow()) return false;
+  switch (W->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QRect ScreenArea(const QWidget* Window) {
+  QScreen* screen = Window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+}
+
+void CentreOnScreen(QWidget* Window) {
+  if (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QRect area = ScreenArea(Window);
+  const QMargins frame = FrameAround(Window);
+  const QSize outer = Window->size().grownBy(frame);
+  const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2) + frame.left(),
+                      area.top() + std::max(0, (area.height() - outer.height()) / 2) + frame.top());
+  PlaceOnScreen(Window, QRect(corner, Window->size()));
+}
+
+// The least size the window's content asks for is larger than a window may
+// be: its groups shown together need more room than the screen has.
+bool ContentTooLarge(const QWidget* Window) {
+  const QSize largest = LargestWindowSize(), least = Window->minimumSize();
+  return least.width() > largest.width() || least.height() > largest.height();
+}
+
+// A window whose content needs more room than the screen has scrolls it;
+// one opening larger than the screen (AtShow) is made smaller. True when the
+// window was made smaller.
+bool FitIfLarger(QWidget* Window, bool AtShow) {
+  // A maximised window is the screen's size by the window manager's rule.
+  if (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+  const QSize largest = LargestWindowSize();
+  const bool content = ContentTooLarge(Window);
+  const bool size = Window->width() > largest.width() || Window->height() > largest.height();
+  if (!content && !(AtShow && size)) return false;
+  if (content && (Window->layout() || qobject_cast<QMainWindow*>(Window))) FitWindowToScreen(Window);
+  if (Window->width() > largest.width() || Window->height() > largest.height()) {
+    Window->setMinimumSize(Window->minimumSize().boundedTo(largest));
+    Window->resize(Window->size().boundedTo(largest));
+  }
+  return true;
+}
+
+class WindowScreenGuard : public QObject {
+ public:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::Show && type != QEvent::LayoutRequest && type != QEvent::Resize) return false;
+    if (busy_ || !Watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(Watched);
+    if (!Guarded(window)) return false;
+    busy_ = true;
+    if (type == QEvent::Show) {
+      if (!Event->spontaneous()) Shown(window);
+    } else if (type == QEvent::LayoutRequest) {
+      if (window->isVisible()) Relaid(window);
+    } else if (window->isVisible()) {
+      const auto* resize = static_cast<QResizeEvent*>(Event);
+      if (window->property(kJustShownProperty).toBool()) {
+        CentreOnScreen(window);  // sized by its opener right after showing
+      } else if (ContentTooLarge(window)) {
+        // A layout that grew the window outside a layout request (a group
+        // shown while the window is up) is dealt with once the resize is done.
+        Later(window);
+      } else if (!Event->spontaneous() && (resize->size().width() > resize->oldSize().width() ||
+                                           resize->size().height() > resize->oldSize().height())) {
+        // Grown by its layout or its opener, not by the user's hand: it
+        // stays on the screen.
+        if (!ScreenArea(window).contains(window->geometry())) KeepOnScreen(window);
+      }
+    }
+    busy_ = false;
+    return false;
+  }
+
+ private:
+  static void Shown(QWidget* Window) {
+    const bool smaller = FitIfLarger(Window, true);
+    if (Window->property(kCentredProperty).toBool()) {
+      CentreOnScreen(Window);
+      Window->setProperty(kJustShownProperty, true);
+      QPointer<QWidget> shown(Window);
+      QTimer::singleShot(0, Window, [shown] {
+        if (shown) shown->setProperty(kJustShownProperty, QVariant());
+      });
+    } else if (smaller || !ScreenArea(Window).contains(Window->geometry())) {
+      KeepOnScreen(Window);
+    }
+  }
+  // The window's layout takes the size its content asks for now (its groups
+  // shown or hidden): a window whose content grew past the screen scrolls
+  // it, and one that grew off the screen's edge comes back onto it. One the
+  // user (or its opener) made larger is left as it is.
+  static void Relaid(QWidget* Window) {
+    const QSize before = Window->size();
+    if (QLayout* layout = Window->layout()) layout->activate();
+    const bool smaller = FitIfLarger(Window, false);
+    if (smaller || (Window->size() != before && !ScreenArea(Window).contains(Window->geometry())))
+      KeepOnScreen(Window);
+  }
+  void Later(QWidget* Window) {
+    QPointer<QWidget> grown(Window);
+    QTimer::singleShot(0, this, [this, grown] {
+      if (!grown || !grown->isVisible() || busy_) return;
+      busy_ = true;
+      if (FitIfLarger(grown, false)) KeepOnScreen(grown);
+      busy_ = false;
+    });
+  }
+  bool busy_ = false;
+};
+
+QPointer<WindowScreenGuard> g_guard;
+
+}  // namespace
+
+void InstallWindowScreenGuard(bool On) {
+  if (On && !g_guard && qApp) {
+    g_guard = new WindowScreenGuard;
+    qApp->installEventFilter(g_guard);
+  } else if (!On && g_guard) {
+    delete g_guard;  // leaves the application's filters with it
+  }
+}
+
+void OpenCentredOnScreen(QWidget* Window) { Window->setProperty(kCentredProperty, true); }

@@ -4,6 +4,7 @@
 #include <QSize>
 
 class QLineEdit;
+class QListWidget;
 class QRect;
 class QTableView;
 class QString;
@@ -46,3 +47,18 @@ void KeepOnScreen(QWidget* Window);
 // A table at least as wide as its columns beside its vertical scroll bar, so
 // that it shows them all without scrolling sideways.
 void FitTableToColumns(QTableView* Table);
+
+// A list at least as wide as its longest line beside its vertical scroll bar
+// (at most as wide as a window may be), so that every line shows whole.
+void FitListToLines(QListWidget* List);
+
+// Every window the program shows stays on its screen: one that opens larger
+// than LargestWindowSize, or grows past it while its groups show, scrolls its
+// content instead (FitWindowToScreen) and is moved onto the screen. Installed
+// on the application; windows need not know of it. On installs it once, off
+// removes it.
+void InstallWindowScreenGuard(bool On);
+
+// Window opens in the middle of its screen each time it is shown, also when
+// its opener sizes it right after showing it.
+void OpenCentredOnScreen(QWidget* Window);

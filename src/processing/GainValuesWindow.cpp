@@ -11,6 +11,7 @@
 #include "processing/GainValueGrid.h"
 
 TGainValuesMenu::TGainValuesMenu(QWidget* Parent) : QDialog(Parent) {
+  OpenCentredOnScreen(this);
   setObjectName("GainValuesMenu");
   setWindowTitle("GainValues");
   StringGrid1 = new QTableWidget(kGainValueRows + 1, 3, this);

@@ -27,6 +27,7 @@
 #include "platform/NumberEditTyping.h"
 #include "platform/Progress.h"
 #include "platform/ServiceSlot.h"
+#include "platform/WindowFit.h"
 #include "processing/AutoPickKernel.h"
 #include "processing/Isolines.h"
 #include "processing/KernelGainServices.h"
@@ -53,6 +54,7 @@ ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::
   InstallWindowKeyRules(true);
   InstallNumberEditTyping(true);
   InstallGoneWindowClosing(true);
+  InstallWindowScreenGuard(true);
   // Services of the lower folders, before any window asks for them.
   InstallCorePositionInterpolation();
   InstallGeometryInputAdapters();
@@ -129,6 +131,7 @@ ProgramComposition::~ProgramComposition() {
   InstallWindowKeyRules(false);
   InstallNumberEditTyping(false);
   InstallGoneWindowClosing(false);
+  InstallWindowScreenGuard(false);
   // Nothing installed here outlives the program it served.
   ForEachServiceSlot([](ServiceSlotBase& slot) { slot.Clear(); });
 }

@@ -223,12 +223,10 @@ void TVorNmoForm::print1Click() {
   const double numberH = QFontMetrics(ProgramFonts.NumberFont.Font, c.device()).height();
   double qx = 2 * textH / ppx + 3 * numberH / ppx, qy = 2 * textH / ppy + 2 * numberH / ppy;
   double r = Plot.PlotShowDepthAxis ? qx : 0;
-  double xlen = ps.PrintXAxisLength;
+  const double xlen = ps.PrintXAxisLength;
   const double ylen = ps.PrintYAxisLength;
   const double scale = std::clamp(double(GlobalSettings.CMPDisplayScale), 0.0, 1.0);
   const bool analysis = AnalysisShown() && !Files.DataFileNames[kRasterSlot].empty();
-  // The page's x axes: the model's share of one, the gather's and the raster's.
-  const double axes = scale + 1 + (analysis ? 1 : 0);
   double width = scale * xlen + qx + xlen + qx + r + (analysis ? xlen + qx + r : 0);
   double comment = 0;
   if (ps.PrintWithComment) {
@@ -248,15 +246,7 @@ void TVorNmoForm::print1Click() {
     refuse("print size in y-direction too big - abort");
     return;
   }
-  // A printout wider than the page beside its left border is fitted to it,
-  // as the profile print fits its pages: the x axes shrink, the labels stay.
-  const int border = std::max(0, Px(ps.PrintLeftBorder * ppx) - ps.PrinterOffsetX);
-  const double available = ps.PrintAutoCenter ? ps.PrintableWidthCm : (ps.PrinterHorzRes - border) / ppx;
-  if (width > available) {
-    xlen -= (width - available) / axes;
-    width = available;
-  }
-  if (!(xlen > 0)) {
+  if (width > ps.PrintableWidthCm) {
     refuse("print size in x-direction too big - abort");
     return;
   }

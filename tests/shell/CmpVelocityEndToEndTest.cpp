@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ModalCloser.h"
 #include "analysis2d/AnalysisPrinting.h"
@@ -202,7 +204,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   EXPECT_NEAR(depth, VelocityModels.Vel1DTimes[2], 1e-3);
 
   // "&Print", its dialog's PRINT, gives one PDF page, and says so; a
-  // printout too wide for the page is fitted to it.
+  // printout wider than the page ends with its message, and no file.
   TVorlenPrint dialog;
   InstallAnalysisPrinting(&dialog);
   const auto pressPrint = [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); }); };
@@ -231,14 +233,14 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
-    EXPECT_FALSE(prompter_->sawText("print size in x-direction too big - abort"));
-    ASSERT_TRUE(fs::exists(wide));
-    // Ink reaches across the page but stays on it.
-    const PdfProbe page = ProbePdf(wide, 50, 1, {{"sheet", 0, 0, 21, 29.7}});
-    ASSERT_TRUE(page.Read) << page.Output;
-    const PdfBoxInk ink = page.Box("sheet");
-    EXPECT_GT(ink.X1 - ink.X0, 15);
-    EXPECT_LT(ink.X1, 21);
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown.front().text, "print size in x-direction too big - abort");
+    EXPECT_EQ(prompter_->shown.front().button, PromptButton::Abort);
+    EXPECT_FALSE(fs::exists(wide));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(project.root()))
+      if (e.path().extension() == ".pdf" && e.path() != pdf) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
   }
   InstallAnalysisPrinting(nullptr);
 

@@ -516,9 +516,10 @@ TEST_F(PrintCommands, PrinterSetupChoiceReachesPrint) {
 }
 
 // The CMP window at the print settings a new user has: its model, gather and
-// semblance raster are wider than the page at their 10 cm axes, and the
-// printout is fitted to the page instead of refused.
-TEST_F(PrintCommands, TheCmpWindowPrintsAtTheDefaultSettings) {
+// semblance raster are wider than the page at their 10 cm axes, and the print
+// ends with its message, leaving no file. At 5 cm axes, typed in the print
+// settings, the printout fits and is centred on the sheet.
+TEST_F(PrintCommands, TheCmpWindowPrintsOnlyWhatFitsThePage) {
   const fs::path gather = WriteLine("GATHER", 24, 100);
   ResetPrintDefaults();
   program_->Main().CMPvelocityanalysis1->trigger();
@@ -533,29 +534,36 @@ TEST_F(PrintCommands, TheCmpWindowPrintsAtTheDefaultSettings) {
   w->VelocityIncrement->setText("0.01");
   w->StartAnalysis->click();
   ASSERT_TRUE(w->SemblanceButton->isChecked());
-  prompter_->clear();
-  AnswerNextModalWindow([](QWidget* modal) {
-    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
-    if (dialog) dialog->PrintButton->click();
-    return dialog != nullptr;
-  });
-  w->print1->trigger();
-  w->close();
   const fs::path pdf = documents() / "GATHER.pdf";
+  const auto print = [&](const char* xAxis) {
+    prompter_->clear();
+    AnswerNextModalWindow([xAxis](QWidget* modal) {
+      auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+      if (!dialog) return false;
+      if (xAxis) dialog->XAxisEdit->setText(xAxis);
+      dialog->PrintButton->click();
+      return true;
+    });
+    w->print1->trigger();
+  };
+  print(nullptr);
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
+  EXPECT_EQ(prompter_->shown.front().text, "print size in x-direction too big - abort");
+  EXPECT_EQ(prompter_->shown.front().button, PromptButton::Abort);
+  EXPECT_FALSE(fs::exists(documents()) && !fs::is_empty(documents())) << "a file was left";
+
+  print("5");
+  w->close();
   ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
   EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf.string());
-  // Centred on the A4 sheet, across most of its width; the gather's raster
-  // fills the middle of the page's width below the axis labels.
-  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1, {{"sheet", 0, 0, 21, 29.7}, {"gather", 9.5, 13, 10.5, 15}});
+  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1, {{"sheet", 0, 0, 21, 29.7}});
   ASSERT_TRUE(page.Read) << page.Output;
   EXPECT_EQ(page.Pages, 1);
   EXPECT_EQ(page.WidthPt, 595);
   const PdfBoxInk sheet = page.Box("sheet");
-  EXPECT_GT(sheet.X1 - sheet.X0, 17);
   EXPECT_GT(sheet.X0, 0.3);
   EXPECT_LT(sheet.X1, 20.7);
   EXPECT_NEAR((sheet.X0 + sheet.X1) / 2, 10.5, 1);
-  EXPECT_GT(page.Ink("gather"), 0.95);
 }
 
 // "print several files" of the 2D window, with nothing loaded: a PDF for

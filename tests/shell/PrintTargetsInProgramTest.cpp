@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ModalCloser.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -405,10 +407,31 @@ TEST_F(PrintTargetsTest, LinesSideBySideShareThePage) {
   }
 }
 
-// The narrow last page of a page-blocked print: the file name and the
-// distance axis's caption stand apart, each whole.
-TEST_F(PrintTargetsTest, TheNarrowLastPageKeepsNameAndCaptionApart) {
-  OpenRawLine(WriteRamp("LONGLINE01", 41));  // 0 .. 20 m
+// The narrow last page of a page-blocked print, of one line and of two
+// lines side by side: each file name and each distance axis's caption stand
+// apart, each whole.
+struct NarrowPageRow {
+  const char* lines;
+  bool sideBySide;
+};
+void PrintTo(const NarrowPageRow& row, std::ostream* out) { *out << row.lines; }
+
+class NarrowLastPage : public PrintTargetsTest, public ::testing::WithParamInterface<NarrowPageRow> {};
+
+TEST_P(NarrowLastPage, KeepsNamesAndCaptionsApart) {
+  const NarrowPageRow& row = GetParam();
+  TDataAnalysis& w = OpenRawLine(WriteRamp("LONGLINE01", 41));  // 0 .. 20 m
+  std::vector<std::string> names = {"LONGLINE01.DAT"};
+  if (row.sideBySide) {
+    chooser_->answers.push_back({WriteRamp("LONGLINE02", 41).string()});
+    w.rohdata2->trigger();
+    w.HorizontalSplit->click();
+    ASSERT_TRUE(Plot.PlotShowSecondLine);
+    ASSERT_TRUE(Plot.SplitHorizontal);
+    names.push_back("LONGLINE02.DAT");
+    // Two 4 cm panels beside their labels fit the sheet.
+    PrintSettings.PrintXAxisLength = 4;
+  }
   PrintSettings.PrintPageBlockingMode = true;
   PrintSettings.PrintPageBlockingValue = 9.8f;
   prompter_->clear();
@@ -417,18 +440,68 @@ TEST_F(PrintTargetsTest, TheNarrowLastPageKeepsNameAndCaptionApart) {
   ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
   const PdfProbe first = ProbePdf(pdf, kReadDpi, 1, {});
   ASSERT_EQ(first.Pages, 3) << first.Output;
+  const auto apart = [](const PdfWord& a, const PdfWord& b) {
+    return a.X1 <= b.X0 || b.X1 <= a.X0 || a.Y1 <= b.Y0 || b.Y1 <= a.Y0;
+  };
   for (int p : {1, 3}) {
     SCOPED_TRACE(p);
     const PdfProbe page = ProbePdf(pdf, kReadDpi, p, {});
     ASSERT_TRUE(page.Read) << page.Output;
-    const PdfWord* name = page.Word("LONGLINE01.DAT");
-    const PdfWord* caption = page.Word("DISTANCE");
-    ASSERT_NE(name, nullptr) << page.Output;
-    ASSERT_NE(caption, nullptr) << page.Output;
-    const bool apart = name->X1 <= caption->X0 || caption->X1 <= name->X0 || name->Y1 <= caption->Y0 ||
-                       caption->Y1 <= name->Y0;
-    EXPECT_TRUE(apart) << page.Output;
+    std::vector<PdfWord> texts;
+    for (const std::string& name : names) {
+      const PdfWord* word = page.Word(name);
+      ASSERT_NE(word, nullptr) << name << ": " << page.Output;
+      texts.push_back(*word);
+    }
+    size_t captions = 0;
+    for (const PdfWord& word : page.Words)
+      if (word.Text == "DISTANCE") texts.push_back(word), ++captions;
+    ASSERT_EQ(captions, names.size()) << page.Output;
+    for (size_t a = 0; a < texts.size(); ++a)
+      for (size_t b = a + 1; b < texts.size(); ++b)
+        EXPECT_TRUE(apart(texts[a], texts[b])) << texts[a].Text << " and " << texts[b].Text << ": " << page.Output;
   }
+}
+
+const NarrowPageRow kNarrowPageRows[] = {{"one line", false}, {"two lines side by side", true}};
+
+INSTANTIATE_TEST_SUITE_P(Lines, NarrowLastPage, ::testing::ValuesIn(kNarrowPageRows),
+                         [](const ::testing::TestParamInfo<NarrowPageRow>& info) {
+                           return ParamTestName(info.param.lines);
+                         });
+
+// A print's file gets the mode every file the program writes gets: a new PDF
+// that of the umask, and so does an earlier PDF the print replaces.
+TEST_F(PrintTargetsTest, APdfTakesTheModeTheUmaskGives) {
+  OpenRawLine(WriteRamp("ONE", 20));
+  struct Umask {
+    explicit Umask(mode_t m) : before(::umask(m)) {}
+    ~Umask() { ::umask(before); }
+    mode_t before;
+  };
+  const auto mode = [](const fs::path& f) {
+    struct stat st {};
+    return ::stat(f.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  {
+    Umask umask(027);
+    prompter_->clear();
+    Print2D();
+  }
+  const fs::path fresh = documents() / "ONE.pdf";
+  ASSERT_TRUE(fs::exists(fresh)) << Joined(PdfsIn(documents())) << Said();
+  EXPECT_EQ(mode(fresh), 0666 & ~027) << std::oct << mode(fresh);
+
+  const fs::path earlier = Choose("earlier.pdf");
+  std::ofstream(earlier, std::ios::binary) << "an earlier print";
+  fs::permissions(earlier, fs::perms(0644));
+  {
+    Umask umask(022);
+    prompter_->clear();
+    Print2D();
+  }
+  EXPECT_EQ(Bytes(earlier).substr(0, 5), "%PDF-") << Said();
+  EXPECT_EQ(mode(earlier), 0644) << std::oct << mode(earlier);
 }
 
 // A colour raster printed as rectangles: the status window's bar steps

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <fstream>
 #include <set>
@@ -191,7 +192,7 @@ TEST_F(Window3DCubeViewTest, TimeSliceWindowShowsItsLastSliceAndClosesQuietly) {
 
 TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
   // Two lines along x: the second starts 2 later and ends 1 earlier; both
-  // are listed with the joined file's start.
+  // are listed with the joined file's start, each line whole.
   std::vector<std::string> lines;
   for (int l = 0; l < 2; ++l) {
     linegrid::LineRecipe r;
@@ -213,12 +214,19 @@ TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
   p->LineIncrementEdit->setText("0.5");
   p->FileName3DEdit->setText("JOIN3D");
   w->Picksfor3Dfile1->setChecked(true);
-  QStringList listed;
+  QStringList listed, cut;
   bool optionsShown = false;
   AnswerNextModalWindow([&](QWidget* modal) {
     if (auto* list = qobject_cast<QDialog*>(modal); list && modal->objectName() == "ListBoxForm") {
-      for (int i = 0; i < static_cast<TListBoxForm*>(list)->ListBox->count(); ++i)
-        listed << static_cast<TListBoxForm*>(list)->ListBox->item(i)->text();
+      QApplication::processEvents();
+      QListWidget* box = static_cast<TListBoxForm*>(list)->ListBox;
+      // Each line shows whole, none behind the list's edge.
+      for (int i = 0; i < box->count(); ++i) {
+        const QString text = box->item(i)->text();
+        listed << text;
+        if (box->fontMetrics().horizontalAdvance(text) > box->viewport()->width()) cut << text;
+      }
+      if (box->horizontalScrollBar()->maximum() > 0) cut << "the list scrolls sideways";
       modal->close();
       return false;
     }
@@ -232,6 +240,7 @@ TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
             "3D-files consists of the following files:|"
             "JL0.DAT / profiledir.-start:0 / profile-const.:0|"
             "JL1.DAT / profiledir.-start:0 / profile-const.:0.5");
+  EXPECT_EQ(cut.join('|').toStdString(), "");
   EXPECT_TRUE(optionsShown);
   EXPECT_FALSE(w->Picksfor3Dfile1->isChecked()) << "the pick surfaces belonged to the cube before";
   EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;

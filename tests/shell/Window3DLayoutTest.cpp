@@ -1,13 +1,26 @@
-// The layout of the 3D window's image area as the menus change it.
+// The layout of the 3D window's image area as the menus change it, and of
+// its processing options as their groups show.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "ModalCloser.h"
+#include "platform/RadioGroup.h"
+#include "shell/WindowFitCheck.h"
+#include "volume3d/window/Vor3DProcessingForm.h"
 
 #include "display/ColorValue.h"
 #include "shell/Window3DLoadFixture.h"
@@ -115,6 +128,58 @@ TEST_F(Window3DLayoutTest, EachXYZCutWindowIsCaptionedForItsCut) {
   const int slice = captionInk(2), ycut = captionInk(1);
   EXPECT_GT(ycut, 0);
   EXPECT_GT(slice, 2 * ycut) << "\"Y-DISTANCE [METER]\" against \"T [ns]\"";
+}
+
+// With two 3D files loaded, "processing" and then "envelope timeslices
+// only": both files' groups and the filter panels show, and the dialog still
+// lies on the 1366 x 768 screen with each of its controls in view, "close"
+// among them.
+TEST_F(Window3DLayoutTest, ProcessingOptionsWithEveryGroupShownLieOnTheScreen) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({4, 4, 4});
+  Open("rohdata1", cubetest::Write3DFile(project, "PRIMA", r));
+  Open("rohdata2", cubetest::Write3DFile(project, "SECUN", r));
+  ASSERT_TRUE(w->Second3DFile->isChecked());
+  bool answered = false, bothGroups = false, filters = false;
+  QRect frame;
+  std::vector<std::string> findings, hidden;
+  AnswerNextModalWindow([&](QWidget* modal) {
+    auto* form = dynamic_cast<TVor3DProcessingForm*>(modal);
+    if (!form) return false;
+    form->RadioGroup1->Item(3)->click();
+    QApplication::processEvents();
+    bothGroups = form->GroupBox1->isVisible() && form->GroupBox2->isVisible();
+    filters = form->Panel6->isVisible() && form->Panel2->isVisible();
+    frame = form->frameGeometry();
+    findings = WindowFitFindings(form);
+    // Each control shows whole, not cut by the window or a scrolled view.
+    for (QWidget* c : form->findChildren<QWidget*>()) {
+      if (!c->isVisible() || !(qobject_cast<QAbstractButton*>(c) || qobject_cast<QGroupBox*>(c))) continue;
+      const QRect whole(c->mapTo(form, QPoint(0, 0)), c->size());
+      QRect seen = whole;
+      for (QWidget* p = c->parentWidget(); p && p != form; p = p->parentWidget())
+        seen &= QRect(p->mapTo(form, QPoint(0, 0)), p->size());
+      seen &= form->rect();
+      if (seen != whole) hidden.push_back(c->objectName().toStdString() + " " + c->metaObject()->className());
+    }
+    form->CloseButton->click();
+    answered = true;
+    return true;
+  });
+  w->Apply3DProcessing->click();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(bothGroups);
+  EXPECT_TRUE(filters);
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  ASSERT_EQ(screen.size(), QSize(1366, 768));
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << " x "
+                                      << frame.height();
+  std::string all;
+  for (const std::string& f : findings) all += "\n  " + f;
+  EXPECT_TRUE(findings.empty()) << all;
+  all.clear();
+  for (const std::string& h : hidden) all += "\n  " + h;
+  EXPECT_TRUE(hidden.empty()) << "not in view:" << all;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Copies of the 3D window's picture through the program's composition: the
-// colour bar travels on white, and the xyz-cuts copy is the three windows on
-// a white background, cut where they stand in the form.
+// colour bar travels on white, the xyz-cuts copy is the three windows on a
+// white background, cut where they stand in the form, and an enlarged copy
+// leaves the movie frames that follow at the size the window shows.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,13 +10,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QToolButton>
 #include <filesystem>
 
 #include "ModalCloser.h"
 #include "Window3DProgramFixture.h"
+#include "output/CreateMPEGFile.h"
 #include "platform/FileChooser.h"
 #include "state/Volume3DState.h"
+#include "support/PythonScript.h"
 #include "volume3d/CubeTestSupport.h"
 
 namespace {
@@ -40,7 +46,65 @@ class Window3DPictureCopyInProgramTest : public Window3DWideTest {
   }
 };
 
+// A user who, when a box comes up while the movie records, presses the
+// recorder's "stop".
+class StopsTheMovieAtABox : public ScriptedPrompter {
+ public:
+  void message(PromptKind kind, const std::string& text, PromptButton button) override {
+    ScriptedPrompter::message(kind, text, button);
+    if (CreateMPEGFile && CreateMPEGFile->Recording()) CreateMPEGFile->MPEGStop->click();
+  }
+};
+
+// A side of a movie picture: raised to the next multiple of 16.
+int MacroblockSide(int Pixels) { return Pixels % 16 == 0 ? Pixels : (Pixels / 16 + 1) * 16; }
+
 }  // namespace
+
+// "File" at scale factor 2, then "&create MPEG-file" and record: the factor
+// was the copy's. The movie's slides are the picture the window shows, at
+// its own size, one for the start and one per replot; no box comes up, and
+// "stop" ends the recording with every slide in the file (read back by
+// ffprobe).
+TEST_F(Window3DPictureCopyInProgramTest, MovieAfterAnEnlargedCopyRecordsTheShownPicture) {
+  const std::filesystem::path copy = project.root() / "copy.png";
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({copy.string()});
+    prompter_->inputs.push_back("2");
+    w->CopyToFile1->trigger();
+  }
+  ASSERT_TRUE(std::filesystem::exists(copy)) << "the copy was not written";
+  QApplication::processEvents();
+  const QSize shown = w->Image[1]->Picture.size();
+  ASSERT_FALSE(shown.isEmpty());
+
+  StopsTheMovieAtABox user;
+  Prompter* before = SetPrompter(&user);
+  w->createMPEGfile1->trigger();
+  ASSERT_NE(CreateMPEGFile, nullptr);
+  CreateMPEGFile->MPEGFileNameEdit->setText("cube");
+  CreateMPEGFile->MPEGRecord->click();
+  const bool recording = CreateMPEGFile && CreateMPEGFile->Recording();
+  for (int replot = 0; replot < 2 && recording; ++replot) w->PlotButton->click();
+  if (CreateMPEGFile && CreateMPEGFile->Recording()) CreateMPEGFile->MPEGStop->click();
+  SetPrompter(before);
+  std::string said;
+  for (const auto& m : user.shown) said += m.text + " | ";
+  EXPECT_TRUE(recording) << said;
+  EXPECT_TRUE(user.shown.empty()) << said;
+
+  const std::filesystem::path movie = project.root() / "cube.mpg";
+  ASSERT_TRUE(std::filesystem::exists(movie));
+  const ScriptResult r = RunTestScript("mpeg_check.py", {movie.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();
+  EXPECT_EQ(o["decode_errors"].toString().toStdString(), "");
+  // The first slide and two replots, each shown 3 times at "8 Hz".
+  EXPECT_EQ(o["frames"].toInt(), 3 * 3);
+  EXPECT_EQ(o["width"].toInt(), MacroblockSide(shown.width()));
+  EXPECT_EQ(o["height"].toInt(), MacroblockSide(shown.height()));
+}
 
 // "ClipBoard" with the colour bars on: the window shows its bar on grey, the
 // copy carries it on white at its right edge.

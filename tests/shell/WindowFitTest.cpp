@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -165,6 +167,28 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
     std::vector<std::string> findings = WindowFitFindings(window);
     for (std::string& f : TitleFindings(entry.Name, window)) findings.push_back(std::move(f));
     EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
+    CloseProgramWindow(window);
+  }
+}
+
+// Every window with all its groups shown at once, as no single state of it
+// may show them: it still lies on the screen, no larger than the screen, its
+// content scrolling where it does not fit.
+TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenWhateverItsGroupsShow) {
+  WindowHosts hosts(programDir().string(), settingsDir().string());
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  for (const ProgramWindow& entry : ProgramWindows()) {
+    SCOPED_TRACE(entry.Name);
+    QWidget* window = entry.Open(hosts);
+    ASSERT_NE(window, nullptr);
+    SettleProgramWindows();
+    int shown = 0;
+    for (QGroupBox* group : window->findChildren<QGroupBox*>())
+      if (group->isHidden() && group->window() == window) group->show(), ++shown;
+    SettleProgramWindows();
+    const QRect g = window->geometry();
+    EXPECT_TRUE(screen.contains(g)) << entry.Name << " with " << shown << " more groups: " << g.width() << " x "
+                                    << g.height() << " at " << g.x() << "," << g.y();
     CloseProgramWindow(window);
   }
 }

@@ -632,6 +632,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   std::unique_ptr<Cube3DLoadServices> loadLink_;
   bool autoscrollForward_ = true;
   bool inSetup_ = false;
+  // A copy is drawing the window at its scale factor: those replots are no slides.
+  bool copyReplot_ = false;
   int lastXYZ_[3] = {1, 1, 1};
   std::string lastLoadCaption_;
   // The zoom rectangle being dragged.

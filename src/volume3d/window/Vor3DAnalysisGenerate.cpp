@@ -175,6 +175,7 @@ void TVor3DAnalysis::StartGenerateClick() {
     TListBoxForm list(this);
     list.ListBox->addItem("3D-files consists of the following files:");
     for (const std::string& l : joined) list.ListBox->addItem(QString::fromStdString(l));
+    FitListToLines(list.ListBox);
     list.exec();
   }
 

@@ -127,6 +127,8 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
     picture = form.copy(left, top, form.width() - left, form.height() - top);
   } else {
     if (factor < 1) factor = 1;
+    // A movie frame is the picture as the window shows it: the factor is the
+    // copies' alone.
     if (!movie) {
       std::string text = FormatGeneral(factor, 7);
       if (!InputText("clipboard scale factor", "enter clipboard scale factor", text)) return;
@@ -135,7 +137,7 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
       if (factor < 1) factor = 1;
       if (cube && factor > 1) factor = std::trunc(factor);
     }
-    if (factor != 1) {
+    if (!movie && factor != 1) {
       const int bar = ShowColorBars->isChecked() ? ColorBarPicture.width() + 20 : 0;
       int32_t h = RoundToInt(ScrollBox[1]->height() * double(factor)) + bar;
       int32_t w = RoundToInt(ScrollBox[1]->width() * double(factor));
@@ -147,6 +149,10 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
         for (int i = 0; i < 3; ++i) scaleEdits[i]->setValue(RoundToInt(scales[size_t(i)] * double(factor)));
         CubeScaleEditsFrozen = false;
       }
+      struct Replot {
+        bool& flag;
+        ~Replot() { flag = false; }
+      } replot{copyReplot_ = true};
       PlotButtonClick(T3DSender::None);
     }
     picture = CopyPicture();
@@ -177,7 +183,8 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
 }
 
 void TVor3DAnalysis::AddMovieSlideAfterPlot(int ImageIndex) {
-  if (!createMPEGfile1 || !createMPEGfile1->isChecked() || !CurrentVor3DMovieServices().Playing()) return;
+  if (copyReplot_ || !createMPEGfile1 || !createMPEGfile1->isChecked() || !CurrentVor3DMovieServices().Playing())
+    return;
   if (Volume3D.Display3DWindows && !Volume3D.XYZCutsMode) return;
   if (Volume3D.XYZCutsMode && ImageIndex != 1) return;
   SpeedButton0MovieSlide();

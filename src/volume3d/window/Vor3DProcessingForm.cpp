@@ -124,9 +124,15 @@ TVor3DProcessingForm::TVor3DProcessingForm(QWidget* parent) : QDialog(parent) {
   g2->addWidget(Panel2);
 
   CloseButton = Named(new QPushButton("close", this), "CloseButton");
-  layout->addWidget(GroupBox1);
-  layout->addWidget(GroupBox2);
-  layout->addWidget(CloseButton);
+  // The two files' groups side by side: one above the other, with their
+  // filter panels open, they are higher than a laptop's screen.
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(GroupBox1, 0, Qt::AlignTop);
+  groups->addWidget(GroupBox2, 0, Qt::AlignTop);
+  layout->addLayout(groups);
+  layout->addWidget(CloseButton, 0, Qt::AlignRight);
+  // A group hidden again gives its room back.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   GroupBox3->hide();
   GroupBox4->hide();
   Panel6->hide();
