@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 
 #include "import/ImportTraceInput.h"
 #include "import/ImportReport.h"
@@ -90,14 +92,28 @@ void RefuseHeaderValue(TImportConversion& C, const std::string& Value) {
 }
 
 int64_t ZeroNonFiniteSamples(float* Samples, int32_t Count) {
-  int64_t found = 0;
-  for (int32_t i = 1; i <= Count; ++i) {
-    float& v = Samples[i];
-    // Written so that the loop stays one pass of comparisons.
-    const bool finite = std::fabs(v) <= std::numeric_limits<float>::max();
-    found += !finite;
-    v = finite ? v : 0.0f;
+  // A single is no finite number when its exponent bits are all set. Looked
+  // for first, four at a time and without a store: a recording mostly holds
+  // none.
+  typedef uint32_t Lanes __attribute__((vector_size(16)));
+  constexpr uint32_t kExponent = 0x7F800000u;
+  const Lanes exponent = {kExponent, kExponent, kExponent, kExponent};
+  Lanes flagged = {};
+  int32_t i = 1;
+  for (; i + 4 <= Count + 1; i += 4) {
+    Lanes bits;
+    std::memcpy(&bits, Samples + i, sizeof bits);
+    flagged |= Lanes((bits & exponent) == exponent);
   }
+  bool any = (flagged[0] | flagged[1] | flagged[2] | flagged[3]) != 0;
+  for (; i <= Count; ++i) any = any || (std::bit_cast<uint32_t>(Samples[i]) & kExponent) == kExponent;
+  if (!any) return 0;
+  int64_t found = 0;
+  for (int32_t j = 1; j <= Count; ++j)
+    if ((std::bit_cast<uint32_t>(Samples[j]) & kExponent) == kExponent) {
+      Samples[j] = 0;
+      ++found;
+    }
   return found;
 }
 

@@ -285,12 +285,10 @@ class Seg2Reader : public ImportFormatReader {
     Seg2PointerBlockFit pointers;
     ReadSeg2FileDescriptor(traceCount_, lastText, C.Input, Import.SavedImportSwapBytes, error, &pointers);
     if (error) return TInputOpening::Failed;
-    const int64_t first = C.Input.PositionBytes();
-    descriptor_ = {};
-    descriptor_.SampleInterval = Profile.TimeIncrement;
-    ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
-    if (error || RefuseUnknownFormat(descriptor_)) return TInputOpening::Failed;
-    FitTraceToFile(C.Input, C.InputSize, descriptor_, C.Input.PositionBytes());
+    Seg2TraceDescriptor first;
+    first.SampleInterval = Profile.TimeIncrement;
+    if (!SurveyTraces(C, first)) return TInputOpening::Failed;
+    descriptor_ = traces_.front().Descriptor;
     Profile.TimeIncrement = descriptor_.SampleInterval;
     if (Import.SavedImportReadStartTime) {
       if (Import.ImportCombineMode == "combine lines/shots" && C.FileIndex >= 2)
@@ -304,9 +302,9 @@ class Seg2Reader : public ImportFormatReader {
     // Shorter traces of a joined line end in zeros.
     if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
     Profile.TimeIncrement *= float(factor);
-    const bool surveyed = SurveyTraces(C, first, pointers);
-    C.Input.SeekBytes(first);
-    return surveyed ? TInputOpening::Opened : TInputOpening::Failed;
+    TellSurvey(C, pointers);
+    C.Input.SeekBytes(traces_.front().Start);
+    return TInputOpening::Opened;
   }
 
   // Only 16-bit integers without a descaling are 16-bit samples as they are.
@@ -337,106 +335,100 @@ class Seg2Reader : public ImportFormatReader {
     return first.SampleCount;
   }
 
+  // The traces as the opening found them: the input stands at the next
+  // one's descriptor.
   bool ReadTrace(TImportConversion& C) override {
-    bool error = false;
-    ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
-    if (error || RefuseUnknownFormat(descriptor_)) {
-      C.ReaderError = true;
+    const size_t k = size_t(std::max(C.FileTraceCounter, 1)) - 1;
+    if (k >= traces_.size()) {
+      C.Input.SeekBytes(C.InputSize);
       return false;
     }
-    // What the sizes told against the file was told at the opening.
-    FitTraceToFile(C.Input, C.InputSize, descriptor_, C.Input.PositionBytes());
+    descriptor_ = traces_[k].Descriptor;
+    C.Input.SeekBytes(traces_[k].DataStart);
     if (Import.SavedImportReadStartTime && descriptor_.Delay < Profile.StartTime) Profile.StartTime = descriptor_.Delay;
     bool next = false;
     if (!ReadSeg2TraceData(C, descriptor_, bytes_, next)) return false;
-    // Bytes that lead to no further trace were told at the opening.
-    if (!next) C.Input.SeekBytes(C.InputSize);
-    if (C.FileTraceCounter == traceCount_ && !InputExhausted(C)) TryNextBlock(C);
+    // What lies behind the last trace was told at the opening.
+    C.Input.SeekBytes(k + 1 < traces_.size() ? traces_[k + 1].Start : C.InputSize);
     return true;
   }
 
  private:
-  // A file of several blocks goes on with the next while its traces have the
-  // same length.
-  void TryNextBlock(TImportConversion& C) {
-    const int64_t at = C.Input.PositionBytes();
-    Seg2TraceDescriptor next;
-    bool error = false;
-    ReadSeg2TraceDescriptor(next, true, Import.SavedImportSwapBytes, error, C.Input);
-    C.Input.SeekBytes(!error && next.SampleCount == descriptor_.SampleCount ? at : C.InputSize);
-  }
+  struct SurveyedTrace {
+    Seg2TraceDescriptor Descriptor;  // with its sizes as the file holds them
+    int64_t Start = 0;               // of its descriptor's identifier
+    int64_t DataStart = 0;
+  };
 
-  // The traces as the conversion will read them, before any is written: a
-  // descriptor that cannot be read, of a format no decoder knows or with a
-  // descaling factor that is no number refuses the file; the sizes read
-  // otherwise than stated and the bytes behind the last trace are told in
-  // one box, with the trace pointer block's. First stands behind the first
-  // trace descriptor's identifier.
-  bool SurveyTraces(TImportConversion& C, int64_t First, const Seg2PointerBlockFit& Pointers) {
-    const std::string name = ShownName(Import.ImportInputFileName);
-    std::vector<std::string> told;
-    if (Pointers.Replaced)
-      told.push_back("trace pointer block size (" + FormatInt(Pointers.StatedBytes) + ") does not fit the " +
-                     FormatInt(traceCount_) + " traces of " + name +
-                     " - the file descriptor strings are read from byte " + FormatInt(Pointers.StringsAt));
-    bool blockTold = false, samplesTold = false;
-    int64_t left = 0;
-    int32_t traces = 0;
-    Seg2TraceDescriptor d = descriptor_;
+  // The traces as the conversion reads them, each descriptor read once,
+  // before any is written: a descriptor that cannot be read, of a format no
+  // decoder knows or with a descaling factor that is no number refuses the
+  // file. A file of several blocks goes on with the next while its traces
+  // have the same length. D carries the sample interval from descriptor to
+  // descriptor; the input stands behind the first identifier.
+  bool SurveyTraces(TImportConversion& C, Seg2TraceDescriptor D) {
+    traces_.clear();
+    blockTold_ = samplesTold_ = {};
+    left_ = 0;
     bool error = false;
-    C.Input.SeekBytes(First);
     for (;;) {
-      ReadSeg2TraceDescriptor(d, false, Import.SavedImportSwapBytes, error, C.Input);
-      if (error || RefuseUnknownFormat(d)) return false;
-      ++traces;
-      if (Import.ReadFileHeader && d.Stack > 0 && d.DescalingFactor != 0 && !std::isfinite(d.DescalingFactor)) {
-        RefuseHeaderValue(C,
-                          NamedValue("descaling factor", d.StatedDescalingFactor) + " of trace " + FormatInt(traces));
+      const int64_t start = C.Input.PositionBytes() - 2;
+      ReadSeg2TraceDescriptor(D, false, Import.SavedImportSwapBytes, error, C.Input);
+      if (error || RefuseUnknownFormat(D)) return false;
+      const int32_t k = int32_t(traces_.size()) + 1;
+      if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0 && !std::isfinite(D.DescalingFactor)) {
+        RefuseHeaderValue(C, NamedValue("descaling factor", D.StatedDescalingFactor) + " of trace " + FormatInt(k));
         return false;
       }
       const int64_t dataStart = C.Input.PositionBytes();
-      const Seg2TraceFit fit = FitTraceToFile(C.Input, C.InputSize, d, dataStart);
-      if (fit.BlockSizeReplaced && !blockTold) {
-        blockTold = true;
-        told.push_back("data block size (" + FormatInt(fit.StatedBlockSize) + ") of trace " + FormatInt(traces) +
-                       " of " + name + " does not fit its " + FormatInt(d.SampleCount) + " samples - " +
-                       FormatInt(Seg2DataBlockBytes(d.SampleCount, d.DataFormat)) + " bytes are read");
-      }
-      if (fit.SampleCountReplaced && !samplesTold) {
-        samplesTold = true;
-        told.push_back("samples (" + FormatInt(fit.StatedSamples) + ") of trace " + FormatInt(traces) + " of " + name +
-                       " do not fit its data block of " + FormatInt(fit.StatedBlockSize) + " bytes - " +
-                       FormatInt(d.SampleCount) + " are read");
-      }
-      const int64_t dataEnd = dataStart + Seg2DataBlockBytes(d.SampleCount, d.DataFormat);
-      // A trace cut short is the driver's to tell.
-      if (dataEnd > C.InputSize) {
-        --traces;
-        break;
-      }
+      const Seg2TraceFit fit = FitTraceToFile(C.Input, C.InputSize, D, dataStart);
+      if (fit.BlockSizeReplaced && blockTold_.empty())
+        blockTold_ = "data block size (" + FormatInt(fit.StatedBlockSize) + ") of trace " + FormatInt(k) + " of " +
+                     ShownName(Import.ImportInputFileName) + " does not fit its " + FormatInt(D.SampleCount) +
+                     " samples - " + FormatInt(Seg2DataBlockBytes(D.SampleCount, D.DataFormat)) + " bytes are read";
+      if (fit.SampleCountReplaced && samplesTold_.empty())
+        samplesTold_ = "samples (" + FormatInt(fit.StatedSamples) + ") of trace " + FormatInt(k) + " of " +
+                       ShownName(Import.ImportInputFileName) + " do not fit its data block of " +
+                       FormatInt(fit.StatedBlockSize) + " bytes - " + FormatInt(D.SampleCount) + " are read";
+      traces_.push_back({D, start, dataStart});
+      // A trace cut short is the driver's to tell when it reads it.
+      const int64_t dataEnd = dataStart + Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
+      if (dataEnd > C.InputSize) return true;
       C.Input.SeekBytes(dataEnd);
-      if (!PassToNextDescriptor(C, dataEnd - dataStart, d.DataBlockSize)) {
-        left = C.InputSize - dataEnd;
-        break;
+      if (!PassToNextDescriptor(C, dataEnd - dataStart, D.DataBlockSize)) {
+        left_ = C.InputSize - dataEnd;
+        return true;
       }
-      if (traces == traceCount_) {
+      if (k == traceCount_) {
         const int64_t at = C.Input.PositionBytes();
         Seg2TraceDescriptor next;
         ReadSeg2TraceDescriptor(next, true, Import.SavedImportSwapBytes, error, C.Input);
-        if (error || next.SampleCount != d.SampleCount) break;
+        if (error || next.SampleCount != D.SampleCount) return true;
         C.Input.SeekBytes(at);
       }
     }
-    if (left > 0) told.push_back(BytesNotImportedText(left, traces));
-    if (!told.empty()) {
-      std::string text;
-      for (const std::string& t : told) text += (text.empty() ? "" : "\n") + t;
-      TellReadAsTheFileHoldsIt(C, text);
-    }
-    return true;
+  }
+
+  // What the survey read otherwise than the file states, in one box with the
+  // trace pointer block's.
+  void TellSurvey(TImportConversion& C, const Seg2PointerBlockFit& Pointers) const {
+    std::vector<std::string> told;
+    if (Pointers.Replaced)
+      told.push_back("trace pointer block size (" + FormatInt(Pointers.StatedBytes) + ") does not fit the " +
+                     FormatInt(traceCount_) + " traces of " + ShownName(Import.ImportInputFileName) +
+                     " - the file descriptor strings are read from byte " + FormatInt(Pointers.StringsAt));
+    if (!blockTold_.empty()) told.push_back(blockTold_);
+    if (!samplesTold_.empty()) told.push_back(samplesTold_);
+    if (left_ > 0) told.push_back(BytesNotImportedText(left_, int64_t(traces_.size())));
+    std::string text;
+    for (const std::string& t : told) text += (text.empty() ? "" : "\n") + t;
+    if (!text.empty()) TellReadAsTheFileHoldsIt(C, text);
   }
 
   Seg2TraceDescriptor descriptor_;
+  std::vector<SurveyedTrace> traces_;
+  std::string blockTold_, samplesTold_;
+  int64_t left_ = 0;  // bytes behind the last trace that lead to no further trace
   int32_t traceCount_ = 0;
   // Of the name ("1001.SG2"); no step of the conversion reads it yet.
   int32_t fileNumber_ = 0;
