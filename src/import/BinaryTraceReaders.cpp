@@ -24,6 +24,7 @@ namespace {
 constexpr int32_t kAbemDataStart = 2048;
 constexpr int32_t kAbemTraceTail = 48;
 constexpr int32_t kOsuTraceHeader = 24;
+constexpr int64_t kNwfDataStart = 16;
 
 class BinaryTraceReader : public ImportFormatReader {
  public:
@@ -47,9 +48,17 @@ class BinaryTraceReader : public ImportFormatReader {
       case 3:
         if (!ReadCspHeader(C.Input)) return TInputOpening::Failed;
         break;
-      case 11:
+      case 11: {
         if (!ReadNwfHeader(C.Input)) return TInputOpening::Failed;
+        // Its traces follow the header up to the file's end.
+        const int64_t traces = Profile.NumberOfTraces, stated = Profile.NumberOfSamples;
+        const int64_t samples = SamplesThatFillTheData(C.InputSize - kNwfDataStart, traces, 2, stated);
+        if (samples != 0) {
+          TellReadAsTheFileHoldsIt(C, SamplesOfTheDataText("fileheader", stated, traces, samples));
+          Profile.NumberOfSamples = uint16_t(samples);
+        }
         break;
+      }
       case 4: {
         int32_t read = 0;
         ReadBisonHeader(bisonMode_, read, C.FileSamples, C.Input);

@@ -308,6 +308,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   c_.FileSamples = row_ && row_->FreeBinary ? enteredSamples_ : 0;
   c_.FileScanCount = 0;
   c_.ReaderError = c_.IncompleteTrace = false;
+  c_.NonFiniteSamples = 0;
   switch (reader_->OpenInput(c_)) {
     case TInputOpening::Opened: break;
     case TInputOpening::CannotOpen:
@@ -323,6 +324,12 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   }
   // What the header pass read short is the opening's to tell.
   c_.IncompleteTrace = false;
+  // An increment the recording states is the profile's: one walked backwards
+  // is told and taken by its magnitude, and none (0) is missing.
+  if (!Import.ImportTraceIncrementMissing) {
+    if (const std::string note = TakeStatedTraceIncrement(); !note.empty()) TellReadAsTheFileHoldsIt(c_, note);
+    if (Profile.TraceIncrement == 0) Import.ImportTraceIncrementMissing = true;
+  }
   ProfileState& p = Profile;
   if (p.NumberOfSamples > kMaxSamples) p.NumberOfSamples = kMaxSamples;
   p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
@@ -355,6 +362,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   end = TraceLoop(i);
   CloseImportInputFiles();
   if (end != TRunEnd::Go) return end;
+  TellNonFiniteSamples(c_, c_.NonFiniteSamples);
   p.NumberOfTraces = LineTraceCount();
   previousChannels_ = c_.Channels;
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);

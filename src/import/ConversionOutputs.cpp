@@ -23,6 +23,7 @@
 #include "import/ImportModes.h"
 #include "import/ImportServices.h"
 #include "import/ImportText.h"
+#include "import/ImportTraceInput.h"
 #include "import/PostImport.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -339,6 +340,9 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
     }
   }
   if (Import.CheckDataForNANValues) ZeroNanValues(std::span<float>(TraceData), p.NumberOfSamples);
+  // A profile holds numbers: what the recording holds as none becomes 0,
+  // which is told once the file is converted.
+  c_.NonFiniteSamples += ZeroNonFiniteSamples(TraceData.data(), p.NumberOfSamples);
   amplitudes_.Add(TraceData.data() + 1, p.NumberOfSamples);
   const int32_t type = p.ProfileDataType;
   if (IsMode({kSeveralLines}) && (type == 1 || type == 5 || type == 6)) ExtendReceiverCoordinateRange(n);

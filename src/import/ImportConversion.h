@@ -28,6 +28,9 @@ struct TImportConversion {
   // Set by a reader whose next trace the input holds only in part: the
   // driver tells what is left behind the whole traces.
   bool IncompleteTrace = false;
+  // Samples of the current file that were no finite number and were
+  // written as 0; told once when the file is converted.
+  int64_t NonFiniteSamples = 0;
 
   int32_t FileIndex = 0;
   int32_t TraceCounter = 0;         // traces since the current output line began (all channels)

@@ -1,5 +1,10 @@
-#include "import/ImportTraceInput.h"
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
+#include "import/ImportTraceInput.h"
 #include "import/ImportReport.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -65,9 +70,80 @@ std::string BytesNotImportedText(int64_t Bytes, int64_t Traces, const std::strin
 }
 
 void TellBytesNotImported(TImportConversion& C, int64_t Bytes, int64_t Traces, const std::string& Unit) {
-  const std::string text = BytesNotImportedText(Bytes, Traces, Unit);
-  if (C.Report) C.Report->WriteLine("  " + text, kImportReportWidth);
-  ShowWarning(text);
+  TellReadAsTheFileHoldsIt(C, BytesNotImportedText(Bytes, Traces, Unit));
+}
+
+void TellReadAsTheFileHoldsIt(TImportConversion& C, const std::string& Text) {
+  if (C.Report) {
+    size_t from = 0;
+    while (from <= Text.size()) {
+      const size_t end = std::min(Text.find('\n', from), Text.size());
+      C.Report->WriteLine("  " + Text.substr(from, end - from), kImportReportWidth);
+      from = end + 1;
+    }
+  }
+  ShowWarning(Text);
+}
+
+void RefuseHeaderValue(TImportConversion& C, const std::string& Value) {
+  const std::string text = Value + " in import file " + ShownName(Import.ImportInputFileName) + " - no profile written";
+  if (C.Report) C.Report->WriteLine(text, kImportReportWidth);
+  ShowErrorOk(text);
+}
+
+int64_t ZeroNonFiniteSamples(float* Samples, int32_t Count) {
+  // A single is no finite number when its exponent bits are all set. Looked
+  // for first, four at a time and without a store: a recording mostly holds
+  // none.
+  typedef uint32_t Lanes __attribute__((vector_size(16)));
+  constexpr uint32_t kExponent = 0x7F800000u;
+  const Lanes exponent = {kExponent, kExponent, kExponent, kExponent};
+  Lanes flagged = {};
+  int32_t i = 1;
+  for (; i + 4 <= Count + 1; i += 4) {
+    Lanes bits;
+    std::memcpy(&bits, Samples + i, sizeof bits);
+    flagged |= Lanes((bits & exponent) == exponent);
+  }
+  bool any = (flagged[0] | flagged[1] | flagged[2] | flagged[3]) != 0;
+  for (; i <= Count; ++i) any = any || (std::bit_cast<uint32_t>(Samples[i]) & kExponent) == kExponent;
+  if (!any) return 0;
+  int64_t found = 0;
+  for (int32_t j = 1; j <= Count; ++j)
+    if ((std::bit_cast<uint32_t>(Samples[j]) & kExponent) == kExponent) {
+      Samples[j] = 0;
+      ++found;
+    }
+  return found;
+}
+
+void TellNonFiniteSamples(TImportConversion& C, int64_t Count) {
+  if (Count < 1) return;
+  TellReadAsTheFileHoldsIt(C, FormatInt(Count) + " samples of " + ShownName(Import.ImportInputFileName) +
+                                  " are no finite numbers - they are imported as 0");
+}
+
+int64_t SamplesThatFillTheData(int64_t Bytes, int64_t Traces, int64_t Width, int64_t Stated) {
+  if (Bytes < 1 || Traces < 1 || Width < 1 || Stated < 1 || Bytes % (Stated * Width) == 0) return 0;
+  if (Bytes % (Traces * Width) != 0) return 0;
+  const int64_t samples = Bytes / (Traces * Width);
+  return samples >= 1 && samples <= kMaxSamples ? samples : 0;
+}
+
+std::string SamplesOfTheDataText(const std::string& Header, int64_t Stated, int64_t Traces, int64_t Used) {
+  return "samples per trace of the " + Header + " (" + FormatInt(Stated) + ") do not fit the " + FormatInt(Traces) +
+         " traces of " + ShownName(Import.ImportInputFileName) + " - " + FormatInt(Used) + " are read";
+}
+
+std::string TakeStatedTraceIncrement() {
+  float& increment = Profile.TraceIncrement;
+  // One that is no finite number is refused by the conversion.
+  if (!(increment < 0) || !std::isfinite(increment)) return {};
+  const std::string text = "traceincrement (" + FormatGeneral(increment, 7) + ") of " +
+                           ShownName(Import.ImportInputFileName) + " is below 0 - its magnitude (" +
+                           FormatGeneral(-increment, 7) + ") is used";
+  increment = -increment;
+  return text;
 }
 
 bool FirstTraceFits(const TImportConversion& C, int64_t Samples, int64_t At, int64_t Bytes) {

@@ -38,6 +38,37 @@ bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes);
 std::string BytesNotImportedText(int64_t Bytes, int64_t Traces, const std::string& Unit = "trace");
 void TellBytesNotImported(TImportConversion& C, int64_t Bytes, int64_t Traces, const std::string& Unit = "trace");
 
+// What a reader read otherwise than a header of the recording states, as
+// its file holds it: Text is shown in one warning box and written into the
+// run's report. Several findings of one file go into one Text, a line each.
+void TellReadAsTheFileHoldsIt(TImportConversion& C, const std::string& Text);
+// "<Value> in import file <name> - no profile written" (Value as NamedValue
+// gives it, with what else places it): a header value that no profile can
+// be made by, shown once and written into the run's report. The reader
+// then refuses the file.
+void RefuseHeaderValue(TImportConversion& C, const std::string& Value);
+
+// Samples 1..Count of Samples that are no finite number become 0; how many.
+int64_t ZeroNonFiniteSamples(float* Samples, int32_t Count);
+// "<Count> samples of <name> are no finite numbers - they are imported as
+// 0", shown once and written into the run's report.
+void TellNonFiniteSamples(TImportConversion& C, int64_t Count);
+
+// A header's sample count against a data block of Bytes bytes that holds
+// nothing but Traces traces (the count the header states as well) of Width
+// bytes a sample: where traces of Stated samples leave bytes over while
+// Traces traces of another count fill the block exactly, that count; else 0.
+int64_t SamplesThatFillTheData(int64_t Bytes, int64_t Traces, int64_t Width, int64_t Stated);
+// "samples per trace of the <Header> (<Stated>) do not fit the <Traces>
+// traces of <name> - <Used> are read"
+std::string SamplesOfTheDataText(const std::string& Header, int64_t Stated, int64_t Traces, int64_t Used);
+
+// A distance between traces that a recording's header states below 0 is
+// the distance walked backwards: its magnitude spaces the traces. Returns
+// what to tell of it ("traceincrement (<value>) of <name> is below 0 - its
+// magnitude (<value>) is used"), empty when the increment stays as it is.
+std::string TakeStatedTraceIncrement();
+
 // Whether a header sizes a first trace: at least one sample, and Bytes bytes
 // from byte At on within the input. A header that does not is refused before
 // a trace is read.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "import/MalaReader.h"
 #include "core/FileNameRoutines.h"
@@ -41,13 +43,10 @@ bool NextNumber(const std::string& text, size_t& pos, double& value) {
   return true;
 }
 
-// The distance between traces a header states. One below 0 (or none) is no
-// interval: the line's length gives it, as for a header without one, and
-// the profile's header does not contradict itself.
-void TakeStatedTraceIncrement() {
-  float& increment = Profile.TraceIncrement;
-  if (std::isnan(increment) || increment < 0) increment = 0;
-  Import.ImportTraceIncrementMissing = increment == 0;
+std::string Lines(const std::vector<std::string>& Texts) {
+  std::string joined;
+  for (const std::string& t : Texts) joined += (joined.empty() ? "" : "\n") + t;
+  return joined;
 }
 
 void ClearSimpleMarkers() {
@@ -71,6 +70,7 @@ class MalaReader : public ImportFormatReader {
  public:
   TInputOpening OpenInput(TImportConversion& C) override {
     markers_ = {};
+    notes_.clear();
     named_ = simple_ = 1;
     std::string data;
     TInputOpening opened = C.FormatCode == 6    ? OpenTrs2000(data)
@@ -85,7 +85,9 @@ class MalaReader : public ImportFormatReader {
     }
     opened = OpenImportDataFile(C, data);
     if (opened != TInputOpening::Opened) return opened;
+    if (C.FormatCode == 8 || C.FormatCode == 48) TakeSampleCountOfTheFile(C);
     C.FileSamples = fileSamples_;
+    if (!notes_.empty()) TellReadAsTheFileHoldsIt(C, Lines(notes_));
     return TInputOpening::Opened;
   }
 
@@ -123,9 +125,30 @@ class MalaReader : public ImportFormatReader {
     if (std::ifstream in = OpenImportTextFile(base + ".MRK"); in.is_open()) ReadMalaSimpleMarkers(in, true);
     if (std::ifstream in = OpenImportTextFile(base + ".MKN"); in.is_open()) ReadMalaNamedMarkers(in, markers_);
     if (!ReadRadFile(base + ".RAD")) return TInputOpening::CannotOpen;
-    TakeStatedTraceIncrement();
+    TakeTraceIncrementOfHeader(notes_);
     CompactIncreasingTable(std::span<float>(TraceData3.data(), size_t(kMarkerCapacity) + 1));
     return TInputOpening::Opened;
+  }
+
+  // The distance between traces the header states; none (0, no number) is
+  // no interval, and the line's length gives it.
+  void TakeTraceIncrementOfHeader(std::vector<std::string>& Notes) {
+    if (std::isnan(Profile.TraceIncrement)) Profile.TraceIncrement = 0;
+    if (const std::string note = TakeStatedTraceIncrement(); !note.empty()) Notes.push_back(note);
+    Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
+  }
+
+  // The data file holds the header's count of traces and nothing else: a
+  // sample count of which they leave bytes over, where that count of traces
+  // of another sample count fills it, is the header's error.
+  void TakeSampleCountOfTheFile(const TImportConversion& C) {
+    const int64_t traces = Profile.NumberOfTraces;
+    const int64_t samples = SamplesThatFillTheData(C.InputSize, traces, wide_ ? 4 : 2, fileSamples_);
+    if (samples == 0) return;
+    notes_.push_back(SamplesOfTheDataText("headerfile", fileSamples_, traces, samples));
+    fileSamples_ = int32_t(samples);
+    Profile.NumberOfSamples = uint16_t(samples);
+    Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;
   }
 
   // The ".RAD" header; false after the message when it cannot be opened.
@@ -176,7 +199,7 @@ class MalaReader : public ImportFormatReader {
     Profile.TraceIncrement = traceIncrement;
     Import.LineDistance = lineDistance;
     Import.ImportTracesPer2DLine = firstComponent_ ? perYLine : perXLine;
-    TakeStatedTraceIncrement();
+    TakeTraceIncrementOfHeader(notes_);
     return TInputOpening::Opened;
   }
 
@@ -211,7 +234,7 @@ class MalaReader : public ImportFormatReader {
     ReadCrossOverHeader(in, fileSamples_, cleared, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates,
                         bits);
     wide_ = bits == 32;
-    TakeStatedTraceIncrement();
+    TakeTraceIncrementOfHeader(notes_);
     CompactIncreasingTable(std::span<float>(TraceData3.data(), size_t(kMarkerCapacity) + 1));
     return TInputOpening::Opened;
   }
@@ -265,6 +288,8 @@ class MalaReader : public ImportFormatReader {
   }
 
   TMalaMarkers markers_;
+  // What the opening read otherwise than the headers state, told at its end.
+  std::vector<std::string> notes_;
   size_t named_ = 1, simple_ = 1;
   int32_t fileSamples_ = 0;
   bool wide_ = false;

@@ -53,6 +53,7 @@ class PulseEkkoReader : public ImportFormatReader {
     }
     const TInputOpening opened = OpenImportDataFile(C, data);
     if (opened != TInputOpening::Opened) return opened;
+    TakeSampleCountOfTheTraces(C);
     ReadPulseEkkoTrace(C, state_, true);
     if (C.ReaderError) return TInputOpening::Failed;
     C.FileSamples = state_.FileSamples;
@@ -63,6 +64,48 @@ class PulseEkkoReader : public ImportFormatReader {
   TSampleKind SampleKind(const TImportConversion&) override { return TSampleKind::Int16; }
 
  private:
+  // Whether the file holds a trace of Samples samples and every trace
+  // header, stepping by such traces from the file's start, states Samples.
+  static bool TraceHeadersWalkTheFile(TImportConversion& C, int64_t Samples) {
+    const int64_t traceBytes = kPulseEkkoTraceHeaderBytes + 2 * Samples;
+    uint8_t head[kPulseEkkoTraceHeaderBytes];
+    bool walked = traceBytes <= C.InputSize;
+    for (int64_t at = 0; walked && at + kPulseEkkoTraceHeaderBytes <= C.InputSize; at += traceBytes)
+      walked = C.Input.SeekBytes(at) && C.Input.ReadBlock(head, kPulseEkkoTraceHeaderBytes) &&
+               Item(head, 3) == double(Samples);
+    C.Input.SeekBytes(0);
+    return walked;
+  }
+
+  // Where the header file's points per trace differ from the trace headers'
+  // and the trace headers' count walks the file while the header file's
+  // does not, the trace headers hold: their count is read, told once.
+  void TakeSampleCountOfTheTraces(TImportConversion& C) {
+    const int64_t stated = state_.FileSamples;
+    uint8_t head[kPulseEkkoTraceHeaderBytes];
+    if (stated < 1 || !C.Input.ReadBlock(head, kPulseEkkoTraceHeaderBytes)) {
+      C.Input.SeekBytes(0);
+      return;
+    }
+    C.Input.SeekBytes(0);
+    const double traced = Item(head, 3);
+    if (!(traced >= 1 && traced <= kMaxSamples) || traced == double(stated) || traced != std::trunc(traced)) return;
+    const int64_t samples = int64_t(traced);
+    if (!TraceHeadersWalkTheFile(C, samples) || TraceHeadersWalkTheFile(C, stated)) return;
+    ProfileState& p = Profile;
+    // The time window is the header file's; its step spreads it over the traces' points.
+    const double window = double(p.TimeIncrement) * double(stated);
+    const float increment = float(window / double(samples));
+    if (p.TimeIncrement != 0) p.StartTime *= double(increment) / double(p.TimeIncrement);
+    p.TimeIncrement = increment;
+    state_.FileSamples = int32_t(samples);
+    p.NumberOfSamples = uint16_t(samples);
+    p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
+    TellReadAsTheFileHoldsIt(C, "samples per trace of the headerfile (" + FormatInt(stated) + ") do not fit " +
+                                    ShownName(Import.ImportInputFileName) + " - the traceheader value (" +
+                                    FormatInt(samples) + ") is used");
+  }
+
   TPulseEkkoTraceState state_;
 };
 

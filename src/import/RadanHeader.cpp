@@ -93,7 +93,7 @@ void ApplyMarkerRange(int32_t bits) {
 
 void ReadRadanHeader(RecordFile& Input, TRadanHeaderInfo& Info, bool FirstHeader) {
   ProfileState& p = Profile;
-  Info.Refused = Info.Truncated = false;
+  Info.Refused = Info.Truncated = Info.DataOffsetReplaced = false;
   const bool singleHeader = Import.SwapBytesBoolean;
   if (FirstHeader || !singleHeader) {
     p.StartTime = 0;
@@ -153,6 +153,11 @@ void ReadRadanHeader(RecordFile& Input, TRadanHeaderInfo& Info, bool FirstHeader
   p.HeaderComments[2].clear();
   Info.Block1024 = bits == 32 && dataOffset < kRadanMinimumBlock32;
   if (Info.Block1024) dataOffset = kRadanMinimumBlock32;
+  Info.DataOffsetReplaced = dataOffset < kRadanFixedHeaderBytes;
+  if (Info.DataOffsetReplaced) {
+    Info.StatedDataOffset = dataOffset;
+    dataOffset = kRadanHeaderBlock;
+  }
   Info.DataOffset = dataOffset;
 
   BlockScanner scan(Input, dataOffset);

@@ -12,6 +12,8 @@ constexpr int32_t kRadanFixedHeaderBytes = 128;
 // A 32-bit recording whose header claims less than this is taken to have a
 // header block of this size, and its single channel starts at byte 131,072.
 constexpr int32_t kRadanMinimumBlock32 = 1024;
+// The length of one channel's header block as GSSI systems write it.
+constexpr int32_t kRadanHeaderBlock = 1024;
 constexpr int64_t kRadan32BitDataStart = 131072;
 constexpr int32_t kDzxMarkCapacity = 65000;
 
@@ -20,6 +22,11 @@ struct TRadanHeaderInfo {
   int32_t DataOffset = 0;
   int32_t ChannelCount = 1;  // taken from the first header only
   bool Block1024 = false;
+  // The header's data offset is below its own fixed fields, which no
+  // recording can have: the scans are taken from the standard block length
+  // kRadanHeaderBlock on, and StatedDataOffset holds the value stated.
+  bool DataOffsetReplaced = false;
+  int32_t StatedDataOffset = 0;
   // The header could not be used: samples per scan outside 1..65,000
   // (Samples holds the value) or the file ends inside the fixed fields.
   bool Refused = false;

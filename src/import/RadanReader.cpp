@@ -86,7 +86,7 @@ class RadanReader : public ImportFormatReader {
 
  private:
   bool Refuse(TImportConversion& C);
-  bool ScansFitFile(TImportConversion& C);
+  bool ScansFitFile(TImportConversion& C, const std::string& Replaced);
   void ReadTimeMarks(TImportConversion& C);
   void Report(TImportConversion& C, const std::string& text);
   void MarkerOf8BitScan(int32_t n, int32_t channels);
@@ -155,7 +155,12 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   Plot.PlotScale = bits == 8 ? 1.0f : 0.0625f;
   range_ = TAmplitudeRange{};
   if (C.Channels == 1) PositionAtFirstScan(C);
-  if (!ScansFitFile(C)) {
+  std::string replaced;
+  if (info_.DataOffsetReplaced)
+    replaced = "header length (" + FormatInt(info_.StatedDataOffset) + ") of " + ShownName(name) + " is below the " +
+               FormatInt(kRadanFixedHeaderBytes) + " bytes of its fields - the scans are read from byte " +
+               FormatInt(int64_t(info_.DataOffset) * C.Channels);
+  if (!ScansFitFile(C, replaced)) {
     C.Input.Close();
     return TInputOpening::Failed;
   }
@@ -169,8 +174,9 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
 
 // The scans behind the header blocks: a sample count of which the file
 // cannot hold one scan is refused; bytes behind the last whole scan are told
-// (once, and in the report), as they are not converted.
-bool RadanReader::ScansFitFile(TImportConversion& C) {
+// (once, and in the report), as they are not converted, in one box with
+// Replaced, which tells a header value read otherwise than stated.
+bool RadanReader::ScansFitFile(TImportConversion& C, const std::string& Replaced) {
   const std::string& name = Import.ImportInputFileName;
   const int64_t start = C.Channels == 1   ? C.Input.PositionBytes()
                         : info_.Block1024 ? kRadan32BitDataStart
@@ -184,8 +190,9 @@ bool RadanReader::ScansFitFile(TImportConversion& C) {
     return false;
   }
   const int64_t left = data % scanBytes;
-  if (left == 0) return true;
-  TellBytesNotImported(C, left, data / scanBytes, "scan");
+  std::string told = Replaced;
+  if (left != 0) told += (told.empty() ? "" : "\n") + BytesNotImportedText(left, data / scanBytes, "scan");
+  if (!told.empty()) TellReadAsTheFileHoldsIt(C, told);
   return true;
 }
 

@@ -133,7 +133,10 @@ bool InterpretTraceString(std::string_view text, Seg2TraceDescriptor& d) {
   } else if (ValueOf(text, "RECEIVER_LOCATION ", value)) {
     ReadLocation(value, d.ReceiverX, d.ReceiverY, d.ReceiverZ);
   } else if (ValueOf(text, "DESCALING_FACTOR ", value)) {
-    if (Number(value, v)) d.DescalingFactor = float(v);
+    if (Number(value, v)) {
+      d.DescalingFactor = float(v);
+      d.StatedDescalingFactor = v;
+    }
   } else if (ValueOf(text, "STACK ", value)) {
     if (Number(value, v)) d.Stack = RoundToInt(v);
   } else if (ValueOf(text, "SAMPLE_INTERVAL ", value)) {
@@ -153,6 +156,42 @@ bool InterpretTraceString(std::string_view text, Seg2TraceDescriptor& d) {
     return false;
   }
   return true;
+}
+
+// The first of Count trace pointers behind the fixed block, when all of them
+// lie within the file and it leads to a trace descriptor's identifier; -1
+// otherwise.
+int64_t FirstTracePointer(RecordFile& File, int32_t Count, bool SwapOn) {
+  const int64_t size = File.SizeBytes(), back = File.PositionBytes();
+  std::vector<uint8_t> pointers(size_t(4) * size_t(std::max(Count, 0)));
+  uint8_t id[2] = {};
+  int64_t first = -1;
+  if (Count >= 1 && kFixedBlockBytes + int64_t(pointers.size()) <= size && File.SeekBytes(kFixedBlockBytes) &&
+      File.ReadBlock(pointers.data(), int64_t(pointers.size()))) {
+    first = uint32_t(LongFromBytes(pointers.data(), SwapOn));
+    for (int32_t k = 0; k < Count && first >= 0; ++k) {
+      const int64_t at = uint32_t(LongFromBytes(pointers.data() + 4 * k, SwapOn));
+      if (at < kFixedBlockBytes + int64_t(pointers.size()) || at + 2 > size) first = -1;
+    }
+    const bool identifier = first >= 0 && File.SeekBytes(first) && File.ReadBlock(id, 2) &&
+                            id[0] == (SwapOn ? 0x44 : 0x22) && id[1] == (SwapOn ? 0x22 : 0x44);
+    if (!identifier) first = -1;
+  }
+  File.SeekBytes(back);
+  return first;
+}
+
+// Where the strings begin behind Count pointers: the first word of the
+// block's zero fill that is not 0 (the block holds whole words), at most
+// FirstTrace.
+int64_t StringsBehindPointers(RecordFile& File, int32_t Count, int64_t FirstTrace) {
+  const int64_t from = kFixedBlockBytes + 4 * int64_t(Count);
+  const int64_t span = std::min<int64_t>(FirstTrace - from, kSeg2IdentifierSearchLimit);
+  std::vector<uint8_t> bytes(size_t(std::max<int64_t>(span, 0)));
+  if (span <= 0 || !File.SeekBytes(from) || !File.ReadBlock(bytes.data(), span)) return FirstTrace;
+  for (int64_t at = 0; at + 4 <= span; at += 4)
+    if (bytes[size_t(at)] | bytes[size_t(at + 1)] | bytes[size_t(at + 2)] | bytes[size_t(at + 3)]) return from + at;
+  return FirstTrace;
 }
 
 std::string TextOf(const std::vector<uint8_t>& bytes, size_t count) {
@@ -192,7 +231,7 @@ void ReadSeg2String(int32_t TerminatorSize, uint8_t Terminator1, uint8_t Termina
 }
 
 void ReadSeg2FileDescriptor(int32_t& TraceCount, std::string& LastText, RecordFile& File, bool SwapOn,
-                            bool& Error) {
+                            bool& Error, Seg2PointerBlockFit* Fit) {
   Error = false;
   TraceCount = 12;
   Import.Seg2SampleIntervalRead = false;
@@ -206,7 +245,16 @@ void ReadSeg2FileDescriptor(int32_t& TraceCount, std::string& LastText, RecordFi
   TraceCount = WordFromBytes(head + 6, SwapOn);
   const int32_t terminatorSize = head[8];
   Import.Seg2TerminatorSize = terminatorSize;
-  File.SeekBytes(pointerBytes + kFixedBlockBytes);
+  int64_t stringsAt = pointerBytes + kFixedBlockBytes;
+  // A block too small for the pointers would have its pointers read as
+  // strings, and one too large its strings looked for in the traces; both
+  // could pass over the first trace.
+  const int64_t firstTrace = FirstTracePointer(File, TraceCount, SwapOn);
+  if (firstTrace >= 0 && (pointerBytes < 4 * TraceCount || stringsAt > firstTrace)) {
+    stringsAt = StringsBehindPointers(File, TraceCount, firstTrace);
+    if (Fit) *Fit = {true, pointerBytes, stringsAt};
+  }
+  File.SeekBytes(stringsAt);
 
   const int64_t limit = Import.ImportControlFormat ? int64_t(pointerBytes) + 34 : 100000;
   int64_t counter = 0;
@@ -226,6 +274,10 @@ void ReadSeg2FileDescriptor(int32_t& TraceCount, std::string& LastText, RecordFi
   }
   // The strings end where the first trace descriptor's identifier follows.
   const uint8_t first = SwapOn ? 0x44 : 0x22, second = SwapOn ? 0x22 : 0x44;
+  if (firstTrace >= 0 && File.PositionBytes() >= firstTrace) {
+    File.SeekBytes(firstTrace + 2);
+    return;
+  }
   int previous = -1;
   for (int32_t searched = 0;; ++searched) {
     uint8_t byte = 0;

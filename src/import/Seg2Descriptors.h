@@ -23,15 +23,26 @@ struct Seg2TraceDescriptor {
   double MidPoint = 0;
   float Delay = 0;  // ms
   float DescalingFactor = 1;
+  double StatedDescalingFactor = 1;  // as the string gives it, before it is a single
   int32_t Stack = 1;
   int32_t MarkerCode = 0, ChannelNumber = 0, ColourCode = 0;
   std::string LineId;
 };
 
+// A trace pointer block smaller than the pointers of the trace count: where
+// the pointers lead to a first trace descriptor, the strings are taken from
+// behind them, where the block's zeros end, up to that trace.
+struct Seg2PointerBlockFit {
+  bool Replaced = false;
+  int32_t StatedBytes = 0;  // the block size the file descriptor states
+  int64_t StringsAt = 0;    // where the strings were read from instead
+};
+
 // Reads the file descriptor and its strings and leaves File after the
-// identifier of the first trace descriptor.
+// identifier of the first trace descriptor. Fit, when given, tells a trace
+// pointer block size read otherwise than stated.
 void ReadSeg2FileDescriptor(int32_t& TraceCount, std::string& LastText, RecordFile& File, bool SwapOn,
-                            bool& Error);
+                            bool& Error, Seg2PointerBlockFit* Fit = nullptr);
 // One file-descriptor string; when it does not end with the terminator (or
 // its length is not positive, or it runs past the file) File goes back to
 // where it began.

@@ -5,13 +5,17 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "import/Seg2Reader.h"
 #include "core/FileNameRoutines.h"
 #include "core/NumericByteOrder.h"
 #include "core/TextRoutines.h"
+#include "core/ValueChecks.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -127,7 +131,7 @@ __attribute__((target("avx2"))) void DecodeSeg2PackedShuffled(const uint8_t* Byt
 // until the block size plus the identifier is reached (unless "ignore
 // blocksize"), or to the end of the file. Through the file's read buffer, in
 // chunks that start small: the identifier mostly follows the block at once.
-void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSize) {
+bool PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSize) {
   const bool swap = Import.SavedImportSwapBytes;
   const uint8_t first = swap ? 0x44 : 0x22, second = swap ? 0x22 : 0x44;
   const bool bounded = !Import.ReadTraceHeader;
@@ -144,7 +148,7 @@ void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSi
       ++Counted;
       if (previous == first && chunk[k] == second) {
         C.Input.SeekBytes(pos + k + 1);
-        return;
+        return true;
       }
       previous = chunk[k];
     }
@@ -152,6 +156,56 @@ void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSi
     size = std::min(size * 4, kSearchChunk);
   }
   C.Input.SeekBytes(pos);
+  return false;
+}
+
+// Whether a trace descriptor's identifier begins at At, or the file ends there.
+bool NextTraceOrEnd(RecordFile& File, int64_t Size, int64_t At) {
+  if (At == Size) return true;
+  const bool swap = Import.SavedImportSwapBytes;
+  uint8_t id[2] = {};
+  const int64_t back = File.PositionBytes();
+  const bool found = At >= 0 && At + 2 <= Size && File.SeekBytes(At) && File.ReadBlock(id, 2) &&
+                     id[0] == (swap ? 0x44 : 0x22) && id[1] == (swap ? 0x22 : 0x44);
+  File.SeekBytes(back);
+  return found;
+}
+
+// Samples of Format that Bytes hold whole.
+int32_t Seg2SamplesIn(int64_t Bytes, int32_t Format) {
+  const int64_t n = Format == 1 ? Bytes / 2 : Format == 3 ? Bytes / 10 * 4 : Format == 5 ? Bytes / 8 : Bytes / 4;
+  return int32_t(std::min<int64_t>(n, INT32_MAX));
+}
+
+// What a trace descriptor's sizes, read otherwise than stated, are told as.
+struct Seg2TraceFit {
+  bool BlockSizeReplaced = false, SampleCountReplaced = false;
+  int64_t StatedBlockSize = 0;
+  int32_t StatedSamples = 0;
+};
+
+// The descriptor D, read up to its data block at DataStart, against the
+// file: the next trace's descriptor (or the end of the file) follows the
+// data block. Where it does not follow the stated block size but follows
+// the samples, the block size is taken from the samples (unless "ignore
+// blocksize" leaves it unused anyway); where the samples run past the
+// stated block and the next trace follows it, the samples are those the
+// block holds.
+Seg2TraceFit FitTraceToFile(RecordFile& File, int64_t Size, Seg2TraceDescriptor& D, int64_t DataStart) {
+  Seg2TraceFit fit;
+  const bool blockUnused = Import.ReadTraceHeader;
+  const int64_t stated = uint32_t(D.DataBlockSize);
+  const int64_t needed = Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
+  if (!blockUnused && needed <= stated && NextTraceOrEnd(File, Size, DataStart + stated)) return fit;
+  if (needed != stated && NextTraceOrEnd(File, Size, DataStart + needed)) {
+    if (blockUnused) return fit;
+    fit = {true, false, stated, D.SampleCount};
+    D.DataBlockSize = int32_t(needed);
+  } else if (needed > stated && NextTraceOrEnd(File, Size, DataStart + stated)) {
+    fit = {false, true, stated, D.SampleCount};
+    D.SampleCount = Seg2SamplesIn(stated, D.DataFormat);
+  }
+  return fit;
 }
 
 // Put(i, value) for the samples i = 1..Count of a data block in Format; for
@@ -228,13 +282,13 @@ class Seg2Reader : public ImportFormatReader {
     bool error = false;
     std::string lastText;
     traceCount_ = 0;
-    ReadSeg2FileDescriptor(traceCount_, lastText, C.Input, Import.SavedImportSwapBytes, error);
+    Seg2PointerBlockFit pointers;
+    ReadSeg2FileDescriptor(traceCount_, lastText, C.Input, Import.SavedImportSwapBytes, error, &pointers);
     if (error) return TInputOpening::Failed;
-    const int64_t first = C.Input.PositionBytes();
-    descriptor_ = {};
-    descriptor_.SampleInterval = Profile.TimeIncrement;
-    ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
-    if (error || RefuseUnknownFormat(descriptor_)) return TInputOpening::Failed;
+    Seg2TraceDescriptor first;
+    first.SampleInterval = Profile.TimeIncrement;
+    if (!SurveyTraces(C, first)) return TInputOpening::Failed;
+    descriptor_ = traces_.front().Descriptor;
     Profile.TimeIncrement = descriptor_.SampleInterval;
     if (Import.SavedImportReadStartTime) {
       if (Import.ImportCombineMode == "combine lines/shots" && C.FileIndex >= 2)
@@ -242,13 +296,14 @@ class Seg2Reader : public ImportFormatReader {
       else
         Profile.StartTime = firstStartTime_ = descriptor_.Delay;
     }
-    C.Input.SeekBytes(first);
     C.FileSamples = std::max(descriptor_.SampleCount, 0);
     const int32_t factor = std::max(Import.TimeResamplingEdit, 1);
     Profile.NumberOfSamples = uint16_t(std::min(C.FileSamples / factor, kMaxSamples));
     // Shorter traces of a joined line end in zeros.
     if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
     Profile.TimeIncrement *= float(factor);
+    TellSurvey(C, pointers);
+    C.Input.SeekBytes(traces_.front().Start);
     return TInputOpening::Opened;
   }
 
@@ -272,34 +327,108 @@ class Seg2Reader : public ImportFormatReader {
     if (error) return -1;
     Seg2TraceDescriptor first;
     ReadSeg2TraceDescriptor(first, false, swap, error, File);
-    return error ? -1 : first.SampleCount;
+    if (error) return -1;
+    const bool saved = Import.SavedImportSwapBytes;
+    Import.SavedImportSwapBytes = swap;
+    FitTraceToFile(File, File.SizeBytes(), first, File.PositionBytes());
+    Import.SavedImportSwapBytes = saved;
+    return first.SampleCount;
   }
 
+  // The traces as the opening found them: the input stands at the next
+  // one's descriptor.
   bool ReadTrace(TImportConversion& C) override {
-    bool error = false;
-    ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
-    if (error || RefuseUnknownFormat(descriptor_)) {
-      C.ReaderError = true;
+    const size_t k = size_t(std::max(C.FileTraceCounter, 1)) - 1;
+    if (k >= traces_.size()) {
+      C.Input.SeekBytes(C.InputSize);
       return false;
     }
+    descriptor_ = traces_[k].Descriptor;
+    C.Input.SeekBytes(traces_[k].DataStart);
     if (Import.SavedImportReadStartTime && descriptor_.Delay < Profile.StartTime) Profile.StartTime = descriptor_.Delay;
-    if (!ReadSeg2TraceData(C, descriptor_, bytes_)) return false;
-    if (C.FileTraceCounter == traceCount_ && !InputExhausted(C)) TryNextBlock(C);
+    bool next = false;
+    if (!ReadSeg2TraceData(C, descriptor_, bytes_, next)) return false;
+    // What lies behind the last trace was told at the opening.
+    C.Input.SeekBytes(k + 1 < traces_.size() ? traces_[k + 1].Start : C.InputSize);
     return true;
   }
 
  private:
-  // A file of several blocks goes on with the next while its traces have the
-  // same length.
-  void TryNextBlock(TImportConversion& C) {
-    const int64_t at = C.Input.PositionBytes();
-    Seg2TraceDescriptor next;
+  struct SurveyedTrace {
+    Seg2TraceDescriptor Descriptor;  // with its sizes as the file holds them
+    int64_t Start = 0;               // of its descriptor's identifier
+    int64_t DataStart = 0;
+  };
+
+  // The traces as the conversion reads them, each descriptor read once,
+  // before any is written: a descriptor that cannot be read, of a format no
+  // decoder knows or with a descaling factor that is no number refuses the
+  // file. A file of several blocks goes on with the next while its traces
+  // have the same length. D carries the sample interval from descriptor to
+  // descriptor; the input stands behind the first identifier.
+  bool SurveyTraces(TImportConversion& C, Seg2TraceDescriptor D) {
+    traces_.clear();
+    blockTold_ = samplesTold_ = {};
+    left_ = 0;
     bool error = false;
-    ReadSeg2TraceDescriptor(next, true, Import.SavedImportSwapBytes, error, C.Input);
-    C.Input.SeekBytes(!error && next.SampleCount == descriptor_.SampleCount ? at : C.InputSize);
+    for (;;) {
+      const int64_t start = C.Input.PositionBytes() - 2;
+      ReadSeg2TraceDescriptor(D, false, Import.SavedImportSwapBytes, error, C.Input);
+      if (error || RefuseUnknownFormat(D)) return false;
+      const int32_t k = int32_t(traces_.size()) + 1;
+      if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0 && !std::isfinite(D.DescalingFactor)) {
+        RefuseHeaderValue(C, NamedValue("descaling factor", D.StatedDescalingFactor) + " of trace " + FormatInt(k));
+        return false;
+      }
+      const int64_t dataStart = C.Input.PositionBytes();
+      const Seg2TraceFit fit = FitTraceToFile(C.Input, C.InputSize, D, dataStart);
+      if (fit.BlockSizeReplaced && blockTold_.empty())
+        blockTold_ = "data block size (" + FormatInt(fit.StatedBlockSize) + ") of trace " + FormatInt(k) + " of " +
+                     ShownName(Import.ImportInputFileName) + " does not fit its " + FormatInt(D.SampleCount) +
+                     " samples - " + FormatInt(Seg2DataBlockBytes(D.SampleCount, D.DataFormat)) + " bytes are read";
+      if (fit.SampleCountReplaced && samplesTold_.empty())
+        samplesTold_ = "samples (" + FormatInt(fit.StatedSamples) + ") of trace " + FormatInt(k) + " of " +
+                       ShownName(Import.ImportInputFileName) + " do not fit its data block of " +
+                       FormatInt(fit.StatedBlockSize) + " bytes - " + FormatInt(D.SampleCount) + " are read";
+      traces_.push_back({D, start, dataStart});
+      // A trace cut short is the driver's to tell when it reads it.
+      const int64_t dataEnd = dataStart + Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
+      if (dataEnd > C.InputSize) return true;
+      C.Input.SeekBytes(dataEnd);
+      if (!PassToNextDescriptor(C, dataEnd - dataStart, D.DataBlockSize)) {
+        left_ = C.InputSize - dataEnd;
+        return true;
+      }
+      if (k == traceCount_) {
+        const int64_t at = C.Input.PositionBytes();
+        Seg2TraceDescriptor next;
+        ReadSeg2TraceDescriptor(next, true, Import.SavedImportSwapBytes, error, C.Input);
+        if (error || next.SampleCount != D.SampleCount) return true;
+        C.Input.SeekBytes(at);
+      }
+    }
+  }
+
+  // What the survey read otherwise than the file states, in one box with the
+  // trace pointer block's.
+  void TellSurvey(TImportConversion& C, const Seg2PointerBlockFit& Pointers) const {
+    std::vector<std::string> told;
+    if (Pointers.Replaced)
+      told.push_back("trace pointer block size (" + FormatInt(Pointers.StatedBytes) + ") does not fit the " +
+                     FormatInt(traceCount_) + " traces of " + ShownName(Import.ImportInputFileName) +
+                     " - the file descriptor strings are read from byte " + FormatInt(Pointers.StringsAt));
+    if (!blockTold_.empty()) told.push_back(blockTold_);
+    if (!samplesTold_.empty()) told.push_back(samplesTold_);
+    if (left_ > 0) told.push_back(BytesNotImportedText(left_, int64_t(traces_.size())));
+    std::string text;
+    for (const std::string& t : told) text += (text.empty() ? "" : "\n") + t;
+    if (!text.empty()) TellReadAsTheFileHoldsIt(C, text);
   }
 
   Seg2TraceDescriptor descriptor_;
+  std::vector<SurveyedTrace> traces_;
+  std::string blockTold_, samplesTold_;
+  int64_t left_ = 0;  // bytes behind the last trace that lead to no further trace
   int32_t traceCount_ = 0;
   // Of the name ("1001.SG2"); no step of the conversion reads it yet.
   int32_t fileNumber_ = 0;
@@ -345,7 +474,9 @@ void DecodeSeg2PackedSamplesWithoutShuffle(const uint8_t* Bytes, int32_t Groups,
   DecodeSeg2PackedWords(Bytes, std::max(Groups, 0), Scale, Out);
 }
 
-bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer) {
+bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer,
+                       bool& NextFound) {
+  NextFound = false;
   ProfileState& p = Profile;
   const int32_t count = std::max(D.SampleCount, 0);
   const int64_t bytes = Seg2DataBlockBytes(count, D.DataFormat);
@@ -419,7 +550,7 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
   // clearing all 65,000 samples per trace cost more than the whole read.
   const int32_t record = std::min<int32_t>(std::max<int32_t>(p.NumberOfSamples, filled), kMaxSamples);
   for (int32_t i = filled + 1; i <= record; ++i) TraceData[size_t(i)] = i <= corrected ? 0.0f * f : 0.0f;
-  PassToNextDescriptor(C, bytes, D.DataBlockSize);
+  NextFound = PassToNextDescriptor(C, bytes, D.DataBlockSize);
   return true;
 }
 

@@ -29,7 +29,9 @@ int64_t Seg2DataBlockBytes(int32_t Count, int32_t Format);
 
 // Fills CurrentTraceHeader and TraceData from the descriptor D just read and
 // the data block at the position of C.Input, then passes the identifier of
-// the next trace descriptor. False when the data block is cut short.
-bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer);
+// the next trace descriptor (NextFound) or goes as far as the search for it
+// goes. False when the data block is cut short.
+bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer,
+                       bool& NextFound);
 
 std::unique_ptr<ImportFormatReader> MakeSeg2Reader();

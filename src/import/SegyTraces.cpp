@@ -487,7 +487,7 @@ class SegyReader : public ImportFormatReader {
       state_.SampleFormat = format;
       C.FileSamples = count;
       if (RefuseUnknownFormat()) return TInputOpening::Failed;
-      if (Import.ReadTraceHeader) CheckTraceSampleCounts(C);
+      if (!TakeSampleCountOfTheTraces(C) && Import.ReadTraceHeader) CheckTraceSampleCounts(C);
     } else {
       const size_t item = size_t(std::clamp(Import.SEGYDataFormat, 0, int32_t(kListFormats.size()) - 1));
       state_.SampleFormat = prism_ ? 3 : kListFormats[item];
@@ -554,6 +554,39 @@ class SegyReader : public ImportFormatReader {
     }
     C.Input.SeekBytes(start);
     return convention.Unscaled();
+  }
+
+  // The file header's sample count against the trace headers': where traces
+  // of the file header's count leave bytes over, while every trace header
+  // states one other count by which they follow one another through the
+  // file, the file header is wrong and the trace headers' count is read, in
+  // both settings of "read traceheader". Told once, in one box with the
+  // bytes behind the last whole trace. A count the dialog gives is kept.
+  bool TakeSampleCountOfTheTraces(TImportConversion& C) {
+    if (Import.ManualSampleNumber || Import.UseSweepLengthInsteadSampleNumber) return false;
+    const int64_t start = C.Input.PositionBytes(), size = C.InputSize;
+    const int64_t stated = C.FileSamples, width = SampleBytes(state_.SampleFormat);
+    const int32_t traced = TraceSampleCountAt(C.Input, start, size);
+    bool walked = stated >= 1 && traced >= 1 && traced != stated && traced <= kMaxSamples &&
+                  (size - start) % (kSegyTraceHeaderBytes + stated * width) != 0;
+    const int64_t traceBytes = kSegyTraceHeaderBytes + int64_t(traced) * width;
+    for (int64_t at = start; walked && at + kSegyTraceHeaderBytes <= size; at += traceBytes)
+      walked = TraceSampleCountAt(C.Input, at, size) == traced;
+    C.Input.SeekBytes(start);
+    if (!walked) return false;
+    C.FileSamples = traced;
+    Profile.NumberOfSamples = uint16_t(traced);
+    Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;
+    std::string text = "samples per trace of the fileheader (" + FormatInt(stated) + ") do not fit " +
+                       ShownName(Import.ImportInputFileName) + " - the traceheader value (" + FormatInt(traced) +
+                       ") is used";
+    const int64_t left = (size - start) % traceBytes;
+    if (left != 0) {
+      text += "\n" + BytesNotImportedText(left, (size - start) / traceBytes);
+      state_.RemainderTold = true;
+    }
+    TellReadAsTheFileHoldsIt(C, text);
+    return true;
   }
 
   // The trace headers' sample counts against the file header's: where the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -112,11 +113,18 @@ TEST_F(ReaderFaultTest, AConversionThatWritesNoTraceIsAFailure) {
     f.files[0].bytes.resize(size);
     return f;
   };
+  // The pulseEKKO traces' own headers say so too: the file holds no trace
+  // of any count its headers state.
+  const auto everyTraceSays = [](vtest::ReaderFixture f, float samples) {
+    std::vector<uint8_t>& dt1 = f.files[1].bytes;
+    for (size_t at = 0; at + 128 <= dt1.size(); at += 128 + 2 * 6) std::memcpy(dt1.data() + at + 8, &samples, 4);
+    return f;
+  };
   const struct Case {
     vtest::ReaderFixture fixture;
     bool byTheReader;
   } cases[] = {{with(vtest::MalaReaderFixture(), 0, 99999), false},
-               {with(vtest::PulseEkkoReaderFixture(), 1, 60000), false},
+               {everyTraceSays(with(vtest::PulseEkkoReaderFixture(), 1, 60000), 60000), false},
                {cut(vtest::SegyReaderFixture(), 3600 + 240 + 8), false},  // inside the first samples
                {cut(vtest::DztReaderFixture(), 1024 + 64), true}};        // the header and half a scan
   for (const Case& c : cases) {

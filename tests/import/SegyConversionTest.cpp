@@ -2,6 +2,7 @@
 // (fixtures it writes, and the real recordings of the samples folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -541,8 +542,8 @@ TEST_F(SegyTraceTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
 // power of two that brings the largest into the 16-bit range, the factor in
 // the profile's header and the report (the settings keep the scaling
 // entered); NaN, infinities and magnitudes no recorder gives do not size the
-// others: the 16-bit layout clamps what is past its range and stores what is
-// no number (NaN, infinities) as 0.
+// others: the 16-bit layout clamps what is past its range, and what is no
+// number (NaN, infinities) is stored as 0, which one box tells.
 TEST_F(SegyTraceTest, FloatSamplesIn16BitProfilesAreScaledAndClamped) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -562,6 +563,7 @@ TEST_F(SegyTraceTest, FloatSamplesIn16BitProfilesAreScaledAndClamped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
+    prompter->clear();
     Import.ReadFileHeader = false;
     Import.ReadTraceHeader = true;
     Import.SEGYDataFormat = 4;  // "4 byte IEEE"
@@ -583,13 +585,19 @@ TEST_F(SegyTraceTest, FloatSamplesIn16BitProfilesAreScaledAndClamped) {
     Files.HeaderFileName = (project.rawData() / "MESSROH.PAR").string();
     ReadParameterFile(1, 0, 0);
     EXPECT_FLOAT_EQ(Profile.InputValueScaling, 1) << "the settings keep the scaling entered";
-    EXPECT_TRUE(prompter->shown.empty());
+    // What is no number is told once, counted over both traces.
+    const auto none = 2 * std::count_if(c.values.begin(), c.values.end(), [](float v) { return !std::isfinite(v); });
+    const std::string told = std::to_string(none) + " samples of " + Input("F.SGY").string() +
+                             " are no finite numbers - they are imported as 0";
+    EXPECT_EQ(prompter->shown.size(), none > 0 ? 1u : 0u);
+    EXPECT_EQ(prompter->sawText(told), none > 0);
   }
 }
 
 // Trace headers whose sample count cannot be right give way to the file
 // header's count when that fills the file exactly; counts that fit (traces
-// of their own lengths) are kept.
+// of their own lengths) are kept, and where they are all one count that
+// the file header contradicts, that count is the profile's, told once.
 TEST_F(SegyTraceTest, TraceHeaderSampleCountsThatCannotBeRight) {
   struct Case {
     const char* name;
@@ -600,7 +608,7 @@ TEST_F(SegyTraceTest, TraceHeaderSampleCountsThatCannotBeRight) {
       {"trace headers too long", 10, 23, 10, 6, true},
       {"trace headers too short", 10, 4, 10, 6, true},
       {"trace headers agree", 10, 10, 10, 6, false},
-      {"traces of their own length", 10, 12, 12, 5, false},
+      {"traces of their own length", 10, 12, 12, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -614,11 +622,17 @@ TEST_F(SegyTraceTest, TraceHeaderSampleCountsThatCannotBeRight) {
     vtest::WriteBytes(Input("C.SGY"), BuildSegy(true, 1000, c.fileCount, 3, 0, traces));
     const vtest::ReadProfile p = ConvertOne("C.SGY");
     ASSERT_EQ(p.traces, c.traces);
-    ASSERT_EQ(p.samples, c.fileCount);
-    for (int k = 0; k < c.traces; ++k) EXPECT_EQ(p.data[size_t(k)][1], float(100 * k + 1)) << "trace " << k + 1;
-    const std::string told = "samples per trace of the traceheaders (" + std::to_string(c.traceCount) +
-                             ") do not fit the file - the fileheader value (" + std::to_string(c.fileCount) +
-                             ") is used";
+    ASSERT_EQ(p.samples, c.stored);
+    for (int k = 0; k < c.traces; ++k) {
+      EXPECT_EQ(p.data[size_t(k)][1], float(100 * k + 1)) << "trace " << k + 1;
+      EXPECT_EQ(p.data[size_t(k)][size_t(c.stored) - 1], float(100 * k + c.stored - 1)) << "trace " << k + 1;
+    }
+    const std::string told =
+        c.stored == c.fileCount
+            ? "samples per trace of the traceheaders (" + std::to_string(c.traceCount) +
+                  ") do not fit the file - the fileheader value (" + std::to_string(c.fileCount) + ") is used"
+            : "samples per trace of the fileheader (" + std::to_string(c.fileCount) + ") do not fit " +
+                  Input("C.SGY").string() + " - the traceheader value (" + std::to_string(c.traceCount) + ") is used";
     EXPECT_EQ(prompter->shown.size(), c.told ? 1u : 0u);
     EXPECT_EQ(prompter->sawText(told), c.told);
     std::ifstream in(project.root() / "IMPORT.REP", std::ios::binary);

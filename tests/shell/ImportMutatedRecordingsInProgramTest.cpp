@@ -2,18 +2,25 @@
 // window's import dialog as a user converts them: a SEG-Y file a byte short
 // or long, a pulseEKKO or MALA line cut inside its last trace, two
 // recordings of different sample counts chosen at once, a MALA header with a
-// negative trace interval. Each converts what it holds whole and says once
-// what it left, or is refused with one message; none becomes a profile of
-// misread traces.
+// negative trace interval, and the shared samples with one header field
+// changed (sample counts, block sizes, header lengths, pointer blocks,
+// scales). Each converts what it holds whole and says once what it read
+// otherwise or left, or is refused with one message; none becomes a profile
+// of misread traces.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,8 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "support/ImportFixtures.h"
+#include "support/PythonScript.h"
+#include "support/ReaderMutations.h"
 #include "support/Requirements.h"
 
 namespace fs = std::filesystem;
@@ -176,31 +185,431 @@ TEST_F(ImportMutatedRecordingsTest, RecordingsOfOtherSampleCountsAreNotJoined) {
   }
 }
 
-// A MALA header whose distance between traces is below 0 states no usable
-// interval: the line is placed by the entered coordinates as with an
-// interval of 0 or none, its header consistent (end - start = 9 increments
-// of 1 along the 10 traces), and nothing is told.
-TEST_F(ImportMutatedRecordingsTest, MalaNegativeTraceIntervalIsNoInterval) {
+// A MALA header whose distance between traces is 0 or no number states no
+// interval: the line is placed by the entered coordinates (end - start = 9
+// increments of 1 along the 10 traces) and nothing is told. One below 0 is
+// a distance walked backwards: its magnitude spaces the traces, and one box
+// says so.
+TEST_F(ImportMutatedRecordingsTest, MalaTraceIntervalBelowZeroIsTakenByItsMagnitude) {
   VORLEN_REQUIRE_SAMPLE(kSamples / "mala");
   const std::string rad = FileText(kSamples / "mala" / "ten_col.rad");
   const std::string stated = "DISTANCE INTERVAL: 0.000000";
   ASSERT_NE(rad.find(stated), std::string::npos);
-  for (const char* interval : {"0", "nan", "-1", "-0.5"}) {
-    SCOPED_TRACE(interval);
+  const fs::path data = Input() / "ten_col.rd3";
+  const struct Case {
+    const char* interval;
+    double spacing;  // of the profile
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"0", 1, {}},
+      {"nan", 1, {}},
+      {"-1", 1, {"traceincrement (-1) of " + data.string() + " is below 0 - its magnitude (1) is used"}},
+      {"-0.05", 0.05, {"traceincrement (-0.05) of " + data.string() + " is below 0 - its magnitude (0.05) is used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
     ClearInput();
     std::string changed = rad;
-    changed.replace(changed.find(stated), stated.size(), std::string("DISTANCE INTERVAL:") + interval);
+    changed.replace(changed.find(stated), stated.size(), std::string("DISTANCE INTERVAL:") + c.interval);
     std::ofstream(Input() / "ten_col.rad", std::ios::binary) << changed;
-    fs::copy_file(kSamples / "mala" / "ten_col.rd3", Input() / "ten_col.rd3");
+    fs::copy_file(kSamples / "mala" / "ten_col.rd3", data);
     Choose("MALA RD3");
     Set(DataImport->ReadTraceInc, true);
-    const std::vector<vtest::ReadProfile> out = Convert({Input() / "ten_col.rd3"});
-    EXPECT_TRUE(shown_.empty()) << Shown();
+    const std::vector<vtest::ReadProfile> out = Convert({data});
+    EXPECT_EQ(shown_, c.boxes);
+    for (const std::string& box : c.boxes) EXPECT_NE(Report().find(box), std::string::npos) << Report();
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(out[0].traces, 10);
     EXPECT_DOUBLE_EQ(out[0].startX, 0);
-    EXPECT_DOUBLE_EQ(out[0].endX, 9);
-    EXPECT_FLOAT_EQ(out[0].traceIncrement, 1);
+    EXPECT_NEAR(out[0].endX, 9 * c.spacing, 1e-6);
+    EXPECT_FLOAT_EQ(out[0].traceIncrement, float(c.spacing));
+  }
+}
+
+// A recording of the shared samples with one header field changed, chosen
+// in the import dialog: the profile written is what the bytes hold, read
+// independently of the program, and one box (also in the report) says
+// which value the file contradicts and what was read instead; or nothing
+// is written and one box names the file and the value.
+class ContradictedHeaderTest : public ImportMutatedRecordingsTest {
+ protected:
+  struct Reading {
+    int traces = 0, samples = 0;
+    float interval = 0;
+    std::vector<double> values;
+  };
+  // recording_oracle.py KIND with its arguments.
+  Reading Oracle(const std::vector<std::string>& kindAndFiles) {
+    const fs::path out = Project() / "oracle.f64";
+    std::vector<std::string> args = {kindAndFiles[0], out.string()};
+    args.insert(args.end(), kindAndFiles.begin() + 1, kindAndFiles.end());
+    const ScriptResult s = RunTestScript("recording_oracle.py", args);
+    EXPECT_EQ(s.exitCode, 0) << s.output;
+    Reading r;
+    std::istringstream(s.output) >> r.traces >> r.samples >> r.interval;
+    r.values.resize(size_t(r.traces) * size_t(r.samples));
+    std::ifstream(out, std::ios::binary)
+        .read(reinterpret_cast<char*>(r.values.data()), std::streamsize(r.values.size() * sizeof(double)));
+    fs::remove(out);
+    return r;
+  }
+  // Whether every line of Text begins a line of the report (whose lines
+  // are cut to its width).
+  bool InReport(const std::string& Text) const {
+    const std::string report = Report();
+    std::istringstream lines(Text);
+    for (std::string line; std::getline(lines, line);)
+      if (report.find(line.substr(0, 120)) == std::string::npos) return false;
+    return true;
+  }
+  // format_fixtures.py KIND into Folder: the traces the import is to give.
+  static std::vector<std::vector<double>> Fixture(const std::string& Kind, const fs::path& Folder) {
+    const ScriptResult r = RunTestScript("format_fixtures.py", {Kind, Folder.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::vector<double>> traces;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("trace: ", 0) != 0) continue;
+      std::istringstream values(line.substr(7));
+      traces.emplace_back();
+      for (double v = 0; values >> v;) traces.back().push_back(v);
+    }
+    return traces;
+  }
+  // Copies From into To; a ".gz" unpacked.
+  static void CopySample(const fs::path& From, const fs::path& To) {
+    if (From.extension() == ".gz") {
+      const ScriptResult s = RunTestScript("seg2_fixture.py", {"gunzip", From.string(), To.string()});
+      ASSERT_EQ(s.exitCode, 0) << s.output;
+    } else {
+      fs::copy_file(From, To, fs::copy_options::overwrite_existing);
+    }
+  }
+};
+
+TEST_F(ContradictedHeaderTest, ReadAsTheFileHoldsItOrRefused) {
+  for (const char* folder : {"seg2", "gssi", "pulseekko", "mala", "segy"}) VORLEN_REQUIRE_SAMPLE(kSamples / folder);
+  using Bytes = std::vector<uint8_t>;
+  const std::string seg2 = (Input() / "THREEC.SG2").string(), geometrics = (Input() / "SHOT1068.SG2").string();
+  const std::string dzt = (Input() / "LINE.DZT").string(), ekko = (Input() / "XLINE00.DT1").string();
+  const std::string mala = (Input() / "ten_col.rd3").string(), segy = (Input() / "F3.SGY").string();
+  // Trace 1 of the three-component SEG-2 file: its descriptor at 2080,
+  // 1056 bytes long, then 2000 int32 samples.
+  constexpr size_t kTrace1 = 2080;
+  auto put = [](size_t at, int width, int64_t value, bool big = false) {
+    return [=](Bytes& b) { mutation::PutInteger(b, at, width, value, big); };
+  };
+  auto text = [](std::string from, std::string to) {
+    return [=](Bytes& b) {
+      std::string s(b.begin(), b.end());
+      const size_t at = s.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      s.replace(at, from.size(), to);
+      b.assign(s.begin(), s.end());
+    };
+  };
+  auto samplesDoNotFit = [](const std::string& header, int stated, const std::string& file, int used) {
+    return "samples per trace of the " + header + " (" + std::to_string(stated) + ") do not fit " + file +
+           " - the traceheader value (" + std::to_string(used) + ") is used";
+  };
+  struct Case {
+    std::string what;
+    const char* format;
+    std::vector<std::pair<fs::path, std::string>> files;  // the one chosen first
+    std::function<void(Bytes&)> change;                    // of the chosen file, or the second
+    bool changeSecond;
+    std::function<void()> options;
+    std::vector<std::string> oracle;  // kind, then the files of the intact copy
+    std::vector<std::string> boxes;
+    int traces;  // 0: refused
+  };
+  const auto seg2Files = std::vector<std::pair<fs::path, std::string>>{
+      {kSamples / "seg2" / "20130107_103041000.CET.3c.cont.0.seg2.gz", "THREEC.SG2"}};
+  // "correct ampl." on, "ignore blocksize" off as a start from the command
+  // line leaves it, or on.
+  const auto seg2Options = [] {
+    Set(DataImport->ReadFileHeader, true);
+    Set(DataImport->ReadTraceHeader, false);
+  };
+  const auto seg2IgnoringBlockSizes = [] {
+    Set(DataImport->ReadFileHeader, true);
+    Set(DataImport->ReadTraceHeader, true);
+  };
+  const std::string intact = (Project() / "intact").string() + "/";
+  const Case cases[] = {
+      {"SEG-2 trace pointer block of 0 bytes", "SEG2", seg2Files, put(4, 2, 0), false, seg2Options,
+       {"seg2", intact + "THREEC.SG2"},
+       {"trace pointer block size (0) does not fit the 3 traces of " + seg2 +
+        " - the file descriptor strings are read from byte 1056"},
+       3},
+      {"SEG-2 data block size 0 of trace 1", "SEG2", seg2Files, put(kTrace1 + 4, 4, 0), false, seg2Options,
+       {"seg2", intact + "THREEC.SG2"},
+       {"data block size (0) of trace 1 of " + seg2 + " does not fit its 2000 samples - 8000 bytes are read"},
+       3},
+      {"SEG-2 data block size 0xFFFFFFFF of trace 1", "SEG2", seg2Files, put(kTrace1 + 4, 4, 0xFFFFFFFF), false,
+       seg2Options, {"seg2", intact + "THREEC.SG2"},
+       {"data block size (4294967295) of trace 1 of " + seg2 + " does not fit its 2000 samples - 8000 bytes are read"},
+       3},
+      {"SEG-2 2001 samples in trace 1", "SEG2", seg2Files, put(kTrace1 + 8, 4, 2001), false, seg2Options,
+       {"seg2", intact + "THREEC.SG2"},
+       {"samples (2001) of trace 1 of " + seg2 + " do not fit its data block of 8000 bytes - 2000 are read"},
+       3},
+      {"SEG-2 4000 samples in trace 1", "SEG2", seg2Files, put(kTrace1 + 8, 4, 4000), false, seg2Options,
+       {"seg2", intact + "THREEC.SG2"},
+       {"samples (4000) of trace 1 of " + seg2 + " do not fit its data block of 8000 bytes - 2000 are read"},
+       3},
+      {"SEG-2 2001 samples in trace 1, ignore blocksize", "SEG2", seg2Files, put(kTrace1 + 8, 4, 2001), false,
+       seg2IgnoringBlockSizes, {"seg2", intact + "THREEC.SG2"},
+       {"samples (2001) of trace 1 of " + seg2 + " do not fit its data block of 8000 bytes - 2000 are read"},
+       3},
+      {"SEG-2 data block size 0 of trace 1, ignore blocksize", "SEG2", seg2Files, put(kTrace1 + 4, 4, 0), false,
+       seg2IgnoringBlockSizes, {"seg2", intact + "THREEC.SG2"}, {}, 3},
+      {"SEG-2 with 3 bytes behind its last trace", "SEG2", seg2Files, [](Bytes& b) { b.insert(b.end(), 3, 0x11); },
+       false, seg2Options, {"seg2", intact + "THREEC.SG2"},
+       {"3 bytes behind the last whole trace of " + seg2 + " are not imported - 3 traces of 2000 samples"}, 3},
+      {"SEG-2 int32 file with descaling factor 1e308", "SEG2", seg2Files,
+       text("DESCALING_FACTOR        2.17378e-05", "DESCALING_FACTOR              1e308"), false, seg2Options, {},
+       {"descaling factor 1E308 of trace 1 in import file " + seg2 + " - no profile written"}, 0},
+      {"SEG-2 20-bit file with descaling factor 1e308", "SEG2",
+       {{kSamples / "seg2" / "20180307_031245000.0.seg2", "SHOT1068.SG2"}},
+       text("DESCALING_FACTOR 0.001199", "DESCALING_FACTOR    1e308"), false, seg2Options, {},
+       {"descaling factor 1E308 of trace 1 in import file " + geometrics + " - no profile written"}, 0},
+      {"RADAN header length 0", "RADAN", {{kSamples / "gssi" / "FILE____032.DZT", "LINE.DZT"}}, put(2, 2, 0), false,
+       [] {}, {"dzt", intact + "LINE.DZT"},
+       {"header length (0) of " + dzt + " is below the 128 bytes of its fields - the scans are read from byte 1024"},
+       1040},
+      {"RADAN header length 0xFFFF", "RADAN", {{kSamples / "gssi" / "FILE____032.DZT", "LINE.DZT"}},
+       put(2, 2, 0xFFFF), false, [] {}, {"dzt", intact + "LINE.DZT"},
+       {"header length (-1) of " + dzt + " is below the 128 bytes of its fields - the scans are read from byte 1024"},
+       1040},
+      {"pulseEKKO header of 1499 points", "PULSEEKKO",
+       {{kSamples / "pulseekko" / "comoffs" / "XLINE00.DT1", "XLINE00.DT1"},
+        {kSamples / "pulseekko" / "comoffs" / "XLINE00.HD", "XLINE00.HD"}},
+       text("PTS/TRC  = 1500", "PTS/TRC  = 1499"), true, [] {},
+       {"ekko", intact + "XLINE00.DT1", intact + "XLINE00.HD"}, {samplesDoNotFit("headerfile", 1499, ekko, 1500)},
+       531},
+      {"pulseEKKO header of 1501 points", "PULSEEKKO",
+       {{kSamples / "pulseekko" / "comoffs" / "XLINE00.DT1", "XLINE00.DT1"},
+        {kSamples / "pulseekko" / "comoffs" / "XLINE00.HD", "XLINE00.HD"}},
+       text("PTS/TRC  = 1500", "PTS/TRC  = 1501"), true, [] {},
+       {"ekko", intact + "XLINE00.DT1", intact + "XLINE00.HD"}, {samplesDoNotFit("headerfile", 1501, ekko, 1500)},
+       531},
+      {"MALA header of 511 samples", "MALA RD3",
+       {{kSamples / "mala" / "ten_col.rd3", "ten_col.rd3"}, {kSamples / "mala" / "ten_col.rad", "ten_col.rad"}},
+       text("SAMPLES:512", "SAMPLES:511"), true, [] {}, {"mala", intact + "ten_col.rd3", intact + "ten_col.rad"},
+       {"samples per trace of the headerfile (511) do not fit the 10 traces of " + mala + " - 512 are read"}, 10},
+      {"MALA header of 513 samples", "MALA RD3",
+       {{kSamples / "mala" / "ten_col.rd3", "ten_col.rd3"}, {kSamples / "mala" / "ten_col.rad", "ten_col.rad"}},
+       text("SAMPLES:512", "SAMPLES:513"), true, [] {}, {"mala", intact + "ten_col.rd3", intact + "ten_col.rad"},
+       {"samples per trace of the headerfile (513) do not fit the 10 traces of " + mala + " - 512 are read"}, 10},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // f3.sgy (traces of 75 samples, as its file header says) with trace
+  // headers that say 75 too, and a file header that states fewer or more,
+  // with and without the trace headers' counts.
+  for (const int stated : {60, 90})
+    for (const bool traceCounts : {true, false})
+      all.push_back({"SEG-Y file header of " + std::to_string(stated) + " samples, read traceheader " +
+                         (traceCounts ? "on" : "off"),
+                     "SEGY", {{kSamples / "segy" / "f3.sgy", "F3.SGY"}},
+                     [stated](Bytes& b) {
+                       for (size_t at = 3600; at + 240 <= b.size(); at += 240 + 2 * 75)
+                         mutation::PutInteger(b, at + 114, 2, 75, true);
+                       mutation::PutInteger(b, 3220, 2, stated, true);
+                     },
+                     false,
+                     [traceCounts] {
+                       Set(DataImport->SwapBytesBoolean, true);
+                       Set(DataImport->ReadFileHeader, true);
+                       Set(DataImport->ReadTraceHeader, traceCounts);
+                     },
+                     {"segy", intact + "F3.SGY", "big"}, {samplesDoNotFit("fileheader", stated, segy, 75)}, 414});
+
+  // Each case on its own, so that a failing one does not hide the others.
+  auto check = [&](const Case& c) {
+    ClearInput();
+    fs::remove_all(Project() / "intact");
+    fs::create_directories(Project() / "intact");
+    for (const auto& [from, name] : c.files) {
+      ASSERT_NO_FATAL_FAILURE(CopySample(from, Input() / name));
+      ASSERT_NO_FATAL_FAILURE(CopySample(Input() / name, Project() / "intact" / name));
+    }
+    const fs::path changed = Input() / c.files[c.changeSecond ? 1 : 0].second;
+    Bytes bytes = vtest::ReadBytes(changed);
+    ASSERT_NO_FATAL_FAILURE(c.change(bytes));
+    vtest::WriteBytes(changed, bytes);
+    Choose(c.format);
+    c.options();
+    const std::vector<vtest::ReadProfile> out = Convert({Input() / c.files[0].second});
+    EXPECT_EQ(shown_, c.boxes);
+    for (const std::string& box : c.boxes) EXPECT_TRUE(InReport(box)) << Report();
+    if (c.traces == 0) {
+      EXPECT_TRUE(out.empty()) << "a refused recording leaves no profile";
+      return;
+    }
+    const Reading e = Oracle(c.oracle);
+    ASSERT_EQ(e.traces, c.traces);
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ASSERT_EQ(out[0].traces, e.traces);
+    ASSERT_EQ(out[0].samples, e.samples);
+    EXPECT_FLOAT_EQ(out[0].timeIncrement, e.interval);
+    for (int t = 0; t < e.traces; ++t)
+      for (int s = 0; s < e.samples; ++s)
+        ASSERT_EQ(out[0].data[size_t(t)][size_t(s)], float(e.values[size_t(t) * size_t(e.samples) + size_t(s)]))
+            << "trace " << t + 1 << ", sample " << s + 1;
+  };
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.what);
+    check(c);
+  }
+}
+
+// A SEG-2 trace whose format code says 32-bit floats where the file holds
+// integers: the bytes are read as floats, and those that are no finite
+// number are imported as 0 and counted in one box.
+TEST_F(ContradictedHeaderTest, SamplesThatAreNoNumbersAreImportedAsZero) {
+  VORLEN_REQUIRE_SAMPLE(kSamples / "seg2");
+  ClearInput();
+  const fs::path file = Input() / "THREEC.SG2";
+  ASSERT_NO_FATAL_FAILURE(CopySample(kSamples / "seg2" / "20130107_103041000.CET.3c.cont.0.seg2.gz", file));
+  std::vector<uint8_t> bytes = vtest::ReadBytes(file);
+  constexpr size_t kData = 2080 + 1056;
+  ASSERT_EQ(bytes[2080 + 12], 2);
+  bytes[2080 + 12] = 4;
+  vtest::WriteBytes(file, bytes);
+  // Trace 1 as floats, times its descaling factor: the reading of the
+  // oracle, whose samples that are no number are to be 0.
+  const Reading e = Oracle({"seg2", file.string()});
+  ASSERT_EQ(e.traces, 3);
+  int64_t none = 0;
+  for (int s = 0; s < 2000; ++s) {
+    float stored = 0;
+    std::memcpy(&stored, bytes.data() + kData + 4 * size_t(s), 4);
+    none += !std::isfinite(stored);
+  }
+  ASSERT_GT(none, 0);
+  Choose("SEG2");
+  Set(DataImport->ReadFileHeader, true);
+  const std::vector<vtest::ReadProfile> out = Convert({file});
+  const std::string box =
+      std::to_string(none) + " samples of " + file.string() + " are no finite numbers - they are imported as 0";
+  EXPECT_EQ(shown_, std::vector<std::string>{box});
+  EXPECT_TRUE(InReport(box)) << Report();
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0].traces, 3);
+  ASSERT_EQ(out[0].samples, 2000);
+  for (int t = 0; t < 3; ++t)
+    for (int s = 0; s < 2000; ++s) {
+      const double v = e.values[size_t(t) * 2000 + size_t(s)];
+      ASSERT_EQ(out[0].data[size_t(t)][size_t(s)], std::isfinite(v) ? float(v) : 0.0f)
+          << "trace " << t + 1 << ", sample " << s + 1;
+    }
+}
+
+// Further formats whose header can be contradicted by their data, in small
+// recordings written from their layouts: an NWF header's samples per trace
+// that leave bytes over where its trace count of another sample count fills
+// the file; a VIY trace increment below 0; free float recordings holding
+// samples that are no finite single. Each is read as the file holds it and
+// told in one box.
+TEST_F(ContradictedHeaderTest, FurtherFormatsReadAsTheFileHoldsIt) {
+  using Bytes = std::vector<uint8_t>;
+  const auto nonFinite = [](const std::string& file, int count) {
+    return std::to_string(count) + " samples of " + file + " are no finite numbers - they are imported as 0";
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::string what;
+    const char* format;
+    const char* fixture;
+    const char* file;
+    std::function<void(Bytes&)> change;
+    std::function<void()> options;
+    // The fixture's traces as the change leaves them: their samples, then
+    // the profile's trace increment (0: not checked).
+    std::function<void(std::vector<std::vector<double>>&)> expected;
+    float increment;
+    std::function<std::vector<std::string>(const std::string&)> boxes;
+  };
+  const auto freeCounts = [] {
+    TDataImport& d = *DataImport;
+    Type(d.TimeIncrementEdit, "0.1");
+    Type(d.SampleNumberEdit, "5");
+    Type(d.FileHeaderEdit, "12");
+    Type(d.TraceHeaderEdit, "6");
+  };
+  // Sample S (from 1) of trace T (from 1) of the free fixtures.
+  const auto freeSample = [](int t, int s, int width) {
+    return size_t(12 + (t - 1) * (6 + 5 * width) + 6 + (s - 1) * width);
+  };
+  const Case cases[] = {
+      {"NWF header of 4 samples", "NWF", "nwf", "N1.NWF", [](Bytes& b) { mutation::PutInteger(b, 4, 4, 4, false); },
+       [] {}, [](auto&) {}, 0,
+       [](const std::string& f) {
+         return std::vector<std::string>{"samples per trace of the fileheader (4) do not fit the 3 traces of " + f +
+                                         " - 5 are read"};
+       }},
+      {"NWF header of 6 samples", "NWF", "nwf", "N1.NWF", [](Bytes& b) { mutation::PutInteger(b, 4, 4, 6, false); },
+       [] {}, [](auto&) {}, 0,
+       [](const std::string& f) {
+         return std::vector<std::string>{"samples per trace of the fileheader (6) do not fit the 3 traces of " + f +
+                                         " - 5 are read"};
+       }},
+      {"VIY trace increment of -20 mm", "VIY", "viy", "V1.VIY",
+       [](Bytes& b) {
+         const double millimetres = -20;
+         std::memcpy(b.data() + 37 + 2 * b[14], &millimetres, 8);
+       },
+       [] { Set(DataImport->ReadTraceInc, true); }, [](auto&) {}, 0.02f,
+       [](const std::string& f) {
+         return std::vector<std::string>{"traceincrement (-0.02) of " + f +
+                                         " is below 0 - its magnitude (0.02) is used"};
+       }},
+      {"free 32-bit floats that are no number", "FREE 32BIT FP", "free-fp", "free.dat",
+       [&](Bytes& b) {
+         std::memcpy(b.data() + freeSample(1, 2, 4), &nan, 4);
+         std::memcpy(b.data() + freeSample(2, 5, 4), &inf, 4);
+         const float minus = -inf;
+         std::memcpy(b.data() + freeSample(3, 1, 4), &minus, 4);
+       },
+       freeCounts,
+       [](std::vector<std::vector<double>>& t) { t[0][1] = t[1][4] = t[2][0] = 0; }, 0,
+       [&](const std::string& f) { return std::vector<std::string>{nonFinite(f, 3)}; }},
+      {"free 64-bit floats beyond a single", "FREE 64BIT FP", "free-64", "free.dat",
+       [&](Bytes& b) {
+         const double huge = 1e300;
+         std::memcpy(b.data() + freeSample(2, 3, 8), &huge, 8);
+       },
+       freeCounts, [](std::vector<std::vector<double>>& t) { t[1][2] = 0; }, 0,
+       [&](const std::string& f) { return std::vector<std::string>{nonFinite(f, 1)}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearInput();
+    std::vector<std::vector<double>> traces = Fixture(c.fixture, Input());
+    ASSERT_FALSE(traces.empty());
+    const fs::path file = Input() / c.file;
+    Bytes bytes = vtest::ReadBytes(file);
+    c.change(bytes);
+    vtest::WriteBytes(file, bytes);
+    c.expected(traces);
+    Choose(c.format);
+    c.options();
+    const std::vector<vtest::ReadProfile> out = Convert({file});
+    const std::vector<std::string> boxes = c.boxes(file.string());
+    EXPECT_EQ(shown_, boxes);
+    for (const std::string& box : boxes) EXPECT_TRUE(InReport(box)) << Report();
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].data.size(), traces.size());
+    for (size_t t = 0; t < traces.size(); ++t) {
+      ASSERT_EQ(size_t(out[0].samples), traces[t].size()) << "trace " << t + 1;
+      for (size_t s = 0; s < traces[t].size(); ++s)
+        EXPECT_EQ(out[0].data[t][s], float(traces[t][s])) << "trace " << t + 1 << ", sample " << s + 1;
+    }
+    if (c.increment != 0) {
+      EXPECT_FLOAT_EQ(out[0].traceIncrement, c.increment);
+      EXPECT_NEAR(out[0].endX - out[0].startX, double(traces.size() - 1) * c.increment, 1e-6);
+    }
   }
 }
 
