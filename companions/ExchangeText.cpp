@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "ExchangeText.h"
@@ -136,11 +138,18 @@ void RasterTextFile::SkipBlocks(int64_t count, int64_t rows) {
 }
 
 void AppendCompanionLog(const fs::path& folder, const std::string& program, const std::string& text) {
-  std::ofstream log(folder / (program + ".log"), std::ios::app | std::ios::binary);
-  if (log) log << program << ": " << text << "\n";
+  {
+    std::ofstream log(folder / (program + ".log"), std::ios::app | std::ios::binary);
+    if (log) log << program << ": " << text << "\n";
+  }
+  // The workbench shows the last of these lines when the run fails.
+  std::cerr << program << ": " << text << std::endl;
 }
 
 int RunCompanionTask(const std::string& program, int (*task)(const fs::path& folder)) {
+  // A workbench that ended before this run leaves no reader of the error
+  // output; the run still finishes.
+  std::signal(SIGPIPE, SIG_IGN);
   std::error_code ec;
   const fs::path folder = fs::current_path(ec);
   if (ec) return 1;

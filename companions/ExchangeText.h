@@ -48,7 +48,8 @@ class RasterTextFile {
   int width_ = 12;
 };
 
-// Appends "<program>: <text>" to <folder>/<program>.log; never throws.
+// Appends "<program>: <text>" to <folder>/<program>.log and writes it to the
+// error output; never throws.
 void AppendCompanionLog(const std::filesystem::path& folder, const std::string& program, const std::string& text);
 
 // Runs `task` in the working folder: 0 when it ends normally, 1 after a

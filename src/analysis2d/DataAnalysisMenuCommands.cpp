@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <cctype>
+#include <filesystem>
+#include <string>
 
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CorePrintOverlay.h"
@@ -34,7 +36,6 @@
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/PrintDevice.h"
-#include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -269,8 +270,18 @@ void TDataAnalysis::RunNetClick() {
     const size_t slash = program.find_last_of("\\/");
     program = CompanionProgramPath(slash == std::string::npos ? program.substr(2) : program.substr(slash + 1));
     folder = CompanionExchangeDirectory();
+    // The simulator runs the task the modelling window's raster or FD start
+    // wrote; a running copy has none until then.
+    std::error_code ec;
+    if (!std::filesystem::exists(FDCommunicationFileName(), ec)) {
+      ShowErrorOk("no FD-task prepared in this session - please raster a model in the modelling window first "
+                  "(DoRaster or StartFD)");
+      return;
+    }
   }
-  if (!CurrentProcessRunner().startDetached(FromStoredName(program), {}, FromStoredName(folder)))
+  // It has no window of its own: a failure is told with its own line.
+  const std::string name = FromStoredName(program).filename().string();
+  if (!StartCompanion(program, folder, "the FD-program " + name + " ended with an error"))
     ShowErrorOk("error during starting program " + program);
 }
 

@@ -384,7 +384,7 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
   ScratchFile scratch(FileName);
   RecordFile out;
   if (!out.Open(scratch.Name(), size, RecordFileMode::Create)) {
-    ShowErrorAbort("error during opening outputdatafile " + scratch.Name());
+    ShowErrorAbort("error during opening outputdatafile " + ShownName(scratch.Target().string()));
     return false;
   }
   // Rows are found through an index with what the row-by-row search gives:
@@ -449,7 +449,7 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
       le::putI16(record, size_t(markerAt), int16_t(marker));
     }
     if (!out.WriteBlock(block.data(), int64_t(count) * size)) {
-      ShowErrorAbort("error during writing outputdatafile " + scratch.Name());
+      ShowErrorAbort("error during writing outputdatafile " + ShownName(scratch.Target().string()));
       return false;
     }
   }
@@ -458,7 +458,7 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
   if (tail > 0) {
     std::vector<uint8_t> rest(static_cast<size_t>(tail));
     if (!in.ReadAt(int64_t(n) * size, rest.data(), tail) || !out.WriteBlock(rest.data(), tail)) {
-      ShowErrorAbort("error during writing outputdatafile " + scratch.Name());
+      ShowErrorAbort("error during writing outputdatafile " + ShownName(scratch.Target().string()));
       return false;
     }
   }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/FileNaming.h"
+#include "core/ValueChecks.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
@@ -235,12 +236,8 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   ReadParameterFile(Slot, 1, 0);
   if (Flags.ParameterFileReadError) return;
 
-  if (!(Profile.TraceIncrement > 0)) {
-    ShowErrorAbort("traceincrement <= 0");
-    return;
-  }
-  if (!(Profile.TimeIncrement > 0)) {
-    ShowErrorAbort("timeincrement <= 0");
+  if (const std::string refusal = IncrementRefusal(Files.HeaderFileName); !refusal.empty()) {
+    ShowErrorAbort(refusal);
     return;
   }
   if (Profile.TimeDimension.empty())

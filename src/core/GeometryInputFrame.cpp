@@ -140,7 +140,7 @@ bool RewriteProfileTraceHeaders(const std::string& DataFileName,
   ScratchFile scratch(DataFileName);
   RecordFile output;
   if (!output.Open(scratch.Name(), size, RecordFileMode::Create)) {
-    ShowErrorAbort("error during opening output data file " + scratch.Name());
+    ShowErrorAbort("error during opening output data file " + ShownName(scratch.Target().string()));
     return false;
   }
   if (Begin && !Begin()) return false;

@@ -382,7 +382,7 @@ void RepeatFirstEnsembleGeometry(const std::string& DataName, bool& Failed) {
   ScratchFile scratch(DataName);
   RecordFile output;
   if (!output.Open(scratch.Name(), recordSize, RecordFileMode::Create)) {
-    ShowErrorAbort("error during opening outputdatafile " + scratch.Name());
+    ShowErrorAbort("error during opening outputdatafile " + ShownName(scratch.Target().string()));
     Failed = true;
     return;
   }

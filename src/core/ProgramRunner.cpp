@@ -1,5 +1,6 @@
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "core/ProgramRunner.h"
 #include "platform/Paths.h"
@@ -7,14 +8,30 @@
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 
-void ExecuteCompanionAndWait(const std::string& Program, const std::string& WorkingFolder) {
+std::string ExecuteCompanionAndWait(const std::string& Program, const std::string& WorkingFolder) {
   const ProcessOutcome outcome =
       CurrentProcessRunner().runAndWait(FromStoredName(Program), {}, FromStoredName(WorkingFolder));
   if (!outcome.Started) {
     ShowInformation("ERROR exceuting " + Program);
-    return;
+    return {};
   }
-  if (outcome.Crashed || outcome.ExitCode != 0) Flags.CancelFlag = true;
+  if (!outcome.Failed()) return {};
+  Flags.CancelFlag = true;
+  return outcome.ErrorLine;
+}
+
+std::string CompanionFailureText(const std::string& Text, const std::string& CompanionLine) {
+  return CompanionLine.empty() ? Text : Text + "\n" + CompanionLine;
+}
+
+bool StartCompanion(const std::string& Program, const std::string& WorkingFolder, const std::string& Failure,
+                    std::function<void(bool Succeeded)> Ended) {
+  return CurrentProcessRunner().startWatched(
+      FromStoredName(Program), {}, FromStoredName(WorkingFolder),
+      [Failure, Ended = std::move(Ended)](const ProcessOutcome& outcome) {
+        if (outcome.Failed()) ShowErrorAbort(CompanionFailureText(Failure, outcome.ErrorLine));
+        if (Ended) Ended(!outcome.Failed());
+      });
 }
 
 std::string CompanionProgramPath(const std::string& Name) {

@@ -8,6 +8,7 @@
 
 #include "display/TempBitmapFiles.h"
 #include "core/FileNameRoutines.h"
+#include "core/ValueChecks.h"
 #include "display/ColorValue.h"
 #include "display/Palettes.h"
 #include "platform/BinaryIO.h"
@@ -179,8 +180,7 @@ void CheckProfileLoaded(bool& Error, const std::string& DataFileName) {
   Error = true;
   // Written so that NaN is refused as well.
   if (DataFileName.empty() || Files.HeaderFileName.empty()) ShowErrorAbort("no profile loaded");
-  else if (!(Profile.TraceIncrement > 0)) ShowErrorAbort("traceincrement <= 0");
-  else if (!(Profile.TimeIncrement > 0)) ShowErrorAbort("timeincrement <= 0");
+  else if (const std::string refusal = IncrementRefusal(Files.HeaderFileName); !refusal.empty()) ShowErrorAbort(refusal);
   else Error = false;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/TraceHeaderAsciiExport.h"
+#include "core/RunOutputs.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/GeometryText.h"
@@ -183,6 +184,23 @@ void BatchExportTraceHeaders(std::vector<std::string> Chosen, bool IntoOneFile) 
   }
   Import.FileNameListCount = int32_t(names.size());
   for (size_t i = 0; i < names.size() && i + 1 < Import.FileNameList.size(); ++i) Import.FileNameList[i + 1] = names[i];
+  // Two labels of one profile would share one list: the later one gets a
+  // name of its own, or nothing is written.
+  const std::string ending = TraceHeaderAscii.DstFormat ? ".dst" : ".txt";
+  const auto baseOf = [](std::string name) {
+    StripFileExt(name);
+    return name;
+  };
+  std::vector<int> naming(names.size(), 0);
+  if (!IntoOneFile) {
+    std::vector<std::string> inputs;
+    for (const std::string& n : names) inputs.push_back(Dirs.ProcDataDirectory + n);
+    const auto outputsOf = [&](size_t i, int n) {
+      const std::string base = n == 0 ? baseOf(names[i]) : ApartBaseName(baseOf(names[i]), names[i], n);
+      return std::vector<std::string>{Dirs.ProjectDirectory + "/ASCII/" + base + ending};
+    };
+    if (!DecideRunOutputs(inputs, outputsOf, naming)) return;
+  }
   AsciiExportOutput out;
   bool opened = false;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -194,9 +212,8 @@ void BatchExportTraceHeaders(std::vector<std::string> Chosen, bool IntoOneFile) 
       if (last && opened) CloseOutput(out);
       if (!opened && i == 0) return;
     } else {
-      std::string base = names[i];
-      StripFileExt(base);
-      TraceHeaderAscii.FileName = base + (TraceHeaderAscii.DstFormat ? ".dst" : ".txt");
+      const std::string base = baseOf(names[i]);
+      TraceHeaderAscii.FileName = (naming[i] == 0 ? base : ApartBaseName(base, names[i], naming[i])) + ending;
       SaveTraceHeaderCoordinates(true, true, out, data);
     }
   }

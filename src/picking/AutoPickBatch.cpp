@@ -1,6 +1,7 @@
 #include <QImage>
 
 #include "core/FileNameRoutines.h"
+#include "core/RunOutputs.h"
 #include "picking/AutoPick.h"
 #include "picking/AutoPickServices.h"
 #include "picking/PhaseSearch.h"
@@ -15,21 +16,35 @@ std::vector<std::string> RunAutoPickBatch(const std::vector<std::string>& DataFi
                                           const TAutoPickParameters& Parameters) {
   std::vector<std::string> failed;
   if (DataFiles.size() < 2) return failed;
+  const auto baseOf = [](const std::string& file) {
+    std::string name;
+    ExtractFileNameUpper(file, name);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+  };
+  // Two labels of one profile would share its pick file: the later one gets
+  // a name of its own, or the batch does not start.
+  std::vector<int> naming;
+  const auto outputsOf = [&](size_t i, int n) {
+    const std::string base = baseOf(DataFiles[i]);
+    return std::vector<std::string>{PickFilePath(n == 0 ? base : ApartBaseName(base, DataFiles[i], n), false)};
+  };
+  if (!DecideRunOutputs(DataFiles, outputsOf, naming)) return failed;
   if (!AskYesNo("all already picksfiles with the profile filename will be deleted - okay?")) return failed;
   if (Picks.PickListChanged && Picks.PickCount > 0 &&
       !AskYesNo("the actual picks have been changed and not saved - discard them?"))
     return failed;
   AutoPickWindowServices& window = CurrentAutoPickWindowServices();
   QImage scratchImage, scratchWork;
-  for (const std::string& file : DataFiles) {
+  for (size_t i = 0; i < DataFiles.size(); ++i) {
+    const std::string& file = DataFiles[i];
     Picks.PickCount = 0;
     Picks.PickList.Picks.clear();
     Picks.PickList.Picks.shrink_to_fit();
     Files.DataFileNames[1] = file;
     std::string name;
     ExtractFileNameUpper(file, name);
-    const size_t dot = name.rfind('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string base = naming[i] == 0 ? baseOf(file) : ApartBaseName(baseOf(file), file, naming[i]);
     window.LoadCurrentProfile();
     QImage* image = window.ViewImage();
     QImage* work = window.ViewWorkImage();

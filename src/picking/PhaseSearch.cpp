@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "picking/PhaseSearch.h"
+#include "core/ValueChecks.h"
 #include "core/NumericBasics.h"
 #include "core/NumericGeometry.h"
 #include "core/TextRoutines.h"
@@ -17,6 +18,7 @@
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 
 namespace {
@@ -223,7 +225,7 @@ void CorrectPicksOnData(const std::string& FileName, QImage& Image, QImage& Work
   } else {
     if (Count < 1 || First < 1) return;
     if (Mode == kSmoothPickTimes && SmoothTolerance > 0 && Profile.TraceIncrement <= 0) {
-      ShowErrorAbort("traceincrement <= 0");
+      ShowErrorAbort(IncrementRefusal(Files.HeaderFileName));
       return;
     }
     float elevationReference = 0;

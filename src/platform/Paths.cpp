@@ -59,6 +59,16 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& folder, const std::stri
   return fs::path(*best);
 }
 
+// The name the disk shows for a name to be shown: its letter case where a
+// file of other case exists, or the folder's where only the folder does (a
+// file not written yet, or gone).
+fs::path OnDiskForShowing(const fs::path& path) {
+  const fs::path resolved = ResolveCaseInsensitive(path);
+  if (resolved != path || Exists(path) || !path.has_parent_path() || path.parent_path() == path) return resolved;
+  const fs::path folder = ResolveCaseInsensitive(path.parent_path());
+  return folder == path.parent_path() ? path : folder / path.filename();
+}
+
 }  // namespace
 
 fs::path FromStoredName(std::string_view stored) {
@@ -128,7 +138,7 @@ int64_t FileSizeOrMinusOne(const fs::path& path) {
 std::string ShownName(std::string_view stored) {
   // A name the user typed or the system upper-cased finds the file on disk
   // here, but the user must read the name the disk shows.
-  std::string shown = stored.empty() ? std::string() : ResolveCaseInsensitive(FromStoredName(stored)).string();
+  std::string shown = stored.empty() ? std::string() : OnDiskForShowing(FromStoredName(stored)).string();
   constexpr char kSeparator = char(fs::path::preferred_separator);
   std::replace(shown.begin(), shown.end(), '\\', kSeparator);
   std::replace(shown.begin(), shown.end(), '/', kSeparator);
@@ -157,7 +167,21 @@ std::string WithSystemSeparators(const std::string& text) {
     if (afterName || opensNetworkName) std::fill(shown.begin() + i, shown.begin() + end, kSeparator);
     i = end;
   }
-  return shown;
+  // A full name in the text reads as the disk spells it (a stored name in
+  // capitals, a folder written in other case than the disk's).
+  std::string text2;
+  for (size_t i = 0; i < shown.size();) {
+    const bool starts = shown[i] == kSeparator && (i == 0 || std::isspace(static_cast<unsigned char>(shown[i - 1])));
+    if (!starts) {
+      text2 += shown[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < shown.size() && !std::isspace(static_cast<unsigned char>(shown[end]))) ++end;
+    text2 += OnDiskForShowing(fs::path(shown.substr(i, end - i))).string();
+    i = end;
+  }
+  return text2;
 }
 
 std::filesystem::path CreateScratchFileIn(const std::filesystem::path& Folder, const std::string& Prefix,

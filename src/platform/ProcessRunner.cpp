@@ -1,3 +1,4 @@
+#include <QObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -13,6 +14,33 @@ QStringList ToQt(const std::vector<std::string>& arguments) {
 
 QString ToQt(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// The program's own output goes where ours goes; its error output is kept
+// for the last line.
+void Prepare(QProcess& process, const std::filesystem::path& program, const std::vector<std::string>& arguments,
+             const std::filesystem::path& workingDirectory) {
+  process.setProgram(ToQt(program));
+  process.setArguments(ToQt(arguments));
+  if (!workingDirectory.empty()) process.setWorkingDirectory(ToQt(workingDirectory));
+  process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  process.setStandardInputFile(QProcess::nullDevice());
+}
+
+ProcessOutcome Ended(QProcess& process) {
+  ProcessOutcome outcome;
+  outcome.Started = true;
+  outcome.Crashed = process.exitStatus() == QProcess::CrashExit;
+  outcome.ExitCode = process.exitCode();
+  const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError()).split('\n');
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const QString line = it->trimmed();
+    if (!line.isEmpty()) {
+      outcome.ErrorLine = line.toStdString();
+      break;
+    }
+  }
+  return outcome;
+}
+
 class QtProcessRunner : public ProcessRunner {
  public:
   ProcessOutcome runAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -21,29 +49,29 @@ class QtProcessRunner : public ProcessRunner {
     // A bare name would be looked up in PATH; callers pass full paths.
     if (program.empty()) return outcome;
     QProcess process;
-    process.setProgram(ToQt(program));
-    process.setArguments(ToQt(arguments));
-    if (!workingDirectory.empty()) process.setWorkingDirectory(ToQt(workingDirectory));
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
+    Prepare(process, program, arguments, workingDirectory);
     process.start();
     if (!process.waitForStarted(-1)) return outcome;
-    outcome.Started = true;
     process.waitForFinished(-1);
-    outcome.Crashed = process.exitStatus() == QProcess::CrashExit;
-    outcome.ExitCode = process.exitCode();
-    return outcome;
+    return Ended(process);
   }
 
-  bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& workingDirectory) override {
+  bool startWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                    const std::filesystem::path& workingDirectory, ProcessFinished finished) override {
     if (program.empty()) return false;
-    QProcess process;
-    process.setProgram(ToQt(program));
-    process.setArguments(ToQt(arguments));
-    if (!workingDirectory.empty()) process.setWorkingDirectory(ToQt(workingDirectory));
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
+    auto* process = new QProcess;
+    Prepare(*process, program, arguments, workingDirectory);
+    QObject::connect(process, &QProcess::finished, process, [process, finished](int, QProcess::ExitStatus) {
+      const ProcessOutcome outcome = Ended(*process);
+      process->deleteLater();
+      if (finished) finished(outcome);
+    });
+    process->start();
+    if (!process->waitForStarted(10000)) {
+      delete process;
+      return false;
+    }
+    return true;
   }
 };
 
@@ -63,18 +91,28 @@ ProcessOutcome ScriptedProcessRunner::runAndWait(const std::filesystem::path& pr
                                                  const std::vector<std::string>& arguments,
                                                  const std::filesystem::path& workingDirectory) {
   calls.push_back({program, arguments, workingDirectory, false});
-  if (outcomes.empty()) return ProcessOutcome{true, false, 0};
+  if (outcomes.empty()) return ProcessOutcome{true, false, 0, {}};
   ProcessOutcome o = outcomes.front();
   outcomes.pop_front();
   return o;
 }
 
-bool ScriptedProcessRunner::startDetached(const std::filesystem::path& program,
-                                          const std::vector<std::string>& arguments,
-                                          const std::filesystem::path& workingDirectory) {
+bool ScriptedProcessRunner::startWatched(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments,
+                                         const std::filesystem::path& workingDirectory, ProcessFinished finished) {
   calls.push_back({program, arguments, workingDirectory, true});
-  if (outcomes.empty()) return true;
-  ProcessOutcome o = outcomes.front();
-  outcomes.pop_front();
+  ProcessOutcome o{true, false, 0, {}};
+  if (!outcomes.empty()) {
+    o = outcomes.front();
+    outcomes.pop_front();
+  }
+  if (o.Started) running_.emplace_back(o, std::move(finished));
   return o.Started;
+}
+
+void ScriptedProcessRunner::finishStarted() {
+  auto running = std::move(running_);
+  running_.clear();
+  for (auto& [outcome, finished] : running)
+    if (finished) finished(outcome);
 }

@@ -4,6 +4,7 @@
 // argument reach the started program as they are and start nothing else.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,14 @@ struct ProcessOutcome {
   bool Started = false;
   bool Crashed = false;  // ended by a signal; ExitCode is then meaningless
   int ExitCode = -1;
+  // The last line the program wrote to its error output: what a program
+  // without a window of its own has to say about a failure.
+  std::string ErrorLine;
   bool Failed() const { return !Started || Crashed || ExitCode != 0; }
 };
+
+// Called on the GUI thread when a program started without waiting has ended.
+using ProcessFinished = std::function<void(const ProcessOutcome&)>;
 
 class ProcessRunner {
  public:
@@ -22,8 +29,9 @@ class ProcessRunner {
                                     const std::vector<std::string>& arguments,
                                     const std::filesystem::path& workingDirectory) = 0;
   // Starts the program and returns at once; false when it could not start.
-  virtual bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                             const std::filesystem::path& workingDirectory) = 0;
+  // Finished learns how it ended (while this program still runs).
+  virtual bool startWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            const std::filesystem::path& workingDirectory, ProcessFinished finished) = 0;
 };
 
 ProcessRunner& CurrentProcessRunner();
@@ -31,6 +39,7 @@ ProcessRunner& CurrentProcessRunner();
 ProcessRunner* SetProcessRunner(ProcessRunner* runner);
 
 // Records the calls and answers from a queue (exit code 0 when it is empty).
+// A program started without waiting ends when finishStarted() is called.
 class ScriptedProcessRunner : public ProcessRunner {
  public:
   struct Call {
@@ -44,8 +53,13 @@ class ScriptedProcessRunner : public ProcessRunner {
 
   ProcessOutcome runAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                             const std::filesystem::path& workingDirectory) override;
-  bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& workingDirectory) override;
+  bool startWatched(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                    const std::filesystem::path& workingDirectory, ProcessFinished finished) override;
+  // Ends the programs started without waiting, each with its outcome.
+  void finishStarted();
+
+ private:
+  std::vector<std::pair<ProcessOutcome, ProcessFinished>> running_;
 };
 
 class ScopedScriptedProcessRunner {

@@ -405,6 +405,24 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
   }
 }
 
+std::vector<std::string> FlowOutputFileNames(const std::string& Input, int32_t Label) {
+  const CurrentStepState& st = CurrentStep;
+  const int32_t count = std::clamp(st.ProcessingFlowCount, 0, kFlowSteps);
+  int32_t steps = 0;
+  for (int32_t k = 1; k <= count; ++k)
+    if (st.ProcessingFlow[size_t(k - 1)].NameLength != 0) ++steps;
+  std::vector<std::string> names;
+  // A chain writes its final pair only; single processing one pair a step,
+  // and none beyond label 99.
+  const int32_t last = st.SingleProcessing ? std::min(Label + steps - 1, 99) : (steps > 0 ? Label : Label - 1);
+  for (int32_t label = Label; label <= last; ++label) {
+    const std::string data = ProcessedDataFileName(Input, label);
+    names.push_back(data);
+    names.push_back(data.substr(0, data.size() - 1) + "R");
+  }
+  return names;
+}
+
 bool SetAsideFlowOutput(SetAsideFiles& Earlier) {
   const std::string input = Files.DataFileNames[1];
   MakeProcessedFileNames();

@@ -6,6 +6,7 @@
 // processing label.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ScratchFile.h"
 #include "processing/FilterStepExecutor.h"
@@ -44,6 +45,11 @@ FlowRunnerServices* SetFlowRunnerServices(FlowRunnerServices* Services);
 // before the run and says so.
 void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeNames, int32_t FileNumber,
                        int32_t FileCount, SequenceReport* Report, bool ReportMarkers, int32_t LineLength);
+
+// The files RunProcessingFlow with MakeNames writes for Input when its label
+// is Label: the final pair, or in single-processing mode the pair of every
+// step up to label 99; none for a flow without steps. The data name first.
+std::vector<std::string> FlowOutputFileNames(const std::string& Input, int32_t Label);
 
 // For a caller that only passes a run's result on (copies it elsewhere and
 // removes it): names the output of a run with MakeNames on DataFileNames[1]

@@ -88,7 +88,7 @@ bool SequenceReport::Close() {
   return !failed_;
 }
 
-void WriteSequenceReportHead(SequenceReport& Report, int32_t Count) {
+void WriteSequenceReportHead(SequenceReport& Report, int32_t Count, const std::vector<int>& Naming) {
   const CurrentStepState& st = CurrentStep;
   const std::string name = Dirs.ProjectDirectory + "/SEQUENCE.OUT";
   if (!Report.Create(name, kSequenceReportLineLength)) return;
@@ -105,8 +105,11 @@ void WriteSequenceReportHead(SequenceReport& Report, int32_t Count) {
   }
   Report.WriteLine("");
   Report.WriteLine("for the following files: ");
-  for (int32_t i = 1; i <= Count && i < int32_t(Import.FileNameList.size()); ++i)
-    Report.WriteLine(Import.FileNameList[size_t(i)]);
+  for (int32_t i = 1; i <= Count && i < int32_t(Import.FileNameList.size()); ++i) {
+    const int moved = size_t(i) <= Naming.size() ? Naming[size_t(i - 1)] : 0;
+    Report.WriteLine(Import.FileNameList[size_t(i)] +
+                     (moved > 0 ? " -> label " + TwoDigits(st.ProcessingLabelNumber + moved) : ""));
+  }
   Report.WriteLine("");
   int32_t label = st.ProcessingLabelNumber;
   std::string labels = "labels: " + TwoDigits(label);

@@ -35,7 +35,9 @@ class SequenceReport {
 // The head of the report for Count files of FileNameList: the kind of run,
 // the report's name, the flow's steps with their used values, the files and
 // the processing labels the run will write.
-void WriteSequenceReportHead(SequenceReport& Report, int32_t Count);
+// Naming (when given) holds per file how far its labels were moved to keep
+// its output apart from another file's; such a file's line names its label.
+void WriteSequenceReportHead(SequenceReport& Report, int32_t Count, const std::vector<int>& Naming = {});
 // The two lines a "markerinterpol" step reports for file FileNumber.
 void WriteMarkerReportLines(SequenceReport& Report, int32_t FileNumber, int32_t MarkerCount, float Increment);
 // A position in ten characters: sign or blank, d.d, "E", sign, four digits

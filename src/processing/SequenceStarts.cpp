@@ -7,6 +7,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "core/RunOutputs.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -140,7 +141,7 @@ bool StartFlowOnCurrentLine(SequenceStartHost& Host) {
   return shown;
 }
 
-void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount) {
+void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount, std::set<std::string>* Written) {
   if (!Batch && !ConfirmProcessingLabel(Host)) return;
   CurrentStepState& st = CurrentStep;
   st.ProcessingFlowCount = FlowCount();
@@ -166,9 +167,22 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   }
   Import.FileNameListCount = count;
   if (count < 1) return;
+  // Two profiles of one base name write one output under one label: the
+  // later ones take the next free labels, or the run does not start.
+  const int32_t label = st.ProcessingLabelNumber;
+  std::vector<std::string> inputs;
+  for (int i = 1; i <= count; ++i) inputs.push_back(Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)]);
+  std::vector<int> naming;
+  // Another naming is a whole block of free labels up to 99.
+  const int32_t labels = int32_t(FlowOutputFileNames(inputs.front(), 0).size() / 2);
+  const auto outputsOf = [&](size_t i, int n) {
+    if (n > 0 && (labels == 0 || label + n + labels - 1 > 99)) return std::vector<std::string>{};
+    return FlowOutputFileNames(inputs[i], label + n);
+  };
+  if (!DecideRunOutputs(inputs, outputsOf, naming, Written)) return;
   StatusWindow status;
   SequenceReport report;
-  WriteSequenceReportHead(report, count);
+  WriteSequenceReportHead(report, count, naming);
   // Without a profile in work the first one's display comes with it.
   MakeInputCurrent(Dirs.ImportDirectory + "/" + Import.FileNameList[1], !hadInput);
   ChooseFlowStepFiles(abort, count);
@@ -176,8 +190,10 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
     for (int i = 1; i <= count && !abort && !Flags.CancelFlag; ++i) {
       bool first = true;
       MakeInputCurrent(Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)]);
+      st.ProcessingLabelNumber = label + naming[size_t(i - 1)];
       RunProcessingFlow(first, abort, Flags.CancelFlag, true, i, count, &report, true, kSequenceReportLineLength);
     }
+    st.ProcessingLabelNumber = label;
   }
   if (hadInput) {
     Files.DataFileNames[1] = inputData;
@@ -275,6 +291,8 @@ void StartBatchFilesWithDialog(SequenceStartHost& Host) {
       return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
     });
   });
+  // One start of several batch files writes each name once too.
+  std::set<std::string> written;
   for (const std::string& name : names) {
     if (name.empty()) continue;
     TBatchFile batch;
@@ -284,6 +302,6 @@ void StartBatchFilesWithDialog(SequenceStartHost& Host) {
     CurrentStep.ProcessingLabelNumber = batch.Label;
     const int count = int(batch.Names.size());
     for (int i = 1; i <= count; ++i) Import.FileNameList[size_t(i)] = batch.Names[size_t(i - 1)];
-    if (count >= 1) StartFlowOnSeveralLines(Host, true, count);
+    if (count >= 1) StartFlowOnSeveralLines(Host, true, count, &written);
   }
 }

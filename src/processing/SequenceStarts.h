@@ -3,6 +3,7 @@
 // result shown as line 2), on profiles chosen in a file dialog or listed in a
 // text file, and on the files of ".SEQ" batch files; and the generation of a
 // batch file. The dialog supplies what is its own through SequenceStartHost.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ bool ConfirmProcessingLabel(SequenceStartHost& Host);
 bool StartFlowOnCurrentLine(SequenceStartHost& Host);
 // Chooses the files (or a list of them) and runs the flow on each, the
 // dialog's last file first. Batch: FileNameList, its count and
-// ImportDirectory are set already; no question and no file dialog.
-void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch = false, int BatchCount = 0);
+// ImportDirectory are set already; no question and no file dialog. Before
+// the first file runs, the outputs of all are decided (DecideRunOutputs);
+// Written: the names earlier batches of the same start wrote.
+void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch = false, int BatchCount = 0,
+                             std::set<std::string>* Written = nullptr);
 // Loads a flow into ProcessingFlow through the dialog's flow-file dialog;
 // false when cancelled or refused (Refused, when given, tells which).
 bool LoadFlowWithDialog(SequenceStartHost& Host, bool* Refused = nullptr);

@@ -27,21 +27,32 @@ void UpperCaseFrom(std::string& text, size_t first) {
 
 }  // namespace
 
-void MakeProcessedFileNames() {
-  std::string& input = Files.DataFileNames[1];
-  const size_t nameStart = FileNameStart(input);
-  UpperCaseFrom(input, nameStart);
-  std::string label = std::to_string(CurrentStep.ProcessingLabelNumber);
+namespace {
+
+std::string ProcessedBaseName(const std::string& Input) {
+  const std::string fileName = Input.substr(FileNameStart(Input));
+  const size_t dot = fileName.find('.');
+  return dot != std::string::npos ? fileName.substr(0, dot)
+                                  : fileName.substr(0, fileName.empty() ? 0 : fileName.size() - 1);
+}
+
+}  // namespace
+
+std::string ProcessedDataFileName(const std::string& Input, int32_t Label) {
+  std::string label = std::to_string(Label);
   while (label.size() < 2) label = "0" + label;
   label = label.substr(0, 2);
-  const std::string fileName = input.substr(nameStart);
-  const size_t dot = fileName.find('.');
-  std::string base = dot != std::string::npos ? fileName.substr(0, dot)
-                                              : fileName.substr(0, fileName.empty() ? 0 : fileName.size() - 1);
-  Files.VelocityFileName = base;
   std::string folder = Dirs.ProjectDirectory + (GlobalSettings.CrossholeMode ? "/" : "/PROCDATA/");
-  std::string output = folder + base + "." + label + "T";
+  std::string output = folder + ProcessedBaseName(Input) + "." + label + "T";
   UpperCaseFrom(output, folder.size());
+  return output;
+}
+
+void MakeProcessedFileNames() {
+  std::string& input = Files.DataFileNames[1];
+  UpperCaseFrom(input, FileNameStart(input));
+  Files.VelocityFileName = ProcessedBaseName(input);
+  const std::string output = ProcessedDataFileName(input, CurrentStep.ProcessingLabelNumber);
   Files.OutputDataFileName = output;
   Files.OutputHeaderFileName = output.substr(0, output.size() - 1) + "R";
 }

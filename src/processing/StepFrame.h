@@ -18,6 +18,9 @@ constexpr int32_t kMaxOutputTraces = 1048576;
 // to its first "."; DataFileNames[1] and the new names have their file-name
 // part upper-cased, folders are left as they are. VelocityFileName := BASE.
 void MakeProcessedFileNames();
+// The data name MakeProcessedFileNames gives Input under label Label (the
+// header name: its last letter "R").
+std::string ProcessedDataFileName(const std::string& Input, int32_t Label);
 // The saved first input of an f-k sequence becomes the current profile again.
 void RestoreSavedInputFile();
 // Output := the fields of CurrentTraceHeader, renumbered, with NumberOfSamples.

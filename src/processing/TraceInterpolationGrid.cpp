@@ -12,11 +12,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "processing/TraceInterpolationWindow.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/RunOutputs.h"
 #include "core/TextRoutines.h"
 #include "core/TraceChecks.h"
 #include "picking/PickListOperations.h"
@@ -311,8 +314,21 @@ void TTraceInterpolationProcessing::BatchSaveMarkerFileClick() {
   const std::string saved = Files.DataFileNames[1];
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
+  // Two labels of one profile would share its marker file: the later one
+  // gets a name of its own, or nothing is written.
+  std::vector<int> naming;
+  const auto markerFile = [&](size_t i, int n) {
+    const std::string usual = MarkerFileNameOf(chosen.Files[i]);
+    if (n == 0) return usual;
+    const std::string leaf = usual.substr(usual.find_last_of('/') + 1);
+    return Dirs.ProjectDirectory + "/" + ApartBaseName(leaf.substr(0, leaf.size() - 4), chosen.Files[i], n) + ".mar";
+  };
+  if (!DecideRunOutputs(chosen.Files, [&](size_t i, int n) { return std::vector<std::string>{markerFile(i, n)}; },
+                        naming))
+    return;
   CurrentStepState& st = CurrentStep;
-  for (const std::string& file : chosen.Files) {
+  for (size_t i = 0; i < chosen.Files.size(); ++i) {
+    const std::string& file = chosen.Files[i];
     Files.DataFileNames[1] = file;
     Files.HeaderFileName = SecondHeaderNameOf(file);
     Files.InputHeaderFileName = Files.HeaderFileName;
@@ -323,7 +339,7 @@ void TTraceInterpolationProcessing::BatchSaveMarkerFileClick() {
       break;
     AppendTraceMarkerRows(FirstTraceMarker->isChecked(), LastTraceMarker->isChecked());
     // A profile whose file cannot be made is skipped.
-    WriteMarkerFile(MarkerFileNameOf(file), st.CurStepValue2, true);
+    WriteMarkerFile(markerFile(i, naming[i]), st.CurStepValue2, true);
   }
   Files.DataFileNames[1] = saved;
   Files.HeaderFileName = SecondHeaderNameOf(saved);

@@ -163,4 +163,51 @@ TEST_F(AutoPickEndToEndTest, BatchWritesOnePickFileOfItsOwnPicksPerProfile) {
   }
 }
 
+// Two labels of one profile would share LINEDATA/SQ.PCK: one question names
+// both before anything is picked; Yes writes the later one's picks apart, No
+// picks nothing.
+TEST_F(AutoPickEndToEndTest, BatchOverTwoLabelsOfOneProfileKeepsBothPickFiles) {
+  const fs::path a = WriteProfile(fixture_.procData() / "SQ.00T", kTraces, kSamples, Reflector(Dipping));
+  const fs::path b = WriteProfile(fixture_.procData() / "SQ.01T", kTraces, kSamples, Reflector(Flat));
+  fs::create_directories(fixture_.root() / "LINEDATA");
+  StartPicking(a);
+  window_->AutoPick->click();
+  ChooseReflector();
+  AutoPickForm->TotalDistanceCheckBox->setChecked(true);
+  AutoPickForm->FirstTimeEdit->setText("5");
+  AutoPickForm->EndTimeEdit->setText("95");
+  const fs::path lineData = fixture_.root() / "LINEDATA";
+  const std::string question = "these files would be written under one name:\n" + a.string() + ", " + b.string() +
+                               " -> " + (lineData / "SQ.PCK").string() +
+                               "\n\nYes: the later ones are written as\n" + b.string() + " -> " +
+                               (lineData / "SQ_01T.PCK").string() + "\nNo: the run is not started";
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    SCOPED_TRACE(answer == PromptAnswer::Yes ? "yes" : "no");
+    prompter_->clear();
+    prompter_->answers = {answer};
+    Choose({a, b});
+    AutoPickForm->StartSeveralLinesButton->click();
+    ASSERT_FALSE(prompter_->shown.empty());
+    EXPECT_EQ(prompter_->shown[0].text, question);
+    EXPECT_EQ(prompter_->shown.size(), answer == PromptAnswer::Yes ? 2u : 1u);
+    EXPECT_EQ(fs::exists(lineData / "SQ.PCK"), answer == PromptAnswer::Yes);
+  }
+  const struct {
+    const char* file;
+    int (*sample)(int);
+  } expected[] = {{"SQ.PCK", Dipping}, {"SQ_01T.PCK", Flat}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.file);
+    TPickList list;
+    int32_t count = 0;
+    bool error = true;
+    std::string name = (lineData / e.file).string();
+    LoadPickFile(count, list, error, name, true, false, false, 1, false);
+    ASSERT_FALSE(error);
+    ASSERT_EQ(count, kTraces);
+    for (int i = 1; i <= count; ++i)
+      EXPECT_DOUBLE_EQ(list.Pick(i).Time, e.sample(list.Pick(i).TraceNumber) - 1) << "trace " << i;
+  }
+}
+
 }  // namespace

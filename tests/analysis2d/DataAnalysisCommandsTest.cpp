@@ -199,7 +199,15 @@ TEST_F(DataAnalysisCommandsTest, ProcessingItemsOpenTheirDialogWithTheirGroup) {
             (std::vector<std::string>{"step name ''", "close filter", "close trace", "show sequence"}));
 }
 
-TEST_F(DataAnalysisCommandsTest, RunNetStartsTheConfiguredProgramAndTellsAFailedStart) {
+// The simulator has no window of its own: a failed start, and a run that
+// ends with an error, are told with what it said; on a fresh start there is
+// no task for the program's own simulator, and it is not started.
+TEST_F(DataAnalysisCommandsTest, RunNetStartsTheConfiguredProgramAndTellsEveryFailure) {
+  const auto Texts = [this] {
+    std::vector<std::string> texts;
+    for (const auto& m : prompter_->shown) texts.push_back(m.text);
+    return texts;
+  };
   ScopedScriptedProcessRunner runner;
   WindowSettings.RunNetProgram = "/opt/sim/kestrova";
   WindowSettings.RunNetFolder = "/opt/sim";
@@ -209,15 +217,27 @@ TEST_F(DataAnalysisCommandsTest, RunNetStartsTheConfiguredProgramAndTellsAFailed
   EXPECT_EQ(runner->calls[0].program, fs::path("/opt/sim/kestrova"));
   EXPECT_TRUE(runner->calls[0].arguments.empty());
   EXPECT_EQ(runner->calls[0].workingDirectory, fs::path("/opt/sim"));
+  runner->finishStarted();
   EXPECT_TRUE(prompter_->shown.empty());
 
   ProcessOutcome failed;
   failed.Started = false;
   runner->outcomes.push_back(failed);
   window_->RunNet->trigger();
-  EXPECT_TRUE(prompter_->sawText("error during starting program /opt/sim/kestrova"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"error during starting program /opt/sim/kestrova"});
+  prompter_->clear();
+
+  runner->outcomes.push_back({true, false, 1, "kestrova: refused: cannot read the communication file FDEM.DAT"});
+  window_->RunNet->trigger();
+  EXPECT_TRUE(prompter_->shown.empty()) << "told when it ends";
+  runner->finishStarted();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"the FD-program kestrova ended with an error\n"
+                                              "kestrova: refused: cannot read the communication file FDEM.DAT"});
+  prompter_->clear();
+
   // Its place by default is the system's own, which here is the simulator
-  // beside the program, working in the modelling runs' exchange folder.
+  // beside the program, working in the modelling runs' exchange folder on
+  // the task a raster of the modelling window left there.
   EXPECT_EQ(WindowSettingsState{}.RunNetProgram, "c:\\vorlen\\kestrova.exe");
   const fs::path programs = UniqueTempPath("runnet");
   fs::create_directories(programs);
@@ -225,10 +245,18 @@ TEST_F(DataAnalysisCommandsTest, RunNetStartsTheConfiguredProgramAndTellsAFailed
   Dirs.ProgramDirectory = programs.string();
   WindowSettings.RunNetProgram = WindowSettingsState{}.RunNetProgram;
   WindowSettings.RunNetFolder = WindowSettingsState{}.RunNetFolder;
+  const size_t calls = runner->calls.size();
+  fs::remove(FDCommunicationFileName());
   window_->RunNet->trigger();
-  ASSERT_EQ(runner->calls.size(), 3u);
-  EXPECT_EQ(runner->calls[2].program, programs / "kestrova");
-  EXPECT_EQ(runner->calls[2].workingDirectory, fs::path(CompanionExchangeDirectory()));
+  EXPECT_EQ(runner->calls.size(), calls);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"no FD-task prepared in this session - please raster a model in the "
+                                              "modelling window first (DoRaster or StartFD)"});
+  std::ofstream(FDCommunicationFileName()) << "task\r\n";
+  window_->RunNet->trigger();
+  ASSERT_EQ(runner->calls.size(), calls + 1);
+  EXPECT_EQ(runner->calls.back().program, programs / "kestrova");
+  EXPECT_EQ(runner->calls.back().workingDirectory, fs::path(CompanionExchangeDirectory()));
+  fs::remove(FDCommunicationFileName());
   fs::remove_all(programs);
 }
 

@@ -292,7 +292,9 @@ TEST_F(OpenProfileHeaderTest, ChecksAndTheirMessages) {
     OpenProfileHeader(failed, path("LINE.DAT"), 3);
     EXPECT_EQ(failed, c.failed) << c.message;
     ASSERT_EQ(prompter_->shown.size(), 1u) << c.message;
-    EXPECT_EQ(prompter_->shown[0].text, c.message);
+    // A refused header is named as the header reader names the ones it refuses.
+    EXPECT_EQ(prompter_->shown[0].text, c.failed ? std::string(c.message) + " in parameterfile " + path("LINE.PAR")
+                                                 : std::string(c.message));
     EXPECT_EQ(prompter_->shown[0].kind, c.kind);
     // The header was read into the state before the check.
     EXPECT_EQ(Profile.NumberOfTraces, 10);

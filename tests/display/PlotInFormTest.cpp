@@ -333,7 +333,9 @@ TEST_F(PlotInFormTest, ImpossiblePlotsAreRefusedWithTheSystemsMessages) {
          Plot.AutoScale = true;
        },
        true},
-      {"traceincrement <= 0", [](PlotInFormTest& t) { t.WriteProfile({.traceIncrement = 0}); }, true},
+      {"traceincrement <= 0 in parameterfile " + (fixture_.rawData() / "LINE.PAR").string(),
+       [](PlotInFormTest& t) { t.WriteProfile({.traceIncrement = 0}); },
+       true},
       {"plot range <= 0", [](PlotInFormTest&) { SetRange(6, 5, 2, 0, 40); }, true},
       {"plot range <= 0", [](PlotInFormTest&) { SetRange(6, 0, 19, 10, 5); }, true},
       {"trace number > 32767",

@@ -469,7 +469,7 @@ TEST_F(ProfilePlotTest, RefusalsUseTheSystemsMessages) {
   image_.fill(Qt::gray);
   RunPlot();
   ASSERT_EQ(prompter_->shown.size(), 1u);
-  EXPECT_EQ(prompter_->shown[0].text, "traceincrement <= 0");
+  EXPECT_EQ(prompter_->shown[0].text, "traceincrement <= 0 in parameterfile " + (fixture_.rawData() / "LINE.PAR").string());
   EXPECT_EQ(prompter_->shown[0].button, PromptButton::Abort);
   EXPECT_EQ(image_.pixelColor(5, 5), QColor(Qt::gray));
 

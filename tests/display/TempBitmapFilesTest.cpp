@@ -192,8 +192,8 @@ TEST_F(TempBitmapFilesTest, CheckProfileLoadedReportsTheFirstMissingPiece) {
   } cases[] = {
       {"", "A.PAR", 1, 1, "no profile loaded"},
       {"A.DAT", "", 1, 1, "no profile loaded"},
-      {"A.DAT", "A.PAR", 0, 0, "traceincrement <= 0"},
-      {"A.DAT", "A.PAR", 1, -1, "timeincrement <= 0"},
+      {"A.DAT", "A.PAR", 0, 0, "traceincrement <= 0 in parameterfile A.PAR"},
+      {"A.DAT", "A.PAR", 1, -1, "timeincrement <= 0 in parameterfile A.PAR"},
       {"A.DAT", "A.PAR", 1, 1, nullptr},
   };
   for (const Case& c : cases) {

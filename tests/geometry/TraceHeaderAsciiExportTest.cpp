@@ -2,10 +2,17 @@
 // writes, every n-th trace, the batches and the layout file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <filesystem>
 
 #include "GeometryFixture.h"
 #include "geometry/TraceHeaderAsciiExport.h"
+#include "geometry/TraceHeaderAsciiWindow.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "support/TestApplication.h"
 #include "state/GeometryState.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -120,6 +127,40 @@ TEST_F(TraceHeaderAsciiExportTest, BatchesWriteOneFileEachOrOneForAll) {
   TraceHeaderAscii.FileName = "all.txt";
   BatchExportTraceHeaders(files, true);
   EXPECT_EQ(Output("all.txt"), "     1\r\n     2\r\n     1\r\n     2\r\n     1\r\n     2\r\n");
+}
+
+// Two labels of one profile would both be listed as ASCII/A.txt: one
+// question names them before anything is written; Yes writes the later one
+// apart, No writes nothing.
+TEST_F(TraceHeaderAsciiExportTest, BatchOverTwoLabelsOfOneProfileWritesEachListOnce) {
+  TestApplication();
+  const auto processed = [&](const std::string& label, int traces) {
+    const std::string raw = WriteProfile("A", traces);
+    const std::filesystem::path data = project.procData() / ("A." + label + "T");
+    std::filesystem::rename(raw, data);
+    std::filesystem::path header = raw;
+    std::filesystem::rename(header.replace_extension(".PAR"), project.procData() / ("A." + label + "R"));
+    return data.string();
+  };
+  const std::string first = processed("01", 2), second = processed("02", 3);
+  const std::string ascii = (project.root() / "ASCII").string();
+  ScopedScriptedFileChooser chooser;
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    SCOPED_TRACE(answer == PromptAnswer::Yes ? "yes" : "no");
+    TTraceHeaderAsciiSaveForm& form = ShowTraceHeaderAsciiSaveForm(nullptr);
+    if (!form.FieldBoxes[1]->isChecked()) form.FieldBoxes[1]->click();
+    prompter->clear();
+    prompter->answers = {answer};
+    chooser->answers.push_back({second, first});
+    form.BatchStart->click();
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "these files would be written under one name:\n" + first + ", " + second +
+                                           " -> " + ascii + "/A.txt\n\nYes: the later ones are written as\n" +
+                                           second + " -> " + ascii + "/A_02T.txt\nNo: the run is not started");
+    EXPECT_EQ(std::filesystem::exists(project.root() / "ASCII" / "A.txt"), answer == PromptAnswer::Yes);
+  }
+  EXPECT_EQ(Output("A.txt"), "     1\r\n     2\r\n");
+  EXPECT_EQ(Output("A_02T.txt"), "     1\r\n     2\r\n     3\r\n");
 }
 
 TEST_F(TraceHeaderAsciiExportTest, LayoutFileRoundTrip) {

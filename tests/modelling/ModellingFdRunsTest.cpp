@@ -72,6 +72,7 @@ class ModellingFdRunsTest : public ModellingTest {
     unsetenv("FAKE_FD_EXIT");
     unsetenv("FAKE_FD_SLEEP");
     unsetenv("FAKE_FD_WRITE");
+    unsetenv("FAKE_FD_SAY");
   }
   void TearDown() override {
     delete ModellingFormInstance();
@@ -79,6 +80,7 @@ class ModellingFdRunsTest : public ModellingTest {
     unsetenv("FAKE_FD_EXIT");
     unsetenv("FAKE_FD_SLEEP");
     unsetenv("FAKE_FD_WRITE");
+    unsetenv("FAKE_FD_SAY");
   }
 
   // A two-layer radar model, 10 x 6 m, its FD panel set for one shot line.
@@ -159,6 +161,27 @@ TEST_F(ModellingFdRunsTest, FailingSolverEndsTheShotRunAndSaysSo) {
   EXPECT_TRUE(SawPart(prompter_.get(), "ended with an error"));
   EXPECT_FALSE(Flags.CancelFlag);
   EXPECT_FALSE(form->DoRaster->isChecked());
+}
+
+// The solver has no window: a run that ends with an error is told with the
+// last line it wrote, in the foreground and in the background.
+TEST_F(ModellingFdRunsTest, AFailingSolverIsToldWithItsOwnLine) {
+  TModellingForm* form = OpenTwoLayerModel();
+  setenv("FAKE_FD_EXIT", "1", 1);
+  setenv("FAKE_FD_SAY", "kestrova: refused: source outside model", 1);
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background" : "foreground");
+    prompter_->shown.clear();
+    form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(background);
+    prompter_->answers.push_back(PromptAnswer::Yes);
+    form->StartFD->click();
+    for (int i = 0; i < 100 && !SawPart(prompter_.get(), "ended with an error"); ++i) QTest::qWait(50);
+    std::vector<std::string> told;
+    for (const auto& m : prompter_->shown)
+      if (m.kind != PromptKind::Question) told.push_back(m.text);
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "the FD-program kestrova.exe ended with an error\nkestrova: refused: source outside model"});
+  }
 }
 
 TEST_F(ModellingFdRunsTest, ShotNamesThatLeaveTheProjectFolderAreRefused) {

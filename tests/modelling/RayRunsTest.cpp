@@ -25,6 +25,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
+#include "platform/ProcessRunner.h"
 #include "state/ModellingWindowState.h"
 #include "state/RayRunState.h"
 #include "support/TestApplication.h"
@@ -351,6 +352,23 @@ TEST_F(RayRunsTest, NetworkRaytracerThatCannotStartIsReported) {
   EXPECT_TRUE(told);
   EXPECT_TRUE(RayRuns.RayRunError);
   EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "NOPR.PCK"));
+}
+
+// The raytracer has no window: when it ends with an error, the box says so
+// with the line it left, and the shot ends without a result.
+TEST_F(RayRunsTest, NetworkRaytracerThatFailsIsToldWithItsOwnLine) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "network", "FAIL");
+  ScopedScriptedProcessRunner runner;
+  runner->outcomes.push_back({true, false, 1, "pallit: refused: cannot read the control file PALLIT.DAT"});
+  f->StartRayButton->click();
+  ASSERT_EQ(runner->calls.size(), 1u);
+  std::vector<std::string> told;
+  for (const auto& m : prompter_->shown) told.push_back(m.text);
+  EXPECT_EQ(told, std::vector<std::string>{"network raytracer ended with an error: " + runner->calls[0].program.string() +
+                                           "\npallit: refused: cannot read the control file PALLIT.DAT"});
+  EXPECT_TRUE(RayRuns.RayRunError);
+  EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "FAIL.PCK"));
 }
 
 // A receiver line ending 0.01 below the raster: the message, and the

@@ -128,7 +128,8 @@ TEST_F(TomographyEngineTest, CrossholeBlockIsFoundWithItsSignAndPlaceAsLsqrFinds
   EXPECT_TRUE(fs::exists(project_.root() / "ROHDATA" / "FINAL.DAT"));
   EXPECT_TRUE(fs::exists(project_.root() / "ROHDATA" / "FINAL.PAR"));
   EXPECT_FALSE(Tomography.Memo1.empty());
-  EXPECT_EQ(Tomography.Memo1.back(), "final model has been stored under " + Dirs.ProjectDirectory + "/rohdata/FINAL.DAT");
+  // The folder as the disk spells it.
+  EXPECT_EQ(Tomography.Memo1.back(), "final model has been stored under " + Dirs.ProjectDirectory + "/ROHDATA/FINAL.DAT");
 }
 
 TEST_F(TomographyEngineTest, CurvedRaysFindTheBlockAndLeaveTheDataFileAlone) {

@@ -134,7 +134,10 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
       if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++coloured;
   EXPECT_GT(coloured, 20);
   EXPECT_TRUE(form->Memo1->isVisible());
-  EXPECT_TRUE(form->Memo1->toPlainText().contains("final model has been stored under"));
+  // The memo names the model as it lies on disk.
+  const std::string stored = "final model has been stored under " + (project_.root() / "ROHDATA" / "FINAL.DAT").string();
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(QString::fromStdString(stored)))
+      << form->Memo1->toPlainText().toStdString();
   form->ExitMemo1->click();
   EXPECT_FALSE(form->Memo1->isVisible());
 }

@@ -179,3 +179,24 @@ TEST(MessageTexts, StoredNamesShowTheSystemSeparator) {
   };
   for (const auto& c : cases) EXPECT_EQ(WithSystemSeparators(c.text), c.shown) << c.text;
 }
+
+// A full name in a shown text reads as the disk spells it: a folder stored
+// in other letter case (with a file in it not written yet) and a file name
+// stored in capitals; what is no name stays as it was.
+TEST_F(Paths, FullNamesInShownTextsTakeTheDisksLetterCase) {
+  WriteFile("ROHDATA/tf3.DAT", 4);
+  const std::string r = root.string();
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"final model has been stored under " + r + "/rohdata/tf3.DAT",
+       "final model has been stored under " + r + "/ROHDATA/tf3.DAT"},
+      {"error during reading file " + r + "/rohdata/NEW.DAT - please check",
+       "error during reading file " + r + "/ROHDATA/NEW.DAT - please check"},
+      {"stored under:\n" + r + "\\ROHDATA\\TF3.DAT", "stored under:\n" + r + "/ROHDATA/tf3.DAT"},
+      {"multiplication / 2 / mV/m", "multiplication / 2 / mV/m"},
+      {r + "/nowhere/x.DAT", r + "/nowhere/x.DAT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithSystemSeparators(c.text), c.shown) << c.text;
+  EXPECT_EQ(ShownName(r + "/rohdata/NEW.DAT"), r + "/ROHDATA/NEW.DAT");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "platform/ProcessRunner.h"
 #include "support/TempFolder.h"
+#include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
 
@@ -66,12 +69,34 @@ TEST(ProcessRunner, MissingProgramAndCrashAreFailures) {
   EXPECT_FALSE(o.Failed());
 }
 
-TEST(ProcessRunner, DetachedStartReturnsAndTheProgramRuns) {
+TEST(ProcessRunner, TheLastErrorLineOfAFailedProgramIsKept) {
   ScriptFolder f;
-  const fs::path p = f.script("late.sh", "echo done > detached.txt");
-  ASSERT_TRUE(CurrentProcessRunner().startDetached(p, {}, f.dir));
-  for (int i = 0; i < 200 && f.read("detached.txt").empty(); ++i)
+  const ProcessOutcome o = CurrentProcessRunner().runAndWait(
+      f.script("say.sh", "echo out; echo 'first' >&2; echo 'tool: refused: no task' >&2; echo >&2; exit 2"), {}, f.dir);
+  EXPECT_EQ(o.ExitCode, 2);
+  EXPECT_EQ(o.ErrorLine, "tool: refused: no task");
+}
+
+// Started without waiting, the program runs on; how it ended is told once
+// the event loop learns of its end.
+TEST(ProcessRunner, WatchedStartReturnsAndTellsHowTheProgramEnded) {
+  TestApplication();
+  ScriptFolder f;
+  const fs::path p = f.script("late.sh", "echo done > detached.txt; echo 'late: refused' >&2; exit 4");
+  bool ended = false;
+  ProcessOutcome seen;
+  ASSERT_TRUE(CurrentProcessRunner().startWatched(p, {}, f.dir, [&](const ProcessOutcome& o) {
+    ended = true;
+    seen = o;
+  }));
+  for (int i = 0; i < 500 && !ended; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(ended);
   EXPECT_EQ(f.read("detached.txt"), "done\n");
-  EXPECT_FALSE(CurrentProcessRunner().startDetached(f.dir / "absent", {}, f.dir));
+  EXPECT_TRUE(seen.Started);
+  EXPECT_EQ(seen.ExitCode, 4);
+  EXPECT_EQ(seen.ErrorLine, "late: refused");
+  EXPECT_FALSE(CurrentProcessRunner().startWatched(f.dir / "absent", {}, f.dir, {}));
 }

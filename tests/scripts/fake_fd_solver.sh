@@ -1,7 +1,7 @@
 #!/bin/sh
 # Stands in for the FD solver: notes the folder it was started in, the task
 # "FDEM.DAT" gave it and whether the raster named there exists; sleeps, writes
-# an output file and exits as the test asks.
+# an output file, says a line on its error output and exits as the test asks.
 log="${FAKE_FD_LOG:?FAKE_FD_LOG not set}"
 raster=$(sed -n 2p FDEM.DAT | tr -d '\r')
 {
@@ -12,4 +12,5 @@ raster=$(sed -n 2p FDEM.DAT | tr -d '\r')
 } >> "$log"
 if [ -n "$FAKE_FD_SLEEP" ]; then sleep "$FAKE_FD_SLEEP"; fi
 if [ -n "$FAKE_FD_WRITE" ]; then : > "$FAKE_FD_WRITE"; fi
+if [ -n "$FAKE_FD_SAY" ]; then echo "$FAKE_FD_SAY" >&2; fi
 exit "${FAKE_FD_EXIT:-0}"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTest>
 #include <QTimer>
 #include <QApplication>
 #include <QCheckBox>
@@ -228,6 +229,81 @@ TEST_F(CompositionSeamsTest, AFinishedFdRunSaysWhatItWroteAndScalesItsProfile) {
   ReadParameterFile(1, 0, 0);
   EXPECT_NEAR(Plot.PlotScale * largest, 2048.0f, 0.01f * 2048) << "the largest amplitude at half the colour range";
   EXPECT_NEAR(Plot.WiggleScale, 0.01f * Plot.PlotScale, 1e-3f * Plot.PlotScale);
+}
+
+// A random layer with a correlation length of 0 is refused by the medium's
+// own box, once: the scratch file the medium would have been written to is
+// nothing the user knows of.
+TEST_F(CompositionSeamsTest, ARandomLayerWithoutCorrelationLengthIsRefusedOnce) {
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  fs::create_directories(project_.root() / "MODEL");
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  ResetModel(LayerModels.CurrentModel, true);
+  vtest::FlatRadarLayer(1, 5, 0, 4);
+  vtest::FlatRadarLayer(2, 5, 1.5f, 16);
+  TLayerSlot& layer = LayerModels.CurrentModel->Layers[2];
+  layer.RandomLayer = 1;
+  layer.RandomCorrelationX = 0;
+  layer.RandomCorrelationZ = 1;
+  layer.RandomVariance = 1;
+  program.MainWindow().modelling1->trigger();
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  vtest::SetSingleLineEyRun(*form, "RAND", "5", "3",
+                            {{"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"}, {"TMaxEdit", "40"},
+                             {"NomFrequencyEdit", "200"}, {"SourceXEdit", "1"}, {"SourcezEdit", "0.5"},
+                             {"RecXStartEdit", "2"}, {"RecXEndEdit", "4"}, {"RecZStartEdit", "0.5"},
+                             {"RecZEndEdit", "0.5"}});
+  prompter_->clear();
+  form->DoRaster->click();
+  std::vector<std::string> told;
+  for (const auto& m : prompter_->shown) told.push_back(m.text);
+  EXPECT_EQ(told, std::vector<std::string>{"correlationlengths must be greater than 0"});
+}
+
+// RunNet runs the program's own simulator again on the task the last FD run
+// left. That run deleted its rasters, so the simulator refuses; it has no
+// window of its own, and the box tells its line.
+TEST_F(CompositionSeamsTest, RunNetTellsTheRefusalOfTheProgramsOwnSimulator) {
+  fs::create_symlink(fs::path(VORLEN_EXECUTABLE).parent_path() / "kestrova", programDir() / "kestrova");
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  fs::create_directories(project_.root() / "MODEL");
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  ResetModel(LayerModels.CurrentModel, true);
+  vtest::FlatRadarLayer(1, 5, 0, 4);
+  vtest::FlatRadarLayer(2, 5, 1.5f, 16);
+
+  // A fresh start has no task for it.
+  program.MainWindow().N2Ddataanalysis1->trigger();
+  program.DataAnalysisWindow().RunNet->trigger();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "no FD-task prepared in this session - please raster a model in the modelling "
+                                      "window first (DoRaster or StartFD)");
+  prompter_->clear();
+
+  program.MainWindow().modelling1->trigger();
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  vtest::SetSingleLineEyRun(*form, "TINY", "5", "3",
+                            {{"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"}, {"TMaxEdit", "40"},
+                             {"NomFrequencyEdit", "200"}, {"SourceXEdit", "1"}, {"SourcezEdit", "0.5"},
+                             {"RecXStartEdit", "2"}, {"RecXEndEdit", "4"}, {"RecZStartEdit", "0.5"},
+                             {"RecZEndEdit", "0.5"}});
+  form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
+  form->findChild<QCheckBox*>("DeleteFDRasterFiles")->setChecked(true);
+  form->StartFD->click();
+  ASSERT_FALSE(fs::exists(project_.root() / "MODEL" / "TINY.FDP"));
+  prompter_->clear();
+
+  program.DataAnalysisWindow().RunNet->trigger();
+  for (int i = 0; i < 400 && prompter_->shown.empty(); ++i) QTest::qWait(50);
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  const std::string told = prompter_->shown[0].text;
+  const std::string head = "the FD-program kestrova ended with an error\nkestrova: refused: cannot read the raster file ";
+  EXPECT_EQ(told.substr(0, head.size()), head) << told;
+  EXPECT_NE(told.find("TINY.FD"), std::string::npos) << told;
 }
 
 // "load from AsciiFile" of the trace-header table, opened from the 2D window:

@@ -161,4 +161,38 @@ TEST_F(DamagedOwnHeaderInProgramTest, SteppingOverDamagedProfilesShowsOneBoxPerR
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
 }
 
+// Increments of 0 or below name their header as the INF ones do: one box
+// per refused step, and the line shown before stays.
+TEST_F(DamagedOwnHeaderInProgramTest, SteppingOntoIncrementsNotAboveZeroNamesTheHeader) {
+  const auto sample = [](int t, int s) { return float(t + s); };
+  const fs::path a = WriteRawLine(project_, "A", HalfMetreLine(5, 32, sample));
+  const fs::path b = WriteRawLine(project_, "B", HalfMetreLine(5, 32, sample));
+  const fs::path c = WriteRawLine(project_, "C", HalfMetreLine(5, 32, sample));
+  const fs::path d = WriteRawLine(project_, "D", HalfMetreLine(5, 32, sample));
+  const auto set = [&](const fs::path& Line, size_t Offset, double Value) {
+    const fs::path header = fs::path(Line).replace_extension(".PAR");
+    std::vector<uint8_t> bytes = vtest::ReadBytes(header);
+    le::putF64(bytes.data(), Offset, Value);
+    vtest::WriteBytes(header, bytes);
+    return header.string();
+  };
+  const std::string trace = "traceincrement <= 0 in parameterfile " + set(b, 492, 0);
+  const std::string time = "timeincrement <= 0 in parameterfile " + set(c, 500, -0.5);
+  TDataAnalysis& window = OpenRawLine(a);
+  const struct {
+    bool next;
+    std::vector<std::string> told;
+    fs::path shown;
+  } steps[] = {{true, {trace}, a}, {true, {time}, a}, {true, {}, d}, {false, {time}, d}, {false, {trace}, d}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.told.empty() ? "onto an intact line" : step.told.front());
+    prompter_->clear();
+    (step.next ? window.SpeedButton18 : window.SpeedButton19)->click();
+    std::vector<std::string> told;
+    for (const ScriptedPrompter::Shown& m : prompter_->shown) told.push_back(m.text);
+    EXPECT_EQ(told, step.told);
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), step.shown);
+  }
+}
+
 }  // namespace

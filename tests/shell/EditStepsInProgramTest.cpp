@@ -244,6 +244,43 @@ TEST_F(EditStepsInProgramTest, MarkerFilesWrittenForEveryChosenProfile) {
   EXPECT_EQ(Profile.NumberOfTraces, 12);
 }
 
+// A raw line and a processed label of it share one marker file: one
+// question names both; Yes writes the later one's markers apart, No writes
+// no marker file.
+TEST_F(EditStepsInProgramTest, MarkerFilesOfOneBaseNameAreWrittenApartOrNotAtAll) {
+  const auto markersAt = [](int first) {
+    return [first](int t, TTraceRecordWithSamples& h) { h.Marker = int16_t(t == first || t == first + 6 ? 1 : 0); };
+  };
+  const fs::path raw = WriteLine("LINE", 12, 8, Level(0), 0, 1, markersAt(2), 1);
+  LineSpec spec = HalfMetreLine(12, 8, Level(0), markersAt(3));
+  spec.adjust = [] { Profile.MarkerMode = 1; };
+  const fs::path processed = WriteLineAt(project_.procData() / "LINE.01T", spec);
+  TTraceInterpolationProcessing& d = Open(raw, &TDataAnalysis::traceinterpolation1);
+  Choose("markerinterpol");
+  Type(2, "2.5");
+  const std::string question = "these files would be written under one name:\n" + raw.string() + ", " +
+                               processed.string() + " -> " + (project_.root() / "LINE.mar").string() +
+                               "\n\nYes: the later ones are written as\n" + processed.string() + " -> " +
+                               (project_.root() / "LINE_01T.mar").string() + "\nNo: the run is not started";
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    SCOPED_TRACE(answer == PromptAnswer::Yes ? "yes" : "no");
+    prompter_->answers = {answer};
+    chooser_->answers.push_back({raw.string(), processed.string()});
+    d.BatchSaveMarkerFile->click();
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, question);
+    prompter_->clear();
+    EXPECT_EQ(fs::exists(project_.root() / "LINE.mar"), answer == PromptAnswer::Yes);
+  }
+  for (const auto& [file, first] : {std::pair{"LINE.mar", 2}, {"LINE_01T.mar", 3}}) {
+    SCOPED_TRACE(file);
+    std::ifstream in(project_.root() / file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, std::to_string(first) + "  2.50000000000000E+0000\r\n" + std::to_string(first + 6) +
+                        "  2.50000000000000E+0000\r\n");
+  }
+}
+
 // The time-axis steps with their options: "time cut" to the typed length,
 // "move starttime" by the typed time with "manual input", "muting" above
 // and below the curve typed into the grid.

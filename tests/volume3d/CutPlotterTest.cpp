@@ -209,7 +209,7 @@ TEST_F(CutPlotterTest, RefusalsUseTheirTexts) {
       {24, 24, -0.6, "plot range <= 0"},
       {40000, 24, 1.5, "image size too big - max XScale-value: 0.80008"},
       {24, 24, 1.5, "no profile loaded", ""},
-      {24, 24, 1.5, "traceincrement <= 0", "CUBE.PAR", 0},
+      {24, 24, 1.5, "traceincrement <= 0 in parameterfile CUBE.PAR", "CUBE.PAR", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

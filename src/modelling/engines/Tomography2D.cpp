@@ -433,7 +433,6 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
   if (!Failed) {
     AddTomographyMemoLine("tomography finished after");
     AddTomographyMemoLine(FormatInt(k) + " iterations");
-    AddTomographyMemoLine("final model has been stored under " + Dirs.ProjectDirectory + "/rohdata/" +
-                          ModellingWindow.FinalModelEdit + ".DAT");
+    AddTomographyMemoLine("final model has been stored under " + ShownName(run.ProfileFile));
   }
 }

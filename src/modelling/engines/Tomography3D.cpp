@@ -270,7 +270,6 @@ void RunTomography3D(const TTomographyParameters& Params, bool& Failed) {
     AddTomographyMemoLine("tomography finished after");
     AddTomographyMemoLine(FormatInt(k) + " iterations");
     if (!improved) AddTomographyMemoLine("no iteration lowered the misfit - the start model has been stored");
-    AddTomographyMemoLine("final model has been stored under " + Dirs.ProjectDirectory + "/rohdata/" +
-                          ModellingWindow.FinalModelEdit + ".DAT");
+    AddTomographyMemoLine("final model has been stored under " + ShownName(run.ProfileFile));
   }
 }

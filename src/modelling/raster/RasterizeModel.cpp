@@ -517,7 +517,11 @@ bool Rasterizer::PrepareRandomLayers(bool& error) {
       if (!name.empty()) std::filesystem::remove(name, ec);
       ProcessingKernelServices& kernel = CurrentProcessingKernelServices();
       const bool made = threeD ? kernel.GenerateRandomMedium3D(request) : kernel.GenerateRandomMedium2D(request);
-      if (!made) error = true;
+      // The generator has said why; its scratch file is no news to the user.
+      if (!made) {
+        error = true;
+        return false;
+      }
     }
     if (first_) {
       std::FILE* f = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");

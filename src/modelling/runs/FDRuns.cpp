@@ -1,6 +1,3 @@
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,11 +32,11 @@ namespace {
 constexpr int kMaxFDAxisPoints = 2048;
 constexpr int64_t kMaxFDTraces = 1048576;
 
-// Background solvers by model name (upper case). A process object stays
-// alive while its solver runs, also when the workbench ends: the solver
-// then goes on as the system's shell start would have let it.
-std::map<std::string, QProcess*>& BackgroundSolvers() {
-  static auto* solvers = new std::map<std::string, QProcess*>;
+// Background solvers by model name (upper case): true while the solver of
+// that model runs. A solver still running when the workbench ends goes on
+// as the system's shell start would have let it.
+std::map<std::string, std::shared_ptr<bool>>& BackgroundSolvers() {
+  static auto* solvers = new std::map<std::string, std::shared_ptr<bool>>;
   return *solvers;
 }
 
@@ -66,31 +63,17 @@ void TellFDRunFinished(const std::vector<std::string>& outputs) {
   ShowInformation(text);
 }
 
-bool StartBackgroundSolver(const std::string& program, const std::string& folder, const std::string& modelName,
-                           const std::vector<std::string>& outputs) {
-  auto* process = new QProcess;
-  process->setProgram(QString::fromStdString(program));
-  process->setWorkingDirectory(QString::fromStdString(folder));
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-  const std::string solver = std::filesystem::path(program).filename().string();
-  QObject::connect(process, &QProcess::finished, [outputs, solver](int exitCode, QProcess::ExitStatus status) {
-    if (status == QProcess::NormalExit && exitCode == 0)
-      TellFDRunFinished(outputs);
-    else
-      ShowErrorAbort("the FD-program " + solver + " ended with an error");
-  });
-  process->start();
-  if (!process->waitForStarted(10000)) {
-    delete process;
-    return false;
-  }
-  auto& solvers = BackgroundSolvers();
-  const std::string key = Upper(modelName);
-  if (auto it = solvers.find(key); it != solvers.end()) {
-    if (it->second->state() == QProcess::NotRunning) delete it->second;
-    else it->second->setParent(nullptr);  // an older one, left to run
-  }
-  solvers[key] = process;
+bool StartBackgroundSolver(const std::string& program, const std::string& solver, const std::string& folder,
+                           const std::string& modelName, const std::vector<std::string>& outputs) {
+  auto running = std::make_shared<bool>(true);
+  // The end of the run is told when it comes; a failure with the solver's own line.
+  const bool started = StartCompanion(program, folder, "the FD-program " + solver + " ended with an error",
+                                      [running, outputs](bool Succeeded) {
+                                        *running = false;
+                                        if (Succeeded) TellFDRunFinished(outputs);
+                                      });
+  if (!started) return false;
+  BackgroundSolvers()[Upper(modelName)] = running;
   return true;
 }
 
@@ -152,9 +135,7 @@ bool BackgroundSolverRunning(const std::string& modelName) {
   auto& solvers = BackgroundSolvers();
   const auto it = solvers.find(Upper(modelName));
   if (it == solvers.end()) return false;
-  it->second->waitForFinished(0);  // takes in an end that no event loop has seen yet
-  if (it->second->state() != QProcess::NotRunning) return true;
-  delete it->second;
+  if (*it->second) return true;
   solvers.erase(it);
   return false;
 }
@@ -217,18 +198,19 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
   const std::string program = CompanionProgramPath(name);
   const std::string folder = CompanionExchangeDirectory();
   if (options.Background) {
-    if (!StartBackgroundSolver(program, folder, options.ModelName, outputs)) {
+    if (!StartBackgroundSolver(program, name.substr(1), folder, options.ModelName, outputs)) {
       ShowWarning("error during executing FD-program " + name.substr(1));
       return false;
     }
     return true;
   }
   Flags.CancelFlag = false;
-  ExecuteCompanionAndWait(program, folder);
+  const std::string said = ExecuteCompanionAndWait(program, folder);
   const bool failed = Flags.CancelFlag;
   if (failed)
-    ShowErrorAbort("the FD-program " + name.substr(1) + " ended with an error" +
-                   (shotRun && !final ? " - the remaining shots are not calculated" : ""));
+    ShowErrorAbort(CompanionFailureText("the FD-program " + name.substr(1) + " ended with an error" +
+                                            (shotRun && !final ? " - the remaining shots are not calculated" : ""),
+                                        said));
   // Every shot needs the rasters: they go after the last one only.
   if (options.DeleteRasterFiles && (final || failed)) DeleteModelRasterFiles(options.ModelName);
   if (!failed && final) TellFDRunFinished(outputs);

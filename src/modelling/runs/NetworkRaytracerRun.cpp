@@ -91,7 +91,9 @@ void CheckNetworkShotGeometry(bool threeDimensions) {
     fail("receivers outside y-borders");
 }
 
-bool RunNetworkRaytracer(bool threeDimensions, int secondCoordinate) {
+namespace {
+
+bool RunNetworkShot(bool threeDimensions, int secondCoordinate) {
   TRayRasterParameters& r = ModelRecords.RayRasterParameters;
   bool converted = false;
   // Without its velocity raster the shot cannot run: it ends here.
@@ -127,12 +129,12 @@ bool RunNetworkRaytracer(bool threeDimensions, int secondCoordinate) {
   const std::string program = CompanionProgramPath("pallit.exe");
   const bool cancelBefore = Flags.CancelFlag;
   Flags.CancelFlag = false;
-  ExecuteCompanionAndWait(program, CompanionExchangeDirectory());
+  const std::string said = ExecuteCompanionAndWait(program, CompanionExchangeDirectory());
   const bool badExit = Flags.CancelFlag;
   Flags.CancelFlag = badExit || cancelBefore;
   // A program that did not run to its end leaves nothing to be read as a
   // result; one that could not start was reported by the runner already.
-  if (badExit) ShowErrorOk("network raytracer ended with an error: " + program);
+  if (badExit) ShowErrorOk(CompanionFailureText("network raytracer ended with an error: " + program, said));
   if (badExit || !fs::exists(listing, ec)) {
     RayRuns.RayRunError = true;
     return false;
@@ -140,4 +142,14 @@ bool RunNetworkRaytracer(bool threeDimensions, int secondCoordinate) {
   ReadNetworkRaytracingTraveltimes(listing, travelTimes, picks, !threeDimensions, r, t.Rows.SourceRows,
                                    t.Rows.ReceiverRows, RayRuns.RayShotNumber, secondCoordinate);
   return true;
+}
+
+}  // namespace
+
+bool RunNetworkRaytracer(bool threeDimensions, int secondCoordinate) {
+  const bool ran = RunNetworkShot(threeDimensions, secondCoordinate);
+  // A shot that did not run has said why; the pick file it left unwritten is
+  // no second failure.
+  NoteRayRunOutput(ModelRecords.RayRasterParameters.OutputName, ran);
+  return ran;
 }

@@ -83,6 +83,13 @@ void LoadCalculatedPickFile(const std::string& name, TPickList& set, int32_t& co
   if (error) RayRuns.RayRunError = true;
 }
 
+void NoteRayRunOutput(const std::string& name, bool written) {
+  if (written)
+    g_failedOutputs.erase(UpperName(name));
+  else
+    g_failedOutputs.insert(UpperName(name));
+}
+
 bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outputTypeCode, int32_t receiversFromPicks,
                       int32_t firstPick, int32_t lastPick, int32_t secondCoordinate, float timeOffset,
                       bool accumulateIntoA) {
@@ -106,12 +113,10 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
       accumulateIntoA, secondCoordinate, grid, columns, rows, lengths, rayColumns, rayRows, segments, pointCount,
       kRunRaytracing, reflectionLayer, outputTypeCode, receiversFromPicks, firstPick, lastPick, secondCoordinate,
       RayRuns.DataTraveltimePicks);
-  if (ok) {
-    g_failedOutputs.erase(UpperName(pickName));
-  } else {
+  NoteRayRunOutput(pickName, ok);
+  if (!ok) {
     // A refused call writes nothing: what an earlier run left under these
     // names must not be taken for its result.
-    g_failedOutputs.insert(UpperName(pickName));
     if (p.RayMethod != 2) {
       RemoveFileQuietly(ProjectFolderFile("LINEDATA", pickName + ".PCK"));
       RemoveFileQuietly(ProjectFolderFile("ASCII", pickName + ".NRA"));

@@ -73,6 +73,10 @@ void KeepEarlierTravelTimes(TPickList& first, const TPickList& second, int32_t& 
 // one that cannot be read, sets RayRuns.RayRunError and leaves the set.
 void LoadCalculatedPickFile(const std::string& name, TPickList& set, int32_t& count, bool replace);
 
+// Whether the call that was to write LINEDATA/<name>.PCK did: a call that
+// did not is marked, so that its load is not told as a second failure.
+void NoteRayRunOutput(const std::string& name, bool written);
+
 // One call of the grid engine on the run's tables. The files of a failed
 // call are removed and the call is marked, so nothing stale is loaded.
 bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outputTypeCode, int32_t receiversFromPicks,

@@ -236,7 +236,8 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
   }
 
   SetProgressBar(count, 1);
-  std::set<std::string> names;
+  std::set<std::string> ownNames;
+  std::set<std::string>& names = Run.BatchNames ? *Run.BatchNames : ownNames;
   // The slices' rasters taken out of the cells eight at a time.
   constexpr int32_t kSliceBatch = 8;
   std::vector<float> batch;

@@ -3,6 +3,7 @@
 // report <project>/TIMESLIC.REP. Every line is read once for all slices of a
 // run; each slice then takes its values as if the lines were read per slice.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TTimeSliceRun {
   std::vector<std::vector<std::pair<int32_t, int32_t>>> Tracks;
   // The slice files written, in order.
   std::vector<std::string> Written;
+  // The names (upper case) earlier runs of the same batch wrote: a slice is
+  // not written over one of them.
+  std::set<std::string>* BatchNames = nullptr;
 };
 
 // <project>/TIMESLIC.REP.

@@ -284,6 +284,7 @@ void TGenerateTimeslices::CreateTimeSlicesClick(bool ShowLinesOnly, bool Batch) 
   TTimeSliceRun run;
   run.Lines = LineFileNames();
   run.Create = !ShowLinesOnly;
+  run.BatchNames = Batch ? batchNames_ : nullptr;
   run.ImageWidth = std::max(1, Image1->width());
   run.ImageHeight = std::max(1, Image1->height());
   BeginLongOperation();
@@ -332,11 +333,15 @@ void TGenerateTimeslices::BatchCreateTimeSlicesClick() {
   r.DefaultExt = "tsl";
   const FileDialogResult result = ChooseFilesToOpen(r);
   if (!result.Accepted) return;
+  // A later parameter file does not write over the slices of an earlier one.
+  std::set<std::string> names;
+  batchNames_ = &names;
   for (const std::string& file : result.Files) {
     ReadParameterFileAndShow(file, false);
     CreateTimeSlicesClick(false, true);
     if (Volume3D.TimeSliceNoFilesStop) break;
   }
+  batchNames_ = nullptr;
 }
 
 void TGenerateTimeslices::LoadDataButtonClick(bool FromAscii) {

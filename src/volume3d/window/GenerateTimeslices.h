@@ -4,6 +4,7 @@
 // settings saved and loaded as parameter files and run in batches.
 #include <QDialog>
 #include <QImage>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,6 @@ class TGenerateTimeslices : public QDialog {
  private:
   void DrawTracks(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& tracks);
   bool shown_ = false;
+  // While a batch runs: the slice names its earlier parameter files wrote.
+  std::set<std::string>* batchNames_ = nullptr;
 };

@@ -1,0 +1,27 @@
+#pragma once
+// The output names of a run over several files, decided before the run
+// starts: a run never writes one name twice. Two inputs that would write one
+// name (two labels of one profile, a profile chosen twice) are named in one
+// question, and the later one is numbered apart or the run not started.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The files that input i writes under naming n, the first of them the one a
+// message names: n = 0 is the run's own naming, n >= 1 a naming that keeps
+// the input apart from the others; an empty list: there is no naming n.
+using RunOutputNaming = std::function<std::vector<std::string>(size_t Input, int Naming)>;
+
+// Fills Naming with the naming of every input (Inputs in the order they run).
+// Taken holds names that an earlier part of the same start has written; they
+// count as written by this run, and the names decided here are added to it.
+// False when the run must not start: the user answered No, or no naming keeps
+// the inputs apart (then an error box says so).
+bool DecideRunOutputs(const std::vector<std::string>& Inputs, const RunOutputNaming& OutputsOf,
+                      std::vector<int>& Naming, std::set<std::string>* Taken = nullptr);
+
+// The base name of a file written for Input beside the one of another input
+// of the same base: Base + "_" + Input's extension, and "_" + Naming behind
+// it from naming 2 on ("SQ", "SQ.01T", 1 gives "SQ_01T").
+std::string ApartBaseName(const std::string& Base, const std::string& Input, int Naming);
