@@ -41,7 +41,9 @@ double HeaderDistanceOfRecord(const uint8_t* record, int32_t code) {
   return IsOldMarkerLayout(code) ? le::getF32(record, 28) : le::getF64(record, 46);
 }
 
-// Splits `count` leading numbers off a line; the rest (with its leading blank) is the comment.
+// Splits `count` leading numbers off a line; the rest is the comment. The one
+// blank that "save table" writes in front of a comment separates it and is
+// not part of it, so a table read back gives the texts it was saved with.
 bool LeadingNumbers(const std::string& line, int count, std::vector<double>& values, std::string& rest) {
   size_t p = 0;
   values.clear();
@@ -54,6 +56,7 @@ bool LeadingNumbers(const std::string& line, int count, std::vector<double>& val
     values.push_back(v);
     p = e;
   }
+  if (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
   rest = line.substr(p);
   return true;
 }

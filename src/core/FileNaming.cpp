@@ -249,7 +249,23 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   const double samples = (double(Slots.PlotYMax[Slot]) - Profile.StartTime) / double(Profile.TimeIncrement);
   if (!(traces <= 1e9) || !(samples <= 1e9)) return;
 
+  ShowWholePlotRangeOfSlot(Slot);
+  Failed = false;
+}
+
+void ShowWholePlotRangeOfSlot(int Slot) {
+  if (Slot < 1 || Slot > kLineSlots) return;
   Slots.ViewXMin[Slot] = Slots.PlotXMin[Slot];
   Slots.ViewXMax[Slot] = Slots.PlotXMax[Slot];
-  Failed = false;
+}
+
+bool MakeLineOfSlotAgain(int Slot, const std::string& DataFileName) {
+  if (Slot < 1 || Slot > kLineSlots || DataFileName.empty()) return false;
+  Files.DataFileNames[size_t(Slot)] = DataFileName;
+  Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(Slot, 1, 0);
+  if (Flags.ParameterFileReadError) return false;
+  ShowWholePlotRangeOfSlot(Slot);
+  return true;
 }

@@ -40,3 +40,13 @@ void GetUsedProcessingNumbers(std::array<bool, 100>& Used);
 // makes the slot's whole plotted distance range visible. Failed := False only
 // when every check passed; messages as the checks say.
 void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot);
+
+// The visible distance range of line slot Slot becomes the whole plotted
+// range of the profile whose header was read for it last.
+void ShowWholePlotRangeOfSlot(int Slot);
+
+// DataFileName becomes the line of slot Slot again after another profile (a
+// spectrum, a scratch file, another line) stood there: its names and header
+// are current, and the slot takes back its own view values. False, with the
+// header reader's message, when the header cannot be read.
+bool MakeLineOfSlotAgain(int Slot, const std::string& DataFileName);

@@ -166,6 +166,10 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
     HorScrollBar.Position = HorScrollBar.Min;
     VerScrollBar.Position = VerScrollBar.Min;
     View.ScrollOffsetX = 0;
+    // Laid out from its start, the slot shows the whole plotted range of the
+    // profile just read, whatever profile (a spectrum, a scratch file, the
+    // line before) the slot's view values were taken from.
+    ShowWholePlotRangeOfSlot(Slot);
   }
 
   const double xMin = Slots.PlotXMin[Slot], xMax = Slots.PlotXMax[Slot];

@@ -146,7 +146,7 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   CurrentStepState& st = CurrentStep;
   st.ProcessingFlowCount = FlowCount();
   WindowLock lock(Host, false);
-  const std::string inputData = Files.DataFileNames[1], inputHeader = Files.InputHeaderFileName;
+  const std::string inputData = Files.DataFileNames[1];
   const bool hadInput = !inputData.empty();
   int count = BatchCount;
   bool abort = false;
@@ -196,10 +196,8 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
     st.ProcessingLabelNumber = label;
   }
   if (hadInput) {
-    Files.DataFileNames[1] = inputData;
-    Files.InputHeaderFileName = inputHeader;
-    Files.HeaderFileName = inputHeader;
-    ReadParameterFile(1, 1, 0);
+    // Each line of the run stood in line 1 with its own view values.
+    MakeLineOfSlotAgain(1, inputData);
     if (st.PlotProcData) Host.ReplotDataWindow();
   }
   report.Close();

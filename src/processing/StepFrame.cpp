@@ -59,10 +59,8 @@ void MakeProcessedFileNames() {
 
 void RestoreSavedInputFile() {
   if (Files.SavedInputDataFileName.empty()) return;
-  Files.DataFileNames[1] = Files.SavedInputDataFileName;
-  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
-  Files.InputHeaderFileName = Files.HeaderFileName;
-  ReadParameterFile(1, 1, 0);
+  // The spectrum left its own distance range in line 1's view values.
+  MakeLineOfSlotAgain(1, Files.SavedInputDataFileName);
 }
 
 void BuildOutputTraceHeader(TTraceHeaderRecord& Output, int32_t OutputTraceCount) {

@@ -121,7 +121,7 @@ TEST_F(CommentMarkerPanelTest, CreationKindsFillTheTableAndDrawTheirMarks) {
     std::vector<std::string> comments;
   } cases[] = {
       {"equidistant 4", 0, "increm.:", "4", {}, false, {1, 11, 5, 9, 26, 15, 19, 23}, {cc, cc, cc, cc, cc, cc, cc, cc}},
-      {"ASCII dist.", 1, nullptr, nullptr, {list}, false, {4, 11}, {" a", cc}},
+      {"ASCII dist.", 1, nullptr, nullptr, {list}, false, {4, 11}, {"a", cc}},
       {"cur. picks from 5", 3, "start no.:", "5", {}, false, {8, 30}, {"5", "6"}},
       {"filenames", 4, "comment:", nullptr, {"/x/IMG_00000017.JPG"}, false, {17}, {"IMG_00000017.JPG"}},
       {"start/end, keep exist.", 5, "start no.:", nullptr, {}, true, {2, 1, 40}, {"old", "", ""}},

@@ -180,7 +180,7 @@ TEST_F(CommentMarkerTableTest, TableFileWrittenAndReadBack) {
   ASSERT_TRUE(ImportMarkersFromAscii(file, 0, ""));
   ASSERT_EQ(CommentMarkers.Rows.size(), 3u);
   EXPECT_EQ(CommentMarkers.Rows[0].Trace, 26);
-  EXPECT_EQ(CommentMarkers.Rows[0].Comment, " first one");
+  EXPECT_EQ(CommentMarkers.Rows[0].Comment, "first one");
   EXPECT_EQ(CommentMarkers.Rows[2].Comment, "construction change");
   EXPECT_FALSE(SaveMarkerTable((project_.root() / "none" / "m.tab").string()));
   EXPECT_TRUE(prompter_->sawText("error during opening outputfile " + (project_.root() / "none" / "m.tab").string()));

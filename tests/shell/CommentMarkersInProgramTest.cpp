@@ -273,9 +273,39 @@ TEST_F(CommentMarkersInProgramTest, EquidistantSortResetAndTheTableFileReadBack)
   chooser_->answers.push_back({table.string()});
   w.CreateCommentMarkers->click();
   EXPECT_EQ(Traces(), (std::vector<int>{1, 5, 9, 11, 15, 19, 23, 26}));
-  // The comment is the rest of the line, with the blank before it.
-  EXPECT_EQ(CommentMarkers.Rows[3].Comment, " construction change");
+  // The comment is the rest of the line after the blank that separates it.
+  EXPECT_EQ(CommentMarkers.Rows[3].Comment, "construction change");
   EXPECT_EQ(Cell(7, 0), "26 x");
+}
+
+// The table saved with "save table", read back with "ASCII dist." and
+// written into the line, twice over: the texts, the comment file and the
+// marker codes stay as they were.
+TEST_F(CommentMarkersInProgramTest, ATableFileRoundTripChangesNeitherTextsNorCodes) {
+  WriteCommentFile("pipe\r\ncable\r\n");
+  const fs::path line = WriteLine({{9, 101}, {30, 102}});
+  TDataAnalysis& w = OpenEditing(line);
+  fs::create_directories(project_.root() / "ASCII");
+  const fs::path table = project_.root() / "ASCII" / "MARKS.TAB";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    chooser_->answers.push_back({table.string()});
+    w.SaveMarkerTable->click();
+    w.CreateCommentMarkersRadioBox->Item(1)->click();
+    chooser_->answers.push_back({table.string()});
+    w.CreateCommentMarkers->click();
+    ASSERT_EQ(Traces(), (std::vector<int>{9, 30}));
+    EXPECT_EQ(CommentMarkers.Rows[0].Comment, "pipe");
+    EXPECT_EQ(CommentMarkers.Rows[1].Comment, "cable");
+    EXPECT_EQ(Cell(1, 3), "cable");
+    prompter_->answers = {PromptAnswer::Yes};
+    w.SaveMarkers->click();
+    for (const auto& m : prompter_->shown)
+      if (m.text.rfind("save comment markers for file ", 0) != 0) ADD_FAILURE() << m.text;
+    prompter_->clear();
+    EXPECT_EQ(ReadFile(project_.root() / "COMMENT.FIL"), "pipe\r\ncable\r\n");
+    EXPECT_EQ(Codes(line), "9:101 30:102");
+  }
 }
 
 }  // namespace

@@ -31,10 +31,13 @@
 #include "display/PlotOptionsService.h"
 #include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/ModellingRayPanel.h"
+#include "core/UnitFactors.h"
 #include "modelling/window/ModelTableForm.h"
 #include "picking/PickFiles.h"
 #include "platform/PrintDevice.h"
 #include "shell/MainWindow.h"
+#include "state/AdaptationState.h"
 #include "state/EditValueTable.h"
 #include "state/LayerModel.h"
 #include "state/PickState.h"
@@ -196,6 +199,83 @@ TEST_F(ModellingWindowInProgramTest, TheTravelTimePanelStandsUnderTheModelPictur
   QTest::qWait(1);
   EXPECT_FALSE(panel->isVisible());
   EXPECT_EQ(form->Image1->height(), fullHeight);
+}
+
+// With "y-project" the panel draws time across and the receivers' y down:
+// the read-out over a drawn travel time gives that time and that y, and the
+// velocity line dragged from one time to another gives y over time.
+TEST_F(ModellingWindowInProgramTest, TheReadoutOfAProjectionWithTimeAcrossReadsTheTimeAcross) {
+  TModellingForm* form = Open();
+  ShowModelArea(form, "100", "30");
+  // Shots 1..3 at the origin, heard at y 2, 4 and 6 m after 10, 30 and 50
+  // (the panel is shorter than the model's 30 m).
+  struct Point {
+    double y, t;
+  };
+  const Point points[] = {{2, 10}, {4, 30}, {6, 50}};
+  TPickList picks;
+  for (int k = 0; k < 3; ++k) {
+    TPickRecord p;
+    p.ReceiverX = 20;
+    p.ReceiverY = points[k].y;
+    p.Distance = points[k].y;
+    p.Time = float(points[k].t);
+    p.Tag = k + 1;
+    picks.Picks.push_back(p);
+  }
+  chooser_->answers.push_back({WritePicks("YTIMES", picks)});
+  MenuItem(form, "load &calc.traveltimes")->trigger();
+  TModellingForm::RayRunPanel& panel = *form->RayPanel();
+  panel.TravelTimeProject->setCurrentText("y-project");
+  QTest::qWait(1);
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_TRUE(panel.Image2->isVisible());
+
+  // The middle of each marker as drawn: the coloured pixels (axes and
+  // captions are black) fall into three groups apart in time.
+  std::vector<std::vector<QPoint>> groups;
+  const QImage& image = panel.panelImage;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb c = image.pixel(x, y);
+      if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) continue;
+      if (groups.empty() || x - groups.back().back().x() > 10) groups.emplace_back();
+      groups.back().push_back(QPoint(x, y));
+    }
+  ASSERT_EQ(groups.size(), 3u);
+  const auto centre = [&](int k) {
+    double sx = 0, sy = 0;
+    for (const QPoint& p : groups[size_t(k)]) sx += p.x(), sy += p.y();
+    const double n = double(groups[size_t(k)].size());
+    return QPoint(int(std::lround(sx / n)), int(std::lround(sy / n)));
+  };
+  const auto number = [&](int item) {
+    const QString text = panel.ShowCoordinates->item(item)->text();
+    return text.mid(text.indexOf(':') + 1).trimmed().toDouble();
+  };
+  // A pixel's worth of time (52.5 over the panel's width) and of depth
+  // (30 m over the model's height), twice.
+  const double timeTolerance = 2 * 52.5 / (panel.Image2->width() / 2);
+  const double yTolerance = 2 * 30.0 / (form->Image1->height() / 2);
+  QPoint at[3];
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k + 1);
+    at[k] = centre(k);
+    QTest::mouseMove(panel.Image2, at[k]);
+    ASSERT_TRUE(panel.ShowCoordinates->item(1)->text().startsWith("t: "));
+    EXPECT_NEAR(number(1), points[k].t, timeTolerance);
+    EXPECT_NEAR(number(0), points[k].y, yTolerance);
+  }
+
+  panel.Line2PointsAdaptation->click();
+  QTest::mousePress(panel.Image2, Qt::LeftButton, {}, at[0]);
+  QTest::mouseMove(panel.Image2, at[2]);
+  QTest::mouseRelease(panel.Image2, Qt::LeftButton, {}, at[2]);
+  float f = 1, timeFactor = 1;
+  std::string caption;
+  DimensionFactors(f, timeFactor, caption, false);
+  const double want = (points[2].y - points[0].y) / (points[2].t - points[0].t) * f;
+  EXPECT_NEAR(Adaptation.AdaptationVelocity, want, 0.05 * want);
 }
 
 // The wavefront inversion of the ray panel over a pick file of head waves from

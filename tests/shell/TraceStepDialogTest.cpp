@@ -27,6 +27,7 @@
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/WiggleWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -56,6 +57,7 @@
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
 #include "state/TraceProcessingState.h"
@@ -77,6 +79,8 @@ class TraceStepDialogTest : public TraceStepProgramTest {
     return WriteRawLine(project_, Name, line);
   }
   float lineNominalFrequency_ = 100;
+  // ROHDATA/LINE.DAT: 345 traces 0.5 m apart from 100 m, dark at 125 and 200 m.
+  fs::path WriteDarkLine();
 
   // A multi-offset survey of a point diffractor Length / 2 along the line and
   // 4 m deep in 0.2 m/ns: shots every ShotStep metres and receivers every
@@ -938,6 +942,106 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
   }
 }
 
+
+constexpr double kDarkLineStart = 100, kDarkTraces[] = {125, 200};
+
+float DarkAt125And200(int t, int s) {
+  for (double d : kDarkTraces)
+    if (t == int((d - kDarkLineStart) / 0.5) + 1) return -2048.0f;
+  return float(10 * std::sin(0.3 * s));
+}
+
+fs::path TraceStepDialogTest::WriteDarkLine() {
+  LineSpec line = HalfMetreLine(345, 32, DarkAt125And200);
+  line.start = kDarkLineStart;
+  line.adjust = EndsOnX;
+  return WriteRawLine(project_, "LINE", line);
+}
+
+// "reset", "zoom" and a rectangle dragged over 120 .. 205 m of line 1: the
+// two dark traces land where that window puts them, within a scroll step
+// (the bar has 20 over the hidden 100 m).
+void ExpectZoomShowsTheDraggedDistances(TDataAnalysis& w) {
+  constexpr double kFrom = 120, kTo = 205;
+  w.SpeedButton10->click();
+  w.SpeedButton9->click();
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  DataToImagePixel(x0, y0, 1, kFrom, 4);
+  DataToImagePixel(x1, y1, 1, kTo, 24);
+  QWidget* image = w.Image[1];
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(x0, y0));
+  QTest::mouseMove(image, QPoint(x1, y1));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(x1, y1));
+  ASSERT_GT(Plot.PlotXScale, 2.0f) << "zoomed";
+  // The dark columns of a row in the middle of the data area: two runs.
+  const QImage& picture = w.Image[1]->Picture;
+  const int left = Slots.PlotMarginLeft, width = picture.width() - left - Slots.PlotMarginRight;
+  const int row = Slots.PlotMarginTop + (picture.height() - Slots.PlotMarginTop - Slots.PlotMarginBottom) / 2;
+  const QRgb background = picture.pixel(left + width / 2, row);
+  std::vector<std::vector<int>> runs;
+  for (int x = left; x < left + width; ++x) {
+    if (picture.pixel(x, row) == background) continue;
+    if (runs.empty() || runs.back().back() != x - 1) runs.emplace_back();
+    runs.back().push_back(x);
+  }
+  ASSERT_EQ(runs.size(), 2u) << "dark traces in the picture";
+  for (size_t k = 0; k < 2; ++k) {
+    const double middle = (runs[k].front() + runs[k].back()) / 2.0;
+    EXPECT_NEAR(middle, left + (kDarkTraces[k] - kFrom) / (kTo - kFrom) * width, 5.0 / (kTo - kFrom) * width)
+        << kDarkTraces[k];
+  }
+}
+
+// The zoom by rectangle shows the dragged distances also once an f-k
+// spectrum (its distance axis about 0) stood in line 1 and the line came
+// back: after a filter run, and after the dialog was closed without one.
+TEST_F(TraceStepDialogTest, ZoomRectangleAfterTheFKSpectrumShowsTheDraggedDistances) {
+  const fs::path line = WriteDarkLine();
+  struct Case {
+    const char* what;
+    bool spectrum, run;
+  };
+  const Case cases[] = {{"line as opened", false, false},
+                        {"spectrum, filter run, Close", true, true},
+                        {"spectrum, Close", true, false}};
+  int label = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::FKfilter1);
+    TTraceInterpolationProcessing& d = Dialog();
+    if (c.spectrum) {
+      d.GenerateSpectrum->click();
+      ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+      if (c.run) {
+        ClickItem(d.FKSpectrumInput, "neg. kx");
+        d.ProcessingLabelSpinEdit->setValue(++label);
+        d.Start->click();
+      }
+    }
+    d.Exit->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), line);
+    ExpectZoomShowsTheDraggedDistances(Window());
+  }
+}
+
+// The second line of another range made the primary one ("second line to
+// primary") is zoomed where the rectangle was dragged over it.
+TEST_F(TraceStepDialogTest, ZoomRectangleOverTheSecondLineMadePrimary) {
+  const fs::path first = WriteLine("FIRST", 40, 32, Decaying);
+  const fs::path line = WriteDarkLine();
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& w = Window();
+  chooser_->answers.push_back({first.string()});
+  w.rohdata1->trigger();
+  chooser_->answers.push_back({line.string()});
+  w.rohdata2->trigger();
+  w.SecondToPrimary->trigger();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), line);
+  ExpectZoomShowsTheDraggedDistances(w);
+}
 
 // The smoothing filters of the 2D filter menu over three traces of eight
 // samples, each set up by its controls and started: the running mean of 3,

@@ -132,6 +132,65 @@ TEST_F(Window3DInteractionTest, AClickInTheXYZCutsLayoutMovesTheOtherWindowsToTh
   }
 }
 
+// Over the time slice of the xyz-cuts layout the cut read-out counts in the
+// slice's own raster (traces 0.25 m, lines 0.5 m apart), whatever window was
+// drawn last: it names the cuts that a click there sets and draws.
+TEST_F(Window3DInteractionTest, TheCutReadoutOverTheXYZSliceNamesTheCutsAClickSets) {
+  cubetest::Cube3DFileRecipe recipe;
+  recipe.ensembles = cubetest::LinesOf(std::vector<int>(8, 20));
+  recipe.samples = 32;
+  recipe.traceIncrement = 0.25f;
+  recipe.lineIncrement = 0.5f;
+  recipe.timeIncrement = 1;
+  recipe.startX = recipe.startY = 0;
+  LoadCube(cubetest::Write3DFile(project, "FINE3D", recipe));
+  Plot.PlotFlipYAxis = false;
+  w->SpeedButton25->click();
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  struct Case {
+    double x, y;
+    int xCut, yCut;  // Rnd(x / 0.25) + 1, Rnd(y / 0.5) + 1
+  };
+  const Case cases[] = {{1.5, 1.0, 7, 3}, {0.75, 2.5, 4, 6}, {4.0, 0.5, 17, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " / " + std::to_string(c.y));
+    const QPoint at = PixelOf(2, c.x, c.y);
+    QTest::mouseMove(w->Image[2], at);
+    EXPECT_EQ(w->ShowCuts->item(0)->text().toStdString(), "x-cut: " + std::to_string(c.xCut));
+    EXPECT_EQ(w->ShowCuts->item(1)->text().toStdString(), "y-cut: " + std::to_string(c.yCut));
+    QTest::mouseClick(w->Image[2], Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->XTrackEdit->text().toInt(), c.xCut);
+    EXPECT_EQ(w->YTrackEdit->text().toInt(), c.yCut);
+    // The other windows were drawn anew: the read-out still counts the same.
+    QTest::mouseMove(w->Image[2], at);
+    EXPECT_EQ(w->ShowCuts->item(1)->text().toStdString(), "y-cut: " + std::to_string(c.yCut));
+  }
+}
+
+// A cube whose times start at 10 ns: a click in the y-cut at 20 ns sets the
+// slice of sample 11, the one drawn at 20 ns, and the amplitude read there
+// is that sample's.
+TEST_F(Window3DInteractionTest, AClickInTheXYZCutsOfACubeStartingLaterSetsTheSliceAtThatTime) {
+  const std::string file = cubetest::WriteDippingReflectorCube(project, "LATE3D");
+  Files.HeaderFileName = HeaderFileNameFromDataName(file);
+  ReadParameterFile(1, 1, 0);
+  Profile.StartTime = 10;
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  LoadCube(file);
+  Plot.PlotFlipYAxis = false;
+  w->SpeedButton25->click();
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  QTest::mouseClick(w->Image[1], Qt::RightButton, {}, PixelOf(1, 3.0, 20.0));
+  // x 3 m: trace 3 / 0.5 + 1; 20 ns: sample (20 - 10) / 1 + 1.
+  EXPECT_EQ(Cuts()[0], 7);
+  EXPECT_EQ(Cuts()[2], 11);
+  // The dipping reflector of trace 7 lies at sample 10 + 7 = 17, 26 ns.
+  w->ShowAmplitudes->setChecked(true);
+  QTest::mouseMove(w->Image[1], PixelOf(1, 3.0, 26.0));
+  EXPECT_EQ(w->ShowCoordinates->item(2)->text().toStdString(), "A: 2000.0");
+}
+
 // In the scroll mode the rectangle's corner comes to the upper left of the
 // box, its width and height fill the picture; a rectangle so small that the
 // picture would exceed the bitmap limit is enlarged with a message.

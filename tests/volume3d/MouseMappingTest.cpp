@@ -72,9 +72,13 @@ TEST(MouseToDataPoint, NthTraceRuleWhilePicking) {
   ResetProgramState();
   Cut3DState& c = Cut3D;
   Volume3D.Data3DLoaded = true;
-  c.CutHStart = 0;
-  c.CutHIncrement = 1;
-  c.CutVIncrement = 1;
+  // The x-cuts of a cube whose lines run along x, 1 m apart from 0, of 1 ns
+  // samples: the raster of the cut under the mouse is the cube header's.
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.LinePosition = 0;
+  Profile.LineIncrement = 1;
+  Profile.TimeIncrement = 1;
   c.WindowXStart[1] = 0;
   c.WindowYStart[1] = -0.5;
   c.WindowXPerPixel[1] = c.WindowYPerPixel[1] = 1;
@@ -117,10 +121,13 @@ TEST(MouseToDataPoint, DuroRevCubesReadElevationsAndSlicesTheirCutNumbers) {
   EXPECT_EQ(p.Cuts[0], "");
   Volume3D.Show3DXCuts = false;
   Volume3D.Show3DSlices = true;
-  c.CutHStart = 0;
-  c.CutHIncrement = 2;
-  c.CutVStart = 0;
-  c.CutVIncrement = 10;
+  // Slices of lines along x: traces 2 m apart across, lines 10 m apart down.
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.ProfileStart = 0;
+  Profile.TraceIncrement = 2;
+  Profile.LinePosition = 0;
+  Profile.LineIncrement = 10;
   MouseToDataPoint(p, TMouseMappingControls{});
   EXPECT_EQ(p.Coordinates[1], "y: 30.000");
   EXPECT_EQ(p.Cuts[0], "x-cut: 3");

@@ -597,13 +597,18 @@ std::string ModelReadoutNumber(float v) {
 void ShowCursorCoordinates(int mode, int pixelX, int pixelY, const TCursorReadoutOptions& options,
                            std::array<std::string, 4>& items, float& x, float& second) {
   const ModellingWindowState& w = ModellingWindow;
-  x = float((pixelX - w.PlotMarginLeft) * double(w.PlotUnitsPerPixelX) + w.ModelPlotXMin);
+  // The panel of "y-project" and "z-project" draws the time across and the
+  // position down, with the model's depth scale.
+  const bool timeAcross = mode == 2 && (options.Projection == 1 || options.Projection == 2);
+  const double across = pixelX - w.PlotMarginLeft, down = pixelY - w.PlotMarginTop;
+  x = timeAcross ? float(down * double(w.PlotUnitsPerPixelZ) + w.ModelPlotZMin)
+                 : float(across * double(w.PlotUnitsPerPixelX) + w.ModelPlotXMin);
   items[0] = "x: " + ModelReadoutNumber(x);
   if (mode == 1) {
-    second = float((pixelY - w.PlotMarginTop) * double(w.PlotUnitsPerPixelZ) + w.ModelPlotZMin);
+    second = float(down * double(w.PlotUnitsPerPixelZ) + w.ModelPlotZMin);
     items[1] = "z: " + ModelReadoutNumber(second);
   } else {
-    second = mode == 2 ? float((pixelY - w.PlotMarginTop) * double(w.TimeUnitsPerPixel) + w.TraveltimePlotMin) : 0;
+    second = mode == 2 ? float((timeAcross ? across : down) * double(w.TimeUnitsPerPixel) + w.TraveltimePlotMin) : 0;
     items[1] = "t: " + ModelReadoutNumber(second);
   }
   const TLayerModel* model = LayerModels.CurrentModel.get();

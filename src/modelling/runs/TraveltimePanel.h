@@ -115,10 +115,14 @@ struct TCursorReadoutOptions {
   bool ShowVelocities = false;        // "&interpolated physical parameters"
   bool ShowAdditionalRaster = false;  // "show additional rasterfile"
   int ModelImageHeight = 0;
+  int32_t Projection = 0;  // "traveltimes": 0 x-project, 1 y-project, 2 z-project
 };
 // The readout items ("x:", "z:"/"t:", "l:", "v:") for pixel (X, Y) of the
 // model image (mode 1) or the travel-time panel (mode 2); items not concerned
-// keep their text. x and the second value (depth or time) are returned.
+// keep their text. x and the second value (depth or time) are returned; in
+// the panel x is the position along the projection, taken from the axis that
+// carries it (across with "x-project", down otherwise), and the time from the
+// other axis.
 void ShowCursorCoordinates(int mode, int pixelX, int pixelY, const TCursorReadoutOptions& options,
                            std::array<std::string, 4>& items, float& x, float& second);
 

@@ -225,6 +225,25 @@ int32_t StartCutStep(int32_t cutCount, bool windowsMode) {
   return cutCount <= kMaxCutWindows ? 1 : cutCount / kMaxCutWindows + 1;
 }
 
+TCutRaster CutRasterOf(CutDirection d) {
+  TCutRaster r;
+  if (d == CutDirection::Slice) {
+    const bool alongY = LinesAlongYForSlices();
+    r.HIncrement = alongY ? Profile.LineIncrement : Profile.TraceIncrement;
+    r.VIncrement = alongY ? Profile.TraceIncrement : Profile.LineIncrement;
+    r.HStart = alongY ? Profile.LinePosition : Profile.ProfileStart;
+    r.VStart = alongY ? Profile.ProfileStart : Profile.LinePosition;
+    return r;
+  }
+  // A cut across the lines has one column per line.
+  const bool acrossLines = (d == CutDirection::X) == LinesAlongXForCuts();
+  r.HIncrement = acrossLines ? Profile.LineIncrement : Profile.TraceIncrement;
+  r.HStart = acrossLines ? Profile.LinePosition : Profile.ProfileStart;
+  r.VIncrement = Profile.TimeIncrement;
+  r.VStart = Profile.StartTime;
+  return r;
+}
+
 void SetupCutGeometry(int32_t WindowIndex) {
   Cut3DState& c = Cut3D;
   const Volume3DState& v = Volume3D;
@@ -232,26 +251,22 @@ void SetupCutGeometry(int32_t WindowIndex) {
   // CutVerticalIsTime and CutAxesBothSpatial are the axis captions' to set.
   const bool alongX = LinesAlongXForCuts();
   const int32_t ns = Profile.NumberOfSamples;
-  double hStart = 0, vStart = 0;
+  const TCutRaster raster = CutRasterOf(CurrentCutDirection());
+  c.CutHIncrement = raster.HIncrement;
+  c.CutVIncrement = raster.VIncrement;
+  const double hStart = raster.HStart, vStart = raster.VStart;
   switch (CurrentCutDirection()) {
     case CutDirection::X:
     case CutDirection::Y: {
       c.CutRows = ns;
-      c.CutVIncrement = Profile.TimeIncrement;
-      vStart = Profile.StartTime;
-      // A cut across the lines has one column per line.
       if ((CurrentCutDirection() == CutDirection::X) == alongX) {
         c.CutColumns = v.Max3DPointsY;
         c.CutCount = v.Max3DPointsX;
-        c.CutHIncrement = Profile.LineIncrement;
-        hStart = Profile.LinePosition;
         c.ScrollStart = Profile.ProfileStart;
         c.CutSpacing = Profile.TraceIncrement;
       } else {
         c.CutColumns = v.Max3DPointsX;
         c.CutCount = v.Max3DPointsY;
-        c.CutHIncrement = Profile.TraceIncrement;
-        hStart = Profile.ProfileStart;
         c.ScrollStart = Profile.LinePosition;
         c.CutSpacing = Profile.LineIncrement;
       }
@@ -264,17 +279,9 @@ void SetupCutGeometry(int32_t WindowIndex) {
       if (LinesAlongYForSlices()) {
         c.CutColumns = v.Max3DPointsY;
         c.CutRows = v.Max3DPointsX;
-        c.CutHIncrement = Profile.LineIncrement;
-        c.CutVIncrement = Profile.TraceIncrement;
-        hStart = Profile.LinePosition;
-        vStart = Profile.ProfileStart;
       } else {
         c.CutColumns = v.Max3DPointsX;
         c.CutRows = v.Max3DPointsY;
-        c.CutHIncrement = Profile.TraceIncrement;
-        c.CutVIncrement = Profile.LineIncrement;
-        hStart = Profile.ProfileStart;
-        vStart = Profile.LinePosition;
       }
       if (v.Cube3DFileKinds[1] == 1) {
         // DuroRev3O slices run downward from the top level.

@@ -12,6 +12,13 @@ CutDirection CurrentCutDirection();
 // The lines of the loaded data run along x (direction "X", constant "Y").
 bool LinesAlongXForCuts();
 
+// Where the columns and rows of the loaded cube's cuts of one direction
+// lie: the first one's coordinate and their spacing.
+struct TCutRaster {
+  double HStart = 0, VStart = 0, HIncrement = 0, VIncrement = 0;
+};
+TCutRaster CutRasterOf(CutDirection d);
+
 // The cut geometry of window WindowIndex for the current direction from the
 // loaded cube (a cube setup with Reinitialise), with CutSmoothing 1 and the
 // start CutStep of the display mode.

@@ -52,13 +52,24 @@ int32_t HitWindowAt(int32_t& X, int32_t& Y, int32_t first, int32_t last) {
   return hit;
 }
 
+// The raster of the cut under the mouse. A cube's comes from the direction
+// of that window: the cut raster of the state is the one of the window drawn
+// last, which in the xyz-cuts layout is another window's. A set of 2D files
+// keeps the raster its plot set.
+TCutRaster RasterUnderMouse() {
+  const Cut3DState& c = Cut3D;
+  if (Volume3D.Data3DLoaded) return CutRasterOf(CurrentCutDirection());
+  return TCutRaster{c.CutHStart, c.CutVStart, c.CutHIncrement, c.CutVIncrement};
+}
+
 // The cut numbers under the mouse while slices are shown, the cross cut and
 // the raster column and row; the cube view has them as the other modes.
-void WriteCutReadouts(TMousePoint& pt, double shownX, double shownY, const TMouseMappingControls& ctl) {
+void WriteCutReadouts(TMousePoint& pt, double shownX, double shownY, const TMouseMappingControls& ctl,
+                      const TCutRaster& raster) {
   Cut3DState& c = Cut3D;
   if (Volume3D.Show3DSlices) {
-    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, c.CutHStart, c.CutHIncrement));
-    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, c.CutVStart, c.CutVIncrement));
+    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, raster.HStart, raster.HIncrement));
+    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, raster.VStart, raster.VIncrement));
   } else {
     pt.Cuts[0].clear();
     pt.Cuts[1].clear();
@@ -70,8 +81,8 @@ void WriteCutReadouts(TMousePoint& pt, double shownX, double shownY, const TMous
     cross = RasterIndex(pt.Vertical, Profile.StartTime, Profile.TimeIncrement);
   }
   c.CrossCutPosition = std::max(0, cross);
-  Window3D.MouseCutColumn = RasterIndex(pt.Horizontal, c.CutHStart, c.CutHIncrement);
-  Window3D.MouseCutRow = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
+  Window3D.MouseCutColumn = RasterIndex(pt.Horizontal, raster.HStart, raster.HIncrement);
+  Window3D.MouseCutRow = RasterIndex(pt.Vertical, raster.VStart, raster.VIncrement);
 }
 
 }  // namespace
@@ -82,7 +93,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   Interpretation3DState& w = Window3D;
   pt.Mapped = false;
   if (v.Display3DCube) {
-    if (MouseToCubePoint(pt)) WriteCutReadouts(pt, pt.Horizontal, pt.Vertical, ctl);
+    if (MouseToCubePoint(pt)) WriteCutReadouts(pt, pt.Horizontal, pt.Vertical, ctl, RasterUnderMouse());
     return;
   }
   const bool savedRotation = Plot.PlotRotated90;
@@ -100,17 +111,18 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   if (!c.CutVerticalIsTime || !Profile.TimeAxisIsTime) F = 1;
   pt.HitWindow = pt.Window;
   pt.Amplitude = 0;
+  const TCutRaster raster = RasterUnderMouse();
   const bool cube = v.Data3DLoaded;
   const bool windowsLike = v.XYZCutsMode || v.Display3DWindows;
   const bool kindOne = v.Cube3DFileKinds[1] == 1;
   double shownX = 0, shownY = 0, d = 0;
   bool nthApplied = false;
   auto applyNthTrace = [&](double& horizontal) {
-    pt.Column = RasterIndex(horizontal, c.CutHStart, c.CutHIncrement);
+    pt.Column = RasterIndex(horizontal, raster.HStart, raster.HIncrement);
     if (pt.Picking) {
       const int32_t n = std::max(1, ctl.NthTrace);
       pt.Column = pt.Column / n * n;
-      horizontal = (pt.Column - 1) * c.CutHIncrement + c.CutHStart;
+      horizontal = (pt.Column - 1) * raster.HIncrement + raster.HStart;
     }
   };
   if (!windowsLike) {
@@ -189,7 +201,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
 
   pt.Coordinates[0] = "x: " + FormatReadoutNumber(shownX);
   pt.Coordinates[1] = "y: " + FormatReadoutNumber(shownY);
-  WriteCutReadouts(pt, shownX, shownY, ctl);
+  WriteCutReadouts(pt, shownX, shownY, ctl, raster);
 
   pt.Coordinates[2] = " ";
   pt.Coordinates[3] = Plot.PlotShowDepthAxis ? "d: " + FormatReadoutNumber(d) : " ";
@@ -199,7 +211,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
       double h = pt.Horizontal;
       applyNthTrace(h);
     }
-    const int32_t row = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
+    const int32_t row = RasterIndex(pt.Vertical, raster.VStart, raster.VIncrement);
     if (v.Display3DWindows && pt.HitWindow > 0) {
       pt.Amplitude = GetCutPointValue(CutNumberOfWindow(pt.HitWindow), pt.Column, row, pt.Window);
     } else if (v.XYZCutsMode) {

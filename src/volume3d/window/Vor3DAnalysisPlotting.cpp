@@ -635,7 +635,9 @@ void TVor3DAnalysis::ArrangeXYZCutWindows() {
   w.XYZCutsYIncrement = alongY ? Profile.TraceIncrement : Profile.LineIncrement;
   w.XYZCutsXStart = alongY ? Profile.LinePosition : Profile.ProfileStart;
   w.XYZCutsYStart = alongY ? Profile.ProfileStart : Profile.LinePosition;
-  w.XYZCutsZStart = 0;
+  // The cuts are drawn from the first sample's time: a click and the read-out
+  // count the slices from there too.
+  w.XYZCutsZStart = Profile.StartTime;
   w.XYZCutsZIncrement = Profile.TimeIncrement;
   const int32_t nz = Profile.NumberOfSamples;
   const std::array<std::pair<QSlider*, int32_t>, 3> maxima{{{XTrackBar, nx}, {YTrackBar, ny}, {ZTrackBar, nz}}};
