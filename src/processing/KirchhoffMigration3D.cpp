@@ -51,7 +51,7 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
   WholeFileRun run(Stop);
   if (run.RefuseSameFile() || run.RefuseNoLengthUnit()) return;
   const bool modelVelocity = StepName == "3D-Kirchh. 2D-vel.";
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;
