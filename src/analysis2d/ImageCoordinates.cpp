@@ -106,10 +106,10 @@ bool MakeReadoutSlotCurrent(int Slot) {
 // Converts a time into a depth (1 when the axis holds depths).
 double CurrentDepthFactor() {
   if (!Profile.TimeAxisIsTime) return 1;
-  float distanceFactor = 1, timeFactor = 1;
+  double distanceFactor = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(distanceFactor, timeFactor, caption, true);
-  return double(Plot.MediumVelocity) * 0.5 * double(distanceFactor);
+  return double(Plot.MediumVelocity) * 0.5 * distanceFactor;
 }
 
 }  // namespace
@@ -177,10 +177,11 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
   }
 
   if (Plot.PlotUseReductionVelocity) {
-    float distanceFactor = 1, timeFactor = 1;
+    // Unrounded: the time read back picks the cursor's sample.
+    double distanceFactor = 1, timeFactor = 1;
     std::string caption;
     DimensionFactors(distanceFactor, timeFactor, caption, true);
-    const double v = double(Plot.MediumVelocity) * double(distanceFactor);
+    const double v = double(Plot.MediumVelocity) * distanceFactor;
     if (v != 0) {
       VerticalValue += std::fabs(HorizontalValue - double(Profile.ShotPosition)) / v;
       Time = VerticalValue;

@@ -19,8 +19,8 @@
 
 namespace {
 
-double MoveoutTime(double T0, float f, float x, float v) {
-  const double a = T0 / 2, b = double(f) * double(x) / (2.0 * double(v));
+double MoveoutTime(double T0, double f, float x, float v) {
+  const double a = T0 / 2, b = f * double(x) / (2.0 * double(v));
   return 2.0 * std::sqrt(a * a + b * b);
 }
 
@@ -96,7 +96,7 @@ TMultiOffsetOutcome ComputeMultiOffsetVelocities(const TMultiOffsetRequest& R, T
   const int32_t trials = MultiOffsetTrialCount(Profile.TimeDimension);
   const float dv = (R.MaxVelocity - R.MinVelocity) / float(trials);
   const float defaultVelocity = (R.MaxVelocity + R.MinVelocity) / 2;
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, false);
   PickCount = std::clamp<int32_t>(PickCount, 0, int32_t(Picks.Picks.size()));
@@ -140,7 +140,7 @@ TMultiOffsetOutcome ComputeMultiOffsetVelocities(const TMultiOffsetRequest& R, T
     // The offset term of every trial velocity is the same for all picks of a profile.
     for (int32_t l = 0; l <= trials; ++l) {
       const float v = velocities[size_t(l)];
-      const double b = v > 0 ? double(f) * double(x) / (2.0 * double(v)) : 0.0;
+      const double b = v > 0 ? f * double(x) / (2.0 * double(v)) : 0.0;
       offsetTerms[size_t(l)] = b * b;
     }
     for (int32_t p = 1; p <= PickCount; ++p) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/HeaderRecord.h"
 #include "core/AxisCaptions.h"
@@ -565,6 +567,35 @@ bool WriteParameterFileOld(bool ToCurrentAndNew) {
     HeaderRecordNewToOld(record, old);
     return std::vector<uint8_t>(old.begin(), old.end());
   });
+}
+
+bool WriteHeaderLineIncrement(const std::string& HeaderName, double LineIncrement) {
+  const std::filesystem::path path = diskPathOf(HeaderName);
+  int64_t fileSize = 0;
+  std::vector<uint8_t> bytes;
+  if (readPrefix(path, bytes.data(), 0, fileSize) == 0) {
+    bytes.resize(size_t(fileSize));
+    if (readPrefix(path, bytes.data(), bytes.size(), fileSize) != int64_t(bytes.size())) bytes.clear();
+  }
+  const bool oldLayout = fileSize <= kOldHeaderFileLimit;
+  if (bytes.size() < size_t(oldLayout ? kOldHeaderRecordBytes : kHeaderRecordBytes)) {
+    ShowErrorAbort("error during reading parameterfile " + ShownName(HeaderName));
+    return false;
+  }
+  // The old layout holds the reals as singles, the line increment the 18th of them.
+  if (oldLayout)
+    le::putF32(bytes.data(), 460 + 4 * 17, float(LineIncrement));
+  else
+    le::putF64(bytes.data(), kLineIncrement, LineIncrement);
+  Flags.DiskDriveNumber = driveNumberOf(HeaderName);
+  if (const int error = writeWholeFile(HeaderName, bytes.data(), bytes.size()); error != 0) {
+    if (error == ENOSPC)
+      ShowWriteFailure(error);
+    else
+      ShowErrorOk("error during writing parameterfile " + ShownName(HeaderName));
+    return false;
+  }
+  return true;
 }
 
 void ReadHeaderOfLineSlot(int Slot) {

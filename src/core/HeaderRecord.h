@@ -27,6 +27,10 @@ void ReadParameterFile(int Slot, int UnpackMode, int NameSelector);
 // target is not tried.
 bool WriteParameterFile(bool ToCurrentAndNew);
 bool WriteParameterFileOld(bool ToCurrentAndNew);
+// The line increment of the header file HeaderName rewritten, the rest of the
+// file as it holds it (either layout); replaced only when wholly written.
+// False after its message when the file cannot be read or written.
+bool WriteHeaderLineIncrement(const std::string& HeaderName, double LineIncrement);
 void ReadHeaderOfLineSlot(int Slot);
 void ReadHeaderOfLineSlotFull(int Slot);
 void SetDefaultHeaderValues();

@@ -18,9 +18,11 @@ bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> ke
 bool IsMilliseconds(const std::string& t) { return IsOneOf(t, {"ms", "MSEK", "MSEC"}); }
 bool IsNanoseconds(const std::string& t) { return IsOneOf(t, {"ns", "NSEK", "NSEC"}); }
 
+// Factors in double: an index taken from a time or distance needs the exact
+// decimal factor (0.001f lies above 0.001 and moves a trunc down a sample).
 struct DistanceRow {
   std::string_view keyword;
-  float factor;
+  double factor;
   bool feet;
 };
 
@@ -35,28 +37,28 @@ struct FactorGroup {
 
 const FactorGroup kMillisecondGroup{
     1000, "HZ", false,
-    {{"", 0.001f, false}, {"METER", 0.001f, false}, {"CM", 0.1f, false}, {"MM", 1, false},
-     {"INCH", 0.012f, true}, {"FOOT", 0.001f, true}}};
+    {{"", 0.001, false}, {"METER", 0.001, false}, {"CM", 0.1, false}, {"MM", 1, false},
+     {"INCH", 0.012, true}, {"FOOT", 0.001, true}}};
 const FactorGroup kHertzGroup{
     1, "HZ", false,
-    {{"", 1, false}, {"1/METER", 1, false}, {"1/CM", 0.01f, false}, {"1/MM", 0.001f, false},
-     {"1/INCH", 1.0f / 12.0f, true}, {"1/FOOT", 1, true}}};
+    {{"", 1, false}, {"1/METER", 1, false}, {"1/CM", 0.01, false}, {"1/MM", 0.001, false},
+     {"1/INCH", 1.0 / 12.0, true}, {"1/FOOT", 1, true}}};
 const FactorGroup kMicrosecondGroup{
     1000000, "KHZ", false,
-    {{"", 0.000001f, false}, {"METER", 0.000001f, false}, {"CM", 0.0001f, false}, {"MM", 0.001f, false},
-     {"INCH", 0.000012f, true}, {"FOOT", 0.000001f, true}}};
+    {{"", 0.000001, false}, {"METER", 0.000001, false}, {"CM", 0.0001, false}, {"MM", 0.001, false},
+     {"INCH", 0.000012, true}, {"FOOT", 0.000001, true}}};
 const FactorGroup kNanosecondGroup{
     1, "MHZ", true,
     {{"", 1, false}, {"METER", 1, false}, {"CM", 100, false}, {"MM", 1000, false},
      {"INCH", 12, true}, {"FOOT", 1, true}}};
 const FactorGroup kPicosecondGroup{
     1000, "GHZ", true,
-    {{"", 0.001f, false}, {"METER", 0.001f, false}, {"CM", 0.1f, false}, {"MM", 1, false},
-     {"INCH", 0.012f, true}, {"FOOT", 0.001f, true}}};
+    {{"", 0.001, false}, {"METER", 0.001, false}, {"CM", 0.1, false}, {"MM", 1, false},
+     {"INCH", 0.012, true}, {"FOOT", 0.001, true}}};
 const FactorGroup kMegahertzGroup{
     1, "MHZ", true,
     {{"", 1, false}, {"1/METER", 1000, false}, {"1/CM", 10, false}, {"1/MM", 1, false},
-     {"1/INCH", 1000.0f / 12.0f, true}, {"1/FOOT", 1000, true}}};
+     {"1/INCH", 1000.0 / 12.0, true}, {"1/FOOT", 1000, true}}};
 
 const FactorGroup* FindGroup(const std::string& time) {
   if (IsMilliseconds(time)) return &kMillisecondGroup;
@@ -86,12 +88,13 @@ std::string SlownessCaption(const FactorGroup& g, const DistanceRow& r) {
 }
 
 // Returns false when no group matches: factors 1 and captions untouched.
-bool ApplyGroup(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool slowness) {
+template <typename Real>
+bool ApplyGroup(Real& DistanceFactor, Real& TimeFactor, std::string& UnitCaption, bool slowness) {
   const FactorGroup* group = FindGroup(Profile.TimeDimension);
   if (!group) return false;
   const DistanceRow& row = FindRow(*group, Profile.DistanceDimension);
-  DistanceFactor = row.factor;
-  TimeFactor = group->timeFactor;
+  DistanceFactor = Real(row.factor);
+  TimeFactor = Real(group->timeFactor);
   UnitCaption = slowness ? SlownessCaption(*group, row) : VelocityCaption(*group, row);
   Profile.FrequencyUnit = std::string(group->frequencyUnit);
   return true;
@@ -125,6 +128,16 @@ void DimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& Uni
     ApplyDepthGroup(UnitCaption);
   }
   if (!Direct) DistanceFactor = 1.0f / DistanceFactor;
+}
+
+void DimensionFactors(double& DistanceFactor, double& TimeFactor, std::string& UnitCaption, bool Direct) {
+  DistanceFactor = 1;
+  TimeFactor = 1;
+  if (!ApplyGroup(DistanceFactor, TimeFactor, UnitCaption, false) &&
+      Profile.TimeDimension == Profile.DistanceDimension) {
+    ApplyDepthGroup(UnitCaption);
+  }
+  if (!Direct) DistanceFactor = 1.0 / DistanceFactor;
 }
 
 void SlownessDimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct) {

@@ -4,6 +4,9 @@
 #include <string>
 
 void DimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct);
+// The same factors unrounded: the form for a sample, trace or row index taken
+// from a time, distance or velocity (a single 0.001 lies above 0.001).
+void DimensionFactors(double& DistanceFactor, double& TimeFactor, std::string& UnitCaption, bool Direct);
 void SlownessDimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct);
 void DistanceUnitsPerMeter(float& Factor);
 void DistanceUnitsPerBaseUnit(float& Factor);

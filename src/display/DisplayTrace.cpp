@@ -62,9 +62,9 @@ int SampleCount() { return std::min<int>(Profile.NumberOfSamples, kMaxIndex); }
 
 // Medium velocity in profile distance units per profile time unit.
 double ShiftVelocity() {
-  float distanceFactor = 1, timeFactor = 1;
+  double distanceFactor = 1, timeFactor = 1;
   DimensionFactors(distanceFactor, timeFactor, Profile.VelocityUnit, true);
-  return double(Plot.MediumVelocity) * double(distanceFactor);
+  return double(Plot.MediumVelocity) * distanceFactor;
 }
 
 // Round(time / v / dt) in samples; 0 without a usable velocity or increment.

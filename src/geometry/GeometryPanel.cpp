@@ -421,15 +421,16 @@ void BuildAndRunPanelFlow(GeometryPanelModel& m) {
   p.TimeDimension = Utf8Left(m.TimeDimBox, kStr20Capacity);
   SetTimeAxisCaption();
   if (Import.ImportFormat == "SEG2" || Import.ImportFormat == "SEGY") {
-    float factor = 1;
+    // Unrounded factors: 250 us is 0.25 ms, one rounding of the exact product.
+    double factor = 1;
     if (Import.Seg2SampleIntervalRead) {
-      if (p.TimeDimension == "µs") factor = 0.001f;
-      if (p.TimeDimension == "ms") factor = 0.000001f;
+      if (p.TimeDimension == "µs") factor = 0.001;
+      if (p.TimeDimension == "ms") factor = 0.000001;
     } else {
       if (p.TimeDimension == "ns" && Import.ImportFormat == "SEG2") factor = 1000000;
       if (p.TimeDimension == "µs") factor = 1000;
     }
-    p.TimeIncrement = g.SavedTimeIncrement * factor;
+    p.TimeIncrement = float(double(g.SavedTimeIncrement) * factor);
   }
   TextToSingle(m.TraceIncEdit, p.TraceIncrement);
   TextToDouble(m.StartEdit, p.ProfileStart);

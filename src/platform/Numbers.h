@@ -41,3 +41,11 @@ inline int32_t RoundToInt(double v) { return int32_t(std::lrint(v)); }
 inline int64_t RoundToInt64(double v) { return int64_t(std::llrint(v)); }
 // Truncation toward zero.
 inline int32_t TruncToInt(double v) { return int32_t(v); }
+// Truncation of a position formed from single-precision values (a header's
+// time or depth increment, a typed velocity): one within Slack of a whole
+// number is that number, so that their rounding does not cut a position that
+// lands on a sample down to the sample before it.
+inline int32_t TruncNearWhole(double v, double Slack) {
+  const double whole = std::nearbyint(v);
+  return int32_t(std::fabs(v - whole) <= Slack ? whole : std::trunc(v));
+}

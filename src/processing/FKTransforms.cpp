@@ -475,15 +475,17 @@ bool FKStartTimeRefused(int32_t Mode, bool& Stop) {
 
 float FKDistanceStep(float increment, int32_t Mode) {
   const std::string unit = UpperText(Profile.DistanceDimension);
-  float d = increment;
+  // Unrounded factors, one rounding at the end: the migration's step in metres
+  // is the trace increment itself, not 0.001f times 1000 of it.
+  double d = increment;
   if (unit == "METER" || unit == "FOOT")
-    d = increment * 1000.0f;
+    d = double(increment) * 1000.0;
   else if (unit == "INCH")
-    d = increment * 1000.0f / 12.0f;
+    d = double(increment) * 1000.0 / 12.0;
   else if (unit == "CM")
-    d = increment * 10.0f;
-  if (Mode == kFKReadMigration) d *= 0.001f;
-  return d;
+    d = double(increment) * 10.0;
+  if (Mode == kFKReadMigration) d *= 0.001;
+  return float(d);
 }
 
 bool TransformMemoryAccepted(int64_t Kilobytes) {

@@ -139,7 +139,7 @@ void KirchhoffMigration2D(bool& Stop, const std::string& StepName, const WholeFi
   int32_t W = RoundedStepValue(P.Value1);
   if (W < 2) W = 2;
   const int32_t h = W / 2;
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;

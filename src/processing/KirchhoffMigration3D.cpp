@@ -2,15 +2,19 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
-#include "core/UnitFactors.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
+#include "core/UnitFactors.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "processing/FrequencyFilters.h"
 #include "processing/KirchhoffMigration.h"
 #include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "velocity/VelocityModels.h"
 
 namespace {
@@ -51,7 +55,7 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
   WholeFileRun run(Stop);
   if (run.RefuseSameFile() || run.RefuseNoLengthUnit()) return;
   const bool modelVelocity = StepName == "3D-Kirchh. 2D-vel.";
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;
@@ -60,13 +64,14 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
     Stop = true;
     return;
   }
-  // A file without a line increment is taken as a square grid for this run;
-  // its header stays as it is.
-  double dy = prof.LineIncrement;
-  if (dy == 0) {
+  // A file without a line increment is a square grid from now on: its own
+  // header says so, and the output's too.
+  if (prof.LineIncrement == 0) {
+    prof.LineIncrement = prof.TraceIncrement;
+    WriteHeaderLineIncrement(HeaderFileNameFromDataName(Files.DataFileNames[1]), prof.TraceIncrement);
     ShowWarning("attention - profile increment = 0 - was set to traceincrement");
-    dy = prof.TraceIncrement;
   }
+  const double dy = prof.LineIncrement;
   if (!(dy > 0)) {
     ShowErrorOk("profileincrement smaller/equal 0");
     Stop = true;

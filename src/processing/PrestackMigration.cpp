@@ -402,7 +402,7 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   const double maxAngle = double(st.CurStepParam7) * M_PI / 180;
   int32_t topography = std::clamp(st.CurStepParam8, 0, 4);
   const double minOffset = P.Value3, maxOffset = P.Value4;
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "processing/ProfileMerging.h"
@@ -307,6 +308,23 @@ void MergeFiles(bool& Stop, const std::string& StepName, const WholeFileParamete
       return k == 0 ? double(taken[0]) * TI + p.ProfileStart
                     : double(taken[k]) * double(files[k].traceIncrement) + files[k].start;
     };
+    // Attached profiles that overlap: the later-started one supplies the
+    // positions it spans (of equal starts the one earlier in the list), so
+    // that each output position is written once and trace k of the output
+    // lies at MinStart + (k - 1) * TI, as its header says.
+    std::vector<std::pair<double, double>> spans(N + 1);
+    for (size_t k = 0; k <= N; ++k) {
+      const double increment = k == 0 ? TI : double(files[k].traceIncrement);
+      spans[k] = {position(k), position(k) + increment * double(files[k].traces - 1)};
+    }
+    const auto suppliedByOther = [&](size_t j, double x) {
+      for (size_t k = 0; k <= N; ++k) {
+        if (k == j || files[k].traces < 1) continue;
+        const bool precedes = spans[k].first > spans[j].first || (spans[k].first == spans[j].first && k < j);
+        if (precedes && x > spans[k].first - 0.5 * TI && x < spans[k].second + 0.5 * TI) return true;
+      }
+      return false;
+    };
     auto zero = std::make_unique<FilterArray>();
     zero->fill(0.0f);
     for (int64_t step = 1; step <= total && !Stop; ++step) {
@@ -314,10 +332,14 @@ void MergeFiles(bool& Stop, const std::string& StepName, const WholeFileParamete
       for (size_t k = 0; k <= N; ++k)
         if (taken[k] < files[k].traces && (chosen > N || position(k) < position(chosen))) chosen = k;
       if (chosen > N) break;
-      if (mode == 0 && TI > 0) {
+      const double x = position(chosen);
+      // A position already written (behind the next output position by half
+      // an increment or more) is not written again.
+      const bool drop = mode == 0 && TI > 0 &&
+                        (suppliedByOther(chosen, x) || x + 0.5 * TI <= double(run.Written()) * TI + minStart);
+      if (mode == 0 && TI > 0 && !drop) {
         // Gaps wider than half a trace increment get zero traces.
-        while (!Stop && run.Written() < kMaxOutputTraces &&
-               position(chosen) - 0.5 * TI > double(run.Written()) * TI + minStart) {
+        while (!Stop && run.Written() < kMaxOutputTraces && x - 0.5 * TI > double(run.Written()) * TI + minStart) {
           TTraceHeaderRecord z{};
           z.TraceGain = 1.0f;
           if (!run.Write(*zero, z)) break;
@@ -327,10 +349,6 @@ void MergeFiles(bool& Stop, const std::string& StepName, const WholeFileParamete
       if (Stop || run.Written() >= kMaxOutputTraces) break;
       if (!files.Read(chosen, taken[chosen], *data)) return readError(chosen);
       ++taken[chosen];
-      bool drop = false;
-      if (mode == 0)
-        for (size_t k = 0; k <= N && !drop; ++k)
-          drop = k != chosen && taken[k] > 0 && taken[k] < taken[chosen] && taken[k] < files[k].traces;
       if (!drop) {
         TTraceHeaderRecord h = CurrentTraceHeader;
         h.EnsembleNumber = int32_t(chosen + 1);

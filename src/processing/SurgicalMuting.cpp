@@ -35,7 +35,7 @@ float MutingTaper(int32_t m, int32_t T) {
 
 void ApplySurgicalMuting(const FilterArray& InTrace, FilterArray& OutTrace, int32_t n) {
   const CurrentStepState& st = CurrentStep;
-  float distance = 1, time = 1;
+  double distance = 1, time = 1;
   std::string caption;
   DimensionFactors(distance, time, caption, true);
   double a = double(st.CurStepValue3) * distance, b = double(st.CurStepValue4) * distance;

@@ -5,6 +5,7 @@
 
 #include "processing/TimeDepthConversion.h"
 #include "core/UnitFactors.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/KirchhoffMigration.h"
 #include "processing/VelocityDataFile.h"
@@ -14,12 +15,14 @@
 namespace {
 
 // The input sample whose time lies at or before t (trunc, plus one), 0 when
-// no sample index can hold it.
+// no sample index can hold it. The depth axis and the velocity are singles:
+// a time within their rounding (a few units of 2^-24) of a sample's is that
+// sample's, or a constant velocity would move every sample down by one.
 int32_t SampleAtOrBefore(double t, double t0, double dt) {
   if (!(dt > 0)) return 0;
   const double x = (t - t0) / dt;
   if (!std::isfinite(x) || std::fabs(x) > 2e9) return 0;
-  return int32_t(std::trunc(x)) + 1;
+  return TruncNearWhole(x, (std::fabs(t) + std::fabs(t0)) / dt * 0x1p-21) + 1;
 }
 
 }  // namespace
@@ -30,14 +33,14 @@ void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFil
   if (!(prof.TimeIncrement > 0)) return;
   WholeFileRun run(Stop);
   if (run.RefuseSameFile()) return;
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const int32_t N = run.InputSamples(), M = run.InputTraces();
   if (P.Param3 == 1) {
     P.Param2 = 4;
     P.Value1 = 0;
-    P.Value2 = float(N - 1) * prof.TimeIncrement * 0.5f * P.Value3 * f;
+    P.Value2 = float(double(N - 1) * prof.TimeIncrement * 0.5 * P.Value3 * f);
   }
   const int32_t source = P.Param2;
   VelocityDataFile velocityFile;

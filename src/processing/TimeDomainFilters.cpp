@@ -217,8 +217,9 @@ void ApplyDynamicCorrection(const FilterArray& InTrace, FilterArray& OutTrace, f
   for (int32_t i = 1; i <= nIn; ++i) OutTrace[size_t(i)] = 0;
   const float dt = Profile.TimeIncrement;
   if (dt <= 0) return;
-  float p = Velocity > 0 ? Offset / Velocity : 0.0f;
-  float distanceFactor = 1, timeFactor = 1;
+  // The moveout term in double with the unrounded factor: it decides sample positions.
+  double p = Velocity > 0 ? double(Offset) / double(Velocity) : 0.0;
+  double distanceFactor = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(distanceFactor, timeFactor, caption, false);
   p = (distanceFactor * p) * (distanceFactor * p);

@@ -272,7 +272,7 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
   ProfileState& prof = Profile;
   CurrentStepState& st = CurrentStep;
   if (!(prof.TimeIncrement > 0)) return;
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double V = double(P.Value4) * f;

@@ -89,7 +89,7 @@ bool VelocityDataFile::ReadTrace(int32_t k, std::vector<float>& V) {
   return true;
 }
 
-bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::vector<float>& V, bool DepthToTime) {
+bool VelocityDataFile::TraceAt(double Position, int32_t Source, double f, std::vector<float>& V, bool DepthToTime) {
   const VelocityDataFileHeader& h = header_;
   const bool depthToTime = h.DepthSampled() && DepthToTime;
   const int32_t n2 = h.Samples;
@@ -101,11 +101,13 @@ bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::ve
       if (V[size_t(m)] > 0) V[size_t(m)] = 0.3f / std::sqrt(V[size_t(m)]);
   if (Source == 3) {
     float sumTime = 0, layerTime = 0, velocity = 0, sum = 0;
+    // The layer sums run in singles; only the depth-to-time index below takes f unrounded.
+    const float fs = float(f);
     for (int32_t m = 1; m <= n2; ++m) {
       const float u = V[size_t(m)];
       if (depthToTime) {
-        AccumulateLayerVelocity(sumTime, layerTime, velocity, u * f, float(h.TimeIncrement), sum, 1);
-        V[size_t(m)] = f != 0 ? velocity / f : 0;
+        AccumulateLayerVelocity(sumTime, layerTime, velocity, u * fs, float(h.TimeIncrement), sum, 1);
+        V[size_t(m)] = fs != 0 ? velocity / fs : 0;
       } else {
         layerTime = float(h.TimeIncrement);
         AccumulateLayerVelocityByTime(sumTime, layerTime, velocity, u, sum, 1);

@@ -47,7 +47,7 @@ class VelocityDataFile {
   // when the trace cannot be read. DepthToTime false (a depth migration)
   // keeps a depth-sampled file on its depths, its layers averaged by
   // sample as for a time-sampled one.
-  bool TraceAt(double Position, int32_t Source, float f, std::vector<float>& V, bool DepthToTime = true);
+  bool TraceAt(double Position, int32_t Source, double f, std::vector<float>& V, bool DepthToTime = true);
   // The value of V for time t: V[rnd((t - start) / increment) + 1] within
   // 1..Samples, on the input's time axis for a depth-sampled file.
   float AtTime(const std::vector<float>& V, double t) const;

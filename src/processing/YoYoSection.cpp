@@ -61,7 +61,7 @@ void YoYoSection(bool& Stop, const std::string& StepName, const WholeFileParamet
   restoreStep();
   ClearFlowSteps(st.ProcessingFlow);
   st.ProcessingFlowCount = 0;
-  float f = 1, tf = 1;
+  double f = 1, tf = 1;
   std::string caption;
   DimensionFactors(f, tf, caption, true);
   const double ve = double(saved[3]) * f;

@@ -58,8 +58,8 @@ void ComputeLineVelocity(float& Length, float& Velocity, double X1, double T1, d
   const float dx = float(X1 - X2), dt = float(T1 - T2);
   if (dt == 0 || dx == 0) return;
   Length = std::sqrt(dx * dx + dt * dt);
-  float f = 1, timeFactor = 1;
+  double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, false);
-  Velocity = dx / dt * f;
+  Velocity = float(double(dx) / double(dt) * f);
 }

@@ -189,7 +189,7 @@ class NmoRun {
   TEnsembleKind kind_;
   int32_t n_ = 0;
   double dt_ = 0, startTime_ = 0;
-  float f_ = 1;
+  double f_ = 1;
   int32_t modelKind_ = 0, modelCount_ = 0;
   VelocityRaster raster_;
   TEnclosingModels models_;
@@ -325,7 +325,7 @@ class NmoRun {
     FilterArray& v = *velocity_;
     std::fill(v.begin(), v.begin() + n_ + 1, 0.0f);
     if (mode_ == kNmoConstantVelocityStack) {
-      std::fill(v.begin() + 1, v.begin() + n_ + 1, SlantMinVel * f_);
+      std::fill(v.begin() + 1, v.begin() + n_ + 1, float(double(SlantMinVel) * f_));
       return;
     }
     if (mode_ == kNmoRandomStatics || mode_ == kSlantStack) return;
@@ -368,8 +368,9 @@ class NmoRun {
       float sumTime = 0, layerTime = 0, velocity = 0, sumWeighted = 0;
       for (int32_t k = 1; k <= m; ++k) {
         if (r.Depth) {
-          AccumulateLayerVelocity(sumTime, layerTime, velocity, w[size_t(k)] * f_, float(r.Increment), sumWeighted, 1);
-          v[size_t(k)] = velocity / f_;
+          AccumulateLayerVelocity(sumTime, layerTime, velocity, w[size_t(k)] * float(f_), float(r.Increment),
+                                  sumWeighted, 1);
+          v[size_t(k)] = velocity / float(f_);
         } else {
           layerTime = float(r.Increment);
           AccumulateLayerVelocityByTime(sumTime, layerTime, velocity, w[size_t(k)], sumWeighted, 1);
@@ -378,10 +379,11 @@ class NmoRun {
       }
       if (r.Depth) DepthToTime(m);
     }
-    const float unitFactor = unit == "MSEK" || unit == "MSEC" || unit == "ms" ? 0.001f : unit == "µs" ? 0.000001f : 1;
+    // One rounding of the exact product: 1500 m/s is 1.5 m/ms, not 0.001f's 1.5000001.
+    const double unitFactor = unit == "MSEK" || unit == "MSEC" || unit == "ms" ? 0.001 : unit == "µs" ? 0.000001 : 1;
     if (unitFactor != 1)
       for (int32_t j = 1; j <= kMaxSamples; ++j)
-        if (v[size_t(j)] > 0) v[size_t(j)] *= unitFactor;
+        if (v[size_t(j)] > 0) v[size_t(j)] = float(double(v[size_t(j)]) * unitFactor);
   }
 
   // Mean velocities of a depth raster onto the data's time samples: each
@@ -636,7 +638,7 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
     }
   }
   std::string caption;
-  float timeFactor = 1;
+  double timeFactor = 1;
   DimensionFactors(r.f_, timeFactor, caption, true);
   int32_t trialVelocities = 0;
   if (Mode == kNmoRandomStatics) {

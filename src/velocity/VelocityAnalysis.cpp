@@ -480,8 +480,9 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   const int32_t aFirst = 1 + firstOffset, aLast = ns + firstOffset + W - 1;
   const size_t elements = size_t(aLast - aFirst + 1);
   std::vector<double>&S = d.S, &Q = d.Q, &t0Squared = d.T0Squared;
-  // The same for every trial velocity (the window length is too).
-  if (t0Squared.size() != elements) {
+  // The same for every trial velocity (the window length and mode are too).
+  if (t0Squared.size() != elements || d.T0First != aFirst) {
+    d.T0First = aFirst;
     t0Squared.resize(elements);
     d.T0SquaredSingle.resize(elements);
     for (size_t e = 0; e < elements; ++e) {
@@ -556,21 +557,33 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   (void)Wide;
   inGroups();
 #endif
-  // Running sums over the elements, so that each window costs two lookups.
-  std::vector<double>&sumA = d.SumA, &sumB = d.SumB;
-  sumA.resize(elements + 1);
-  sumB.resize(elements + 1);
-  // Kept in registers: through memory each addition would wait for the store before.
-  double runningA = 0, runningB = 0;
-  sumA[0] = sumB[0] = 0;
-  for (size_t e = 0; e < elements; ++e) {
-    runningA += S[e] * S[e];
-    runningB += Q[e];
-    sumA[e + 1] = runningA;
-    sumB[e + 1] = runningB;
+  // Window sums from partial sums restarted every W elements: a window is
+  // the tail of one block plus the head of the next, sums of at most W terms
+  // each. Differences of running sums over the whole trace would cancel, and
+  // a quiet window after a strong event came out as noise (semblance above 1).
+  const bool semblance = Mode == kSemblance;
+  const size_t w = size_t(W);
+  std::vector<double>&headA = d.SumA, &headB = d.SumB, &tailA = d.TailA, &tailB = d.TailB;
+  for (std::vector<double>* sums : {&headA, &tailA}) sums->resize(elements);
+  for (std::vector<double>* sums : {&headB, &tailB}) sums->resize(semblance ? elements : 0);
+  // Mode 1 sums S^2 and Q apart, mode 2 their difference element by element.
+  const auto valueA = [&](size_t e) { return semblance ? S[e] * S[e] : S[e] * S[e] - Q[e]; };
+  for (size_t from = 0; from < elements; from += w) {
+    const size_t to = std::min(from + w, elements);
+    double a = 0, b = 0;
+    for (size_t e = from; e < to; ++e) {
+      a += valueA(e);
+      headA[e] = a;
+      if (semblance) headB[e] = b += Q[e];
+    }
+    a = b = 0;
+    for (size_t e = to; e-- > from;) {
+      a += valueA(e);
+      tailA[e] = a;
+      if (semblance) tailB[e] = b += Q[e];
+    }
   }
   // The loop below writes every sample of the mode's outputs; the other mode's stay zero.
-  const bool semblance = Mode == kSemblance;
   for (std::vector<double>* written : {&Numerator, &Denominator}) {
     if (semblance)
       written->resize(size_t(ns));
@@ -582,14 +595,16 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   else
     Output.resize(size_t(ns));
   // Window i (0-based) runs over elements i .. i + W - 1.
-  const double *fromA = sumA.data(), *fromB = sumB.data(), *toA = fromA + W, *toB = fromB + W;
-  if (semblance) {
-    for (size_t i = 0; i < size_t(ns); ++i) {
-      Numerator[i] = toA[i] - fromA[i];
-      Denominator[i] = toB[i] - fromB[i];
+  const auto window = [&](const std::vector<double>& head, const std::vector<double>& tail, size_t i) {
+    return i % w == 0 ? head[i + w - 1] : tail[i] + head[i + w - 1];
+  };
+  for (size_t i = 0; i < size_t(ns); ++i) {
+    if (semblance) {
+      Numerator[i] = window(headA, tailA, i);
+      Denominator[i] = window(headB, tailB, i);
+    } else {
+      Output[i] = std::max(window(headA, tailA, i), 0.0);
     }
-  } else {
-    for (size_t i = 0; i < size_t(ns); ++i) Output[i] = std::max((toA[i] - fromA[i]) - (toB[i] - fromB[i]), 0.0);
   }
 }
 

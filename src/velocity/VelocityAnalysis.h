@@ -84,10 +84,10 @@ std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& Settings, i
 // again. Made once per analysis. Each trace starts on 64 bytes while Values
 // stays where PadAnalysisTraces left it.
 struct TMoveoutWindowData {
-  int32_t Stride = 0;
+  int32_t Stride = 0, T0First = 0;
   size_t Front = 0;
   std::vector<float> Values;
-  std::vector<double> T0Squared, S, Q, SumA, SumB, TraceQ;
+  std::vector<double> T0Squared, S, Q, SumA, SumB, TailA, TailB, TraceQ;
   std::vector<float> T0SquaredSingle, TraceQSingle, TraceBound, TraceLimits;
   std::vector<uint16_t> TraceQSure;
   std::vector<int32_t> Index;

@@ -54,10 +54,12 @@ std::string ModelNumberText(double value) {
   return text;
 }
 
-float TimeUnitVelocityFactor() {
+// Unrounded, so that a velocity read rounds once: 1500 m/s is 1.5 m/ms, where
+// 0.001f would give 1.5000001 and move the samples the model's times pick.
+double TimeUnitVelocityFactor() {
   const std::string& t = Profile.TimeDimension;
-  if (t == "MSEK" || t == "MSEC" || t == "ms") return 0.001f;
-  if (t == kMicroseconds) return 0.001f * 0.001f;
+  if (t == "MSEK" || t == "MSEC" || t == "ms") return 0.001;
+  if (t == kMicroseconds) return 0.000001;
   return 1;
 }
 
@@ -89,7 +91,7 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
 
   float distanceFactor = 1;
   DistanceUnitsPerMeter(distanceFactor);
-  const float timeFactor = ConvertTimeUnits ? TimeUnitVelocityFactor() : 1.0f;
+  const double timeFactor = ConvertTimeUnits ? TimeUnitVelocityFactor() : 1.0;
   // Every line read counts, the ending empty one too; the last counted row is
   // the closing row.
   int32_t rows = 0;
@@ -109,7 +111,7 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
     float v = NextItemValue(lines[k], position, &velocityRead);
     words = words || !depthRead || !velocityRead;
     if (!(v > 0)) v = 0.001f;
-    Velocities[size_t(Count)] = v * timeFactor;
+    Velocities[size_t(Count)] = float(double(v) * timeFactor);
   }
   Count = std::max(Count - 1, 0);
   // A model without a row would pass for one of velocity 0 everywhere, rows

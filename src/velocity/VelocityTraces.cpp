@@ -15,8 +15,9 @@ struct RunningVelocity {
   }
 };
 
-float VelocityUnitFactor(bool UseUnitFactor) {
-  float f = 1, timeFactor = 1;
+// Unrounded: the depths it makes pick the model row.
+double VelocityUnitFactor(bool UseUnitFactor) {
+  double f = 1, timeFactor = 1;
   std::string caption;
   if (UseUnitFactor) DimensionFactors(f, timeFactor, caption, true);
   return f;
@@ -100,7 +101,7 @@ void ComputeTwoModelTrace(const TEnclosingModels& M, float StartVelocity, int32_
     return;
   }
   if (!DepthModels && ComputeTraceFromModelRuns(M, First, Last, StartTime, dt, Output, Mean, Interval)) return;
-  const float f = VelocityUnitFactor(UseUnitFactor);
+  const double f = VelocityUnitFactor(UseUnitFactor);
   const float lw = M.LeftWeight, rw = M.RightWeight;
   VelocityModelRows left(M.LeftVelocities, M.LeftDepths, M.LeftCount), right(M.RightVelocities, M.RightDepths, M.RightCount);
   RunningVelocity runLeft, runRight;
@@ -213,7 +214,7 @@ void ComputeAverageVelocityTrace1D(const TVelocityModelArray& Velocities, const 
                                    int32_t Count, int32_t FirstSample, int32_t LastSample, double StartTime,
                                    double TimeIncrement, bool DepthModel, bool UseUnitFactor, FilterArray& Output,
                                    int32_t Mean) {
-  const float f = VelocityUnitFactor(UseUnitFactor);
+  const double f = VelocityUnitFactor(UseUnitFactor);
   VelocityModelRows rows(Velocities, Depths, Count);
   RunningVelocity run;
   run.velocity = rows.First();

@@ -1338,7 +1338,7 @@ TNmoCorrectionSettings TVorNmoForm::GatherCorrectionSettings() const {
 double TVorNmoForm::ConvertEnsembleToDepth(const TNmoModel& Model, const TNmoGather& Input, float* Values,
                                           int32_t Count) const {
   if (!StackConvertToDepth->isChecked() || Input.Samples < 2) return 0;
-  float f1 = 1, time = 1;
+  double f1 = 1, time = 1;
   std::string caption;
   DimensionFactors(f1, time, caption, true);
   std::vector<float> depth(size_t(Input.Samples));

@@ -318,9 +318,13 @@ void TVorNmoForm::savemodel1Click() {
   VelocityModelState& s = VelocityModels;
   s.Vel1DFileName = ProjectPath("ROHDATA", name + ".VEL");
   TNmoModel m = CurrentNmoModel();
-  if (m.Count >= 1 && m.Depths[size_t(m.Count)] < s.Vel1DMaxDepth) {
-    m.Depths[size_t(m.Count)] = s.Vel1DMaxDepth;
-    if (m.Count + 1 <= kVelocityModelRows) m.Depths[size_t(m.Count + 1)] = s.Vel1DMaxDepth;
+  // Only the closing row reaches down to the image's bottom: the last counted
+  // row is a layer's top or bottom and stays, and a closing row already
+  // deeper keeps its depth.
+  const size_t closing = size_t(m.Count) + 1;
+  if (m.Count >= 1 && closing <= size_t(kVelocityModelRows) && m.Depths[size_t(m.Count)] < s.Vel1DMaxDepth &&
+      m.Depths[closing] < s.Vel1DMaxDepth) {
+    m.Depths[closing] = s.Vel1DMaxDepth;
     StoreNmoModel(m);
   }
   int32_t count = m.Count;

@@ -55,8 +55,8 @@ namespace {
 
 constexpr int kRasterSlot = 5, kGatherSlot = 8, kSecondSlot = 9;
 
-float DistanceFactorF1() {
-  float distance = 1, time = 1;
+double DistanceFactorF1() {
+  double distance = 1, time = 1;
   std::string caption;
   DimensionFactors(distance, time, caption, true);
   return distance > 0 ? distance : 1;

@@ -12,7 +12,6 @@
 #include "analysis2d/MultiOffsetVelocities.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/UnitFactors.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
@@ -110,11 +109,8 @@ class MultiOffsetTest : public ::testing::Test {
     c["shift"] = 0;
     c["average"] = averageRange;
     c["median"] = median;
-    // The factor as the program takes it from the units (1 / 0.001f for ms and metres).
-    float programFactor = 1, timeFactor = 1;
-    std::string caption;
-    DimensionFactors(programFactor, timeFactor, caption, false);
-    c["f"] = programFactor;
+    // The units' factor: 1 for ns and m/ns, 1000 for ms and m/s.
+    c["f"] = f;
     c["trials"] = MultiOffsetTrialCount(s.time);
     c["second"] = 1;
     const fs::path casePath = project.root() / "case.json";

@@ -266,12 +266,15 @@ TEST_F(Kirchhoff3DTest, LoadingReportsInTensOfPerCent) {
     EXPECT_TRUE(line != "reading 3D-data" && line.find("% finished") == std::string::npos) << line;
 }
 
-TEST_F(Kirchhoff3DTest, LineIncrementZeroIsTakenForThisRunOnly) {
+TEST_F(Kirchhoff3DTest, LineIncrementZeroBecomesTheTraceIncrementOfTheFile) {
   MakeCube(3, 5, 0);
   const WrittenProfile out = Migrate("3D-diffraction stack", 0.3f, true);
   EXPECT_TRUE(prompter->sawText("attention - profile increment = 0 - was set to traceincrement"));
   EXPECT_EQ(out.data.size(), 15u);
-  EXPECT_EQ(ReadWrittenProfile(Files.DataFileNames[1]).header.LineIncrement, 0);
+  const float dx = ReadWrittenProfile(Files.DataFileNames[1]).header.TraceIncrement;
+  EXPECT_GT(dx, 0);
+  EXPECT_EQ(ReadWrittenProfile(Files.DataFileNames[1]).header.LineIncrement, dx);
+  EXPECT_EQ(out.header.LineIncrement, dx);
 }
 
 TEST_F(Kirchhoff3DTest, IrregularLinesKeepEveryTraceInItsPlace) {

@@ -113,7 +113,8 @@ TEST_F(MergeTest, AttachAndMergeInlineTakeTracesByPositionAsNumpyDoes) {
       {"inline, equal starts alternate and halve the increment", 1, {{3, 8, 0}, {3, 8, 0}}, 6, 0.5, 0, 0},
       {"attach, adjoining", 0, {{3, 8, 0}, {2, 8, 3}}, 5, 1, 0, 4},
       {"attach, a gap gets zero traces", 0, {{3, 8, 0}, {2, 8, 6}}, 8, 1, 0, 7},
-      {"attach, overlapping profiles", 0, {{4, 8, 0}, {3, 8, 2}}, 6, 1, 0, 5},
+      // The later-started profile supplies the overlap: 0, 1 from the primary, 2 .. 4 from it.
+      {"attach, overlapping profiles", 0, {{4, 8, 0}, {3, 8, 2}}, 5, 1, 0, 4},
       {"attach, secondary first", 0, {{2, 8, 5}, {3, 8, 0}}, 7, 1, 0, 6},
       {"attach, a shorter secondary is padded", 0, {{2, 8, 0}, {2, 5, 2}}, 4, 1, 0, 3},
       {"attach, empty choice copies the primary", 0, {{3, 8, 0}}, 3, 1, 0, 2},

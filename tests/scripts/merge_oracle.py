@@ -3,11 +3,13 @@
 
   merge_oracle.py attach|inline|timedir OUT OUTFMT OUTSAMPLES OUTINC INPUT...
       INPUT is PATH:FORMAT:SAMPLES:START:INCREMENT, the primary first.
-      attach / inline: the inputs' traces taken in order of their positions
-      (trace index * increment + start; the primary's increment is OUTINC
-      for attach, its own for inline; ties to the earlier input). attach fills
-      gaps wider than half OUTINC with zero traces and drops a trace while
-      another input that has begun is behind it and unfinished.
+      inline: the inputs' traces taken in order of their positions (trace
+      index * increment + start; ties to the earlier input).
+      attach: the grid from the smallest start in steps of OUTINC (the
+      primary's increment) to the last position of any input; each grid
+      position takes the trace within half a step of it of the input that
+      started last (of equal starts the earlier input), a zero trace where
+      no input has one.
       timedir: trace i is trace i of every input, one behind the other.
 FORMAT is the trace layout: 2 (156-byte header, int16) or 3 (158-byte, float32).
 Exit 0 when OUT holds exactly the expected samples, 1 with the differences.
@@ -45,26 +47,35 @@ def main():
     if mode == "timedir":
         for t in range(inputs[0][0].shape[0]):
             expected.append(np.concatenate([d[t] for d, _, _ in inputs]))
+    elif mode == "attach":
+        starts = [s for _, s, _ in inputs]
+        steps = [inc] + [st for _, _, st in inputs[1:]]
+        counts = [d.shape[0] for d, _, _ in inputs]
+        first = min(starts)
+        last = max(st + (c - 1) * sp for st, c, sp in zip(starts, counts, steps) if c > 0)
+        # The input that started last wins, of equal starts the earlier one.
+        order = sorted(range(len(inputs)), key=lambda k: (-starts[k], k))
+        for j in range(int(np.rint((last - first) / inc)) + 1):
+            p = first + j * inc
+            trace = np.zeros(n)
+            for k in order:
+                m = int(np.rint((p - starts[k]) / steps[k]))
+                if 0 <= m < counts[k] and abs(starts[k] + m * steps[k] - p) < 0.5 * inc:
+                    trace = fit(inputs[k][0][m], n)
+                    break
+            expected.append(trace)
     else:
         taken = [0] * len(inputs)
         counts = [d.shape[0] for d, _, _ in inputs]
-        min_start = min(s for _, s, _ in inputs)
-        steps = [inc if (k == 0 and mode == "attach") else st for k, (_, _, st) in enumerate(inputs)]
+        steps = [st for _, _, st in inputs]
         pos = lambda k: taken[k] * steps[k] + inputs[k][1]
         for _ in range(sum(counts)):
             left = [k for k in range(len(inputs)) if taken[k] < counts[k]]
             if not left:
                 break
             c = min(left, key=lambda k: (pos(k), k))
-            if mode == "attach":
-                while pos(c) - 0.5 * inc > len(expected) * inc + min_start:
-                    expected.append(np.zeros(n))
-            trace = inputs[c][0][taken[c]]
+            expected.append(fit(inputs[c][0][taken[c]], n))
             taken[c] += 1
-            if mode == "attach" and any(k != c and 0 < taken[k] < taken[c] and taken[k] < counts[k]
-                                        for k in range(len(inputs))):
-                continue
-            expected.append(fit(trace, n))
     expected = np.array(expected).reshape(-1, n)
     got = read(out, fmt, n)
     if got.shape != expected.shape:

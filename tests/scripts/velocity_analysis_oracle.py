@@ -76,14 +76,15 @@ def main():
         for v in velocities:
             vals = read_at(np.sqrt(t0[None, :] ** 2 + offsets2[:, None] / v ** 2))
             s, q = vals.sum(0), (vals ** 2).sum(0)
-            cs = np.concatenate(([0.0], np.cumsum(s * s)))
-            cq = np.concatenate(([0.0], np.cumsum(q)))
-            num = cs[w:w + ns] - cs[:ns]
-            den = cq[w:w + ns] - cq[:ns]
+            # Each window summed on its own: differences of sums over the
+            # whole trace lose a quiet window after a loud one.
+            windows = np.lib.stride_tricks.sliding_window_view
+            num = windows(s * s, w).sum(axis=1)[:ns]
+            den = windows(q, w).sum(axis=1)[:ns]
             if mode == 1:
                 out.append(np.where(den > 0, num / np.where(den > 0, den, 1), 0.0) / nt)
             else:
-                out.append(np.maximum(num - den, 0.0))
+                out.append(np.maximum(windows(s * s - q, w).sum(axis=1)[:ns], 0.0))
         out = np.array(out)
         if mode == 2:
             largest = np.abs(out).max()

@@ -25,7 +25,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -800,6 +803,115 @@ TEST_F(CmpVelocityEndToEnd, LoadedPicksArePrintedInThePickColours) {
   EXPECT_GE(layer, 11);
   EXPECT_EQ(unused, 0);
   InstallAnalysisPrinting(nullptr);
+  w->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A float64 of a header file at its offset in the current layout.
+double HeaderReal(const fs::path& Header, std::streamoff Offset) {
+  std::ifstream in(Header, std::ios::binary);
+  in.seekg(Offset);
+  unsigned char bytes[8] = {};
+  in.read(reinterpret_cast<char*>(bytes), 8);
+  uint64_t bits = 0;
+  for (int b = 7; b >= 0; --b) bits = bits << 8 | bytes[b];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A seismic gather in ms of two reflections, 150 ms at 1500 m/s and 350 ms
+// at 2000 m/s, with tiny values (1e-7, not zeros) everywhere else: the
+// semblance raster is the semblance of its definition sample for sample,
+// also in the quiet windows right after a reflection, never outside 0..1,
+// and the colour range of the raster is that of these values.
+TEST_F(CmpVelocityEndToEnd, SemblanceInQuietWindowsAfterStrongReflections) {
+  constexpr int kGatherSamples = 300, kGatherTraces = 24;
+  constexpr double dt = 2, dx = 25;
+  const auto wavelet = [](double d) { return 1000 * (1 - 2 * d * d) * std::exp(-d * d); };
+  const auto sample = [&](int k, int i) {
+    const double t = (i - 1) * dt, x = (k - 1) * dx;
+    const double a = t - std::sqrt(150.0 * 150.0 + x * x / (1.5 * 1.5)), b = t - std::sqrt(350.0 * 350.0 + x * x / 4.0);
+    const double quiet = 1e-7 * std::sin(0.37 * k * k + 1.91 * i + 0.013 * i * k);
+    return float(wavelet(a / 6) + wavelet(b / 6) + quiet);
+  };
+  auto win = OpenMainWindow();
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ms";
+  Profile.VelocityUnit = "m/s";
+  Profile.TimeIncrement = float(dt);
+  Profile.TraceIncrement = float(dx);
+  Profile.StartTime = 0;
+  Profile.ProfileStart = 0;
+  Profile.ShotPosition = 0;
+  vtest::TraceFileOptions traces = GatherTraces(kGatherTraces, kGatherSamples);
+  traces.distanceIncrement = dx;
+  traces.sample = sample;
+  QPointer<TVorNmoForm> w = OpenGather(*win, WriteGather(project, "SEISMIC", traces), {1400, 800});
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->Gather.Traces, kGatherTraces);
+
+  w->TabControl2->setCurrentIndex(1);
+  w->MinVelocity1->setText("500");
+  w->MaxVelocity1->setText("4000");
+  w->VelocityIncrement->setText("100");
+  w->TimeWindowEdit->setText("10");
+  w->StartAnalysis->click();
+  ASSERT_TRUE(w->SemblanceButton->isChecked());
+
+  // The semblance of its definition: window of W = 5 samples centred on the
+  // sample, moveout sqrt(t0^2 + x^2 / v^2) read at the nearest sample
+  // (halves to even), S and Q the sum and the sum of squares over the traces.
+  constexpr int kVelocities = 36, W = 5;
+  const auto value = [&](int k, double t) {
+    const double n = std::nearbyint(t / dt) + 1;
+    return n >= 1 && n <= kGatherSamples ? double(sample(k, int(n))) : 0.0;
+  };
+  std::vector<std::vector<double>> expected(kVelocities, std::vector<double>(kGatherSamples));
+  double low = 1e30, high = -1e30;
+  for (int r = 0; r < kVelocities; ++r) {
+    const double v = (500 + 100 * r) / 1000.0;  // m/ms
+    for (int i = 1; i <= kGatherSamples; ++i) {
+      double num = 0, den = 0;
+      for (int e = i - W / 2; e <= i + W / 2; ++e) {
+        const double t0 = std::max(0.0, (e - 1) * dt);
+        double S = 0;
+        for (int k = 1; k <= kGatherTraces; ++k) {
+          const double x = (k - 1) * dx, a = value(k, std::sqrt(t0 * t0 + x * x / (v * v)));
+          S += a;
+          den += a * a;
+        }
+        num += S * S;
+      }
+      const double s = den > 0 ? num / den / kGatherTraces : 0;
+      expected[size_t(r)][size_t(i - 1)] = s;
+      low = std::min(low, double(float(s)));
+      high = std::max(high, double(float(s)));
+    }
+  }
+  const std::vector<std::vector<float>> raster = ReadTraces(project.root() / "DUMMYDA0.DAT", 1, kGatherSamples);
+  ASSERT_EQ(raster.size(), size_t(kVelocities));
+  for (int r = 0; r < kVelocities; ++r)
+    for (int i = 1; i <= kGatherSamples; ++i) {
+      const float got = raster[size_t(r)][size_t(i - 1)];
+      ASSERT_GE(got, 0.0f) << 500 + 100 * r << " m/s, " << (i - 1) * dt << " ms";
+      ASSERT_LE(got, 1.0f) << 500 + 100 * r << " m/s, " << (i - 1) * dt << " ms";
+      ASSERT_NEAR(got, expected[size_t(r)][size_t(i - 1)], 1e-5) << 500 + 100 * r << " m/s, " << (i - 1) * dt << " ms";
+    }
+  // The quiet windows are not all alike: the comparison above meets values across the range.
+  EXPECT_LT(low, 0.2);
+  EXPECT_GT(high, 0.9);
+  // The colour range: the window's and the raster header's zero level and scale.
+  EXPECT_NEAR(w->MinValue, low, 1e-6);
+  EXPECT_NEAR(w->MaxValue, high, 1e-6);
+  const fs::path header = project.root() / "DUMMYDA0.PAR";
+  EXPECT_NEAR(HeaderReal(header, 1032), (low + high) / 2, 1e-5);         // AmplitudeZeroLevel
+  EXPECT_NEAR(HeaderReal(header, 492 + 8 * 13), 4096 / (high - low), 1e-2);  // PlotScale
   w->close();
 }
 

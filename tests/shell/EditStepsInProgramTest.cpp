@@ -137,6 +137,62 @@ TEST_F(EditStepsInProgramTest, MergedLinesFromTheChosenFiles) {
   EXPECT_FLOAT_EQ(out.traceIncrement, 0.5f);
 }
 
+// "attach profiles" of profiles that overlap: the profile started later
+// supplies the positions it spans (of profiles starting together, the one
+// chosen first), each position is written once, and output trace k lies
+// where the header puts it, at the start plus k - 1 trace increments.
+TEST_F(EditStepsInProgramTest, AttachedProfilesThatOverlapWriteEachPositionOnce) {
+  // Every trace carries its own position in its header and its file and
+  // number in its samples (100 * file + trace).
+  const auto write = [&](const std::string& Name, int Traces, double Start, float Base) {
+    return WriteLine(Name, Traces, 8, Level(Base), Start, 1,
+                     [Start](int t, TTraceRecordWithSamples& h) { h.Distance = Start + 0.5 * (t - 1); });
+  };
+  const struct Case {
+    const char* what;
+    std::vector<fs::path> lines;  // the primary first
+    std::vector<float> levels;
+  } cases[] = {
+      // 0 .. 1.5 m, then 1 .. 3 m: the second supplies 1 m on.
+      {"behind the primary",
+       {write("PRIMA", 4, 0, 100), write("LATER", 5, 1.0, 200)},
+       {101, 102, 201, 202, 203, 204, 205}},
+      // All three from 0 m, 4, 6 and 8 traces long: each supplies what the
+      // ones before it do not reach.
+      {"all from the same start",
+       {write("SAMEA", 4, 0, 100), write("SAMEB", 6, 0, 200), write("SAMEC", 8, 0, 300)},
+       {101, 102, 103, 104, 205, 206, 307, 308}},
+      // 0 .. 3.5 m around 1 .. 2 m: the inner one supplies its part only.
+      {"one inside the other",
+       {write("OUTER", 8, 0, 100), write("INNER", 3, 1.0, 200)},
+       {101, 102, 201, 202, 203, 106, 107, 108}},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTraceInterpolationProcessing& d = Open(c.lines[0], &TDataAnalysis::EditTraces);
+    Choose("merge files");
+    ClickItem(d.MergeProfileGroupBox, "attach profiles");
+    chooser_->answers.push_back({});
+    for (size_t k = 1; k < c.lines.size(); ++k) chooser_->answers.back().push_back(c.lines[k].string());
+    d.LoadSecondLine->click();
+    const std::string base = c.lines[0].stem().string();
+    const ptest::Output out = Run(base.c_str(), ++label);
+    ExpectNoMessage();
+    EXPECT_EQ(Levels(out), c.levels);
+    ASSERT_EQ(out.headers.size(), c.levels.size());
+    for (size_t k = 0; k < out.headers.size(); ++k)
+      EXPECT_DOUBLE_EQ(out.headers[k].Distance, 0.5 * double(k)) << "output trace " << k + 1;
+    // The header's start and end: the first and the last position written.
+    const ProfileState kept = Profile;
+    Files.HeaderFileName = HeaderFileNameFromDataName(OutputFile(base, label).string());
+    ReadParameterFile(1, 1, 0);
+    EXPECT_EQ(Profile.ProfileStart, 0);
+    EXPECT_DOUBLE_EQ(Profile.ProfileEnd, 0.5 * double(c.levels.size() - 1));
+    Profile = kept;
+  }
+}
+
 // "merge in timedir.": "automatic" finds the channel files by the primary's
 // name (LINE0, LINE1, LINE2) and "Load" asks for none; every output trace
 // holds the channels one behind the other, channel 0 first.

@@ -16,9 +16,12 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -1710,6 +1713,59 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
     for (int t = 1; t <= 12; ++t)
       for (int s = 1; s <= 40; ++s)
         EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
+  }
+}
+
+// "3D-diffraction stack" on a 3D file without a line distance: the warning
+// says the trace increment is taken, and the file's own header holds it
+// from then on (a second run says nothing), as the output's does.
+TEST_F(TraceStepDialogTest, ThreeDDiffractionStackWritesTheTraceIncrementAsLineDistance) {
+  const fs::path line = WriteLine("NODIST", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
+    h.EnsembleNumber = (t + 3) / 4;
+  });
+  // The line increment, a float64 of the header file (the 18th of its reals from 492).
+  const auto lineIncrement = [](const fs::path& Header) {
+    std::ifstream in(Header, std::ios::binary);
+    in.seekg(492 + 8 * 17);
+    unsigned char bytes[8] = {};
+    in.read(reinterpret_cast<char*>(bytes), 8);
+    uint64_t bits = 0;
+    for (int b = 7; b >= 0; --b) bits = bits << 8 | bytes[b];
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+  const fs::path header = HeaderFileNameFromDataName(line.string());
+  ASSERT_EQ(lineIncrement(header), 0);
+  const auto bytes = [](const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::vector<char> before = bytes(header);
+
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
+  for (int label = 1; label <= 2; ++label) {
+    SCOPED_TRACE(label == 1 ? "first run" : "second run");
+    prompter_->clear();
+    oneD.Button("3D-diffraction stack")->click();
+    TypeRows(oneD, {"1", "0.1", "0", "20"});
+    oneD.ProcessingLabelSpinEdit->setValue(label);
+    oneD.Start->click();
+    if (label == 1) {
+      ASSERT_EQ(prompter_->shown.size(), 1u);
+      EXPECT_EQ(prompter_->shown.front().text, "attention - profile increment = 0 - was set to traceincrement");
+    } else {
+      for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    }
+    EXPECT_EQ(lineIncrement(header), 0.5);
+    // Nothing else of the file's header changes.
+    std::vector<char> after = bytes(header);
+    ASSERT_EQ(after.size(), before.size());
+    std::fill(before.begin() + 628, before.begin() + 636, 0);
+    std::fill(after.begin() + 628, after.begin() + 636, 0);
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(lineIncrement(HeaderFileNameFromDataName(OutputFile("NODIST", label).string())), 0.5);
+    EXPECT_EQ(Processed("NODIST", label).data.size(), 12u);
   }
 }
 

@@ -220,7 +220,8 @@ TEST_F(VelocityModelEditing, ResetAsksSaveWritesTheModelDownToTheImageBottomAndT
   ASSERT_EQ(VelocityModels.Vel1DCount, 1);
   EXPECT_FLOAT_EQ(VelocityModels.Vel1DVelocities[1], VelocityModels.Vel1DMaxVelocity * 0.5f);
 
-  // "save" carries the closing row down to the image's maximum depth.
+  // "save" carries the closing row down to the image's maximum depth; the
+  // last counted row stays where the model has it.
   LoadModel(file);
   w_->MaxDepthEdit->setText("8");
   prompter_->inputs.push_back("SAVED.txt");
@@ -237,7 +238,8 @@ TEST_F(VelocityModelEditing, ResetAsksSaveWritesTheModelDownToTheImageBottomAndT
     ASSERT_FALSE(error);
     ASSERT_EQ(count, 5);
     EXPECT_FLOAT_EQ(depths[4], 5);
-    EXPECT_FLOAT_EQ(depths[5], 8);
+    EXPECT_FLOAT_EQ(depths[5], 5);
+    EXPECT_FLOAT_EQ(depths[6], 8);
   }
 
   // The comparison model in green, its deepest velocity continued to the bottom.
@@ -267,6 +269,45 @@ TEST_F(VelocityModelEditing, ResetAsksSaveWritesTheModelDownToTheImageBottomAndT
   EXPECT_FALSE(w_->showsecondmodel1->isChecked());
   EXPECT_EQ(CountColour(w_->ModelImage->Picture(), w_->ModelImage->Picture().rect(), green), 0);
   EXPECT_EQ(CountColour(w_->StackTraceImage->Picture(), w_->StackTraceImage->Picture().rect(), green), 0);
+}
+
+// "save" of a model loaded and not edited: the file comes back row for row
+// (a velocity not above 0 reads as 0.001), the top of its last layer stays
+// and its closing row keeps a depth below the image; only a closing row
+// above the image's bottom is carried down to it.
+TEST_F(VelocityModelEditing, SavingALoadedModelKeepsItsLayers) {
+  const std::string rows = "0 .1\r\n1 .1\r\n1 .08\r\n3 -.08\r\n3 .07\r\n6 .07\r\n";
+  const fs::path file = project_.rawData() / "LOADED.VEL";
+  std::ofstream(file, std::ios::binary) << "title\r\nlabel\r\n0 0\r\n" << rows;
+  const struct Case {
+    const char* what;
+    const char* maxDepth;  // typed before saving; nullptr: as the load set it
+    std::vector<Row> saved;
+  } cases[] = {
+      {"as loaded", nullptr, {{0, .1}, {1, .1}, {1, .08}, {3, .001}, {3, .07}, {6, .07}}},
+      {"image deeper than the closing row", "8", {{0, .1}, {1, .1}, {1, .08}, {3, .001}, {3, .07}, {8, .07}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadModel(file);
+    ASSERT_EQ(VelocityModels.Vel1DCount, 5);
+    // The image reaches 10 % below the last counted row.
+    EXPECT_EQ(w_->MaxDepthEdit->text(), "4");
+    if (c.maxDepth) w_->MaxDepthEdit->setText(c.maxDepth);
+    prompter_->inputs.push_back("RESAVED");
+    if (fs::exists(project_.rawData() / "RESAVED.VEL")) prompter_->answers.push_back(PromptAnswer::Yes);
+    w_->SaveModel->click();
+    std::ifstream in(project_.rawData() / "RESAVED.VEL", std::ios::binary);
+    std::string line;
+    for (int header = 0; header < 3; ++header) std::getline(in, line);
+    std::vector<Row> written;
+    for (Row r{}; in >> r.depth >> r.velocity;) written.push_back(r);
+    ASSERT_EQ(written.size(), c.saved.size());
+    for (size_t k = 0; k < written.size(); ++k) {
+      EXPECT_NEAR(written[k].depth, c.saved[k].depth, 1e-4) << "row " << k + 1;
+      EXPECT_NEAR(written[k].velocity, c.saved[k].velocity, 1e-4) << "row " << k + 1;
+    }
+  }
 }
 
 TEST_F(VelocityModelEditing, TheModelImageCarriesCaptionedAxesInThePlotOptionsMargins) {

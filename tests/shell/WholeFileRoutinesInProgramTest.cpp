@@ -98,6 +98,52 @@ TEST_F(WholeFileRoutinesInProgramTest, TimeDepthConversionOverAVelocityFile) {
     }
 }
 
+// "timedepth conversion" with "const.velocity": the depth axis reaches the
+// depth of the last input sample, so depth sample r lies at the two-way time
+// of input sample r and the depth section is the input itself, on seismic
+// lines in ms (the velocity in m/s, 0.001 m/ms per m/s) as on radar lines.
+TEST_F(WholeFileRoutinesInProgramTest, ConstantVelocityDepthSectionHoldsTheInputSampleForSample) {
+  const struct Case {
+    const char* name;
+    const char* timeUnit;
+    const char* velocityUnit;
+    float dt;
+    int samples;
+    const char* velocity;
+    double metresPerTimeUnit;  // the velocity typed, in metres per time unit
+  } cases[] = {
+      {"F3LIKE", "ms", "m/s", 4, 75, "2000", 2.0},   {"SLOWER", "ms", "m/s", 4, 75, "1000", 1.0},
+      {"FINER", "ms", "m/s", 1, 300, "1800", 1.8},   {"RADAR", "ns", "m/ns", 0.2f, 200, "0.08", 0.08},
+  };
+  const auto sample = [](int t, int s) { return float(1000 * t + s); };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSpec spec{.traces = 3, .samples = c.samples, .sample = sample, .timeIncrement = c.dt, .traceIncrement = 25};
+    spec.timeDimension = c.timeUnit;
+    spec.velocityUnit = c.velocityUnit;
+    TOneDProcessing& d = Open(WriteRawLine(project_, c.name, spec));
+    Choose("timedepth conversion");
+    ClickItem(d.TimeDepthConversionRadioBox, "const.velocity");
+    Type(3, c.velocity);
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    prompter_->clear();
+    const ptest::Output out = ptest::ReadOutput(OutputFile(c.name, label).string());
+    ASSERT_EQ(out.data.size(), 3u);
+    EXPECT_EQ(out.timeUnit, "METER");
+    EXPECT_EQ(out.startTime, 0);
+    // Half the velocity times the time increment, in single precision.
+    EXPECT_NEAR(out.timeIncrement, 0.5 * c.metresPerTimeUnit * c.dt, 1e-6 * c.metresPerTimeUnit * c.dt);
+    for (int t = 1; t <= 3; ++t) {
+      ASSERT_EQ(out.data[size_t(t - 1)].size(), size_t(c.samples));
+      for (int r = 1; r <= c.samples; ++r)
+        ASSERT_EQ(out.data[size_t(t - 1)][size_t(r - 1)], sample(t, r)) << "trace " << t << ", depth sample " << r;
+    }
+  }
+}
+
 // "make equidist.traces" with "no interpolation": each grid trace is the
 // mean of the traces within half the bin of it, and with "use tracedelays"
 // the traces are first aligned on the delay of the nearest one (samples a

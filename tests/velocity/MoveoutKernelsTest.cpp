@@ -1,14 +1,17 @@
 // The vectorised moveout loops of the velocity analysis and the NMO view
 // against the plain time rule of MoveoutTime.h, for time steps whose inverse
-// is and is not exact; the wide semblance kernel against the plain one and
-// both against the rasters recorded from them; and
+// is and is not exact; the window sums against plain sums, also in quiet
+// windows of a loud trace; the wide semblance kernel against the plain one
+// and both against the rasters recorded from them; and
 // a drag's step-by-step NMO view against a full recompute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "velocity/MoveoutTime.h"
@@ -97,40 +100,65 @@ TEST(MoveoutKernels, NmoViewTakesTheSampleOfTheTimeRule) {
 
 TEST(MoveoutKernels, SemblanceWindowsSumTheSamplesOfTheTimeRule) {
   for (const RuleCase& c : kRuleCases) {
-    SCOPED_TRACE(c.name);
-    const TNmoGather g = TestGather(300, 30, c.start, c.dt, c.dx);
-    TAnalysisSettings s;
-    s.LastTrace = g.Traces;
-    const std::vector<int32_t> traces = SelectedAnalysisTraces(s, g.Traces);
-    const int32_t W = 5;
-    TMoveoutWindowData padded;
-    PadAnalysisTraces(g, traces, padded);
-    for (double v : {0.07, 0.1, 0.13, c.velocity}) {
-      if (!(v > 0)) continue;
-      std::vector<double> num, den, out;
-      SumMoveoutWindow(kSemblance, g, s, traces, padded, v, W, num, den, out);
-      ASSERT_EQ(num.size(), size_t(g.Samples));
-      // The plain sums: window element a of sample i runs i - 2 .. i + 2.
-      for (int32_t i = 1; i <= g.Samples; ++i) {
-        double a = 0, b = 0;
-        for (int32_t e = i - W / 2; e <= i + W / 2; ++e) {
+    // The gather as it is, and loud (1000) in its first 60 samples and tiny
+    // (1e-7) after them: windows summed over the whole trace at once would
+    // lose the quiet ones to the loud.
+    for (const bool loud : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (loud ? ", loud then quiet" : ""));
+      TNmoGather g = TestGather(300, 30, c.start, c.dt, c.dx);
+      if (loud)
+        for (int32_t k = 1; k <= g.Traces; ++k)
+          for (int32_t i = 1; i <= g.Samples; ++i)
+            g.Values[size_t(k - 1) * size_t(g.Samples) + size_t(i - 1)] *= i <= 60 ? 1000.0f : 1e-7f;
+      TAnalysisSettings s;
+      s.LastTrace = g.Traces;
+      const std::vector<int32_t> traces = SelectedAnalysisTraces(s, g.Traces);
+      const int32_t W = 5;
+      TMoveoutWindowData padded;
+      PadAnalysisTraces(g, traces, padded);
+      for (double v : {0.07, 0.1, 0.13, c.velocity}) {
+        if (!(v > 0)) continue;
+        std::vector<double> num, den, out;
+        SumMoveoutWindow(kSemblance, g, s, traces, padded, v, W, num, den, out);
+        ASSERT_EQ(num.size(), size_t(g.Samples));
+        std::vector<double> cnum, cden, correlation;
+        SumMoveoutWindow(kCorrelation, g, s, traces, padded, v, W, cnum, cden, correlation);
+        // The plain sums: window element a of sample i runs i - 2 .. i + 2
+        // (mode 1), i .. i + 4 (mode 2).
+        const auto element = [&](int32_t e, double& S, double& Q) {
           const double t0 = std::max(0.0, MoveoutSampleTime(e, g.StartTime, g.TimeIncrement));
-          double S = 0;
+          S = Q = 0;
           for (int32_t k : traces) {
             const double x = (k - 1) * g.TraceIncrement;
             const int32_t n = MoveoutSampleIndex(std::sqrt(t0 * t0 + x * x / (v * v)), g.StartTime,
                                                  g.TimeIncrement, g.Samples);
             const double value = n > 0 ? g.Trace(k)[n - 1] : 0.0;
             S += value;
-            b += value * value;
+            Q += value * value;
           }
-          a += S * S;
+        };
+        for (int32_t i = 1; i <= g.Samples; ++i) {
+          double a = 0, b = 0, product = 0, size = 0;
+          for (int32_t e = i - W / 2; e <= i + W / 2; ++e) {
+            double S, Q;
+            element(e, S, Q);
+            a += S * S;
+            b += Q;
+          }
+          for (int32_t e = i; e < i + W; ++e) {
+            double S, Q;
+            element(e, S, Q);
+            product += S * S - Q;
+            size += S * S + Q;
+          }
+          // Sums of at most W terms each, in another order: a few units in
+          // the last place of the window's own sums, however loud the
+          // trace is elsewhere.
+          ASSERT_NEAR(num[size_t(i - 1)], a, 1e-13 * a) << "sample " << i << " velocity " << v;
+          ASSERT_NEAR(den[size_t(i - 1)], b, 1e-13 * b) << "sample " << i << " velocity " << v;
+          ASSERT_NEAR(correlation[size_t(i - 1)], std::max(product, 0.0), 1e-13 * size)
+              << "sample " << i << " velocity " << v;
         }
-        // The kernel takes window sums as differences of running sums, so
-        // only the rounding of those may differ; one sample off moves a sum
-        // by far more.
-        ASSERT_NEAR(num[size_t(i - 1)], a, 1e-6 + 1e-7 * std::fabs(a)) << "sample " << i << " velocity " << v;
-        ASSERT_NEAR(den[size_t(i - 1)], b, 1e-6 + 1e-7 * std::fabs(b)) << "sample " << i << " velocity " << v;
       }
     }
   }
@@ -207,18 +235,20 @@ TEST(MoveoutKernels, WideRastersGiveThePlainBits) {
 }
 
 // Both kernels keep the rasters they gave before they were tuned for speed
-// (hashes of every value and the extremes).
+// (hashes of every value and the extremes); two correlation rasters were
+// recorded again when the window sums stopped being differences of sums
+// over the whole trace (their windows are held to plain sums above).
 TEST(MoveoutKernels, RastersKeepTheirRecordedBits) {
   // Per case: semblance, correlation.
   const uint64_t recorded[][2] = {
       {0xfe0bd96464fb90e7ull, 0x928c519df5cae7b6ull},
       {0x06f9e432d9244372ull, 0xe1ab0f9efa1822f3ull},
       {0x11e310917d62ca4bull, 0xb8e85e28848309b9ull},
-      {0xcecc418419b6f121ull, 0x6e825f422e975d3bull},
+      {0xcecc418419b6f121ull, 0x5907649d3ed3f46full},
       {0xe9d345361d8dcb85ull, 0x8376582d0f9fb065ull},
       {0xd970e444113c41faull, 0xd3fd81f6ae78f49eull},
       {0x4aa975e1e8b83838ull, 0x271becf532f93475ull},
-      {0xefda5abf0b0c44a5ull, 0xf7be4e936ca5ae57ull},
+      {0xefda5abf0b0c44a5ull, 0x00e62d46b5979720ull},
       {0xcb7aad75cb74427full, 0x33b077a370b6225cull},
       {0xc7b05ac45cd4be15ull, 0xb688829f0276320cull},
       {0xedec0eae7a264818ull, 0x979927cbdc18e7b6ull},
