@@ -4,6 +4,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -235,14 +236,9 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   ReadParameterFile(Slot, 1, 0);
   if (Flags.ParameterFileReadError) return;
 
-  if (!(Profile.TraceIncrement > 0)) {
-    ShowErrorAbort("traceincrement <= 0");
-    return;
-  }
-  if (!(Profile.TimeIncrement > 0)) {
-    ShowErrorAbort("timeincrement <= 0");
-    return;
-  }
+  // "traceincrement <= 0", "timeincrement <= 0", and whatever else keeps the
+  // header from describing its trace file.
+  if (!CheckOpenedProfile(DataFileName)) return;
   if (Profile.TimeDimension.empty())
     ShowWarning("time dimension not set - please change within edit fileheader");
 
