@@ -339,6 +339,11 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
     }
   }
   if (Import.CheckDataForNANValues) ZeroNanValues(std::span<float>(TraceData), p.NumberOfSamples);
+  // A float profile holds finite samples: a value that is no number is
+  // stored as the 0 every reader of the profile takes it for.
+  if (p.DataFormatCode == 1 || p.DataFormatCode == 3)
+    for (int32_t s = 1; s <= p.NumberOfSamples; ++s)
+      if (!std::isfinite(TraceData[size_t(s)])) TraceData[size_t(s)] = 0;
   amplitudes_.Add(TraceData.data() + 1, p.NumberOfSamples);
   const int32_t type = p.ProfileDataType;
   if (IsMode({kSeveralLines}) && (type == 1 || type == 5 || type == 6)) ExtendReceiverCoordinateRange(n);
@@ -434,8 +439,8 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   ShowAmplitudesInColors();
   if (MultiChannelLine()) return EndChannelLines(i, AtSplit);
   const int64_t failures = WriteFailuresTold();
-  ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_);
-  if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
+  if (!ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_) || WriteFailuresTold() != failures ||
+      !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
       (!AtSplit && !PlaceOnBaseline(i)))
     return UndoLine();
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
@@ -466,8 +471,8 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     p.TraceIncrement = std::fabs(p.TraceIncrement);
     p.MultiChannelNumber = float(c + 1);
     const int64_t failures = WriteFailuresTold();
-    ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]);
-    if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c))
+    if (!ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]) ||
+        WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c))
       return UndoLine();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   }
