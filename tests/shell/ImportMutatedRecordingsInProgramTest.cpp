@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -285,6 +286,50 @@ TEST_F(ImportMutatedRecordingsTest, SamplesThatAreNoNumberAreStoredAsZero) {
       const float recorded = value(t, s);
       EXPECT_EQ(v, std::isfinite(recorded) ? recorded : 0.0f) << "trace " << t + 1 << " sample " << s + 1;
     }
+}
+
+// A DZT recording of 65,000 samples per scan and a SEG-Y file whose binary
+// header states 65,535: the converted profile reaches past the samples one
+// picture draws, which is told once, not again when the window showing it
+// is drawn anew (activated and resized as the dialog closes).
+TEST_F(ImportMutatedRecordingsTest, TheSampleLimitOfAConvertedProfileIsToldOnce) {
+  VORLEN_REQUIRE_SAMPLE(kSamples / "segy");
+  const std::string limit = "max. number of samples to plot reached - please reduce max. time";
+  struct Case {
+    const char* what;
+    const char* format;
+    const char* name;
+  } cases[] = {{"DZT of 65000 samples", "RADAN", "BIG.DZT"}, {"SEG-Y of 65535 samples", "SEGY", "F3.SGY"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearInput();
+    const fs::path file = Input() / c.name;
+    if (std::string(c.format) == "RADAN") {
+      vtest::DztRecipe d;
+      d.samples = 65000;
+      d.scans = 3;
+      vtest::WriteBytes(file, vtest::BuildDzt(d));
+    } else {
+      std::vector<uint8_t> bytes = vtest::ReadBytes(kSamples / "segy" / "f3.sgy");
+      bytes[3220] = bytes[3221] = 0xFF;  // samples per trace, big-endian
+      vtest::WriteBytes(file, bytes);
+    }
+    if (!DataImport || !DataImport->isVisible()) program_->DataAnalysisWindow().import1->trigger();
+    Choose(c.format);
+    if (std::string(c.format) == "SEGY") Set(DataImport->SwapBytesBoolean, true);
+    const std::vector<vtest::ReadProfile> out = Convert({file});
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ASSERT_EQ(out[0].samples, 65000);
+    DataImport->close();
+    TDataAnalysis& window = program_->DataAnalysisWindow();
+    QApplication::setActiveWindow(&window);
+    window.resize(window.width() - 40, window.height() - 30);
+    for (int k = 0; k < 20; ++k) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(window.isActiveWindow());
+    EXPECT_EQ(std::count_if(prompter_->shown.begin(), prompter_->shown.end(),
+                            [&](const auto& m) { return m.text == limit; }),
+              1);
+  }
 }
 
 // A MALA header whose distance between traces is below 0 states no usable
