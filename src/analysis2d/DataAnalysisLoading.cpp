@@ -18,6 +18,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
@@ -352,7 +353,9 @@ void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender, const std::vector<std:
     shortFilesToldOf_.erase(name);
     bool failed = true;
     OpenProfileHeader(failed, name, k);
-    if (!failed) PlotLine(k, name, k == 1, false, true, false);
+    // A refused profile (told once) is not drawn by a later replot either.
+    if (failed) name.clear();
+    else PlotLine(k, name, k == 1, false, true, false);
     if (k == 1) {
       int32_t recordSize = 0;
       LoadCurrentTracePositions(recordSize);
@@ -422,7 +425,7 @@ void TDataAnalysis::OpenStartFile() {
   ReadParameterFile(1, 0, 0);
   // The header reader has said why; a refused file is not line 1, or every
   // later drawing of the window would read it and say it again.
-  if (Flags.ParameterFileReadError) {
+  if (Flags.ParameterFileReadError || !CheckOpenedProfile(name)) {
     Files.DataFileNames[1] = before;
     return;
   }

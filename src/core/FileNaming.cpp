@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "core/FileNaming.h"
-#include "core/ValueChecks.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -236,10 +236,9 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   ReadParameterFile(Slot, 1, 0);
   if (Flags.ParameterFileReadError) return;
 
-  if (const std::string refusal = IncrementRefusal(Files.HeaderFileName); !refusal.empty()) {
-    ShowErrorAbort(refusal);
-    return;
-  }
+  // "traceincrement <= 0", "timeincrement <= 0", and whatever else keeps the
+  // header from describing its trace file.
+  if (!CheckOpenedProfile(DataFileName)) return;
   if (Profile.TimeDimension.empty())
     ShowWarning("time dimension not set - please change within edit fileheader");
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "display/PlotGeometry.h"
 #include "core/FileNaming.h"
@@ -199,8 +200,12 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
 
   SetShownSamples(View);
   if (!WiggleMode() && View.ShownLastSample > kMaxSamples) {
-    ShowErrorOk("max. number of samples to plot reached - please reduce max. time");
+    const std::string told = DataFileName + " " + std::to_string(View.PlotOriginY) + " " + std::to_string(View.PlotEndY);
+    if (View.SampleLimitTold != told) ShowErrorOk("max. number of samples to plot reached - please reduce max. time");
+    View.SampleLimitTold = told;
     View.ShownLastSample = View.ShownFirstSample;
+  } else {
+    View.SampleLimitTold.clear();
   }
 
   if (View.PlotHeightY > 0) {

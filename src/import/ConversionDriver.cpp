@@ -291,7 +291,12 @@ TRunEnd TConversionRun::CompareSampleCount(int32_t i) {
   report_.WriteLine(text, kImportReportWidth);
   ShowErrorAbort(text);
   error_ = true;
-  FinishLineAfterError(i);
+  // The profile state holds this file's header now: the traces of the files
+  // before would be written under its distance unit, increment and date.
+  // The refused line is written not at all.
+  DiscardOutputs();
+  lineOpen_ = false;
+  Files.NewDataFileName.clear();
   return TRunEnd::Closing;
 }
 

@@ -438,8 +438,8 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   ShowAmplitudesInColors();
   if (MultiChannelLine()) return EndChannelLines(i, AtSplit);
   const int64_t failures = WriteFailuresTold();
-  ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_);
-  if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
+  if (!ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_) || WriteFailuresTold() != failures ||
+      !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
       (!AtSplit && !PlaceOnBaseline(i)))
     return UndoLine();
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
@@ -470,8 +470,8 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     p.TraceIncrement = std::fabs(p.TraceIncrement);
     p.MultiChannelNumber = float(c + 1);
     const int64_t failures = WriteFailuresTold();
-    ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]);
-    if (WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c))
+    if (!ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]) ||
+        WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c))
       return UndoLine();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   }

@@ -8,6 +8,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
@@ -130,6 +131,31 @@ bool IsOneOf(const std::string& text, std::initializer_list<const char*> words) 
   return false;
 }
 
+// The coordinate the traces of the line run along: x for shots, y for
+// boreholes and VSP, else the direction letter (z when it names none).
+AxisRange LineRange() {
+  const char letter = FirstLetter(Profile.ProfileDirectionAxis);
+  const int32_t type = Profile.ProfileDataType;
+  const char axis = letter == 'X' || type == 1 || type == 2   ? 'X'
+                    : letter == 'Y' || type == 5 || type == 6 ? 'Y'
+                                                              : 'Z';
+  return RangeOfAxis(axis);
+}
+
+// The end of the line from its start, the trace count and the increment; a
+// line running backwards keeps its direction unless it was flipped.
+void PlaceEndByIncrement(bool Flipped) {
+  const AxisRange r = LineRange();
+  const double length = double(Profile.NumberOfTraces - 1) * double(Profile.TraceIncrement);
+  *r.end = Flipped || *r.end >= *r.start ? *r.start + length : *r.start - length;
+}
+
+// A file of several 2D lines: its trace count spans them all, so its
+// coordinates are not the line of its traces.
+bool ThreeDFile() {
+  return Profile.ProfileDataType == 3 || Import.ImportCombineMode == "3D-file equidistant";
+}
+
 // The header settled; the trace coordinates are updated only when asked, so
 // that a profile whose flow runs between two settlings is updated once.
 bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool UpdateCoordinates) {
@@ -143,22 +169,11 @@ bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
       (Import.ImportTraceIncrementMissing || !ownIncrement)) {
     int32_t traces = p.NumberOfTraces;
     SetTraceIncrementFromLength(traces);
+  } else if (Import.FixEndCoordinate && (Flipped || *LineRange().end >= *LineRange().start)) {
+    const AxisRange r = LineRange();
+    *r.start = *r.end - double(p.NumberOfTraces - 1) * double(p.TraceIncrement);
   } else {
-    const char letter = FirstLetter(p.ProfileDirectionAxis);
-    const int32_t type = p.ProfileDataType;
-    const char axis = letter == 'X' || type == 1 || type == 2   ? 'X'
-                      : letter == 'Y' || type == 5 || type == 6 ? 'Y'
-                                                                : 'Z';
-    const AxisRange r = RangeOfAxis(axis);
-    const double length = double(p.NumberOfTraces - 1) * double(p.TraceIncrement);
-    if (Flipped || *r.end >= *r.start) {
-      if (Import.FixEndCoordinate)
-        *r.start = *r.end - length;
-      else
-        *r.end = *r.start + length;
-    } else {
-      *r.end = *r.start - length;
-    }
+    PlaceEndByIncrement(Flipped);
   }
   if (Import.ImportCombineMode == "3D-file equidistant" && Import.ImportTraceIncrementMissing)
     p.TraceIncrement = Import.ImportLineTraceIncrement;
@@ -172,32 +187,40 @@ bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
     p.ProfileStart = 1;
     p.ProfileEnd = p.NumberOfTraces;
   }
-  if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
+  if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.") {
+    const bool madeUp = p.TraceIncrement != 1;
     p.TraceIncrement = 1;
+    // The end placed by the increment before (or the entered one, when none
+    // was given) would leave the line shorter than its traces: a line of
+    // length 0 is a point on every map, and the file-header window derives
+    // an increment of 0 from it.
+    if (madeUp && p.NumberOfTraces > 0 && !ThreeDFile()) PlaceEndByIncrement(Flipped);
+  }
   if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
-  // The time range a recording's header gave may leave no usable time step:
-  // such a profile is not finished, and its traces are taken back.
-  if (WriteOutput && !IsPositiveFinite(p.TimeIncrement)) {
-    ShowErrorOk(NamedValue("timeincrement", p.TimeIncrement) + " in import file " +
-                ShownName(Import.ImportInputFileName) + " - no profile written");
-    return false;
-  }
-  // An increment derived from a line of no finite length.
-  if (WriteOutput && !std::isfinite(p.TraceIncrement)) {
-    ShowErrorOk(NamedValue("traceincrement", p.TraceIncrement) + " in import file " +
-                ShownName(Import.ImportInputFileName) + " - no profile written");
-    return false;
-  }
   if (WriteOutput) {
     const int32_t direct = Import.DirectImportFormat;
-    if (GlobalSettings.KeepExistingParFilesSetting == 1 && (direct == 1 || direct == 5 || direct == 8 || direct == 19) &&
-        CanOpenFile(Files.NewHeaderFileName))
-      ReadParameterFile(1, 3, 1);
+    const bool kept = GlobalSettings.KeepExistingParFilesSetting == 1 &&
+                      (direct == 1 || direct == 5 || direct == 8 || direct == 19) &&
+                      CanOpenFile(Files.NewHeaderFileName);
+    if (kept) ReadParameterFile(1, 3, 1);
     Files.HeaderFileName = LineIndex != 0 ? Files.NewHeaderFileName : Dirs.RawDataDirectory + "/MESSROH.PAR";
     if (p.ProfileDataType == 1 || p.ProfileDataType == 5 || p.ProfileDataType == 6)
       ApplyImportProfileGeometry(true);
     else if (p.ProfileDataType == 2)
       ResetImportProfileGeometry(true);
+    // The header about to be written must describe the traces written: a
+    // time range leaving no usable time step, an increment from a line of
+    // no finite length, a header kept from before that the new traces
+    // contradict. The traces are then taken back. The samples were all
+    // written finite by the run unless a flow has replaced them. An end
+    // the user kept in an edited header is the user's.
+    TProfileCheck check{TProfileUse::Published};
+    check.ScanSamples = Import.ImportFileProcessed;
+    check.CheckEnd = !kept && !ThreeDFile();
+    if (const TProfileFault fault = FindProfileFault(Files.NewDataFileName, check)) {
+      ShowErrorOk(RefusedImportText(fault));
+      return false;
+    }
     float entered = p.InputValueScaling;
     const int64_t failures = WriteFailuresTold();
     bool written = WriteImportedHeaders(entered);
@@ -230,11 +253,16 @@ bool WriteImportedHeaders(float& Entered) {
   return written;
 }
 
+std::string RefusedImportText(const TProfileFault& Fault) {
+  const std::string where = Fault.InTraceFile ? "" : " in import file " + ShownName(Import.ImportInputFileName);
+  return Fault.What + where + " - no profile written";
+}
+
 std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "/importprocessingflow.pfl"; }
 
-void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
+bool ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   Import.ImportFileProcessed = false;
-  if (Profile.ProfileDataType == 2) return;
+  if (Profile.ProfileDataType == 2) return true;
   Flipped = false;
   const int64_t failures = WriteFailuresTold();
   const std::string keptSlot1 = Files.DataFileNames[1];
@@ -249,10 +277,10 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   }
   Files.DataFileNames[1] = keptSlot1;
   // A disk that filled while the line was reversed takes the flows too.
-  if (WriteFailuresTold() != failures) return;
+  if (WriteFailuresTold() != failures) return true;
 
   if (Import.ImportFormat == "ASCII-GEOTOMCG") {
-    if (!SettleImportedFile(true, Flipped, 0, false)) return;
+    if (!SettleImportedFile(true, Flipped, 0, false)) return false;
     TProcessingFlow flow{};
     flow[0].SetName("XY-Exchange");
     flow[0].DialogCode = 10;
@@ -262,8 +290,8 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
   }
   if (Import.ApplyProcessingFlow) {
     TProcessingFlow flow{};
-    if (!ReadImportFlow(flow)) return;
-    if (!SettleImportedFile(true, Flipped, 0, false)) return;
+    if (!ReadImportFlow(flow)) return true;
+    if (!SettleImportedFile(true, Flipped, 0, false)) return false;
     int32_t count = 0;
     CountFlowSteps(flow, count);
     StepFiles stepFiles;
@@ -274,6 +302,7 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
     }
     RunFlowOnNewProfile(flow, count, stepFiles);
   }
+  return true;
 }
 
 bool FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex) {

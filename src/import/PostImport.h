@@ -5,14 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ProfileConsistency.h"
+
+// The refusal of a converted profile whose header would contradict its
+// traces: the value and the import file, or the records and the trace file,
+// then " - no profile written".
+std::string RefusedImportText(const TProfileFault& Fault);
+
 // Project directory + "/importprocessingflow.pfl".
 std::string ImportFlowFileName();
 // Flipped is the caller's ImportFileFlipped; LineStart/LineEnd receive the
-// range along the profile direction before any flip.
-void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd);
+// range along the profile direction before any flip. False when the header
+// the flows were to read was refused (told once): the profile is not whole.
+bool ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd);
 // LineIndex: 0, or the number (from 0) of the output within a split recording.
-// False when a header or a trace-header update could not be written (told
-// once): the profile is not whole.
+// False when the header would not describe the traces written, or when a
+// header or a trace-header update could not be written (told once): the
+// profile is not whole.
 bool FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex);
 // Writes the finished profile's header to HeaderFileName and NewHeaderFileName;
 // leaves the profile's scaling as the new header tells it and Entered as the

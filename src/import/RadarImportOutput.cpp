@@ -6,12 +6,14 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceHeaderReset.h"
 #include "core/TraceFile.h"
 #include "import/GeometryFile.h"
 #include "import/ImportGeometry.h"
 #include "import/ImportReport.h"
+#include "import/PostImport.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -159,6 +161,14 @@ bool RadarProfileOutput::CloseFile() {
 bool RadarProfileOutput::WriteHeader(bool GpsStep) {
   Profile.NumberOfTraces = count_;
   Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
+  // The line's ends are the survey's lines, not its traces' extent.
+  TProfileCheck check{TProfileUse::Published};
+  check.CheckEnd = false;
+  if (const TProfileFault fault = FindProfileFault(target_, check)) {
+    rollback_.Undo();
+    ShowErrorOk(RefusedImportText(fault));
+    return false;
+  }
   const int64_t failures = WriteFailuresTold();
   bool written = WriteParameterFile(true);
   if (written && GpsStep) {

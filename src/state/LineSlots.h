@@ -3,6 +3,7 @@
 // state that maps between pixels and data.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "state/ProfileState.h"
 
@@ -28,6 +29,9 @@ struct PlotSlotView {
   // Enlargement of the last point-mode raster (printing reads them).
   int32_t TraceInterpolationFactor = 1, SampleInterpolationFactor = 1;
   Str20 SlotTimeDimensions, SlotDistanceDimensions;
+  // The profile and time window whose sample limit was told: the same
+  // picture computed again (a resize, a replot) does not tell it again.
+  std::string SampleLimitTold;
 };
 
 template <typename T>

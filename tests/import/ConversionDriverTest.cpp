@@ -174,7 +174,8 @@ TEST_F(ConversionDriverTest, CombinedFilesShareOneLine) {
 }
 
 // Every mode that writes all its files into one line, "no" as well when it
-// is handed several files.
+// is handed several files: the refused run writes nothing, not the first
+// file's traces under the second file's header values.
 TEST_F(ConversionDriverTest, CombinedFilesOfOtherSampleCountsStopBeforeTheirTraces) {
   for (const char* mode : {"combine lines/shots", "3D-file equidistant", "no"}) {
     SCOPED_TRACE(mode);
@@ -188,12 +189,8 @@ TEST_F(ConversionDriverTest, CombinedFilesOfOtherSampleCountsStopBeforeTheirTrac
     EXPECT_TRUE(Convert({"A.DZT", "B.DZT"}));
     EXPECT_EQ(prompter->shown.size(), 1u);
     EXPECT_TRUE(prompter->sawText(std::string(kSamplesDiffer) + " - A.DZT: 64, B.DZT: 32"));
-    const std::vector<fs::path> outputs = RawFiles();
-    ASSERT_EQ(outputs.size(), 1u);
-    const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[0].string());
-    EXPECT_EQ(p.traces, 10) << "the first file's traces, with their header";
-    EXPECT_EQ(p.samples, 64);
-    EXPECT_EQ(p.data.size(), 10u);
+    EXPECT_TRUE(fs::is_empty(project.rawData()));
+    EXPECT_TRUE(Files.NewDataFileName.empty()) << "no profile to show";
   }
 }
 

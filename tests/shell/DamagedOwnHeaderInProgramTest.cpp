@@ -9,10 +9,13 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,12 @@
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/ProfileState.h"
+#include "state/StartupState.h"
 #include "support/ImportFixtures.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +84,114 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderThatCannotDescribeItsTracesIsRefuse
   window.rohdata1->trigger();
   EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+}
+
+// A header that its trace file contradicts, or that places its traces
+// nowhere, opened as a user opens a profile: chosen in the open dialog
+// (alone, or with another line in "1-4"), stepped onto with "next", named
+// on the command line. One box names the file and the value, and the line
+// shown before stays; what an opening reads unharmed (a full trace count
+// the 16-bit one stands in for, an end the count recomputes) opens as
+// before, without a word.
+TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereverItIsOpened) {
+  LineSpec spec = HalfMetreLine(5, 128, [](int t, int s) { return float(1 + t * 3 + s % 7); });
+  spec.adjust = [] {
+    AxesAlongX();
+    EndsOnX();
+  };
+  const fs::path shown = WriteRawLine(project_, "A", spec);
+  const fs::path data = WriteRawLine(project_, "B", spec);
+  const fs::path header = fs::path(data).replace_extension(".PAR");
+  const std::vector<uint8_t> intact = vtest::ReadBytes(header);
+  const std::string inHeader = " in parameterfile " + header.string();
+  // Float records of 128 samples: 158 + 4 x 128 = 670 bytes, the header
+  // read with other counts or the 16-bit layout.
+  const std::string records = " do not fit trace file " + data.string();
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> apply;
+    std::string told;  // empty: opens as before
+  };
+  const std::vector<Damage> damages = {
+      {"127 samples", [](auto& b) { le::putI32(b.data(), 420, 127); },
+       "records of 666 bytes (number of samples 127, data format code 3)" + records},
+      {"1 sample", [](auto& b) { le::putI32(b.data(), 420, 1); },
+       "records of 162 bytes (number of samples 1, data format code 3)" + records},
+      {"16-bit layout", [](auto& b) { le::putI32(b.data(), 452, 2); },
+       "records of 412 bytes (number of samples 128, data format code 2)" + records},
+      {"no samples", [](auto& b) { le::putI32(b.data(), 420, 0); }, "number of samples 0" + inHeader},
+      {"start no number", [](auto& b) { le::putF64(b.data(), 548, std::numeric_limits<double>::quiet_NaN()); },
+       "startx NAN" + inHeader},
+      {"start beyond every trace", [](auto& b) { le::putF64(b.data(), 548, 1e308); }, "startx 1E308" + inHeader},
+      {"no traces in either count",
+       [](auto& b) {
+         le::putI32(b.data(), 424, 0);
+         le::putI32(b.data(), 484, 0);
+       },
+       "number of traces 0" + inHeader},
+      {"full count 0", [](auto& b) { le::putI32(b.data(), 484, 0); }, ""},
+      {"full count -1", [](auto& b) { le::putI32(b.data(), 484, -1); }, ""},
+      {"full count 2147483647", [](auto& b) { le::putI32(b.data(), 484, 2147483647); }, ""},
+      {"end beyond the traces", [](auto& b) { le::putF64(b.data(), 572, 99); }, ""},
+  };
+  TDataAnalysis* window = &OpenRawLine(shown);
+  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  const auto told = [&] {
+    std::vector<std::string> texts;
+    for (const ScriptedPrompter::Shown& m : prompter_->shown) texts.push_back(m.text);
+    return texts;
+  };
+  const auto check = [&](const Damage& d, const fs::path& before) {
+    EXPECT_EQ(told(), d.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.told});
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), d.told.empty() ? data : before);
+    if (d.told.empty()) EXPECT_EQ(Profile.NumberOfTraces, 5);
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> bytes = intact;
+    d.apply(bytes);
+    vtest::WriteBytes(header, bytes);
+
+    SCOPED_TRACE("open dialog");
+    OpenRawLine(shown);
+    prompter_->clear();
+    chooser_->answers.push_back({data.string()});
+    window->rohdata1->trigger();
+    check(d, shown);
+
+    SCOPED_TRACE("next");
+    OpenRawLine(shown);
+    prompter_->clear();
+    window->SpeedButton18->click();
+    check(d, shown);
+
+    SCOPED_TRACE("opened with another line, 1-4");
+    prompter_->clear();
+    chooser_->answers.push_back({shown.string(), data.string()});
+    window->rohdata14->trigger();
+    EXPECT_EQ(told(), d.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.told});
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), shown);
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[2]), d.told.empty() ? data : fs::path());
+    // Drawn again, the refused line is not read.
+    prompter_->clear();
+    window->SpeedButton6->click();
+    EXPECT_EQ(told(), std::vector<std::string>{});
+
+    SCOPED_TRACE("command line");
+    program_.reset();
+    prompter_->clear();
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), data.string()});
+    program_->MainWindow().show();
+    QElapsedTimer clock;
+    clock.start();
+    while (Startup.FirstActivationPending && clock.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(Startup.FirstActivationPending);
+    check(d, fs::path());
+    program_->MainWindow().hide();
+    window = &program_->DataAnalysisWindow();
+  }
 }
 
 // A message box as the program's own: a modal window of its own, up for a
