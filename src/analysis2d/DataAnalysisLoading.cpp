@@ -151,7 +151,7 @@ void TDataAnalysis::LoadChosenData(TAnalysisSender Sender, const std::string& Re
       // The slot shows the profile just converted, and its label names it.
       Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
       if (slot == 1) CurrentAnalysisPicking().Clear(TPickListKind::Current);
-      shortFilesToldOf_.erase(Files.NewDataFileName);
+      ForgetToldOf(Files.NewDataFileName);
       showAmplitudesOfNextPlot_ = true;
       colorsTakenFromAmplitudes_ = false;
       PlotLine(slot, Files.NewDataFileName, slot == 1, false, true, false);
@@ -264,7 +264,7 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot, const std::str
   };
   std::string& name = Files.DataFileNames[size_t(Slot)];
   name = File;
-  shortFilesToldOf_.erase(name);
+  ForgetToldOf(name);
   const TChosenFileNames names = ChosenFileNames(name);
   Analysis.ScratchText1 = names.ScratchText1;
   Files.VelocityFileName = names.VelocityFileName;
@@ -350,7 +350,7 @@ void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender, const std::vector<std:
   for (int k = 1; k <= n; ++k) {
     std::string& name = Files.DataFileNames[size_t(k)];
     name = names[size_t(k - 1)];
-    shortFilesToldOf_.erase(name);
+    ForgetToldOf(name);
     bool failed = true;
     OpenProfileHeader(failed, name, k);
     // A refused profile (told once) is not drawn by a later replot either.
@@ -371,7 +371,7 @@ void TDataAnalysis::ShowLineChoiceLines() {
   Image0->hide();
   if (!MayDiscardChangedPicks()) return;
   CurrentAnalysisPicking().Clear(TPickListKind::Current);
-  for (int k = 1; k <= Slots.ShownLineCount && k <= 4; ++k) shortFilesToldOf_.erase(Files.DataFileNames[size_t(k)]);
+  for (int k = 1; k <= Slots.ShownLineCount && k <= 4; ++k) ForgetToldOf(Files.DataFileNames[size_t(k)]);
   bool failed = true;
   OpenProfileHeader(failed, Files.DataFileNames[1], 1);
   if (failed) return;
@@ -416,7 +416,7 @@ void TDataAnalysis::OpenStartFile() {
   }
   const std::string before = Files.DataFileNames[1];
   Files.DataFileNames[1] = name;
-  shortFilesToldOf_.erase(name);
+  ForgetToldOf(name);
   bool ownFolder = false;
   Dirs.ProjectDirectory = ProjectOfStartFile(name, ownFolder);
   if (ownFolder) CreateProjectFolders(Dirs.ProjectDirectory);
@@ -463,7 +463,7 @@ void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
   Dirs.ProjectDirectory = ProjectOfRecentFile(FileName);
   CreateProjectFolders(Dirs.ProjectDirectory);
   Files.DataFileNames[1] = FileName;
-  shortFilesToldOf_.erase(FileName);
+  ForgetToldOf(FileName);
   const TChosenFileNames names = ChosenFileNames(FileName);
   Analysis.ScratchText1 = names.ScratchText1;
   Files.VelocityFileName = names.VelocityFileName;
@@ -556,7 +556,7 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
     const std::string before = name;
     if (!anchor.Refused.empty() && anchor.Line == before) name = anchor.Refused;
     GetNeighbourDataFile(name, Filter, forward);
-    shortFilesToldOf_.erase(name);
+    ForgetToldOf(name);
     bool failed = true;
     OpenProfileHeader(failed, name, Slot);
     if (!failed) {

@@ -22,6 +22,7 @@
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LayerShowViews.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "core/ProfileConsistency.h"
 #include "core/ColorScale.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -100,6 +101,11 @@ void TDataAnalysis::TellOfShortTraceFile(const std::string& FileName, int32_t Mi
               " traces missing");
 }
 
+void TDataAnalysis::ForgetToldOf(const std::string& FileName) {
+  shortFilesToldOf_.erase(FileName);
+  countsToldOf_.erase(FileName);
+}
+
 bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                              bool TakeHeaderPlotSettings) {
   if (FileName.empty()) return false;
@@ -156,6 +162,8 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   if (t.ImageShowSize) ImageShowSize->update();
   // The traces there are shown, the missing ones blank.
   if (plotted.MissingTraces > 0) TellOfShortTraceFile(FileName, plotted.MissingTraces, plotted.PromisedTraces);
+  if (countsToldOf_.insert(FileName).second)
+    if (const std::string damaged = DamagedTraceCountText(FileName); !damaged.empty()) ShowWarning(damaged);
   return plotted.MissingTraces > 0;
 }
 

@@ -702,6 +702,8 @@ class TDataAnalysis : public QWidget {
   bool DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                 bool TakeHeaderPlotSettings);
   void TellOfShortTraceFile(const std::string& FileName, int32_t Missing, int32_t Promised);
+  // Each opening of FileName tells once again what its replots do not.
+  void ForgetToldOf(const std::string& FileName);
   void SyncScrollBars(int Slot);
   void LoadPalette(int Number);
   // DataAnalysisLayouts.cpp
@@ -716,6 +718,8 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
+  // Profiles whose damaged full trace count the user has been told of, alike.
+  std::set<std::string> countsToldOf_;
   // A profile "next"/"prev." stepped onto and refused, and the line of the
   // slot shown instead: the next step goes on from the refused one.
   struct StepAnchor {

@@ -354,7 +354,7 @@ void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode)
 
   Profile.NumberOfSamples = uint16_t(le::getU32(r, kNumberOfSamples) & 0xFFFF);
   const int32_t fullCount = le::getI32(r, kNumberOfTraces);
-  if (fullCount >= 1 && fullCount <= kMaxFullTraceCount)
+  if (FullTraceCountTaken(fullCount))
     Profile.NumberOfTraces = fullCount;
   else
     Profile.NumberOfTraces = int32_t(le::getU32(r, kNumberOfTraces16) & 0xFFFF);
@@ -596,6 +596,17 @@ bool WriteHeaderLineIncrement(const std::string& HeaderName, double LineIncremen
     return false;
   }
   return true;
+}
+
+bool FullTraceCountTaken(int32_t Stated) { return Stated >= 1 && Stated <= kMaxFullTraceCount; }
+
+int32_t StatedFullTraceCount(const std::string& HeaderName, int32_t* Fallback) {
+  TFileHeaderRecord record;
+  int64_t fileSize = 0;
+  const int64_t got = readPrefix(diskPathOf(HeaderName), record.data(), record.size(), fileSize);
+  if (fileSize <= kOldHeaderFileLimit || got < int64_t(kNumberOfTraces) + 4) return 0;
+  if (Fallback) *Fallback = int32_t(le::getU32(record.data(), kNumberOfTraces16) & 0xFFFF);
+  return le::getI32(record.data(), kNumberOfTraces);
 }
 
 void ReadHeaderOfLineSlot(int Slot) {

@@ -31,6 +31,13 @@ bool WriteParameterFileOld(bool ToCurrentAndNew);
 // file as it holds it (either layout); replaced only when wholly written.
 // False after its message when the file cannot be read or written.
 bool WriteHeaderLineIncrement(const std::string& HeaderName, double LineIncrement);
+// The trace count the current layout's full-count field of HeaderName
+// states, as it stands there; 0 for the old layout (which has none) and for
+// a file that cannot be read. Fallback, where given, receives the 16-bit
+// count beside it as the reader takes it. Whether the reader takes the full
+// count or that one: FullTraceCountTaken.
+int32_t StatedFullTraceCount(const std::string& HeaderName, int32_t* Fallback = nullptr);
+bool FullTraceCountTaken(int32_t Stated);
 void ReadHeaderOfLineSlot(int Slot);
 void ReadHeaderOfLineSlotFull(int Slot);
 void SetDefaultHeaderValues();

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/ProfileConsistency.h"
 #include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "core/ValueChecks.h"
 #include "platform/Numbers.h"
@@ -179,4 +181,13 @@ bool CheckOpenedProfile(const std::string& DataFileName) {
   if (!fault) return true;
   ShowErrorAbort(ProfileFaultText(fault));
   return false;
+}
+
+std::string DamagedTraceCountText(const std::string& DataFileName) {
+  const std::string header = HeaderFileNameFromDataName(DataFileName);
+  int32_t read = 0;
+  const int32_t stated = StatedFullTraceCount(header, &read);
+  if (stated == 0 || FullTraceCountTaken(stated)) return {};
+  return "number of traces " + FormatInt(stated) + " in parameterfile " + ShownName(header) + " - " +
+         FormatInt(read) + " traces are read";
 }

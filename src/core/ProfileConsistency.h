@@ -55,3 +55,10 @@ std::string ProfileFaultText(const TProfileFault& Fault);
 // The opening check: false after one message (error, Abort) naming the file
 // and the value when the profile cannot be shown as its header describes it.
 bool CheckOpenedProfile(const std::string& DataFileName);
+
+// Of a profile that opens: where its header's full trace count is one no
+// writer leaves (below 0, beyond the largest; the old layout leaves 0) and
+// the 16-bit count beside it was read instead, what to tell of it
+// ("number of traces -1 in parameterfile <name> - 5 traces are read");
+// else an empty text.
+std::string DamagedTraceCountText(const std::string& DataFileName);

@@ -90,9 +90,9 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderThatCannotDescribeItsTracesIsRefuse
 // nowhere, opened as a user opens a profile: chosen in the open dialog
 // (alone, or with another line in "1-4"), stepped onto with "next", named
 // on the command line. One box names the file and the value, and the line
-// shown before stays; what an opening reads unharmed (a full trace count
-// the 16-bit one stands in for, an end the count recomputes) opens as
-// before, without a word.
+// shown before stays; what an opening reads unharmed opens as before: an end
+// the count recomputes without a word, a full trace count no writer leaves
+// (the 16-bit one beside it stands in) with one warning naming it.
 TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereverItIsOpened) {
   LineSpec spec = HalfMetreLine(5, 128, [](int t, int s) { return float(1 + t * 3 + s % 7); });
   spec.adjust = [] {
@@ -110,7 +110,8 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereve
   struct Damage {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> apply;
-    std::string told;  // empty: opens as before
+    std::string told;    // empty: opens as before
+    std::string warned;  // what an opening as before tells
   };
   const std::vector<Damage> damages = {
       {"127 samples", [](auto& b) { le::putI32(b.data(), 420, 127); },
@@ -129,9 +130,12 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereve
          le::putI32(b.data(), 484, 0);
        },
        "number of traces 0" + inHeader},
+      // The old layout's writers leave the full count 0.
       {"full count 0", [](auto& b) { le::putI32(b.data(), 484, 0); }, ""},
-      {"full count -1", [](auto& b) { le::putI32(b.data(), 484, -1); }, ""},
-      {"full count 2147483647", [](auto& b) { le::putI32(b.data(), 484, 2147483647); }, ""},
+      {"full count -1", [](auto& b) { le::putI32(b.data(), 484, -1); }, "",
+       "number of traces -1" + inHeader + " - 5 traces are read"},
+      {"full count 2147483647", [](auto& b) { le::putI32(b.data(), 484, 2147483647); }, "",
+       "number of traces 2147483647" + inHeader + " - 5 traces are read"},
       {"end beyond the traces", [](auto& b) { le::putF64(b.data(), 572, 99); }, ""},
   };
   TDataAnalysis* window = &OpenRawLine(shown);
@@ -141,8 +145,12 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereve
     for (const ScriptedPrompter::Shown& m : prompter_->shown) texts.push_back(m.text);
     return texts;
   };
+  const auto said = [](const Damage& d) {
+    const std::string text = d.told.empty() ? d.warned : d.told;
+    return text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text};
+  };
   const auto check = [&](const Damage& d, const fs::path& before) {
-    EXPECT_EQ(told(), d.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.told});
+    EXPECT_EQ(told(), said(d));
     EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), d.told.empty() ? data : before);
     if (d.told.empty()) EXPECT_EQ(Profile.NumberOfTraces, 5);
   };
@@ -169,7 +177,7 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereve
     prompter_->clear();
     chooser_->answers.push_back({shown.string(), data.string()});
     window->rohdata14->trigger();
-    EXPECT_EQ(told(), d.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{d.told});
+    EXPECT_EQ(told(), said(d));
     EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), shown);
     EXPECT_EQ(FromStoredName(Files.DataFileNames[2]), d.told.empty() ? data : fs::path());
     // Drawn again, the refused line is not read.

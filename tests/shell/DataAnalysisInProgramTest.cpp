@@ -174,7 +174,7 @@ std::set<int> DifferingColumns(const QImage& a, const QImage& b) {
 
 // A header whose full trace count (an int32 at byte 484) is negative is read
 // with the older 16-bit count at byte 424, as a count of 0 is: the line opens
-// with its traces and nothing is said.
+// with its traces, and the damage (no writer leaves a negative count) is told.
 TEST_F(DataAnalysisInProgramTest, AHeaderWithANegativeTraceCountOpensWithTheOlderCount) {
   Start();
   const fs::path data = WriteLine([](int t, int s) { return float(t + s); }, 12, 16);
@@ -186,7 +186,11 @@ TEST_F(DataAnalysisInProgramTest, AHeaderWithANegativeTraceCountOpensWithTheOlde
     f.write(minusOne, 4);
   }
   Open(data);
-  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  // Read as the 16-bit count has it, and the damage told once.
+  std::vector<std::string> told;
+  for (const auto& m : prompter_->shown) told.push_back(m.text);
+  EXPECT_EQ(told, std::vector<std::string>{"number of traces -1 in parameterfile " + header.string() +
+                                           " - 12 traces are read"});
   EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), data);
   EXPECT_EQ(Profile.NumberOfTraces, 12);
 }
