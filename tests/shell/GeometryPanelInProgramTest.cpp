@@ -23,6 +23,7 @@
 #include "core/HeaderRecord.h"
 #include "geometry/GeometryPanelWindow.h"
 #include "platform/FileChooser.h"
+#include "platform/Prompter.h"
 #include "shell/ProgramComposition.h"
 #include "shell/Startup.h"
 #include "state/ProfileState.h"
@@ -66,7 +67,9 @@ class GeometryPanelInProgramTest : public ShellTest {
     bool shown = false;
     AnswerNextModalWindow([&](QWidget* modal) {
       auto* panel = dynamic_cast<TVorlenw2DLumoxGeometry_Processing*>(modal);
-      if (!panel) return false;
+      // Not while the panel's own question is still being answered: its
+      // activation goes on after the box.
+      if (!panel || PromptOnScreen()) return false;
       shown = true;
       Act(*panel);
       if (panel->isVisible()) panel->reject();

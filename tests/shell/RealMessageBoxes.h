@@ -35,7 +35,7 @@ class RealMessageBoxes {
  private:
   void AnswerOpenBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || (QApplication::activeWindow() != box && ++waited_ < 20)) return;
+    if (!box || (QApplication::activeWindow() != box && ++waited_ < 200)) return;
     waited_ = 0;
     texts.push_back(box->text().toStdString());
     QAbstractButton* button = box->buttons().front();
