@@ -241,6 +241,8 @@ void TDataAnalysis::BuildControls() {
   SpinButton1Down = button("SpinButton1Down", "-", "decrease amplitude");
   VelocityEdit = new QLineEdit(Panel1);
   VelocityEdit->setObjectName("VelocityEdit");
+  // No label beside it; a refusal of its text names it so.
+  VelocityEdit->setAccessibleName("velocity");
   VelocityEdit->setFixedWidth(60);
   row->addWidget(VelocityEdit);
   Options1SpeedButton = button("Options1SpeedButton", "options", "plot options");

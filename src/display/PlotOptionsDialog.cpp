@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "display/PlotOptionsDialog.h"
@@ -29,6 +30,7 @@
 #include "platform/ColorCaption.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/NumberEditTyping.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
@@ -93,14 +95,27 @@ bool DefaultSaveDialog(const std::string& filter, const std::string&, std::strin
   return true;
 }
 
-float EditValue(const QLineEdit* edit, float value) {
-  TextToSingle(S(edit->text()), value);
-  return value;
+// A text that is no number is refused naming its edit, which then shows the
+// value in force.
+float EditValue(QLineEdit* edit, float value) {
+  try {
+    float v = value;
+    TextToSingle(S(edit->text()), v);
+    return v;
+  } catch (const ConversionError& e) {
+    edit->setText(Q(PlotNumberText(value)));
+    throw ConversionError(NamingEdit(e.what(), edit));
+  }
 }
 
-int32_t EditInteger(const QLineEdit* edit, int32_t value) {
-  float v = float(value);
-  TextToSingle(S(edit->text()), v);
+// Rounded; a number no 32-bit integer holds is refused as well.
+int32_t EditInteger(QLineEdit* edit, int32_t value) {
+  const std::string text = S(edit->text());
+  const float v = EditValue(edit, float(value));
+  if (!(std::fabs(double(v)) < 2147483647.0)) {
+    edit->setText(Q(FormatInt(value)));
+    throw ConversionError(NamingEdit("'" + text + "' is not a valid integer value", edit));
+  }
   return RoundToInt(v);
 }
 
@@ -1005,7 +1020,8 @@ void TPlotOptions::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange) return;
   Guarded([this] {
     if (isActiveWindow()) FormActivate();
-    else if (isVisible()) FormDeactivate();
+    // A box the dialog's own check opened takes the focus; the form has been read.
+    else if (isVisible() && !PromptOnScreen()) FormDeactivate();
   });
 }
 

@@ -423,8 +423,12 @@ void TVorlenw2DLumoxGeometry_Processing::PlaceStaticCorrectionRow(bool BelowDewo
   SpeedPickUp->setVisible(BelowDewow);
 }
 
-void TVorlenw2DLumoxGeometry_Processing::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
+void TVorlenw2DLumoxGeometry_Processing::setVisible(bool Visible) {
+  QDialog::setVisible(Visible);
+  if (!Visible) return;
+  // Once the panel is on screen and modal: the parameter-file question then
+  // opens over it and gives the focus back to it, not to the 2D window,
+  // whose activation would read its own header in the middle of this one.
   FormActivate();
   // The working directory in its group's title may have widened the panel.
   FitWindowToScreen(this);
@@ -471,10 +475,9 @@ void TVorlenw2DLumoxGeometry_Processing::CloseButtonClick(bool Close) {
     ApplyGeometryPanel(Model);
     applied = true;
   });
-  if (!applied) {
-    ShowModel();
-    return;
-  }
+  // The increment set to 1 by the check shows before the panel reads its edits again.
+  ShowModel();
+  if (!applied) return;
   CurrentGeometryPanelServices().ResetZoomAndReplot();
   if (Close) {
     accept();

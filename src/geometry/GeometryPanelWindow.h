@@ -43,8 +43,7 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
   void CloseButtonClick(bool Close);
   void FormActivate();
 
- protected:
-  void showEvent(QShowEvent* e) override;
+  void setVisible(bool Visible) override;
 
  private:
   void ShowModel();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "output/PrintLayout.h"
 #include "platform/Prompter.h"
@@ -191,12 +192,22 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
       return L;
     }
     if (In.FirstCall) {
+      const double pieces = s.PrinterWithoutCurveCaps
+                                ? std::trunc(double(s.TotalPrintSizeX) * ppx / s.PrinterHorzRes)
+                                : std::trunc(double(In.LargestXRange) / s.PrintPageBlockingValue);
+      // An axis length (or a length per page) that makes more pages than
+      // can be counted would print an empty document as if it were done.
+      if (!(pieces < double(std::numeric_limits<int>::max()))) {
+        ShowErrorOk("print size in x-direction too big - abort");
+        Failed = true;
+        return L;
+      }
       if (s.PrinterWithoutCurveCaps) {
         s.PrintBlockedLength = s.TotalPrintSizeX;
-        s.PrintPageCount = int(std::trunc(s.TotalPrintSizeX * ppx / s.PrinterHorzRes)) + 1;
+        s.PrintPageCount = int(pieces) + 1;
       } else {
         s.PrintBlockedLength = In.LargestXRange;
-        const int n = int(std::trunc(In.LargestXRange / s.PrintPageBlockingValue));
+        const int n = int(pieces);
         s.PrintPageCount = double(n) * s.PrintPageBlockingValue >= In.LargestXRange ? n : n + 1;
       }
     }

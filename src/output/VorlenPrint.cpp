@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "output/VorlenPrint.h"
 #include "output/WindowGlobalMenu.h"
@@ -16,12 +18,14 @@
 #include "output/PrintPreviewForm.h"
 #include "output/ProfilePrinting.h"
 #include "core/HelpTopics.h"
+#include "core/TextRoutines.h"
 #include "core/WindowKeys.h"
 #include "display/ColorValue.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
 #include "display/ProgramFontChoice.h"
 #include "platform/FileChooser.h"
+#include "platform/NumberEditTyping.h"
 #include "platform/Numbers.h"
 #include "platform/PrintDevice.h"
 #include "platform/PrinterDialog.h"
@@ -53,11 +57,17 @@ QLineEdit* Edit(QWidget* parent, const char* name) {
   return e;
 }
 QString General(double v) { return QString::fromStdString(FormatGeneral(v, 7)); }
-bool ReadReal(QLineEdit* e, float& Value) {
+// A text that is no number, or one beyond the single precision the setting
+// is kept in, is refused naming its edit, which then shows the value in force.
+void ReadReal(QLineEdit* e, float& Value) {
+  const std::string text = e->text().trimmed().toStdString();
   double v = 0;
-  if (!TryParseReal(e->text().trimmed().toStdString(), v)) return false;
-  Value = float(v);
-  return true;
+  if (TryParseReal(text, v) && std::fabs(v) <= double(std::numeric_limits<float>::max())) {
+    Value = float(v);
+    return;
+  }
+  e->setText(General(Value));
+  throw ConversionError(NamingEdit("'" + text + "' is not a valid floating point value", e));
 }
 }  // namespace
 
@@ -219,51 +229,59 @@ void TVorlenPrint::ShowPrintSettings() {
   PageBlockingEdit->setEnabled(s.PrintPageBlockingMode);
 }
 
-bool TVorlenPrint::ReadPrintEdits() {
+void TVorlenPrint::ReadPrintEdits() {
   PrintSettingsState& s = PrintSettings;
-  bool ok = ReadReal(XAxisEdit, s.PrintXScaleMode ? s.PrintXScaleRelation : s.PrintXAxisLength);
-  ok = ReadReal(YAxisEdit, s.PrintYScaleMode ? s.PrintYScaleRelation : s.PrintYAxisLength) && ok;
-  ok = ReadReal(UpperBorderEdit, s.PrintUpperBorder) && ok;
-  ok = ReadReal(LeftBorderEdit, s.PrintLeftBorder) && ok;
-  ok = ReadReal(PageBlockingEdit, s.PrintPageBlockingValue) && ok;
-  const QString scans = MaxScansPerPartitionEdit->text().trimmed();
-  if (!(scans.isEmpty() || scans == "-" || scans == "." || scans == ",")) {
-    bool isInt = false;
-    const int v = scans.toInt(&isInt);
-    if (isInt) s.MaxScansPerPartition = v;
-    ok = ok && isInt;
+  ReadReal(XAxisEdit, s.PrintXScaleMode ? s.PrintXScaleRelation : s.PrintXAxisLength);
+  ReadReal(YAxisEdit, s.PrintYScaleMode ? s.PrintYScaleRelation : s.PrintYAxisLength);
+  ReadReal(UpperBorderEdit, s.PrintUpperBorder);
+  ReadReal(LeftBorderEdit, s.PrintLeftBorder);
+  ReadReal(PageBlockingEdit, s.PrintPageBlockingValue);
+  const std::string scans = MaxScansPerPartitionEdit->text().trimmed().toStdString();
+  try {
+    TextToInteger(scans, s.MaxScansPerPartition);
+  } catch (const ConversionError& e) {
+    MaxScansPerPartitionEdit->setText(QString::number(s.MaxScansPerPartition));
+    throw ConversionError(NamingEdit(e.what(), MaxScansPerPartitionEdit));
   }
-  return ok;
+}
+
+void TVorlenPrint::ReadPrintEditsFor(QCheckBox* Box, bool Flag) {
+  try {
+    ReadPrintEdits();
+  } catch (const ConversionError&) {
+    Box->setChecked(Flag);
+    throw;
+  }
 }
 
 void TVorlenPrint::AutomaticCenterClick() {
-  ReadPrintEdits();
+  ReadPrintEditsFor(AutomaticCenter, PrintSettings.PrintAutoCenter);
   copyFlag(PrintSettings.PrintAutoCenter, AutomaticCenter);
   ShowPrintSettings();
 }
 void TVorlenPrint::XScaleOutputClick() {
-  ReadPrintEdits();
+  ReadPrintEditsFor(XScaleOutput, PrintSettings.PrintXScaleMode);
   copyFlag(PrintSettings.PrintXScaleMode, XScaleOutput);
   ShowPrintSettings();
 }
 void TVorlenPrint::YScaleOutputClick() {
-  ReadPrintEdits();
+  ReadPrintEditsFor(YScaleOutput, PrintSettings.PrintYScaleMode);
   copyFlag(PrintSettings.PrintYScaleMode, YScaleOutput);
   ShowPrintSettings();
 }
 void TVorlenPrint::PrintCommentClick() {
-  ReadPrintEdits();
+  ReadPrintEditsFor(PrintComment, PrintSettings.PrintWithComment);
   copyFlag(PrintSettings.PrintWithComment, PrintComment);
   ShowPrintSettings();
 }
 void TVorlenPrint::PrintGeneralCommentClick() {
-  ReadPrintEdits();
+  ReadPrintEditsFor(PrintGeneralComment, PrintSettings.PrintWithGeneralComment);
   copyFlag(PrintSettings.PrintWithGeneralComment, PrintGeneralComment);
   ShowPrintSettings();
 }
 
 void TVorlenPrint::PageBlockingClick() {
-  ReadPrintEdits();
+  ReadPrintEditsFor(PageBlocking, PrintSettings.PrintPageBlockingMode);
   copyFlag(PrintSettings.PrintPageBlockingMode, PageBlocking);
   ShowPrintSettings();
   if (!PrintSettings.PrintPageBlockingMode) return;
@@ -362,6 +380,13 @@ void TVorlenPrint::showEvent(QShowEvent* e) {
 }
 
 void TVorlenPrint::closeEvent(QCloseEvent* e) {
-  ReadPrintEdits();
+  // A field that is no number keeps the dialog open with its message.
+  try {
+    ReadPrintEdits();
+  } catch (const ConversionError& error) {
+    e->ignore();
+    ShowErrorOk(error.what());
+    return;
+  }
   QDialog::closeEvent(e);
 }

@@ -52,8 +52,10 @@ class TVorlenPrint : public QDialog {
   // (colour bar, layer show and its two boxes).
   TPrintProfileRequest SizeRequest() const;
   void ShowPrintSettings();
-  // False when an edit does not hold a number; that setting keeps its value.
-  bool ReadPrintEdits();
+  // Throws ConversionError, naming the edit, at the first edit that holds no
+  // number (or one beyond single precision); that setting keeps its value,
+  // which the edit then shows again.
+  void ReadPrintEdits();
 
   void AutomaticCenterClick();
   void XScaleOutputClick();
@@ -79,4 +81,7 @@ class TVorlenPrint : public QDialog {
 
  private:
   void copyFlag(bool& Flag, QCheckBox* Box);
+  // ReadPrintEdits before Box's choice takes effect; a refused edit puts the
+  // box back to Flag.
+  void ReadPrintEditsFor(QCheckBox* Box, bool Flag);
 };

@@ -7,15 +7,27 @@ namespace {
 ScriptedPrompter g_defaultPrompter;
 Prompter* g_prompter = nullptr;
 MessageHold g_hold = nullptr;
+int g_open = 0;
+
+// Counts a prompt as open while it is asked.
+class Open {
+ public:
+  Open() { ++g_open; }
+  ~Open() { --g_open; }
+  Open(const Open&) = delete;
+  Open& operator=(const Open&) = delete;
+};
 
 void ShowError(const std::string& text, PromptButton button) {
-  const std::string shown = WithSystemSeparators(text);
+  std::string shown = WithSystemSeparators(text);
   if (g_hold && g_hold(PromptKind::Error, shown, button)) return;
+  const Open open;
   CurrentPrompter().message(PromptKind::Error, shown, button);
 }
 }  // namespace
 
 void SetMessageHold(MessageHold hold) { g_hold = hold; }
+bool PromptOnScreen() { return g_open > 0; }
 
 bool IsConversionMessage(const std::string& text) {
   if (text.empty() || text.front() != '\'') return false;
@@ -35,19 +47,27 @@ void ShowErrorAbort(const std::string& text) { ShowError(text, PromptButton::Abo
 void ShowErrorCancel(const std::string& text) { ShowError(text, PromptButton::Cancel); }
 void ShowErrorOk(const std::string& text) { ShowError(text, PromptButton::Ok); }
 void ShowWarning(const std::string& text) {
+  const Open open;
   CurrentPrompter().message(PromptKind::Warning, WithSystemSeparators(text), PromptButton::Ok);
 }
 void ShowInformation(const std::string& text) {
+  const Open open;
   CurrentPrompter().message(PromptKind::Information, WithSystemSeparators(text), PromptButton::Ok);
 }
-bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(WithSystemSeparators(text)); }
+bool AskYesNo(const std::string& text) {
+  const Open open;
+  return CurrentPrompter().askYesNo(WithSystemSeparators(text));
+}
 PromptAnswer AskYesNoCancel(const std::string& text) {
+  const Open open;
   return CurrentPrompter().askYesNoCancel(WithSystemSeparators(text));
 }
 PromptAnswer AskOkCancelRetry(const std::string& text) {
+  const Open open;
   return CurrentPrompter().askOkCancelRetry(WithSystemSeparators(text));
 }
 bool InputText(const std::string& caption, const std::string& prompt, std::string& value) {
+  const Open open;
   return CurrentPrompter().inputText(caption, WithSystemSeparators(prompt), value);
 }
 

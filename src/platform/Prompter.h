@@ -30,9 +30,13 @@ Prompter& CurrentPrompter();
 Prompter* SetPrompter(Prompter* prompter);
 
 // A hold on error messages: returns true when it keeps the message back
-// (number edits hold the conversion message of a text still being typed).
-using MessageHold = bool (*)(PromptKind kind, const std::string& text, PromptButton button);
+// (number edits hold the conversion message of a text still being typed);
+// it may name the edit the message is about in `text`.
+using MessageHold = bool (*)(PromptKind kind, std::string& text, PromptButton button);
 void SetMessageHold(MessageHold hold);
+// True while a message, question or text input of the program is open: a
+// window losing the focus to it has not been left by the user.
+bool PromptOnScreen();
 // The platform's conversion message: "'<text>' is not a valid floating
 // point value" or "... integer value", with or without the edit's name.
 bool IsConversionMessage(const std::string& text);

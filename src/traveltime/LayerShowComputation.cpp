@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "traveltime/LayerShowComputation.h"
+#include "core/TextRoutines.h"
 #include "core/TraceChecks.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"
@@ -430,16 +431,24 @@ TLayerShowEdits ShownLayerShowParameters() {
 
 void TakeOverLayerShowParameters(TLayerShowEdits& E) {
   LayerShowState& S = LayerShow;
-  const auto take = [](const std::string& text, float& value) {
+  // Each edit on its own: a start left with no number keeps the average typed from being lost.
+  std::string refused;
+  const auto take = [&refused](const std::string& text, float& value) {
     if (text.empty() || text == "-") return;
-    double v;
-    if (TryParseReal(text, v)) value = float(v);
+    try {
+      TextToSingle(text, value);
+    } catch (const ConversionError& e) {
+      if (refused.empty()) refused = e.what();
+    }
   };
   take(E.Start, S.LayerShowStart);
   take(E.End, S.LayerShowEnd);
   take(E.Increment, S.LayerShowIncrement);
   take(E.Average, S.LayerShowAverage);
+  // Only a corrected average is written back: "1." on its way to 1.5 stays.
+  const float average = S.LayerShowAverage;
   if (S.LayerShowAverage > S.LayerShowIncrement) S.LayerShowAverage = S.LayerShowIncrement;
   if (S.LayerShowAverage < 0) S.LayerShowAverage = 0;
-  E.Average = FormatGeneral(S.LayerShowAverage);
+  if (S.LayerShowAverage != average) E.Average = FormatGeneral(S.LayerShowAverage);
+  if (!refused.empty()) throw ConversionError(refused);
 }

@@ -12,6 +12,10 @@ void CreateLayerShowFromPicks(bool& Error);
 bool LayerShowTimeUnitCarriesTimes(const std::string& TimeUnit, bool AllowMeter);
 
 // The edits of the layer-show window moved into the run parameters and back.
+// Taking them over skips an empty text or a lone "-"; Average is rewritten
+// only when the average had to be corrected (above the increment, below 0).
+// A text that is no number keeps its value, the others are taken, and then
+// ConversionError is thrown for the first such text.
 struct TLayerShowEdits {
   std::string Start, End, Increment, Average;
 };

@@ -23,6 +23,7 @@
 #include "core/TextRoutines.h"
 #include "core/WindowKeys.h"
 #include "platform/FileChooser.h"
+#include "platform/NumberEditTyping.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -288,8 +289,8 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   connect(PickfileChoice1, &QPushButton::clicked, this, [this] { PickFileChoiceClick(PickFilesListBox1); });
   connect(VelocityFileChoice, &QPushButton::clicked, this, [this] { VelocityFileChoiceClick(); });
   connect(ReferenceFileChoice, &QPushButton::clicked, this, [this] { ReferenceFileChoiceClick(); });
-  connect(IncrementEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(); });
-  connect(AverageEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(); });
+  connect(IncrementEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(IncrementEdit); });
+  connect(AverageEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(AverageEdit); });
   connect(InterpolateLayer, &QCheckBox::clicked, this, [this] { InterpolateLayerClick(); });
   connect(SummaryConstructionData, &QCheckBox::clicked, this, [this] { SummaryConstructionDataClick(); });
   connect(ReportConstructionData, &QCheckBox::clicked, this, [this] { ReportConstructionDataClick(); });
@@ -338,13 +339,27 @@ void TLayerShowForm::ShowReportSteps() {
   writing_ = false;
 }
 
-void TLayerShowForm::TakeOverParameters() {
+void TLayerShowForm::TakeOverParameters(const QLineEdit* Changed) {
   if (writing_) return;
   TLayerShowEdits e{S(StartPosEdit->text()), S(EndPosEdit->text()), S(IncrementEdit->text()), S(AverageEdit->text())};
-  TakeOverLayerShowParameters(e);
-  writing_ = true;
-  AverageEdit->setText(QString::fromStdString(e.Average));
-  writing_ = false;
+  const std::string typed = e.Average;
+  std::string refused;
+  try {
+    TakeOverLayerShowParameters(e);
+  } catch (const ConversionError& error) {
+    refused = error.what();
+  }
+  if (e.Average != typed) {
+    writing_ = true;
+    AverageEdit->setText(QString::fromStdString(e.Average));
+    writing_ = false;
+  }
+  if (refused.empty()) return;
+  // While one edit is typed into, another's text is that edit's to tell when all are taken.
+  for (const QLineEdit* edit : {StartPosEdit, EndPosEdit, IncrementEdit, AverageEdit})
+    if (refused.rfind("'" + S(edit->text()) + "' ", 0) == 0 && (!Changed || edit == Changed))
+      throw ConversionError(NamingEdit(refused, edit));
+  if (!Changed) throw ConversionError(refused);
 }
 
 void TLayerShowForm::FormActivate() {
@@ -522,6 +537,8 @@ void TLayerShowForm::StartButtonClick() {
 }
 
 void TLayerShowForm::BatchStartClick() {
+  // A distance edit left with no number stops the batch before a file is drawn.
+  TakeOverParameters();
   FileDialogRequest request;
   request.InitialFolder = Dirs.ProjectDirectory + "/LINEDATA/";
   request.Filter = "layer show (*.LAY)|*.LAY";
@@ -715,7 +732,7 @@ bool ReadNumberEdit(const QLineEdit* Edit, T& Value) {
     if constexpr (std::is_same_v<T, int32_t>) TextToInteger(S(Edit->text()), v);
     else TextToSingle(S(Edit->text()), v);
   } catch (const ConversionError& e) {
-    ShowErrorOk(e.what());
+    ShowErrorOk(NamingEdit(e.what(), Edit));
     return false;
   }
   Value = v;

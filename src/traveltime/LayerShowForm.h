@@ -36,7 +36,10 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   void VelocityFileChoiceClick();
   void ReferenceFileChoiceClick();
   void ShowLayerShowParameters();
-  void TakeOverParameters();
+  // Start, end, increment and average into the run parameters. Changed: the
+  // edit being typed into, whose text alone is refused; none: all four are
+  // taken for a run, and a text that is no number refuses it.
+  void TakeOverParameters(const QLineEdit* Changed = nullptr);
   void LayerShowColorEditChange();
   void LayerVelocityClick();
   void LayerVelocityEditChange();

@@ -258,7 +258,7 @@ TEST_F(LayerShowEndToEndTest, TheWindowFollowsTheTaskAndTheTwoDWindow) {
   form->TotalDigitNumberEdit->setText("7");
   EXPECT_EQ(LayerShow.ReportDigits, 7);
   form->DecimalPointNumberEdit->setText("x");
-  EXPECT_TRUE(prompter_->sawText("'x' is not a valid integer value"));
+  EXPECT_TRUE(prompter_->sawText("'x' is not a valid integer value (decimal places)"));
   EXPECT_EQ(LayerShow.ReportDecimals, 3);
 
   // Layer 1 by hand: no calibration input; layer 2 by amplitude calibration: both groups.
@@ -273,7 +273,7 @@ TEST_F(LayerShowEndToEndTest, TheWindowFollowsTheTaskAndTheTwoDWindow) {
   prompter_->shown.clear();
   form->LayerVelocityEdit->setText("0.12");
   form->LayerVelocityEdit->setText("0.1a");
-  EXPECT_TRUE(prompter_->sawText("'0.1a' is not a valid floating point value"));
+  EXPECT_TRUE(prompter_->sawText("'0.1a' is not a valid floating point value (velocity box / layer)"));
   EXPECT_FLOAT_EQ(LayerCodes.LayerVelocities[1], 0.12f);
 
   // Showing the window again with "automatic name" names the output after the data.

@@ -319,8 +319,11 @@ TEST_F(PlotOptionsDialogTest, ATextThatIsNoNumberStopsTheTakingOver) {
   EXPECT_FLOAT_EQ(Plot.PlotXScale, 3);
   EXPECT_FLOAT_EQ(Plot.PlotScale, 4);
   EXPECT_EQ(Plot.WiggleClip, 100);
+  // The refused edit shows the scale in force again.
+  EXPECT_EQ(form.PlotscaleEdit->text(), "4");
 
   // Closing shows the message and keeps the dialog open, unapplied.
+  form.PlotscaleEdit->setText("abc");
   analysis().calls.clear();
   form.close();
   EXPECT_TRUE(form.isVisible());

@@ -237,6 +237,8 @@ TEST_F(PrintPreviewTest, ZoomIntoATinyBandIsLimited) {
 
 TEST_F(PrintPreviewTest, PrintTakesTheDialogsRoadAndTheBoxesComeOutOnPaper) {
   TVorlenPrint dialog;
+  // Its edits show the settings, as the dialog the preview opens from does.
+  dialog.ShowPrintSettings();
   form_ = std::make_unique<TPrintPreviewForm>(TPrintProfileRequest{}, QImage(),
                                               [&] { dialog.PrintButtonClick(false); });
   form_->show();

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "ModalCloser.h"
+#include "RealMessageBoxes.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
@@ -135,6 +136,32 @@ class HeaderTablesInProgramTest : public ProgramProjectTest {
 // receiver in blue, with y or z as the second coordinate as the map's
 // "z-coord. as sec.coor." says, and the shot in green while the map's
 // "show shot positions" is ticked.
+// Letters typed into a cell and left with Tab, with the program's own boxes:
+// one box naming the column, and the cell keeps its value; the cell's editor
+// losing the focus to that box takes nothing again.
+TEST_F(HeaderTablesInProgramTest, ACellLeftWithLettersIsRefusedOnceNamingItsColumn) {
+  Open(WriteRawLine(project_, "LINE", {.traces = 4, .samples = 8, .header = [](int t, TTraceRecordWithSamples& h) {
+                                         h.ReceiverX = 200 + 4 * t;
+                                       }}));
+  InTable([&](TTraceHeaderTabellaForm& table) {
+    table.activateWindow();
+    QApplication::setActiveWindow(&table);
+    const QModelIndex cell = table.Model().index(1, kColRecX);
+    const QVariant before = table.Model().data(cell, Qt::DisplayRole);
+    RealMessageBoxes boxes;
+    table.StringGrid1->setCurrentIndex(cell);
+    table.StringGrid1->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "abc");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"'abc' is not a valid floating point value (rec.-x)"});
+    EXPECT_EQ(table.Model().data(cell, Qt::DisplayRole), before);
+  });
+}
+
 TEST_F(HeaderTablesInProgramTest, SelectedRowMarksItsTraceAsTheMapsOptionsSay) {
   // Trace t: receiver on a diagonal at (200 + 4t, 10 + 4t), shot 2 m beside it;
   // the z values lie in the map's range but off the line.

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -303,6 +304,39 @@ TEST_F(LayerShowRunInProgramTest, ReportRowsStandAtTheirOwnPositions) {
       EXPECT_NEAR(rows[k][2], 20 + x, 5e-4);
     }
   }
+  form->CloseButton->click();
+}
+
+// The report's "average:" typed key by key: a number on its way (1.5, 2.5)
+// stays as typed, and so does a lone "-"; only an average above the
+// increment (4) or below 0 is written back corrected.
+TEST_F(LayerShowRunInProgramTest, TheAverageIsRewrittenOnlyWhenItIsCorrected) {
+  TDataAnalysis& w = Window();
+  const std::vector<std::string> picks = {WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {5, 20}})};
+  TLayerShowForm* form = &CreateShow(w, picks, "0", "5", "1", "show");
+  form->CloseButton->click();
+  w.CreateLayerReport->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Report);
+  const auto type = [](QLineEdit* Edit, const char* Text) {
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClicks(Edit, Text);
+  };
+  type(form->IncrementEdit, "4");
+  ASSERT_EQ(LayerShow.LayerShowIncrement, 4.0f);
+  struct Row {
+    const char* typed;
+    const char* shown;
+    float average;
+  };
+  for (const Row& r : {Row{"1.5", "1.5", 1.5f}, Row{"2.5", "2.5", 2.5f}, Row{"-", "-", 2.5f}, Row{"5", "4", 4.0f},
+                       Row{"-3", "0", 0.0f}, Row{"3.75", "3.75", 3.75f}}) {
+    SCOPED_TRACE(r.typed);
+    type(form->AverageEdit, r.typed);
+    EXPECT_EQ(form->AverageEdit->text().toStdString(), r.shown);
+    EXPECT_EQ(LayerShow.LayerShowAverage, r.average);
+  }
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
   form->CloseButton->click();
 }
 

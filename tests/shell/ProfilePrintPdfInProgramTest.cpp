@@ -194,6 +194,62 @@ TEST_F(ProfilePrintPdfTest, ACancelledPrintWritesNothingAndSaysSo) {
   EXPECT_EQ(prompter_->shown.front().text, "printing cancelled - nothing was printed");
 }
 
+// An axis length that is no number, or one beyond single precision, is
+// refused by PRINT with one box naming its field; nothing is printed and the
+// edit shows the length in force, which the next PRINT then prints.
+TEST_F(ProfilePrintPdfTest, AnUnusableAxisLengthIsRefusedAndNothingIsPrinted) {
+  TDataAnalysis& w = OpenRamp();
+  struct Row {
+    QLineEdit* TVorlenPrint::*edit;
+    const char* typed;
+    const char* field;
+    const char* inForce;
+  };
+  const Row rows[] = {{&TVorlenPrint::XAxisEdit, "abc", "x-axis length[cm]", "10"},
+                      {&TVorlenPrint::XAxisEdit, "1e308", "x-axis length[cm]", "10"},
+                      {&TVorlenPrint::YAxisEdit, "nan", "y-axis length[cm]", "8"}};
+  bool answered = false;
+  AnswerNextModalWindow([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    answered = true;
+    dialog->FastPrint->setChecked(false);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.typed);
+      QLineEdit* edit = dialog->*r.edit;
+      edit->selectAll();
+      QTest::keyClicks(edit, r.typed);
+      prompter_->clear();
+      QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+      EXPECT_EQ(Said(), std::string("'") + r.typed + "' is not a valid floating point value (" + r.field + ") | ");
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_EQ(edit->text().toStdString(), r.inForce);
+      EXPECT_EQ(Written(), "");
+    }
+    prompter_->clear();
+    dialog->PrintButton->click();
+    return true;
+  });
+  w.print1->trigger();
+  ASSERT_TRUE(answered);
+  const fs::path pdf = documents() / "LINE.pdf";
+  EXPECT_EQ(Said(), "print written to " + pdf.string() + " | ");
+  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1, {kDataArea});
+  ASSERT_TRUE(page.Read) << page.Output;
+  EXPECT_GT(page.Ink("data"), 0.95) << "the data area is blank";
+}
+
+// An x axis of 1e30 cm would need more pages than can be counted: the print
+// is refused as too big and writes nothing, rather than an empty document
+// said to be written.
+TEST_F(ProfilePrintPdfTest, AnAxisOfMorePagesThanCanBeCountedIsRefused) {
+  OpenRamp();
+  prompter_->clear();
+  Print([](TVorlenPrint& dialog) { dialog.XAxisEdit->setText("1e30"); });
+  EXPECT_EQ(Said(), "print size in x-direction too big - abort | ");
+  EXPECT_EQ(Written(), "");
+}
+
 // "print several files" with a Cancel clicked before the first file: that
 // file is still printed whole, and it is the last.
 TEST_F(ProfilePrintPdfTest, ACancelBetweenSeveralFilesEndsTheRunAfterAWholePrint) {

@@ -1,0 +1,160 @@
+// The 2D face's geometry and processing panel as the import of a MALA
+// recording shows it: what its edits show after "apply" corrected the trace
+// increment, and what they show when the profile's processing/geometry
+// parameter file is loaded.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModalCloser.h"
+#include "RealMessageBoxes.h"
+#include "ShellFixture.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/HeaderRecord.h"
+#include "geometry/GeometryPanelWindow.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "shell/ProgramComposition.h"
+#include "shell/Startup.h"
+#include "state/ProfileState.h"
+#include "support/ProfileFixture.h"
+#include "support/Requirements.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRd3Sample = fs::path(VORLEN_SAMPLES_DIR) / "mala" / "ten_col.rd3";
+// The import dialog's filter of MALA recordings.
+constexpr int kRamacFilter = 3;
+
+class GeometryPanelInProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kLumox2DTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    project_.MakeCurrentProject();
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // A.RD3 with its RAD header, a recording of 10 traces, in a field folder.
+  fs::path Recording() {
+    const fs::path field = project_.root() / "field";
+    fs::create_directories(field);
+    fs::copy_file(kRd3Sample, field / "A.RD3", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(kRd3Sample).replace_extension(".rad"), field / "A.RAD",
+                  fs::copy_options::overwrite_existing);
+    return field / "A.RD3";
+  }
+  // Imports File with the 2D window's import button; Act works the panel
+  // that opens after it.
+  void Import(const fs::path& File, const std::function<void(TVorlenw2DLumoxGeometry_Processing&)>& Act) {
+    bool shown = false;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      auto* panel = dynamic_cast<TVorlenw2DLumoxGeometry_Processing*>(modal);
+      // Not while the panel's own question is still being answered: its
+      // activation goes on after the box.
+      if (!panel || PromptOnScreen()) return false;
+      shown = true;
+      Act(*panel);
+      if (panel->isVisible()) panel->reject();
+      return true;
+    });
+    chooser_->answers.push_back({File.string()});
+    chooser_->filterIndexAnswers.push_back(kRamacFilter);
+    // The user works in the 2D window.
+    TDataAnalysis& window = program_->DataAnalysisWindow();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.import1->trigger();
+    EXPECT_TRUE(shown) << "the panel did not show";
+  }
+  static void Type(QLineEdit* Edit, const char* Text) {
+    Edit->selectAll();
+    QTest::keyClicks(Edit, Text);
+  }
+  static std::string Shown(const TVorlenw2DLumoxGeometry_Processing& Panel, const char* Edit) {
+    return Panel.Edits.at(Edit)->text().toStdString();
+  }
+  std::string Said() {
+    std::string said;
+    for (const auto& m : prompter_->shown) said += m.text + " | ";
+    return said;
+  }
+
+  std::unique_ptr<ProgramComposition> program_;
+  vtest::ProfileFixture project_;
+  ScopedScriptedFileChooser chooser_;
+};
+
+// An end typed below the start makes the increment negative; "apply" sets it
+// to 1 with its message, and the panel then shows the increment and the end
+// the header got: start 10 + 9 increments of 1.
+TEST_F(GeometryPanelInProgramTest, ApplyShowsTheIncrementItSetAndTheEndThatFollows) {
+  VORLEN_REQUIRE_SAMPLE(kRd3Sample);
+  Import(Recording(), [&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    Type(panel.Edits["StartEdit"], "10");
+    Type(panel.Edits["EndEdit"], "5");
+    EXPECT_EQ(Shown(panel, "TraceIncEdit"), "-0.5555556");
+    prompter_->clear();
+    panel.ApplyButton->click();
+    EXPECT_EQ(Said(), "attention traceincrement <= 0 and no x-flipping active - traceincrement set to 1 | ");
+    EXPECT_EQ(Shown(panel, "TraceIncEdit"), "1");
+    EXPECT_EQ(Shown(panel, "EndEdit"), "19");
+    EXPECT_EQ(Shown(panel, "StartEdit"), "10");
+  });
+}
+
+// "Yes" to the parameter-file question, asked in a box that takes the focus
+// and gives it back when it closes, loads the geometry and the steps the
+// last "apply" stored: start 10, increment 0.25 (end 10 + 9 x 0.25) and the
+// dewow with its window.
+TEST_F(GeometryPanelInProgramTest, YesLoadsTheGeometryAndStepsOfTheParameterFile) {
+  VORLEN_REQUIRE_SAMPLE(kRd3Sample);
+  const fs::path recording = Recording();
+  Import(recording, [&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    Type(panel.Edits["StartEdit"], "10");
+    Type(panel.Edits["TraceIncEdit"], "0.25");
+    panel.Boxes["SubtractMean"]->setChecked(true);
+    Type(panel.Edits["SubtractMeanEdit1"], "7");
+    panel.CloseButton->click();
+  });
+  std::string start, end, increment, window;
+  bool dewow = false;
+  RealMessageBoxes boxes;
+  boxes.answers.push_back(QMessageBox::Yes);
+  Import(recording, [&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    start = Shown(panel, "StartEdit");
+    end = Shown(panel, "EndEdit");
+    increment = Shown(panel, "TraceIncEdit");
+    dewow = panel.Boxes["SubtractMean"]->isChecked();
+    window = Shown(panel, "SubtractMeanEdit1");
+  });
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"processing/geometry parameterfile already found - do you wish to "
+                                                  "load the geometry and filter informations from this file?"});
+  // Over the panel, which gets the focus back, and not the window behind it,
+  // whose activation would read its own header in the middle of the panel's.
+  EXPECT_EQ(boxes.over, std::vector<std::string>{"Vorlen2DLumox_Geometry_Processing"});
+  EXPECT_EQ(start, "10");
+  EXPECT_EQ(increment, "0.25");
+  EXPECT_EQ(end, "12.25");
+  EXPECT_TRUE(dewow);
+  EXPECT_EQ(window, "7");
+}
+
+}  // namespace
