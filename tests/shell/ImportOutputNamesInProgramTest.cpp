@@ -1,7 +1,8 @@
 // An import started from the import dialog never writes one profile name
 // twice: a line whose name the run has written before (two recordings of one
-// name from two folders, line numbers that have reached 99) is written apart,
-// which is told, and every profile holds its own recording's traces.
+// name from two folders, line numbers that have reached 99, radar channels
+// whose automatic names round alike) is written apart, which is told, and
+// every profile holds its own recording's traces.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "shell/ImportDialogFixture.h"
 #include "state/ProfileState.h"
 #include "support/ImportFixtures.h"
+#include "support/PythonScript.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +189,33 @@ TEST_F(ImportOutputNamesInProgramTest, LinesBeyondTheLastLineNumberAreWrittenApa
     Type(d.MaxTracesLineEdit, c.tracesPerLine);
     Convert(c.record());
     ExpectProfiles(c.expected);
+  }
+}
+
+// A 3D-Radar volume in "parallel lines" with automatic names: channels
+// 0.3 m apart from y = 1 round to the names of 1, 1, 2 and 2 m; the second
+// of each pair is written apart, and every channel keeps its own traces.
+TEST_F(ImportOutputNamesInProgramTest, RadarChannelsOfOneAutomaticNameAreWrittenApart) {
+  const fs::path volume = Input() / "LINE01.vol";
+  const ScriptResult made = RunTestScript("radar_fixtures.py", {"vol", volume.string(), "4", "4", "3", "32", "200"});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  TDataImport& d = *DataImport;
+  Choose("3D-Radar");
+  Set(d.SwapBytesBoolean, false);
+  Pick(d.ConvSequBox, "parallel lines");
+  Pick(d.FileNameSpecBox, "automatic name");
+  Type(d.YStartEdit, "1");
+  Type(d.YEndEdit, "1");
+  Type(d.LineDistanceEdit, "0.3");
+  Convert({volume});
+  const char* names[] = {"YP000100.DAT", "YP000100_VOL.DAT", "YP000200.DAT", "YP000200_VOL.DAT"};
+  EXPECT_EQ(Written(), std::vector<std::string>(std::begin(names), std::end(names)));
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(names[c]);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile((Project() / "ROHDATA" / names[c]).string());
+    ASSERT_EQ(p.data.size(), 3u);
+    for (int t = 0; t < 3; ++t)
+      for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(p.data[size_t(t)][size_t(i)], float(c * 1000 + t) + float(i) / 1000);
   }
 }
 
