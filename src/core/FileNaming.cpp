@@ -73,8 +73,11 @@ std::string CoordinateField(float factor) {
   return std::string(6 - digits.size(), '0') + digits;
 }
 
+// The name of the file, not of the folder a list gave with it.
 std::string OriginalBaseName() {
-  const std::string& base = Files.ProfileBaseName;
+  const std::string& entry = Files.ProfileBaseName;
+  const size_t slash = entry.find_last_of("/\\");
+  const std::string base = slash == std::string::npos ? entry : entry.substr(slash + 1);
   return base.substr(0, base.find('.'));
 }
 

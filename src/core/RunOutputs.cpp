@@ -128,3 +128,24 @@ std::string ApartBaseName(const std::string& Base, const std::string& Input, int
   if (Naming >= 2) name += "_" + std::to_string(Naming);
   return UpperCaseAscii(name);
 }
+
+std::string RunOutputNames::Take(const std::string& Name, const std::string& Input) {
+  if (taken_.insert(Key(Name)).second) return Name;
+  const size_t slash = Name.find_last_of("/\\");
+  const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = Name.find_last_of('.');
+  if (dot == std::string::npos || dot < leaf) dot = Name.size();
+  for (int n = 1; n <= kMostNamings; ++n) {
+    const std::string apart =
+        Name.substr(0, leaf) + ApartBaseName(Name.substr(leaf, dot - leaf), Input, n) + Name.substr(dot);
+    if (taken_.insert(Key(apart)).second) return apart;
+  }
+  return {};
+}
+
+std::string GaveWayText(const std::string& Name, const std::string& Taken, const std::string& Input) {
+  const auto leaf = [](const std::string& name) { return name.substr(name.find_last_of("/\\") + 1); };
+  const std::string before = leaf(Name) + " was written before in this run - ";
+  return Taken.empty() ? before + "no other name is free for " + ShownName(Input)
+                       : before + "written as " + leaf(Taken);
+}

@@ -25,3 +25,23 @@ bool DecideRunOutputs(const std::vector<std::string>& Inputs, const RunOutputNam
 // of the same base: Base + "_" + Input's extension, and "_" + Naming behind
 // it from naming 2 on ("SQ", "SQ.01T", 1 gives "SQ_01T").
 std::string ApartBaseName(const std::string& Base, const std::string& Input, int Naming);
+
+// The names of a run whose output names come from what its inputs hold
+// (their headers, their trace counts), so that they are known only as it
+// reads: each name is taken as it is made, and one the run has taken before
+// gives way to the first apart naming of its input (ApartBaseName, in the
+// same folder and with the same extension) that the run has not taken.
+class RunOutputNames {
+ public:
+  void Clear() { taken_.clear(); }
+  // Name itself, or the name it gives way to; empty when no naming is free.
+  std::string Take(const std::string& Name, const std::string& Input);
+
+ private:
+  std::set<std::string> taken_;
+};
+
+// What is told of a name that gave way: "<name> was written before in this
+// run - written as <taken>" (file names without their folder), or, with
+// Taken empty, that no other name is free for Input.
+std::string GaveWayText(const std::string& Name, const std::string& Taken, const std::string& Input);

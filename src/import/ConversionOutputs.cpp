@@ -43,6 +43,13 @@ constexpr int32_t kLastLineNumber = 99;
 constexpr int32_t kLastSplitLineNumber = 90;
 constexpr int32_t kSplitLineStep = 10;
 
+// The line number of channel c of a line numbered First: one more per
+// channel while below the last; undone by going back to First, since the
+// steps stop there.
+int32_t ChannelLineNumber(int32_t First, int32_t c) {
+  return First >= kLastLineNumber ? First : std::min(First + c, kLastLineNumber);
+}
+
 bool FileExists(const std::string& name) {
   std::error_code ec;
   return !name.empty() && fs::exists(ResolveCaseInsensitive(FromStoredName(name)), ec);
@@ -104,6 +111,22 @@ bool TConversionRun::ConfirmOverwrite(bool Plural) {
   error_ = true;
   Files.NewDataFileName.clear();
   return false;
+}
+
+// A line's name may repeat an earlier line's where the naming has run out
+// of line numbers or where two inputs share a base name; the later line then
+// takes an apart name, which the report gives with the line.
+std::string TConversionRun::TakeOutputName(const std::string& Name) {
+  const std::string taken = outputNames_.Take(Name, Import.ImportInputFileName);
+  if (taken == Name) return Name;
+  const std::string text = GaveWayText(Name, taken, Import.ImportInputFileName);
+  if (taken.empty()) {
+    ShowErrorAbort(text);
+    error_ = true;
+    return {};
+  }
+  report_.WriteLine(text, kImportReportWidth);
+  return taken;
 }
 
 bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
@@ -171,6 +194,9 @@ TRunEnd TConversionRun::OpenSingleOutput() {
   lineTimeRange_ = Profile.TimeRange;
   if (lineSamples_ < 1) return RefuseTracesWithoutSamples();
   if (const std::string bad = BadAxisValues(); !bad.empty()) return RefuseLine(bad);
+  Files.NewDataFileName = TakeOutputName(Files.NewDataFileName);
+  if (Files.NewDataFileName.empty()) return TRunEnd::Closing;
+  Files.NewHeaderFileName = HeaderFileNameFromDataName(Files.NewDataFileName);
   ShowImportProgress();
   if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
@@ -238,18 +264,22 @@ void TConversionRun::NameChannelOutputs(int32_t i) {
     return;
   }
   const bool multichannel = IsMode({kMultichannel});
+  const int32_t firstLine = Profile.LineNumber;
   for (int32_t c = 0; c < channels; ++c) {
     if (multichannel && Profile.FileNameSpecification == "original name" && Files.ProfileBaseName.size() >= 75)
       Files.ProfileBaseName.resize(74);
     if (multichannel && c >= 1) ShiftProfileConstantRange(Import.ImportLineTraceIncrement);
-    if (c >= 1 && Profile.LineNumber < kLastLineNumber) ++Profile.LineNumber;
-    MakeNewRawDataNames(true, Profile.FileNameFactor);
+    Profile.LineNumber = ChannelLineNumber(firstLine, c);
+    if (MakeNewRawDataNames(true, Profile.FileNameFactor)) {
+      Files.NewDataFileName = TakeOutputName(Files.NewDataFileName);
+      Files.NewHeaderFileName = HeaderFileNameFromDataName(Files.NewDataFileName);
+    }
     const std::string& name = Files.NewDataFileName;
     AddStatusLine("output file: " + ShownName(name) + (FileExists(name) ? " file exists" : ""));
     channelNames_[size_t(c)] = name;
   }
   if (multichannel) ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
-  Profile.LineNumber -= channels - 1;
+  Profile.LineNumber = firstLine;
 }
 
 TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
@@ -266,6 +296,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
   const int64_t position = c_.Input.PositionBytes();
   const float increment = p.TraceIncrement;
   const bool incrementMissing = Import.ImportTraceIncrementMissing;
+  const int32_t firstLine = p.LineNumber;
   for (int32_t c = 0; c < channels; ++c) {
     if (c >= 1 || AtSplit) {
       reader_->ReadChannelHeader(c_, c);
@@ -278,7 +309,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
         p.TraceIncrement = increment;
         Import.ImportTraceIncrementMissing = incrementMissing;
       }
-      if (c >= 1 && p.LineNumber < kLastLineNumber) ++p.LineNumber;
+      p.LineNumber = ChannelLineNumber(firstLine, c);
     }
     if (c_.ChannelSamples[size_t(c)] < 1) {
       DiscardOutputs();
@@ -318,7 +349,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
     c_.Input.SeekBytes(position);
   else
     reader_->PositionAtFirstScan(c_);
-  p.LineNumber -= channels - 1;
+  p.LineNumber = firstLine;
   if (multichannel && !AtSplit) ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
   return TRunEnd::Go;
 }
@@ -460,8 +491,9 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     if (!Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
     display.GenerateBoxSizes();
   }
+  const int32_t firstLine = p.LineNumber;
   for (int32_t c = 0; c < channels; ++c) {
-    if (c >= 1) ++p.LineNumber;
+    p.LineNumber = ChannelLineNumber(firstLine, c);
     Files.NewDataFileName = channelNames_[size_t(c)];
     Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
     UnpackFileHeader(channelHeaders_[size_t(c)], 1, !AtSplit && KeepsEditedHeaders() ? 0 : 3);
@@ -495,7 +527,7 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     if (IsMode({kMultichannel}))
       ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
     else
-      p.LineNumber -= channels - 1;
+      p.LineNumber = firstLine;
   }
   ClearCurrentTraceHeader();
   c_.TraceCounter = c_.FileTraceCounter = c_.WrittenCounter = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/HeaderRecord.h"
+#include "core/RunOutputs.h"
 #include "core/ScratchFile.h"
 #include "display/ColorIndex.h"
 #include "import/ImportComponents.h"
@@ -52,6 +53,9 @@ class TConversionRun {
   void NameChannelOutputs(int32_t i);
   TRunEnd CreateChannelOutputs(bool AtSplit);
   bool ConfirmOverwrite(bool Plural);
+  // Name, or the name it gives way to when this run wrote it before (told
+  // in the report); empty, after an error box, when no name is free.
+  std::string TakeOutputName(const std::string& Name);
   bool CreateOutput(int32_t Channel, const std::string& Name);
   bool CommitOutputs();
   void DiscardOutputs();
@@ -107,6 +111,8 @@ class TConversionRun {
   // The first header of each channel, taken back when its line is finished.
   std::array<TFileHeaderRecord, kMaxImportChannels> channelHeaders_{};
   std::array<std::string, kMaxImportChannels> channelNames_;
+  // Every output name of the run: a line never takes the name of another.
+  RunOutputNames outputNames_;
   // The line under NewDataFileName was put in place: a profile to show.
   bool linePublished_ = false;
   // What the line's names held before it was put in place, until it is whole.

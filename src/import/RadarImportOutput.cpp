@@ -97,7 +97,7 @@ bool RadarProfileOutput::Open() {
     Files.ProfileBaseName = BaseWithoutExtension() + "000";
     Files.TimeSliceBaseName += "000";
   }
-  if (!MakeNewRawDataNames(false, Profile.FileNameFactor)) return false;
+  if (!MakeNewRawDataNames(false, Profile.FileNameFactor) || !TakeName()) return false;
   TraceRecordSize(recordSize_);
   const bool existed = FileExists(Files.NewDataFileName);
   ShowStatusLines(false);
@@ -119,8 +119,26 @@ bool RadarProfileOutput::NextChannel(int32_t Channel) {
   GetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
   TraceRecordSize(recordSize_);
   if (!MakeNewRawDataNames(false, Profile.FileNameFactor)) return false;
+  const std::string named = Files.NewDataFileName;
+  if (!TakeName()) return false;
+  if (Files.NewDataFileName != named) {
+    ShowStatusLines(FileExists(Files.NewDataFileName));
+    AddStatusLine(GaveWayText(named, Files.NewDataFileName, Import.ImportInputFileName));
+  }
   count_ = 0;
   return CreateFile();
+}
+
+// Channels a line distance apart can round to one automatic name.
+bool RadarProfileOutput::TakeName() {
+  const std::string name = names_.Take(Files.NewDataFileName, Import.ImportInputFileName);
+  if (name.empty()) {
+    ShowErrorAbort(GaveWayText(Files.NewDataFileName, name, Import.ImportInputFileName));
+    return false;
+  }
+  Files.NewDataFileName = name;
+  Files.NewHeaderFileName = HeaderFileNameFromDataName(name);
+  return true;
 }
 
 bool RadarProfileOutput::CreateFile() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/RunOutputs.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 
@@ -56,11 +57,15 @@ class RadarProfileOutput {
 
  private:
   bool CreateFile();
+  // NewDataFileName, or the name it gives way to when an earlier line of
+  // the import took it; false, after an error box, when none is free.
+  bool TakeName();
   bool CloseFile();
   bool WriteHeader(bool GpsStep);
   ScratchRecordFile file_;
   FileRollback rollback_;
   std::string target_;
+  RunOutputNames names_;
   int32_t recordSize_ = 0;
   int32_t count_ = 0;
 };

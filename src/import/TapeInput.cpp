@@ -296,6 +296,16 @@ bool TapeInputSession::CreateTapeOutputs() {
       ok = false;
       break;
     }
+    // Two files of the tape may carry one name; the later one is saved apart.
+    const std::string name = outputNames_.Take(Files.NewDataFileName, TapeFileName);
+    if (name.empty()) {
+      ShowErrorAbort(GaveWayText(Files.NewDataFileName, name, TapeFileName));
+      ok = false;
+      break;
+    }
+    if (name != Files.NewDataFileName) AddLine(GaveWayText(Files.NewDataFileName, name, TapeFileName));
+    Files.NewDataFileName = name;
+    Files.NewHeaderFileName = HeaderFileNameFromDataName(name);
     TapeOutputNames[size_t(i)] = Files.NewDataFileName;
     if (Import.ImportSeveralFiles && TapeOutputExists(Files.NewDataFileName) &&
         !AskYesNo(" outputfile already exists - overwrite"))
@@ -663,6 +673,7 @@ void TapeInputSession::ReadOneOfLoop(TapeReadKind Kind, bool FastreadNow) {
 }
 
 void TapeInputSession::ReadClick(TapeReadKind Kind) {
+  outputNames_.Clear();
   ReadOneOfLoop(Kind, Fastread);
   view_.ReleaseLoopButtons();
 }
@@ -710,6 +721,7 @@ void TapeInputSession::ShowTapeClick() {
 
 void TapeInputSession::SaveFilesClick(const std::string& FileList) {
   if (!device_) return;
+  outputNames_.Clear();
   const std::vector<int32_t> numbers = ParseTapeFileList(FileList);
   AddLine("save the following files");
   for (const int32_t n : numbers) AddLine(FormatInt(n));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RunOutputs.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/TapeDevice.h"
@@ -143,6 +144,9 @@ class TapeInputSession {
   std::array<int32_t, kTapeMaxChannels + 1> written_{};
   std::array<ProfileState, kTapeMaxChannels> channelHeaders_;
   std::vector<std::unique_ptr<ChannelOutput>> outputs_;
+  // The names a save of one or more files has written: a file of the tape
+  // never takes the name of another.
+  RunOutputNames outputNames_;
   std::vector<uint8_t> scanBytes_;
   std::vector<uint16_t> scanWords_;
   int64_t scansInStream_ = 0;

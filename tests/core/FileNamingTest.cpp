@@ -148,6 +148,9 @@ TEST_F(FileNamingTest, RawDataNamesByMode) {
       {"original name", "", "survey.dzt", true, "SURVEY_03"},
       // The typed prefix stays as typed.
       {"original name", "pre", "survey.dzt", false, "preSURVEY__"},
+      // A list names a file with its folder: the file's own name counts.
+      {"original name", "", "a/survey.dzt", false, "SURVEY__"},
+      {"original name", "", "..\\b\\survey.2.dzt", true, "SURVEY_03"},
       {"automatic long name", "", "", false, "YP0000012_5003"},
       {"automatic name", "", "", false, "YP001203"},
       {"JA", "", "", false, "YP001203"},

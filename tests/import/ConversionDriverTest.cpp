@@ -199,7 +199,10 @@ TEST_F(ConversionDriverTest, SeveralLinesAndCancel) {
   for (const char* name : {"A.DZT", "B.DZT", "C.DZT"}) Write(name, d);
   Import.ImportCombineMode = "several lines";
   ASSERT_FALSE(Convert({"A.DZT", "B.DZT", "C.DZT"}));
-  EXPECT_EQ(RawFiles().size(), 1u) << "several lines of one line number share a name";
+  // Lines of one line number would share a name: the later ones are apart.
+  std::vector<std::string> names;
+  for (const fs::path& f : RawFiles()) names.push_back(f.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"YP000001.DAT", "YP000001_DZT.DAT", "YP000001_DZT_2.DAT"}));
 
   SetUp();
   for (const char* name : {"A.DZT", "B.DZT", "C.DZT"}) Write(name, d);

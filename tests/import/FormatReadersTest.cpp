@@ -533,15 +533,17 @@ TEST_F(FormatReadersTest, BoreholeTracesAlignOnTheEarliestStartTime) {
   Import.ImportCombineMode = "several lines";
   Import.ReadFileHeader = false;
   Import.ReadTraceHeader = false;
-  // Both files name the same output: the later one is kept.
-  prompter->answers.push_back(PromptAnswer::Yes);
+  // Both files name the same output: the later one is written apart.
   ASSERT_FALSE(Convert({"A.BGR", "B.BGR"}, 12)) << ShownTexts();
   const std::vector<fs::path> outputs = RawFiles();
-  ASSERT_EQ(outputs.size(), 1u);
-  // The later file begins with 5 zero samples and takes the earlier start.
-  ExpectTraces(vtest::ReadConvertedProfile(outputs[0].string()), {e.traces[1]});
-  EXPECT_DOUBLE_EQ(Profile.StartTime, -3);
-  EXPECT_TRUE(fs::exists(fs::path(outputs[0]).replace_extension(".BGE"))) << "the header copy";
+  ASSERT_EQ(outputs.size(), 2u);
+  // The later file begins with 5 zero samples; both take the earlier start.
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(outputs[k].filename().string());
+    ExpectTraces(vtest::ReadConvertedProfile(outputs[k].string()), {e.traces[k]});
+    EXPECT_DOUBLE_EQ(Profile.StartTime, -3);
+  }
+  EXPECT_TRUE(fs::exists(fs::path(outputs[0]).replace_extension(".BGE"))) << "the run's header copy";
 }
 
 TEST_F(FormatReadersTest, BgremrHoldsOneTraceUnlessMultitrace) {

@@ -436,6 +436,56 @@ TEST_F(TapeTest, SaveFilesTakesTheListedFiles) {
   EXPECT_TRUE(MemoHas(tape, "save the following files"));
 }
 
+// Files of the tape that carry one name, saved together from the window
+// the import dialog opens: each becomes its own profile, the later ones
+// written apart, which the memo tells.
+TEST_F(TapeTest, FilesOfOneNameSavedTogetherAreWrittenApart) {
+  TestApplication();
+  std::vector<std::string> items{"mark"};
+  for (int f = 1; f <= 3; ++f) {
+    vtest::DztRecipe d;
+    d.samples = 64;
+    d.scans = 2 + f;
+    d.value = [f](int k, int, int s) { return int64_t(32768 + 1000 * f + 10 * k + s); };
+    std::vector<uint8_t> bytes = vtest::BuildDzt(d);
+    const std::string name = "LINE.DZT";
+    std::copy(name.begin(), name.end(), bytes.begin() + 114);
+    const fs::path file = folder_ / ("f" + std::to_string(f) + ".dzt");
+    vtest::WriteBytes(file, bytes);
+    items.push_back("blocks=" + file.string());
+    items.push_back("mark");
+  }
+  items.push_back("end");
+  UseTape(items);
+  QString memo;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<TSCSITapeInput*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(window);
+    window->SaveFilesEdit->setText("1-3");
+    window->SaveFiles->click();
+    memo = window->Memo1->toPlainText();
+    window->CloseButton->click();
+  });
+  ShowScsiTapeInput();
+  for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
+  const struct {
+    const char* name;
+    int file;
+  } expected[] = {{"LINE____.DAT", 1}, {"LINE_____DZT.DAT", 2}, {"LINE_____DZT_2.DAT", 3}};
+  std::vector<std::string> names;
+  for (const fs::path& f : RawFiles()) names.push_back(f.filename().string());
+  ASSERT_EQ(names, (std::vector<std::string>{"LINE____.DAT", "LINE_____DZT.DAT", "LINE_____DZT_2.DAT"}));
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile((project.rawData() / e.name).string());
+    ASSERT_EQ(p.traces, 2 + e.file);
+    for (int t = 0; t < p.traces; ++t) EXPECT_EQ(p.data[size_t(t)][5], float(1000 * e.file + 10 * t + 5));
+  }
+  for (const char* apart : {"LINE_____DZT.DAT", "LINE_____DZT_2.DAT"})
+    EXPECT_TRUE(memo.contains(QString("LINE____.DAT was written before in this run - written as ") + apart))
+        << memo.toStdString();
+}
+
 TEST_F(TapeTest, ReadAllHeadersListsTheFilesAndStopsAfterFileFour) {
   vtest::DztRecipe d;
   d.samples = 64;
