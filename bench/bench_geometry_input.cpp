@@ -32,7 +32,8 @@ constexpr int kLogLines = 1000000;
 // The member's own rewrite, without the gap interpolation that follows it.
 class NoInterpolation : public PositionInterpolationService {
  public:
-  void InterpolateTraceHeaderCoordinates(const std::string&, bool, bool, bool, bool& Error, int32_t) override {
+  void InterpolateTraceHeaderCoordinates(const std::string&, bool, bool, bool, bool& Error, int32_t,
+                                         const std::vector<uint8_t>&) override {
     Error = false;
   }
 };

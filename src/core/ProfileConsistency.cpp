@@ -126,7 +126,7 @@ TProfileFault FindProfileFault(const std::string& DataFileName, const TProfileCh
   // An opened profile is told of increments not above 0 in the words of the
   // opening, which name its header.
   if (!published)
-    if (std::string refusal = IncrementRefusal(header); !refusal.empty()) return TProfileFault{std::move(refusal)};
+    if (std::string refusal = IncrementRefusal(header); !refusal.empty()) return TProfileFault{std::move(refusal), {}};
   if (!IsPositiveFinite(p.TraceIncrement)) return value("traceincrement", p.TraceIncrement);
   if (!IsPositiveFinite(p.TimeIncrement)) return value("timeincrement", p.TimeIncrement);
   if (p.DataFormatCode < 0 || p.DataFormatCode > 3) return value("data format code", p.DataFormatCode);

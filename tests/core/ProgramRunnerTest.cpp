@@ -82,7 +82,7 @@ TEST(ExecuteCompanionAndWait, ProgramThatCannotStartIsReportedAndLeavesTheFlag) 
 TEST(ExecuteCompanionAndWait, StoredNamesReachTheRunner) {
   ResetProgramState();
   ScopedScriptedProcessRunner runner;
-  runner->outcomes.push_back(ProcessOutcome{true, true, 0});  // a crash
+  runner->outcomes.push_back(ProcessOutcome{true, true, 0, {}});  // a crash
   ExecuteCompanionAndWait("/opt/vorlen\\raytrace", "/tmp\\exchange");
   ASSERT_EQ(runner->calls.size(), 1u);
   EXPECT_EQ(runner->calls[0].program, fs::path("/opt/vorlen/raytrace"));
@@ -113,7 +113,7 @@ TEST(ExecuteCompanionAndWait, CompanionsAreFoundBesideTheProgramAndRunInTheirFol
 
   fs::create_directories(f.dir / "exchange");
   ScopedScriptedProcessRunner runner;
-  runner->outcomes.push_back(ProcessOutcome{true, false, 2});
+  runner->outcomes.push_back(ProcessOutcome{true, false, 2, {}});
   ExecuteCompanionAndWait(CompanionProgramPath("\\kestrova.exe"), (f.dir / "exchange").string());
   ASSERT_EQ(runner->calls.size(), 1u);
   EXPECT_TRUE(runner->calls[0].arguments.empty());
