@@ -506,8 +506,9 @@ void TDataAnalysis::ActivateUnlessRunWaits() {
   // So does a command whose message or question is up: the window system may
   // hand the window its activation while that box blocks it, and taking up
   // line 1 then reads the profile the command is judging and tells its fault again.
+  // The box is gone from the screen before its command has heard the answer.
   QWidget* modal = QApplication::activeModalWidget();
-  if (!CurrentProgress().atProgressPoint() && isEnabled() && (!modal || modal == this)) {
+  if (!CurrentProgress().atProgressPoint() && isEnabled() && (!modal || modal == this) && !PromptOnScreen()) {
     FormActivate(TAnalysisSender::None);
     return;
   }
