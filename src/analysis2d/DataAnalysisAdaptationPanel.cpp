@@ -19,6 +19,7 @@
 
 #include "analysis2d/Additional2ColumDataForm.h"
 #include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -174,6 +175,7 @@ void TDataAnalysis::ResetEditString1ForInterceptTime(QToolButton* Sender) {
   EditStringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
   EditStringGrid1->verticalHeader()->hide();
   EditStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  EditStringGrid1->horizontalHeader()->setStretchLastSection(false);
   ResizeEditString1ForInterceptTime();
   // The heading row is the table's header; one empty row below it.
   EditStringGrid1->setColumnCount(vsp ? 5 : 6);
@@ -184,6 +186,7 @@ void TDataAnalysis::ResetEditString1ForInterceptTime(QToolButton* Sender) {
     EditStringGrid1->setHorizontalHeaderLabels({"no.", "depth", "velocity", "intercepttime", "distance", "time"});
   EditStringGrid1->setColumnWidth(0, 35);
   for (int c = 1; c < EditStringGrid1->columnCount(); ++c) EditStringGrid1->setColumnWidth(c, 70);
+  data_analysis::WidenColumnsToTitles(*EditStringGrid1);
   EditStringGrid1->show();
   EditStringGrid1->raise();
 }

@@ -25,9 +25,11 @@
 #include "core/TextRoutines.h"
 #include "display/Overlays.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/CommentMarkerState.h"
 #include "state/GlobalSettings.h"
@@ -100,43 +102,53 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   DockToolPanel(CommentMarkerPanel);
   auto* rows = new QVBoxLayout(CommentMarkerPanel);
   rows->setContentsMargins(0, 0, 0, 0);
-  auto* markers = new QHBoxLayout();
-  auto* creation = new QHBoxLayout();
+  rows->setSpacing(1);
+  // Rows that wrap in a narrow window, so that every caption stays whole.
+  auto* markers = new FlowLayout(nullptr, 4);
+  auto* creation = new FlowLayout(nullptr, 4);
   rows->addLayout(markers);
   rows->addLayout(creation);
-  CloseMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "CloseMarkers", "close");
-  SaveMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SaveMarkers", "save");
-  SaveMarkersOn2Profile = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SaveMarkersOn2Profile", "save 2.lines");
-  UpdateAllMarkers = data_analysis::AddCheckBox(CommentMarkerPanel, markers, "UpdateAllMarkers", "replace all exist.");
+  QWidget* p = CommentMarkerPanel;
+  CloseMarkers = data_analysis::AddToolButton(p, markers, "CloseMarkers", "close");
+  SaveMarkers = data_analysis::AddToolButton(p, markers, "SaveMarkers", "save");
+  SaveMarkersOn2Profile = data_analysis::AddToolButton(p, markers, "SaveMarkersOn2Profile", "save 2.lines");
+  UpdateAllMarkers = data_analysis::AddCheckBox(p, markers, "UpdateAllMarkers", "replace all exist.");
   SaveMarkersOn2ProfilebasedOnDistancies =
-      data_analysis::AddCheckBox(CommentMarkerPanel, markers, "SaveMarkersOn2ProfilebasedOnDistancies", "distance based");
-  LoadCommentMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "LoadCommentMarkers", "load comm.marker");
-  LoadDistanceMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "LoadDistanceMarkers", "load dist. marker");
-  ResetMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "ResetMarkers", "reset");
-  ResetMarkersString = new QLineEdit(CommentMarkerPanel);
+      data_analysis::AddCheckBox(p, markers, "SaveMarkersOn2ProfilebasedOnDistancies", "distance based");
+  LoadCommentMarkers = data_analysis::AddToolButton(p, markers, "LoadCommentMarkers", "load comm.marker");
+  LoadDistanceMarkers = data_analysis::AddToolButton(p, markers, "LoadDistanceMarkers", "load dist. marker");
+  // "reset" and the text it resets by stay together on one row.
+  auto* reset = new QWidget(p);
+  auto* resetRow = new QHBoxLayout(reset);
+  resetRow->setContentsMargins(0, 0, 0, 0);
+  resetRow->setSpacing(2);
+  ResetMarkers = data_analysis::AddToolButton(reset, resetRow, "ResetMarkers", "reset");
+  ResetMarkersString = new QLineEdit(reset);
   ResetMarkersString->setObjectName("ResetMarkersString");
-  markers->addWidget(ResetMarkersString);
-  UpdateMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "UpdateMarkers", "update profile");
-  SortMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SortMarkers", "sort table");
-  SaveMarkerTable = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SaveMarkerTable", "save table");
-  SetCCComment = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SetCCComment", "set CC comment");
-  CreateCommentMarkers = data_analysis::AddToolButton(CommentMarkerPanel, creation, "CreateCommentMarkers", "create");
+  ResetMarkersString->setFixedWidth(LineEditWidthFor(ResetMarkersString, "0000000000"));
+  resetRow->addWidget(ResetMarkersString);
+  markers->addWidget(reset);
+  UpdateMarkers = data_analysis::AddToolButton(p, markers, "UpdateMarkers", "update profile");
+  SortMarkers = data_analysis::AddToolButton(p, markers, "SortMarkers", "sort table");
+  SaveMarkerTable = data_analysis::AddToolButton(p, markers, "SaveMarkerTable", "save table");
+  SetCCComment = data_analysis::AddToolButton(p, markers, "SetCCComment", "set CC comment");
+  CreateCommentMarkers = data_analysis::AddToolButton(p, creation, "CreateCommentMarkers", "create");
   CreateCommentMarkersRadioBox = new RadioGroup(
-      "create box", {"equidistant", "ASCII dist.", "ASCII XY", "cur. picks", "filenames", "start/end"},
-      CommentMarkerPanel);
+      "create box", {"equidistant", "ASCII dist.", "ASCII XY", "cur. picks", "filenames", "start/end"}, p,
+      Qt::Horizontal);
   CreateCommentMarkersRadioBox->setObjectName("CreateCommentMarkersRadioBox");
   CreateCommentMarkersRadioBox->SetItemIndex(0);
   creation->addWidget(CreateCommentMarkersRadioBox);
-  CreateCommentMarkersLabel = new QLabel("increm.:", CommentMarkerPanel);
+  CreateCommentMarkersLabel = new QLabel("increm.:", p);
   CreateCommentMarkersLabel->setObjectName("CreateCommentMarkersLabel");
-  creation->addWidget(CreateCommentMarkersLabel);
-  CreateCommentMarkersEdit = new QLineEdit(CommentMarkerPanel);
+  CreateCommentMarkersEdit = new QLineEdit(p);
   CreateCommentMarkersEdit->setObjectName("CreateCommentMarkersEdit");
-  creation->addWidget(CreateCommentMarkersEdit);
-  MoveCommentMarkers = data_analysis::AddToolButton(CommentMarkerPanel, creation, "MoveCommentMarkers", "move");
-  BatchCreateCommentMarkers = data_analysis::AddCheckBox(CommentMarkerPanel, creation, "BatchCreateCommentMarkers", "batch");
+  CreateCommentMarkersEdit->setFixedWidth(LineEditWidthFor(CreateCommentMarkersEdit, "0000000000"));
+  creation->addWidget(data_analysis::Labelled(p, CreateCommentMarkersLabel, CreateCommentMarkersEdit));
+  MoveCommentMarkers = data_analysis::AddToolButton(p, creation, "MoveCommentMarkers", "move");
+  BatchCreateCommentMarkers = data_analysis::AddCheckBox(p, creation, "BatchCreateCommentMarkers", "batch");
   CreateCommentMarkersKeepExisting =
-      data_analysis::AddCheckBox(CommentMarkerPanel, creation, "CreateCommentMarkersKeepExisting", "keep exist.");
+      data_analysis::AddCheckBox(p, creation, "CreateCommentMarkersKeepExisting", "keep exist.");
   CommentMarkerPanel->hide();
   EditStringGrid1 = new QTableWidget(this);
   EditStringGrid1->setObjectName("EditStringGrid1");
@@ -200,13 +212,15 @@ void TDataAnalysis::ResetEditString1Forcommentmarker() {
   EditStringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   EditStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   EditStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  EditStringGrid1->verticalHeader()->show();
   PlaceCommentMarkerGrid();
-  const int w = EditStringGrid1->width();
   RefillMarkerGrid();
   EditStringGrid1->setColumnWidth(0, 48);
   EditStringGrid1->setColumnWidth(1, 64);
   EditStringGrid1->setColumnWidth(2, 64);
-  EditStringGrid1->setColumnWidth(3, std::max(w - 48 - 64 - 64 - 8, 16));
+  data_analysis::WidenColumnsToTitles(*EditStringGrid1);
+  // The comment takes the width the numbers leave, without scrolling sideways.
+  EditStringGrid1->horizontalHeader()->setStretchLastSection(true);
   EditStringGrid1->show();
   EditStringGrid1->raise();
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisCmpTools.h"
@@ -69,6 +72,12 @@ QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const ch
   b->setObjectName(Name);
   Row->addWidget(b);
   return b;
+}
+
+void WidenColumnsToTitles(QTableWidget& Grid) {
+  const QHeaderView* titles = Grid.horizontalHeader();
+  for (int c = 0; c < Grid.columnCount(); ++c)
+    Grid.setColumnWidth(c, std::max(Grid.columnWidth(c), titles->sectionSizeHint(c)));
 }
 
 

@@ -11,6 +11,7 @@ class QAction;
 class QLayout;
 class QCheckBox;
 class QMenu;
+class QTableWidget;
 class QToolButton;
 class QLabel;
 class QWidget;
@@ -29,6 +30,8 @@ QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, cons
 QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption);
 // A label with its control, kept together on one row when the row wraps.
 QWidget* Labelled(QWidget* Parent, QLabel* Label, QWidget* Control);
+// Each column of the grid at least as wide as its title.
+void WidenColumnsToTitles(QTableWidget& Grid);
 
 // The layer-show colour box shows the colour, thick and dashed pen of the
 // layer code chosen in it.

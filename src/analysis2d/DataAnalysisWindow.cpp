@@ -21,7 +21,6 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -48,6 +47,7 @@
 #include "picking/PickingServices.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -503,20 +503,11 @@ void TDataAnalysis::changeEvent(QEvent* event) {
 void TDataAnalysis::ActivateUnlessRunWaits() {
   // A run waiting at a progress point, or one that has locked the window,
   // holds the header values: taking up line 1 then would change them under it.
-  // So does a command whose message or question is up: the window system may
-  // hand the window its activation while that box blocks it, and taking up
-  // line 1 then reads the profile the command is judging and tells its fault again.
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!CurrentProgress().atProgressPoint() && isEnabled() && (!modal || modal == this)) {
-    FormActivate(TAnalysisSender::None);
-    return;
-  }
-  if (activationDeferred_) return;
-  activationDeferred_ = true;
-  QTimer::singleShot(50, this, [this] {
-    activationDeferred_ = false;
-    if (isActiveWindow()) ActivateUnlessRunWaits();
-  });
+  // So does a command whose message or question is up: taking up line 1 then
+  // reads the profile the command is judging and tells its fault again.
+  TakeUpActivation(
+      *this, [this] { return CurrentProgress().atProgressPoint() || !isEnabled(); },
+      [this] { FormActivate(TAnalysisSender::None); });
 }
 
 void TDataAnalysis::resizeEvent(QResizeEvent* event) {

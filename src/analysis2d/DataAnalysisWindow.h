@@ -569,7 +569,6 @@ class TDataAnalysis : public QWidget {
   // it, the window takes up its line only once the run has ended or the modal
   // window has gone: until then the header variables are the command's.
   void ActivateUnlessRunWaits();
-  bool activationDeferred_ = false;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;
   // The profile and display values the window draws from, as its own work
   // left them when another window (the 3D window) took the shared ones over.

@@ -31,6 +31,7 @@
 #include "import/ImportServices.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowFit.h"
 #include "state/ImportState.h"
 #include "state/SharedValuesHolder.h"
@@ -540,7 +541,12 @@ void TDataImport::showEvent(QShowEvent* event) {
 
 void TDataImport::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !converting_) Run([this] { ImportDialogFormActivate(Model); });
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || converting_) return;
+  // Handed its activation under the geometry panel or a message, the dialog
+  // waits: taking it up then would reset the profile the panel is showing.
+  TakeUpActivation(*this, {}, [this] {
+    if (!converting_) Run([this] { ImportDialogFormActivate(Model); });
+  });
 }
 
 void TDataImport::closeEvent(QCloseEvent* event) {

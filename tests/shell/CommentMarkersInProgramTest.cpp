@@ -7,12 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -198,9 +200,12 @@ TEST_F(CommentMarkersInProgramTest, TheTableOverLineOneTogglesKindsAndMovesWithT
   EXPECT_EQ(grid->geometry(), QRect(i1.x() + gw - 1, i1.y() + gh - 1, gw, gh));
   EXPECT_EQ(Analysis.HelpContext, 17500);
   EXPECT_EQ(grid->columnCount(), 4);
-  EXPECT_EQ(grid->columnWidth(0), 48);
-  EXPECT_EQ(grid->columnWidth(1), 64);
-  EXPECT_EQ(grid->columnWidth(2), 64);
+  // The numbers' columns as designed, or as wide as their titles; the comment
+  // takes the rest of the table's width.
+  const int designed[] = {48, 64, 64};
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(grid->columnWidth(c), std::max(designed[c], grid->horizontalHeader()->sectionSizeHint(c))) << c;
+  EXPECT_EQ(grid->horizontalHeader()->length(), grid->viewport()->width());
 
   const QPoint cell = grid->visualItemRect(grid->item(0, 0)).center();
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);

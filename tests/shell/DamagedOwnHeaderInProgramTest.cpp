@@ -203,20 +203,28 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereve
 }
 
 // A message box as the program's own: a modal window of its own, up for a
-// moment. While it is up, the window system hands the 2D window its
-// activation once: the focus that the click on "next" asked for arrives late
-// when the box of the step before had taken it away.
+// moment. The window system hands the 2D window its activation once: the
+// focus that the click on "next" asked for arrives late when the box of the
+// step before had taken it away. It arrives while the box is up, or just as
+// the box has gone, before the command that asked has heard the answer.
+enum class Handover { WhileUp, AsItCloses };
+
 class BoxWindowPrompter : public ScriptedPrompter {
  public:
-  explicit BoxWindowPrompter(QWidget& Behind) : behind_(Behind) {}
+  BoxWindowPrompter(QWidget& Behind, Handover When) : behind_(Behind), when_(When) {}
   void message(PromptKind kind, const std::string& text, PromptButton button) override {
     ScriptedPrompter::message(kind, text, button);
     // A box over a box would hand the activation on for ever.
     const bool first = ++depth_ == 1;
     QDialog box(QApplication::activeWindow());
     QTimer::singleShot(0, &box, [this, &box, first] {
-      if (first) behind_.activateWindow();
-      QTimer::singleShot(20, &box, &QDialog::accept);
+      if (first && when_ == Handover::WhileUp) behind_.activateWindow();
+      QTimer::singleShot(20, &box, [this, &box, first] {
+        box.accept();
+        if (!first || when_ != Handover::AsItCloses) return;
+        QApplication::setActiveWindow(&behind_);
+        QCoreApplication::processEvents();
+      });
     });
     box.exec();
     --depth_;
@@ -224,14 +232,15 @@ class BoxWindowPrompter : public ScriptedPrompter {
 
  private:
   QWidget& behind_;
+  Handover when_;
   int depth_ = 0;
 };
 
 // "next" and "prev." over a folder with two damaged profiles between two
 // intact ones, each damaged one reached right after the other was refused
 // too: one box per refused step, naming value and file, and the line shown
-// before stays; the activation handed over while a box was up is taken up,
-// silently, once it has gone.
+// before stays; the activation handed over while a box was up, or as it
+// went, is taken up, silently, once its command is done.
 TEST_F(DamagedOwnHeaderInProgramTest, SteppingOverDamagedProfilesShowsOneBoxPerRefusedStep) {
   const auto sample = [](int t, int s) { return float(t + s); };
   const fs::path a = WriteRawLine(project_, "A", HalfMetreLine(5, 32, sample));
@@ -251,11 +260,6 @@ TEST_F(DamagedOwnHeaderInProgramTest, SteppingOverDamagedProfilesShowsOneBoxPerR
 
   TDataAnalysis& window = OpenRawLine(a);
   ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
-  BoxWindowPrompter boxes(window);
-  struct Installed {
-    Prompter* before;
-    ~Installed() { SetPrompter(before); }
-  } installed{SetPrompter(&boxes)};
   struct Step {
     bool next;
     std::vector<std::string> told;
@@ -263,25 +267,34 @@ TEST_F(DamagedOwnHeaderInProgramTest, SteppingOverDamagedProfilesShowsOneBoxPerR
   };
   const std::vector<Step> round = {{true, {timeInf}, a},  {true, {traceInf}, a},  {true, {}, d},
                                    {false, {traceInf}, d}, {false, {timeInf}, d}, {false, {}, a}};
-  Analysis.LastActiveWindowCode = 0;
-  int k = 0;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const Step& step : round) {
-      SCOPED_TRACE("step " + std::to_string(++k) + (step.next ? " next" : " prev."));
-      boxes.clear();
-      (step.next ? window.SpeedButton18 : window.SpeedButton19)->click();
-      std::vector<std::string> told;
-      for (const ScriptedPrompter::Shown& m : boxes.shown) told.push_back(m.text);
-      EXPECT_EQ(told, step.told);
-      EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), step.shown);
-    }
-  boxes.clear();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  // Where the window system gave the activation to the box instead, there is none to take up.
-  if (window.isActiveWindow()) EXPECT_EQ(Analysis.LastActiveWindowCode, 10) << "the 2D window took up its activation";
-  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+  for (Handover when : {Handover::WhileUp, Handover::AsItCloses}) {
+    SCOPED_TRACE(when == Handover::WhileUp ? "activated while the box is up" : "activated as the box closes");
+    BoxWindowPrompter boxes(window, when);
+    struct Installed {
+      Prompter* before;
+      ~Installed() { SetPrompter(before); }
+    } installed{SetPrompter(&boxes)};
+    Analysis.LastActiveWindowCode = 0;
+    int k = 0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const Step& step : round) {
+        SCOPED_TRACE("step " + std::to_string(++k) + (step.next ? " next" : " prev."));
+        boxes.clear();
+        (step.next ? window.SpeedButton18 : window.SpeedButton19)->click();
+        std::vector<std::string> told;
+        for (const ScriptedPrompter::Shown& m : boxes.shown) told.push_back(m.text);
+        EXPECT_EQ(told, step.told);
+        EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), step.shown);
+      }
+    boxes.clear();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Where the window system gave the activation to the box instead, there is none to take up.
+    if (window.isActiveWindow())
+      EXPECT_EQ(Analysis.LastActiveWindowCode, 10) << "the 2D window took up its activation";
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+  }
 }
 
 // Increments of 0 or below name their header as the INF ones do: one box

@@ -22,6 +22,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/HeaderRecord.h"
 #include "geometry/GeometryPanelWindow.h"
+#include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "shell/ProgramComposition.h"
@@ -91,6 +92,20 @@ class GeometryPanelInProgramTest : public ShellTest {
   static std::string Shown(const TVorlenw2DLumoxGeometry_Processing& Panel, const char* Edit) {
     return Panel.Edits.at(Edit)->text().toStdString();
   }
+  // An end typed below the start makes the increment negative; "apply" sets
+  // it to 1 with its message, and the panel then shows the increment and the
+  // end the header got: start 10 + 9 increments of 1.
+  void ApplyAfterAnEndBelowTheStart(TVorlenw2DLumoxGeometry_Processing& Panel) {
+    Type(Panel.Edits["StartEdit"], "10");
+    Type(Panel.Edits["EndEdit"], "5");
+    EXPECT_EQ(Shown(Panel, "TraceIncEdit"), "-0.5555556");
+    prompter_->clear();
+    Panel.ApplyButton->click();
+    EXPECT_EQ(Said(), "attention traceincrement <= 0 and no x-flipping active - traceincrement set to 1 | ");
+    EXPECT_EQ(Shown(Panel, "TraceIncEdit"), "1");
+    EXPECT_EQ(Shown(Panel, "EndEdit"), "19");
+    EXPECT_EQ(Shown(Panel, "StartEdit"), "10");
+  }
   std::string Said() {
     std::string said;
     for (const auto& m : prompter_->shown) said += m.text + " | ";
@@ -102,21 +117,23 @@ class GeometryPanelInProgramTest : public ShellTest {
   ScopedScriptedFileChooser chooser_;
 };
 
-// An end typed below the start makes the increment negative; "apply" sets it
-// to 1 with its message, and the panel then shows the increment and the end
-// the header got: start 10 + 9 increments of 1.
 TEST_F(GeometryPanelInProgramTest, ApplyShowsTheIncrementItSetAndTheEndThatFollows) {
   VORLEN_REQUIRE_SAMPLE(kRd3Sample);
+  Import(Recording(), [&](TVorlenw2DLumoxGeometry_Processing& panel) { ApplyAfterAnEndBelowTheStart(panel); });
+}
+
+// The window system may hand the import dialog its activation while the panel
+// is up over it: the panel's profile stays, and the panel goes on as without.
+TEST_F(GeometryPanelInProgramTest, TheImportDialogActivatedUnderThePanelLeavesItsProfile) {
+  VORLEN_REQUIRE_SAMPLE(kRd3Sample);
   Import(Recording(), [&](TVorlenw2DLumoxGeometry_Processing& panel) {
-    Type(panel.Edits["StartEdit"], "10");
-    Type(panel.Edits["EndEdit"], "5");
-    EXPECT_EQ(Shown(panel, "TraceIncEdit"), "-0.5555556");
-    prompter_->clear();
-    panel.ApplyButton->click();
-    EXPECT_EQ(Said(), "attention traceincrement <= 0 and no x-flipping active - traceincrement set to 1 | ");
-    EXPECT_EQ(Shown(panel, "TraceIncEdit"), "1");
-    EXPECT_EQ(Shown(panel, "EndEdit"), "19");
-    EXPECT_EQ(Shown(panel, "StartEdit"), "10");
+    TDataImport* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TDataImport*>(w); d && d->isVisible()) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    QApplication::setActiveWindow(dialog);
+    QCoreApplication::processEvents();
+    ApplyAfterAnEndBelowTheStart(panel);
   });
 }
 

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 
 #include "analysis2d/CmpProcessingPanel.h"
@@ -22,6 +27,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/WindowFitCheck.h"
@@ -138,6 +144,29 @@ bool ClassNameTitle(const QWidget* Window) {
 
 class WindowFitTest : public ShellTest {};
 
+// Captions a panel shows narrower than they ask to be.
+std::vector<std::string> CutCaptions(const QWidget* Panel) {
+  std::vector<std::string> out;
+  const auto check = [&](const QWidget* w, const QString& caption) {
+    if (w->isVisibleTo(Panel) && w->sizeHint().width() > w->width())
+      out.push_back(w->objectName().toStdString() + " \"" + caption.toStdString() + "\": " +
+                    std::to_string(w->width()) + " px wide, asks " + std::to_string(w->sizeHint().width()));
+  };
+  for (const QLabel* l : Panel->findChildren<QLabel*>()) check(l, l->text());
+  for (const QCheckBox* b : Panel->findChildren<QCheckBox*>()) check(b, b->text());
+  for (const QRadioButton* b : Panel->findChildren<QRadioButton*>()) check(b, b->text());
+  return out;
+}
+
+// The marker and intercept table lies over the first picture, where a drag
+// with the right button moves it: that overlap is its place, not a fault.
+std::vector<std::string> FitFindings(QWidget& Window) {
+  std::vector<std::string> out = WindowFitFindings(&Window);
+  const std::string floating = "TImageBox Image1 and QTableWidget EditStringGrid1 overlap in TDataAnalysis DataAnalysis";
+  out.erase(std::remove(out.begin(), out.end(), floating), out.end());
+  return out;
+}
+
 // What is wrong with a window's title.
 std::vector<std::string> TitleFindings(const std::string& Name, const QWidget* Window) {
   std::vector<std::string> out;
@@ -196,7 +225,9 @@ TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenWhateverItsGroupsShow) {
 // The 2D window at its default size with a profile whose plot scale is tiny:
 // the scale box shows the whole number, and each tool panel takes its place
 // above the images, which move down below it instead of lying under it, with
-// its captions whole (the CMP panel also after a sorting is chosen).
+// its captions whole, also with each choice that changes what it shows (the
+// comment-marker panel also on the whole screen), and the tables that lie
+// over the picture show their column titles whole.
 TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImages) {
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
@@ -244,10 +275,17 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
     EXPECT_LE(w.ImageInfo[1]->geometry().bottom(), w.Image[1]->y());
     EXPECT_LE(w.Image[1]->geometry().bottom(), w.HorScrollBar[1]->y());
     EXPECT_LE(w.HorScrollBar[1]->geometry().bottom(), w.height());
-    EXPECT_TRUE(WindowFitFindings(&w).empty()) << Lines(WindowFitFindings(&w));
+    EXPECT_TRUE(FitFindings(w).empty()) << Lines(FitFindings(w));
+    EXPECT_TRUE(CutCaptions(panel).empty()) << Lines(CutCaptions(panel));
   };
   w.SpeedLayerShow->click();
   panelAboveImages(w.LayerShowPanel, "layer show");
+  // "colors" adds the drawing style of a layer code to the strip.
+  auto* colors = w.LayerShowPanel->findChild<QToolButton*>("LayerShowColor");
+  ASSERT_NE(colors, nullptr);
+  colors->click();
+  panelAboveImages(w.LayerShowPanel, "layer show with its colours");
+  colors->click();
   w.SpeedLayerShow->click();
   w.SpeedGPSCom->click();
   panelAboveImages(w.GPSSynchronizationPanel, "GPS");
@@ -259,6 +297,13 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   // A velocity measured in m/ns with all its digits.
   w.HypEdit1->setText("0.2870048");
   panelAboveImages(w.HyperbelPanel, "velocity adaptation");
+  // The intercept and VSP tables over the picture show their column titles whole.
+  w.InterceptAdaptation->click();
+  panelAboveImages(w.HyperbelPanel, "intercept table");
+  EXPECT_TRUE(w.EditStringGrid1->isVisible());
+  w.VSPAdaptation->click();
+  panelAboveImages(w.HyperbelPanel, "VSP table");
+  EXPECT_TRUE(w.EditStringGrid1->isVisible());
   w.SpeedVelAdaptation->click();
   w.SpeedPick->click();
   panelAboveImages(w.PickPanel, "pick");
@@ -268,8 +313,13 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   w.SpeedPick->click();
   w.SpeedCMPProcessing->click();
   panelAboveImages(&CmpProcessingPanelOf(w), "CMP");
-  CmpProcessingPanelOf(w).CMPSortingGroup->Item(2)->click();
-  panelAboveImages(&CmpProcessingPanelOf(w), "CMP sorted by receivers");
+  // Each sorting names its ensembles in the range captions; each stack shows its own group.
+  for (RadioGroup* choice : {CmpProcessingPanelOf(w).CMPSortingGroup, CmpProcessingPanelOf(w).StackGroup1})
+    for (int k = 0; k < choice->ItemCount(); ++k) {
+      choice->Item(k)->click();
+      panelAboveImages(&CmpProcessingPanelOf(w), ("CMP " + choice->ItemText(k).toStdString()).c_str());
+    }
+  CmpProcessingPanelOf(w).StackGroup1->Item(0)->click();
   // The taller geometry page takes its own height, with its captions whole
   // and the images still below it; back on the sorting page the panel
   // shrinks again.
@@ -299,6 +349,20 @@ TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImage
   SettleProgramWindows();
   // With the panels gone the first image is back below the button bar.
   EXPECT_FALSE(CmpProcessingPanelOf(w).isVisible());
+
+  // The comment-marker panel at the window's width and on the whole screen,
+  // with each way of creating markers: the caption of its value follows the choice.
+  w.editcommentmarker1->trigger();
+  // The table numbers its rows though the intercept table before hid the numbers.
+  EXPECT_TRUE(w.EditStringGrid1->verticalHeader()->isVisible());
+  for (const QSize size : {QSize(1000, 700), LargestWindowSize()}) {
+    SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    w.resize(size);
+    for (int k = 0; k < w.CreateCommentMarkersRadioBox->ItemCount(); ++k) {
+      w.CreateCommentMarkersRadioBox->Item(k)->click();
+      panelAboveImages(w.CommentMarkerPanel, w.CreateCommentMarkersRadioBox->ItemText(k).toStdString().c_str());
+    }
+  }
 }
 
 }  // namespace
