@@ -17,6 +17,7 @@
 #include "display/PlotInForm.h"
 #include "display/QuarterTurn.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowFit.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -175,7 +176,8 @@ void TShowImageForm::resizeEvent(QResizeEvent* event) {
 
 void TShowImageForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 TShowImageForm& ProgramImageWindow() {

@@ -13,6 +13,7 @@
 #include "output/CreateMPEGFile.h"
 #include "core/FileNaming.h"
 #include "state/AnalysisState.h"
+#include "platform/WindowActivation.h"
 
 TCreateMPEGFile* CreateMPEGFile = nullptr;
 
@@ -199,5 +200,6 @@ void TCreateMPEGFile::closeEvent(QCloseEvent* event) {
 
 void TCreateMPEGFile::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }

@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowActivation.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
@@ -148,7 +149,8 @@ void TPickSave::FormShow() {
 
 void TPickSave::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 void TPickSave::FormActivate() {

@@ -20,6 +20,7 @@
 #include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "processing/ExamplePreview.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDProcessingServices.h"
@@ -469,7 +470,8 @@ void TOneDProcessing::showEvent(QShowEvent* Event) {
 
 void TOneDProcessing::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled()) FormActivate();
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 void TOneDProcessing::keyPressEvent(QKeyEvent* Event) {

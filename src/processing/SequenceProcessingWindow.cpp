@@ -24,6 +24,7 @@
 #include "display/PlotInForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "processing/FlowRunner.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDProcessingControls.h"
@@ -423,7 +424,8 @@ void TSequenceProcessing::closeEvent(QCloseEvent* Event) {
 }
 
 void TSequenceProcessing::changeEvent(QEvent* Event) {
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
   QWidget::changeEvent(Event);
 }
 

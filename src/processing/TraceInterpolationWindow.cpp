@@ -28,6 +28,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "processing/EditValueTable.h"
 #include "processing/ExamplePreview.h"
 #include "processing/OneDDialogLogic.h"
@@ -710,7 +711,8 @@ void TTraceInterpolationProcessing::closeEvent(QCloseEvent* Event) {
 
 void TTraceInterpolationProcessing::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled()) FormActivate();
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 void TTraceInterpolationProcessing::keyPressEvent(QKeyEvent* Event) {

@@ -50,6 +50,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowActivation.h"
 #include "shell/CmpWindowTools.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/SettingsFile.h"
@@ -538,7 +539,8 @@ void TVorlenWin::FormClose() {
 
 void TVorlenWin::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 // Without a window manager (a bare X server) the window is never activated;

@@ -34,6 +34,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
@@ -151,7 +152,8 @@ void TTravelTimeAnalysisForm::closeEvent(QCloseEvent* event) {
 void TTravelTimeAnalysisForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Coming back from another window: the profile's time unit is again that of the travel times.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 void TTravelTimeAnalysisForm::resizeEvent(QResizeEvent* event) {

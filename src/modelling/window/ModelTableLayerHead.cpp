@@ -14,6 +14,7 @@
 #include "modelling/window/ModelTableForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ModellingWindowState.h"
@@ -146,7 +147,7 @@ bool TModelTableForm::eventFilter(QObject* watched, QEvent* event) {
 void TModelTableForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    FormActivate(ModellingWindow.FD3DCheckBox || ModellingWindow.Ray3DCheckBox);
+    TakeUpActivation(*this, {}, [this] { FormActivate(ModellingWindow.FD3DCheckBox || ModellingWindow.Ray3DCheckBox); });
 }
 
 void TModelTableForm::StoreToAsciiClick() {

@@ -34,6 +34,7 @@
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
 #include "platform/Prompter.h"
+#include "platform/WindowActivation.h"
 #include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -525,7 +526,8 @@ void TModellingForm::showEvent(QShowEvent* event) {
 
 void TModellingForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    TakeUpActivation(*this, {}, [this] { FormActivate(); });
 }
 
 void TModellingForm::FormActivate() {
