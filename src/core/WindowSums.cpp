@@ -12,33 +12,19 @@ constexpr double kRowTailBytes = 64.0 * 1024 * 1024;
 
 }  // namespace
 
-void TWindowSums::Build(const double* Values, int64_t First, int64_t Last, int64_t Length) {
+int64_t TWindowSums::Prepare(const double* Values, int64_t First, int64_t Last, int64_t Length) {
+  const int64_t n = std::max<int64_t>(Last - First + 1, 0);
   values_ = Values;
   first_ = First;
   last_ = Last;
   length_ = std::max<int64_t>(Length, 1);
-  const int64_t n = std::max<int64_t>(Last - First + 1, 0), L = length_;
+  lastStart_ = First + (n > 0 ? (n - 1) / length_ * length_ : 0);
   head_.resize(size_t(n));
   tail_.resize(size_t(n));
-  const double* v = Values + First;
-  double *head = head_.data(), *tail = tail_.data();
-  // A block's head and tail in one loop: two chains of additions that do not
-  // wait on each other.
-  for (int64_t from = 0; from < n; from += L) {
-    const int64_t to = std::min(from + L, n) - 1;
-    double h = 0, t = 0;
-    for (int64_t q = 0; q <= to - from; ++q) {
-      head[from + q] = h += v[from + q];
-      tail[to - q] = t += v[to - q];
-    }
-    tail[from] = 0;
-  }
+  return n;
 }
 
-double TWindowSums::Sum(int64_t a, int64_t b) const {
-  a = std::max(a, first_);
-  b = std::min(b, last_);
-  if (a > b) return 0;
+double TWindowSums::Across(int64_t a, int64_t b) const {
   const int64_t blockA = (a - first_) / length_, blockB = (b - first_) / length_;
   const int64_t startA = first_ + blockA * length_;
   const auto head = [&](int64_t i) { return head_[size_t(i - first_)]; };

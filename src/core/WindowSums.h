@@ -8,6 +8,7 @@
 // window is the tail of one block plus the head of the next: sums of at most
 // that many terms each, still a fixed number of operations per window.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,23 +17,70 @@
 // asks), for windows of up to Length positions; blocks start at First.
 class TWindowSums {
  public:
-  void Build(const double* Values, int64_t First, int64_t Last, int64_t Length);
+  void Build(const double* Values, int64_t First, int64_t Last, int64_t Length) {
+    BuildAll<1>({this}, {Values}, First, Last, Length);
+  }
+  // Build of Count sums over the same positions at once: their additions go
+  // side by side.
+  template <size_t Count>
+  static void BuildAll(const std::array<TWindowSums*, Count>& Sums, const std::array<const double*, Count>& Values,
+                       int64_t First, int64_t Last, int64_t Length);
   // The window a .. a + Length - 1, which lies within First..Last.
   double Whole(int64_t a) const { return tail_[size_t(a - first_)] + head_[size_t(a - first_ + length_ - 1)]; }
   // The window a..b cut to First..Last; 0 when nothing is left. A window
   // that starts at First, ends at Last or is Length long takes one or two
   // terms, a longer one the whole blocks between as well; a shorter one
   // inside a block is summed over its values.
-  double Sum(int64_t a, int64_t b) const;
+  double Sum(int64_t a, int64_t b) const {
+    a = std::max(a, first_);
+    b = std::min(b, last_);
+    if (a > b) return 0;
+    // The usual windows: whole ones, and those cut at either end within the
+    // first or the last block.
+    if (b - a + 1 == length_) return Whole(a);
+    if (a == first_ && b - first_ < length_) return head_[size_t(b - first_)];
+    if (b == last_ && a >= lastStart_) return a == lastStart_ ? head_[size_t(b - first_)] : tail_[size_t(a - first_)];
+    return Across(a, b);
+  }
 
  private:
+  double Across(int64_t a, int64_t b) const;
+  // Takes the positions and length and sizes the sums; returns the number of positions.
+  int64_t Prepare(const double* Values, int64_t First, int64_t Last, int64_t Length);
   const double* values_ = nullptr;
-  int64_t first_ = 1, last_ = 0, length_ = 1;
+  int64_t first_ = 1, last_ = 0, length_ = 1, lastStart_ = 1;  // lastStart_: of the last block
   // head_: a block from its start to the position; tail_: from the position
   // to the block's end, but 0 where the position starts its block (a whole
   // window there is the block's head).
   std::vector<double> head_, tail_;
 };
+
+template <size_t Count>
+void TWindowSums::BuildAll(const std::array<TWindowSums*, Count>& Sums, const std::array<const double*, Count>& Values,
+                           int64_t First, int64_t Last, int64_t Length) {
+  int64_t n = 0;
+  const double* v[Count];
+  double *head[Count], *tail[Count];
+  for (size_t c = 0; c < Count; ++c) {
+    n = Sums[c]->Prepare(Values[c], First, Last, Length);
+    v[c] = Values[c] + First;
+    head[c] = Sums[c]->head_.data();
+    tail[c] = Sums[c]->tail_.data();
+  }
+  const int64_t L = Sums[0]->length_;
+  // A block's head and tail in one loop: chains of additions that do not
+  // wait on each other.
+  for (int64_t from = 0; from < n; from += L) {
+    const int64_t to = std::min(from + L, n) - 1;
+    double h[Count] = {}, t[Count] = {};
+    for (int64_t q = 0; q <= to - from; ++q)
+      for (size_t c = 0; c < Count; ++c) {
+        head[c][from + q] = h[c] += v[c][from + q];
+        tail[c][to - q] = t[c] += v[c][to - q];
+      }
+    for (size_t c = 0; c < Count; ++c) tail[c][from] = 0;
+  }
+}
 
 // Sums over a window of Length rows that moves on by one row at a time, each
 // row a vector of Width values. Add(r, from, sums) sets sums[e] := from[e] +

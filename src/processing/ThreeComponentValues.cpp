@@ -23,22 +23,36 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 int32_t RoundHalfEven(double v) { return int32_t(std::nearbyint(v)); }
 
-// Window sums of a few products of the samples 1..ns, one channel each.
+// Window sums of a few products of the samples 1..ns, one channel each; kept
+// from call to call, so that a trace at a time allocates nothing.
 template <size_t Channels>
 class ProductSums {
  public:
   template <class Products>
-  ProductSums(int32_t ns, int64_t Length, Products products) {
-    for (auto& v : values_) v.assign(size_t(ns) + 1, 0.0);
+  void Build(int32_t ns, int64_t Length, Products products) {
+    length_ = Length;
+    for (auto& v : values_) v.resize(size_t(ns) + 1);
     for (int32_t j = 1; j <= ns; ++j) {
       const std::array<double, Channels> p = products(j);
       for (size_t c = 0; c < Channels; ++c) values_[c][size_t(j)] = p[c];
     }
-    for (size_t c = 0; c < Channels; ++c) sums_[c].Build(values_[c].data(), 1, ns, Length);
+    std::array<TWindowSums*, Channels> sums;
+    std::array<const double*, Channels> values;
+    for (size_t c = 0; c < Channels; ++c) sums[c] = &sums_[c], values[c] = values_[c].data();
+    TWindowSums::BuildAll(sums, values, 1, ns, Length);
   }
-  double operator()(size_t c, int32_t a, int32_t b) const { return sums_[c].Sum(a, b); }
+  // All channels of the window a..b.
+  std::array<double, Channels> Window(int32_t a, int32_t b) const {
+    std::array<double, Channels> w;
+    if (b - a + 1 == length_)
+      for (size_t c = 0; c < Channels; ++c) w[c] = sums_[c].Whole(a);
+    else
+      for (size_t c = 0; c < Channels; ++c) w[c] = sums_[c].Sum(a, b);
+    return w;
+  }
 
  private:
+  int64_t length_ = 1;
   std::array<std::vector<double>, Channels> values_;
   std::array<TWindowSums, Channels> sums_;
 };
@@ -67,7 +81,8 @@ bool ThreeComponentPairOfPlane(int32_t Plane, TThreeComponentPair& Pair) {
 void TwoComponentWindowValues(const float* A, const float* B, int32_t ns, int32_t n, int32_t Start, float* Azimuth,
                               float* Linearity) {
   // No window is longer than n + 1 samples; the shorter ones touch an end.
-  const ProductSums<5> sums(ns, int64_t(n) + 1, [&](int32_t j) {
+  thread_local ProductSums<5> sums;
+  sums.Build(ns, int64_t(n) + 1, [&](int32_t j) {
     const double x = A[j], y = B[j];
     return std::array<double, 5>{x, y, x * x, y * y, x * y};
   });
@@ -82,10 +97,11 @@ void TwoComponentWindowValues(const float* A, const float* B, int32_t ns, int32_
     // mean would leave rounding noise.
     if (last - from + 1 > 1) {
       const double count = last - from + 1;
-      const double mx = sums(0, from, last) / count, my = sums(1, from, last) / count;
-      a = std::max(0.0, sums(2, from, last) / count - mx * mx);
-      b = std::max(0.0, sums(3, from, last) / count - my * my);
-      c = sums(4, from, last) / count - mx * my;
+      const std::array<double, 5> w = sums.Window(from, last);
+      const double mx = w[0] / count, my = w[1] / count;
+      a = std::max(0.0, w[2] / count - mx * mx);
+      b = std::max(0.0, w[3] / count - my * my);
+      c = w[4] / count - mx * my;
     }
     // The 2 x 2 eigen problem in closed form: what the Jacobi rotation of the
     // literal analysis converges to. Without covariance its sorted vectors
@@ -108,15 +124,15 @@ void DipoleFramePolarisation(int32_t ns, int32_t n, const float* P, const float*
   if (n < 1 || h > last) return;
   // Every window holds 2 half + 1 samples within 1..ns.
   const int32_t m = 2 * half + 1;
-  const ProductSums<5> first(ns, m, [&](int32_t j) {
+  thread_local ProductSums<5> first, second;
+  first.Build(ns, m, [&](int32_t j) {
     const double x = X[j], y = Y[j], p = P[j];
     return std::array<double, 5>{x * x, y * y, x * y, x * p, y * p};
   });
   std::vector<double> D(size_t(ns) + 1, 0.0);
   for (int32_t k = h; k <= last; ++k) {
     const int32_t a = k - half, b = k + half;
-    const double Sxx = first(0, a, b), Syy = first(1, a, b), Sxy = first(2, a, b);
-    const double Sxp = first(3, a, b), Syp = first(4, a, b);
+    const auto [Sxx, Syy, Sxy, Sxp, Syp] = first.Window(a, b);
     const double d = Syy - Sxx;
     double t1 = 0, t2 = 0;
     if (Sxy != 0) {
@@ -138,15 +154,14 @@ void DipoleFramePolarisation(int32_t ns, int32_t n, const float* P, const float*
     D[size_t(k)] = std::cos(theta) * X[k] + std::sin(theta) * Y[k];
   }
   // Second pass over the rotated frame trace, only samples h..last count.
-  const ProductSums<5> second(ns, m, [&](int32_t j) {
+  second.Build(ns, m, [&](int32_t j) {
     const bool in = j >= h && j <= last;
     const double dv = in ? D[size_t(j)] : 0.0, pv = in ? double(P[j]) : 0.0;
     return std::array<double, 5>{dv, pv, dv * dv, pv * pv, dv * pv};
   });
   for (int32_t k = h; k <= last; ++k) {
     const int32_t a = std::max(k - half, 1), b = std::min(k + half, ns);
-    const double Sd = second(0, a, b), Sp = second(1, a, b), Sdd = second(2, a, b);
-    const double Spp = second(3, a, b), Sdp = second(4, a, b);
+    const auto [Sd, Sp, Sdd, Spp, Sdp] = second.Window(a, b);
     const double den = (m * Sdd - Sd * Sd) * (m * Spp - Sp * Sp);
     Correlation[k] = den > 0 ? float(100.0 * (m * Sdp - Sd * Sp) / std::sqrt(den)) : 0.0f;
   }
