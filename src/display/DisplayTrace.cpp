@@ -4,6 +4,7 @@
 #include "display/DisplayTrace.h"
 #include "core/TraceRecord.h"
 #include "core/UnitFactors.h"
+#include "core/WindowSums.h"
 #include "platform/Numbers.h"
 #include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
@@ -17,14 +18,16 @@ FilterArray& StoredTraceBuffer(int s) {
 
 void DisplayGainServices::SubtractRunningMean(const FilterArray& in, FilterArray& out, int n, int windowEnd,
                                               int windowStart) {
-  static std::vector<double> prefix;
+  static std::vector<double> values;
+  static TWindowSums sums;
   n = std::clamp(n, 0, kFilterArrayLength - 1);
-  prefix.assign(size_t(n) + 1, 0.0);
-  for (int i = 1; i <= n; ++i) prefix[size_t(i)] = prefix[size_t(i) - 1] + in[size_t(i)];
+  values.resize(size_t(n) + 1);
+  for (int i = 1; i <= n; ++i) values[size_t(i)] = in[size_t(i)];
+  sums.Build(values.data(), 1, n, int64_t(windowEnd) - windowStart + 1);
   for (int i = 1; i <= n; ++i) {
     const int lo = std::max(1, i + windowStart), hi = std::min(n, i + windowEnd);
     const int count = hi - lo + 1;
-    const double mean = count >= 1 ? (prefix[size_t(hi)] - prefix[size_t(lo) - 1]) / count : 0.0;
+    const double mean = count >= 1 ? sums.Sum(lo, hi) / count : 0.0;
     out[size_t(i)] = float(in[size_t(i)] - mean);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "processing/AdaptiveNoiseFilters.h"
 #include "core/LongOperation.h"
+#include "core/WindowSums.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 
@@ -191,57 +192,67 @@ void FilterSpeckleImage(const SpeckleImage& A, SpeckleImage& B, int32_t Kind, fl
     return;
   }
 
-  // Window sums from running column sums and their prefix sums, of the
-  // samples less the mean of the first trace, so that the spread of a window
-  // of equal values comes out exactly 0 and large offsets cost no precision.
+  // Window sums of the samples less the mean of the first trace, so that an
+  // offset common to the profile costs no precision: sums over the window's
+  // traces for each sample (the first half of a row of sums, their squares
+  // the second), then those summed along the samples, each from the window's
+  // own values.
   double shift = 0;
   for (int32_t s = 1; s <= ns; ++s) shift += A.At(1, s);
   shift /= double(ns);
+  // Column e holds sample e - 1, from -1 to ns + 2.
   const size_t width = size_t(ns + 4);
-  std::vector<double> col1(width), col2(width), pre1(width + 1), pre2(width + 1);
-  const auto addRow = [&](int32_t i, double sign) {
-    const float* row = A.Row(i) - 1;
+  const auto addRow = [&](int64_t i, const double* from, double* sums) {
+    const float* row = A.Row(int32_t(i)) - 1;
     for (size_t e = 0; e < width; ++e) {
       const double d = double(row[e]) - shift;
-      col1[e] += sign * d;
-      col2[e] += sign * d * d;
+      sums[e] = from[e] + d;
+      sums[width + e] = from[width + e] + d * d;
     }
   };
+  TSlidingRowSums columns;
+  TWindowSums along1, along2;
+  std::vector<float> means(size_t(ns) + 1), sigmas(size_t(ns) + 1);
+  std::vector<int32_t> sure(size_t(ns) + 1);
   int32_t columnsFor = -1, columnsHalf = -1;
   for (int32_t t = FirstTrace; t <= LastTrace; ++t) {
     const int32_t ht = std::min(half, std::min(t - 1, ntr - t) + 2);
-    if (ht == columnsHalf && columnsFor == t - 1) {
-      addRow(t + ht, 1);
-      addRow(t - ht - 1, -1);
-    } else {
-      std::fill(col1.begin(), col1.end(), 0.0);
-      std::fill(col2.begin(), col2.end(), 0.0);
-      for (int32_t i = t - ht; i <= t + ht; ++i) addRow(i, 1);
-    }
+    if ((ht != columnsHalf || columnsFor != t - 1) && !columns.Start(t - ht, 2 * ht + 1, 2 * width))
+      throw std::bad_alloc();
+    const double* col = columns.Next(addRow);
     columnsFor = t;
     columnsHalf = ht;
-    // pre[e + 2] holds the sum of the columns -1..e - 1 (sample e of the trace at e + 1).
-    for (size_t e = 0; e < width; ++e) {
-      pre1[e + 1] = pre1[e] + col1[e];
-      pre2[e + 1] = pre2[e] + col2[e];
-    }
+    along1.Build(col, 0, int64_t(width) - 1, 2 * ht + 1);
+    along2.Build(col + width, 0, int64_t(width) - 1, 2 * ht + 1);
     const int32_t n = (2 * ht + 1) * (2 * ht + 1);
     const double inv = 1.0 / n, invDegrees = n > 1 ? 1.0 / (n - 1) : 1.0;
+    // A window's sums carry at most 2 (2 ht + 1) roundings of 2^-53 of their
+    // size: a mean or spread 2^24 times that (and some) is sure to single
+    // precision.
+    const double sureRatio = std::ldexp(double(2 * ht + 1), -26), squareFloor = 4 * sureRatio * sureRatio * inv;
+    // The samples whose window is whole (h = ht) from the sums, a loop of
+    // their own that goes several samples at a time. A mean or spread that is
+    // a tiny part of what the shifted sums hold (a quiet window far from the
+    // shift, equal values, zeros) would be rounding noise, and a mean of
+    // zeros no 0: such a window is summed again around its own mean below.
+    // (The mean is held to the root mean square about the shift, which is at
+    // least the shift where the two cancel.)
+    const int32_t inside = std::max(ht - 1, 1), insideLast = std::min(ns, ns - ht + 2);
+    for (int32_t s = inside; s <= insideLast; ++s) {
+      // Samples s - ht .. s + ht are columns s - ht + 1 .. s + ht + 1.
+      const double s1 = along1.Whole(s - ht + 1), s2 = along2.Whole(s - ht + 1);
+      const double mu = s1 * inv, spread = s2 - s1 * mu, m = mu + shift;
+      means[size_t(s)] = float(m);
+      sigmas[size_t(s)] = float(std::sqrt(std::max(spread, 0.0) * invDegrees));
+      sure[size_t(s)] = spread > sureRatio * s2 && m * m > squareFloor * s2;
+    }
     const float* a = A.Row(t);
     float* b = B.Row(t);
     for (int32_t s = 1; s <= ns; ++s) {
       const int32_t h = std::min(ht, std::min(s - 1, ns - s) + 2);
       if (h <= 0) continue;
-      float mean, sigma;
-      if (h == ht) {
-        const size_t hi = size_t(s + h + 2), lo = size_t(s - h + 1);
-        const double s1 = pre1[hi] - pre1[lo], s2 = pre2[hi] - pre2[lo];
-        const double mu = s1 * inv;
-        mean = float(mu + shift);
-        sigma = float(std::sqrt(std::max(0.0, (s2 - s1 * mu) * invDegrees)));
-      } else {
-        WindowStatistics(A, t, s, h, mean, sigma);
-      }
+      float mean = means[size_t(s)], sigma = sigmas[size_t(s)];
+      if (h < ht || !sure[size_t(s)]) WindowStatistics(A, t, s, h, mean, sigma);
       b[s] = SpeckleRule(Kind, a[s], mean, sigma, strength);
     }
   }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -119,69 +118,51 @@ namespace {
 
 typedef double V4d __attribute__((vector_size(32)));
 typedef float V4f __attribute__((vector_size(16)));
-typedef int64_t V4l __attribute__((vector_size(32)));
 
 // |x| of In[1..n] as doubles into A[1..n].
 VORLEN_LANE_CLONES void AgcMagnitudes(const float* In, double* A, int64_t n) {
   for (int64_t i = 1; i <= n; ++i) A[i] = std::fabs(double(In[i]));
 }
 
-// The largest of S[1..n], the first of equal ones as max_element takes it.
-VORLEN_LANE_CLONES double AgcLargest(const double* S, int64_t n) {
-  // Without NaNs the largest value does not depend on the order of the comparisons.
-  V4d top = {S[1], S[1], S[1], S[1]};
-  V4l nans{};
-  int64_t i = 1;
-  for (; i + 3 <= n; i += 4) {
-    V4d v;
-    std::memcpy(&v, S + i, sizeof v);
-    top = top < v ? v : top;
-    nans |= v != v;
-  }
-  double largest = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
-  bool nan = (nans[0] | nans[1] | nans[2] | nans[3]) != 0;
-  for (; i <= n; ++i) {
-    nan = nan || S[i] != S[i];
-    largest = std::max(largest, S[i]);
-  }
-  if (nan) {
-    largest = S[1];
-    for (int64_t k = 2; k <= n; ++k)
-      if (largest < S[k]) largest = S[k];
-  }
-  return largest;
-}
-
-// The running sums S[2..n] from S[1] = sum, each the previous one plus the
-// sample entering minus the one leaving (in that order, as one sum carried
-// along); returns the largest.
-VORLEN_LANE_CLONES double AgcRunningSums(const double* A, double* S, double* D, int64_t n, int64_t h, double sum) {
-  // The differences do not depend on each other; only the carried sum does.
-  for (int64_t i = 2; i <= n; ++i) D[i] = A[i + h] - A[i - 1 - h];
-  int64_t i = 2;
-  for (; i + 3 <= n; i += 4) {
-    const double s0 = sum + D[i], s1 = s0 + D[i + 1], s2 = s1 + D[i + 2];
-    sum = s2 + D[i + 3];
-    S[i] = s0, S[i + 1] = s1, S[i + 2] = s2, S[i + 3] = sum;
-  }
-  for (; i <= n; ++i) S[i] = sum += D[i];
-  return AgcLargest(S, n);
-}
-
-// The running sums of Lanes traces side by side, each lane the same
-// operations as AgcRunningSums: one carried sum is bound by the latency of
-// an addition, several go at once.
-// The largest sum of each lane is kept as max_element keeps it.
+// The window sums S[1..n] of Lanes traces side by side, each lane the same
+// operations as a trace alone: the window of sample i is A[i - h .. i + h],
+// the positions 1 - h .. n + h are cut into blocks of its 2h + 1, and a sum is
+// the tail of one block (T, per position; 0 where a block starts) plus the
+// head of the next, each summed from the window's own magnitudes, so that a
+// quiet window after a strong event keeps its value and a window of zeros is
+// 0. A block's tail and head are formed in one loop, two chains of additions
+// that do not wait on each other. Largest: each lane's largest sum, the first
+// of equal ones as max_element takes it.
 template <int Lanes>
-void AgcRunningSumLanes(const double* const* A, double* const* S, int64_t n, int64_t h, double* Largest) {
-  double sum[Lanes], top[Lanes];
-  for (int l = 0; l < Lanes; ++l) top[l] = sum[l] = S[l][1];
-  for (int64_t i = 2; i <= n; ++i)
-    for (int l = 0; l < Lanes; ++l) {
-      S[l][i] = sum[l] += A[l][i + h] - A[l][i - 1 - h];
-      top[l] = top[l] < sum[l] ? sum[l] : top[l];
+VORLEN_LANE_INLINE void AgcWindowSumsAs(const double* const* A, double* const* S, double* const* T, int64_t n,
+                                        int64_t h, double* Largest) {
+  const int64_t L = 2 * h + 1, last = n + h;
+  for (int64_t from = 1 - h; from <= last; from += L) {
+    const int64_t to = std::min(from + L - 1, last);
+    double tail[Lanes] = {}, head[Lanes] = {};
+    for (int64_t q = 0; q <= to - from; ++q) {
+      const int64_t back = to - q, p = from + q, k = p - h;
+      for (int l = 0; l < Lanes; ++l) {
+        T[l][back] = back == from ? 0.0 : tail[l] += A[l][back];
+        head[l] += A[l][p];
+      }
+      if (k < 1) continue;
+      for (int l = 0; l < Lanes; ++l) {
+        const double sum = S[l][k] = T[l][k - h] + head[l];
+        Largest[l] = k == 1 || Largest[l] < sum ? sum : Largest[l];
+      }
     }
-  for (int l = 0; l < Lanes; ++l) Largest[l] = top[l];
+  }
+}
+
+VORLEN_LANE_CLONES void AgcWindowSums(const double* A, double* S, double* T, int64_t n, int64_t h, double& Largest) {
+  AgcWindowSumsAs<1>(&A, &S, &T, n, h, &Largest);
+}
+
+template <int Lanes>
+VORLEN_LANE_CLONES void AgcWindowSumLanes(const double* const* A, double* const* S, double* const* T, int64_t n,
+                                          int64_t h, double* Largest) {
+  AgcWindowSumsAs<Lanes>(A, S, T, n, h, Largest);
 }
 
 typedef float V8f __attribute__((vector_size(32)));
@@ -228,11 +209,12 @@ void AgcApply(const float* In, const double* S, float* Out, int64_t n, double sc
 
 namespace {
 
-// A trace's magnitudes laid out for the running sum, and that sum's start.
+// A trace's magnitudes laid out for the window sums, the block tails beside
+// them (T[i] for A[i]) and the sums.
 struct AgcTrace {
-  std::vector<double> padded, S, D;
-  double* A = nullptr;
-  double before = 0, first = 0;
+  std::vector<double> padded, tails, S;
+  double *A = nullptr, *T = nullptr;
+  double before = 0;
 };
 
 // The window of m samples over n of a trace (h on either side, held to what
@@ -254,14 +236,16 @@ AgcSettings AgcWindowOf(float Window, int32_t n) {
   return w;
 }
 
-// |x| laid out from sample 1 - h - 1 to n + h, so that the running sum
-// needs no tests: positions before the trace stand for the mean of its
-// first h + 1 samples, those behind it for its last sample. A window wider
-// than the trace is held to what the sums can reach.
+// |x| laid out from sample 1 - h - 1 to n + h, so that the window sums need
+// no tests: positions before the trace stand for the mean of its first h + 1
+// samples, those behind it for its last sample. A window wider than the trace
+// is held to what the layout can reach.
 void AgcLayOut(const FilterArray& InTrace, const AgcSettings& w, AgcTrace& t) {
   const int64_t n = w.n, h = w.h, reach = w.reach;
   t.padded.resize(size_t(n + 2 * reach + 2));
+  t.tails.resize(t.padded.size());
   double* A = t.A = t.padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
+  t.T = t.tails.data() + reach + 1;
   AgcMagnitudes(InTrace.data(), A, n);
   double lead = 0;
   for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += A[i];
@@ -269,31 +253,23 @@ void AgcLayOut(const FilterArray& InTrace, const AgcSettings& w, AgcTrace& t) {
   for (int64_t i = -reach; i <= 0; ++i) A[i] = t.before;
   for (int64_t i = n + 1; i <= n + reach; ++i) A[i] = A[n];
   t.S.resize(size_t(n) + 1);
-  t.D.resize(size_t(n) + 1);
-  double sum = 0;
-  if (h <= reach) {
-    for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += i < 1 ? t.before : i > n ? A[n] : A[i];
-  } else {
-    // A window wider than the trace: its h places before the trace, the
-    // trace, and the places past its end, counted rather than walked.
-    sum = double(h) * t.before;
-    for (int64_t i = 1; i <= n; ++i) sum += A[i];
-    sum += double(1 + h - n) * A[n];
-  }
-  t.S[1] = t.first = sum;
 }
 
-// The running sums of one trace; returns the largest.
+// The window sums of one trace; returns the largest.
 double AgcSums(const AgcSettings& w, AgcTrace& t) {
   const int64_t n = w.n, h = w.h;
-  if (h <= w.reach) return AgcRunningSums(t.A, t.S.data(), t.D.data(), n, h, t.first);
-  const double* A = t.A;
-  const auto fill = [&](int64_t i) { return i < 1 ? t.before : i > n ? A[n] : A[i]; };
-  double sum = t.first, T = sum;
-  for (int64_t i = 2; i <= n; ++i) {
-    sum += fill(i + h) - fill(i - 1 - h);
-    t.S[size_t(i)] = sum;
-    if (T < sum) T = sum;
+  double T = 0;
+  if (h <= w.reach) {
+    AgcWindowSums(t.A, t.S.data(), t.T, n, h, T);
+    return T;
+  }
+  // A window wider than the trace: every window holds the whole trace, its
+  // h - i + 1 places before it and its i + h - n places behind it.
+  double total = 0;
+  for (int64_t i = 1; i <= n; ++i) total += t.A[i];
+  for (int64_t i = 1; i <= n; ++i) {
+    const double sum = t.S[size_t(i)] = double(h - i + 1) * t.before + total + double(i + h - n) * t.A[n];
+    if (i == 1 || T < sum) T = sum;
   }
   return T;
 }
@@ -349,23 +325,23 @@ void AgcOneTrace(const FilterArray& InTrace, FilterArray& OutTrace, const AgcSet
 template <int Lanes>
 void AgcSumsInLanes(const AgcSettings& w, AgcTrace* T, double* Largest) {
   const double* A[Lanes];
-  double* S[Lanes];
-  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
-  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
+  double *S[Lanes], *tails[Lanes];
+  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data(), tails[l] = T[l].T;
+  AgcWindowSumLanes<Lanes>(A, S, tails, w.n, w.h, Largest);
 }
 
 // The AGC of Count (2 .. 8 H) traces at once, H vectors of eight lanes a
 // row: row i holds sample i of every trace, so that each lane goes through
-// the operations of AgcLayOut, AgcRunningSumLanes and AgcOutput in their
-// order, and H running sums go side by side. Traces move to and from the
-// rows as 8x8 blocks transposed in registers.
+// the operations of AgcLayOut, AgcWindowSumsAs and AgcOutput in their order,
+// and the tails and heads of H vectors go side by side. Traces move to and
+// from the rows as 8x8 blocks transposed in registers.
 template <int H>
 VORLEN_LANE_INLINE void AgcLanesAs(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
                                    const AgcSettings& w) {
   constexpr int L = 8 * H;
   const int64_t n = w.n, h = w.h, reach = w.reach;
   // The samples in rows -reach .. n + reach; the rows outside the trace hold
-  // magnitudes, so |row| is what AgcLayOut lays out. The running sums of a
+  // magnitudes, so |row| is what AgcLayOut lays out. The tails and sums of a
   // row go beside it, in the other half of its line pair(s), so that no
   // store of a sum is taken for one of the loads ahead of it that share its
   // low address bits.
@@ -386,72 +362,67 @@ VORLEN_LANE_INLINE void AgcLanesAs(const FilterArray* const* In, FilterArray* co
   const V8l magnitudeBits = V8l{} + 0x7FFFFFFFFFFFFFFFLL;
   const auto abs = [magnitudeBits](V8d v) VORLEN_LANE_INLINE_LAMBDA { return V8d(V8l(v) & magnitudeBits); };
 
-  // Rows 1 .. ready moved from the traces; the rows behind the trace are
-  // laid out once all are.
+  // Every row is moved first: a block's tail starts at its last row.
   int64_t ready = 0;
-  const auto moveBlock = [&]() VORLEN_LANE_INLINE_LAMBDA {
+  for (; ready + 8 <= n; ready += 8)
     for (int v = 0; v < H; ++v) {
       V8d m[8];
       for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[8 * v + l] + ready + 1), V8d);
       lanes::Transpose(m);
       for (int j = 0; j < 8; ++j) Store(row(ready + 1 + j, v), m[j]);
     }
-    ready += 8;
-  };
-  const auto moveRest = [&]() VORLEN_LANE_INLINE_LAMBDA {
-    for (; ready < n; ++ready)
-      for (int l = 0; l < L; ++l) row(ready + 1, 0)[l] = double(from[l][ready + 1]);
-    for (int v = 0; v < H; ++v) {
-      const V8d last = abs(Load<V8d>(row(n, v)));
-      for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k, v), last);
-    }
-  };
-  while (ready + 8 <= n && ready < h + 1) moveBlock();
-  if (ready < h + 1) moveRest();
-
-  V8d sum[H], top[H];
+  for (; ready < n; ++ready)
+    for (int l = 0; l < L; ++l) row(ready + 1, 0)[l] = double(from[l][ready + 1]);
   for (int v = 0; v < H; ++v) {
+    const V8d last = abs(Load<V8d>(row(n, v)));
+    for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k, v), last);
     V8d lead{};
     for (int64_t k = 1; k <= std::min<int64_t>(h + 1, n); ++k) lead += abs(Load<V8d>(row(k, v)));
     const V8d before = lead / double(h + 1);
     for (int64_t k = -reach; k <= 0; ++k) Store(row(k, v), before);
-    sum[v] = V8d{};
-    for (int64_t k = 1 - h; k <= 1 + h; ++k) sum[v] += abs(Load<V8d>(row(k, v)));
-    top[v] = sum[v];
-    Store(sumRow(1, v), sum[v]);
   }
-  // The sums wait on one addition after another; the rows still to be moved
-  // go in between.
-  int64_t summed = 1;
-  const auto sumsTo = [&](int64_t last) VORLEN_LANE_INLINE_LAMBDA {
-    for (int64_t k = summed + 1; k <= last; ++k)
+
+  // The window sums as AgcWindowSumsAs forms them, with the tails in the sum
+  // half of the rows; the sum of sample k takes the place of the tail of row
+  // k - h, the one it uses.
+  V8d top[H] = {};
+  const int64_t length = 2 * h + 1, last = n + h;
+  for (int64_t start = 1 - h; start <= last; start += length) {
+    const int64_t end = std::min(start + length - 1, last);
+    V8d tail[H] = {}, head[H] = {};
+    for (int64_t q = 0; q <= end - start; ++q) {
+      const int64_t back = end - q, p = start + q, k = p - h;
       for (int v = 0; v < H; ++v) {
-        sum[v] += abs(Load<V8d>(row(k + h, v))) - abs(Load<V8d>(row(k - 1 - h, v)));
-        Store(sumRow(k, v), sum[v]);
-        top[v] = top[v] < sum[v] ? sum[v] : top[v];
+        if (back == start) {
+          Store(sumRow(back, v), V8d{});
+        } else {
+          tail[v] += abs(Load<V8d>(row(back, v)));
+          Store(sumRow(back, v), tail[v]);
+        }
+        head[v] += abs(Load<V8d>(row(p, v)));
       }
-    summed = std::max(summed, last);
-  };
-  while (ready + 8 <= n) {
-    moveBlock();
-    sumsTo(ready - h);
+      if (k < 1) continue;
+      for (int v = 0; v < H; ++v) {
+        const V8d sum = Load<V8d>(sumRow(k - h, v)) + head[v];
+        Store(sumRow(k - h, v), sum);
+        top[v] = k == 1 ? sum : top[v] < sum ? sum : top[v];
+      }
+    }
   }
-  moveRest();
-  sumsTo(n);
 
   const V8d zero{}, limit = zero + double(w.maxGain);
   V8d scaled[H];
   for (int v = 0; v < H; ++v) scaled[v] = double(w.level) * top[v];
   const auto gained = [&](int64_t k, int v) VORLEN_LANE_INLINE_LAMBDA {
-    const V8d s = Load<V8d>(sumRow(k, v)), q = scaled[v] / s, g = q < limit ? q : limit;
+    const V8d s = Load<V8d>(sumRow(k - h, v)), q = scaled[v] / s, g = q < limit ? q : limit;
     return s > zero ? Load<V8d>(row(k, v)) * g : zero;
   };
   if (w.integers) {
     for (int64_t k = 1; k <= n; ++k)
-      for (int v = 0; v < H; ++v) Store(sumRow(k, v), gained(k, v));
+      for (int v = 0; v < H; ++v) Store(sumRow(k - h, v), gained(k, v));
     for (int32_t l = 0; l < Count; ++l)
       for (int64_t k = 1; k <= n; ++k)
-        to[l][k] = float(std::clamp(std::nearbyint(sumRow(k, 0)[l]), -32000.0, 32000.0));
+        to[l][k] = float(std::clamp(std::nearbyint(sumRow(k - h, 0)[l]), -32000.0, 32000.0));
   } else {
     int64_t i = 1;
     for (; i + 7 <= n; i += 8)

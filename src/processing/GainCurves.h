@@ -19,11 +19,12 @@ void GetGainFunctionFactors(const FilterArray& InTrace, FilterArray& OutTrace, f
 void ApplyGainFunction(const FilterArray& InTrace, FilterArray& OutTrace, float AttenuationFactor,
                        float FrequencyFactor);
 void DivergenceCompensation(const FilterArray& InTrace, FilterArray& OutTrace);
-// Running-window AGC over n samples; Level 0 is taken as 1 and written back.
+// AGC over n samples by the sums of |x| in a window around each sample;
+// Level 0 is taken as 1 and written back.
 void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
                   float MaxGain, int32_t n, float& Level);
 // ApplyAgcGain of Count traces (at most kAgcLanes), each with the bits it
-// has alone; their running sums go side by side.
+// has alone; their window sums go side by side.
 constexpr int32_t kAgcLanes = 16;
 void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* OutTraces, int32_t Count,
                         float& Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level);

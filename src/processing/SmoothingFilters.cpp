@@ -6,6 +6,7 @@
 
 #include "processing/SmoothingFilters.h"
 #include "core/LongOperation.h"
+#include "core/WindowSums.h"
 #include "platform/Prompter.h"
 #include "state/EditValueTable.h"
 #include "state/ProfileState.h"
@@ -88,6 +89,22 @@ class TraceWindow {
   std::vector<TTraceHeaderRecord> headers_;
 };
 
+// sums[j] := from[j] + sample j of trace r of the window, j = 1..ns (sums[0]
+// is not used); traces outside 1..N add 0.
+struct TraceAdder {
+  TraceWindow& window;
+  int32_t N, ns;
+  void operator()(int64_t r, const double* from, double* sums) const {
+    sums[0] = 0;
+    if (r < 1 || r > N) {
+      std::copy(from + 1, from + 1 + ns, sums + 1);
+      return;
+    }
+    const float* x = window.Trace(int32_t(r));
+    for (int32_t j = 1; j <= ns; ++j) sums[j] = from[j] + x[j];
+  }
+};
+
 }  // namespace
 
 void RunningAverageFilter(bool& Stop, const std::string& StepName, const WholeFileParameters& P) {
@@ -107,31 +124,22 @@ void RunningAverageFilter(bool& Stop, const std::string& StepName, const WholeFi
   if (subtract && P.Param2 < 0) P.Param2 = 0;
   const SampleWindow w = WindowOfTimes(P.Value2, P.Value3, ns);
   TraceWindow window;
-  if (!window.Allocate(h, ns)) return void(Refuse(Stop, "not enough memory"));
+  TSlidingRowSums sums;
+  if (!window.Allocate(h, ns) || !sums.Start(1 - h, 2 * h + 1, size_t(ns + 1)))
+    return void(Refuse(Stop, "not enough memory"));
   if (!run.Open()) return;
 
   auto buffer = std::make_unique<FilterArray>();
   FilterArray& out = *buffer;
-  std::vector<double> sum(size_t(ns + 1), 0.0);
   std::vector<float> mean2(size_t(ns + 1), 0.0f);
-  const auto add = [&](int32_t t, double sign) {
-    const float* x = window.Trace(t);
-    for (int32_t j = 1; j <= ns; ++j) sum[size_t(j)] += sign * x[j];
-  };
-  for (int32_t t = 1; t <= std::min(h, N); ++t) {
+  for (int32_t t = 1; t <= std::min(h, N); ++t)
     if (!window.Load(run, t, *buffer)) return;
-    add(t, 1);
-  }
   for (int32_t i = 1; i <= N; ++i) {
-    if (i - h - 1 >= 1) add(i - h - 1, -1);
-    if (i + h <= N) {
-      if (!window.Load(run, i + h, *buffer)) return;
-      add(i + h, 1);
-    }
+    if (i + h <= N && !window.Load(run, i + h, *buffer)) return;
+    const double* s = sums.Next(TraceAdder{window, N, ns});
     const double scale = 1.0 / double(std::min(N, i + h) - std::max(1, i - h) + 1);
     const float* x = window.Trace(i);
     std::copy(x + 1, x + 1 + ns, out.begin() + 1);
-    const double* s = sum.data();
     float* y = out.data();
     if (!subtract) {
       for (int32_t j = w.first; j <= w.last; ++j) y[j] = float(s[j] * scale);
@@ -198,38 +206,32 @@ void XYFilter(bool& Stop, const std::string& StepName, const WholeFileParameters
   if (h > kMaxXYHalfWidth)
     return void(Refuse(Stop, "width of " + std::to_string(h) + " too big (" + std::to_string(kMaxXYHalfWidth) +
                                  " allowed)"));
+  // The average: sums over the window's traces for each sample, then those
+  // summed along the samples.
   TraceWindow window;
-  if (!window.Allocate(h, ns)) return void(Refuse(Stop, "not enough memory"));
+  TSlidingRowSums columns;
+  if (!window.Allocate(h, ns) || (kind == Kind::Average && !columns.Start(1 - h, 2 * h + 1, size_t(ns + 1))))
+    return void(Refuse(Stop, "not enough memory"));
   if (!run.Open()) return;
 
   auto buffer = std::make_unique<FilterArray>();
   FilterArray& out = *buffer;
-  std::vector<double> columns(size_t(ns + 1), 0.0), prefix(size_t(ns + 1), 0.0);
   std::vector<float> points;
   points.reserve(size_t(std::min<int64_t>(int64_t(2 * h + 1) * (2 * int64_t(l) + 1), kMaxXYPoints)));
-  const auto addColumns = [&](int32_t t, double sign) {
-    const float* x = window.Trace(t);
-    for (int32_t j = 1; j <= ns; ++j) columns[size_t(j)] += sign * x[j];
-  };
-  for (int32_t t = 1; t <= std::min(h, N); ++t) {
+  TWindowSums along;
+  for (int32_t t = 1; t <= std::min(h, N); ++t)
     if (!window.Load(run, t, *buffer)) return;
-    if (kind == Kind::Average) addColumns(t, 1);
-  }
   for (int32_t i = 1; i <= N; ++i) {
-    if (kind == Kind::Average && i - h - 1 >= 1) addColumns(i - h - 1, -1);
-    if (i + h <= N) {
-      if (!window.Load(run, i + h, *buffer)) return;
-      if (kind == Kind::Average) addColumns(i + h, 1);
-    }
+    if (i + h <= N && !window.Load(run, i + h, *buffer)) return;
     const int32_t t1 = std::max(1, i - h), t2 = std::min(N, i + h);
     const float* c = window.Trace(i);
     std::copy(c + 1, c + 1 + ns, out.begin() + 1);
     if (kind == Kind::Average) {
-      for (int32_t j = 1; j <= ns; ++j) prefix[size_t(j)] = prefix[size_t(j - 1)] + columns[size_t(j)];
+      along.Build(columns.Next(TraceAdder{window, N, ns}), 1, ns, 2 * int64_t(l) + 1);
       for (int32_t j = w.first; j <= w.last; ++j) {
         const int32_t v1 = std::max(1, j - l), v2 = std::min(ns, j + l);
         const double n = double(t2 - t1 + 1) * double(v2 - v1 + 1);
-        out[size_t(j)] = float((prefix[size_t(v2)] - prefix[size_t(v1 - 1)]) / n);
+        out[size_t(j)] = float(along.Sum(v1, v2) / n);
       }
     } else if (kind == Kind::Median || kind == Kind::Subtract) {
       for (int32_t j = w.first; j <= w.last; ++j) {

@@ -1,12 +1,15 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "processing/ThreeComponentValues.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
+#include "core/WindowSums.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/Polarisation.h"
@@ -20,19 +23,39 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 int32_t RoundHalfEven(double v) { return int32_t(std::nearbyint(v)); }
 
-// Prefix sums (1-based, P[0] = 0) in double, so a window sum is one subtraction.
-void PrefixSums(const float* a, const float* b, int32_t ns, std::vector<double>& sa, std::vector<double>& sb,
-                std::vector<double>& saa, std::vector<double>& sbb, std::vector<double>& sab) {
-  for (auto* v : {&sa, &sb, &saa, &sbb, &sab}) v->assign(size_t(ns) + 1, 0.0);
-  for (int32_t i = 1; i <= ns; ++i) {
-    const double x = a[i], y = b[i];
-    sa[size_t(i)] = sa[size_t(i - 1)] + x;
-    sb[size_t(i)] = sb[size_t(i - 1)] + y;
-    saa[size_t(i)] = saa[size_t(i - 1)] + x * x;
-    sbb[size_t(i)] = sbb[size_t(i - 1)] + y * y;
-    sab[size_t(i)] = sab[size_t(i - 1)] + x * y;
+// Window sums of a few products of the samples 1..ns, one channel each; kept
+// from call to call, so that a trace at a time allocates nothing.
+template <size_t Channels>
+class ProductSums {
+ public:
+  template <class Products>
+  void Build(int32_t ns, int64_t Length, Products products) {
+    length_ = Length;
+    for (auto& v : values_) v.resize(size_t(ns) + 1);
+    for (int32_t j = 1; j <= ns; ++j) {
+      const std::array<double, Channels> p = products(j);
+      for (size_t c = 0; c < Channels; ++c) values_[c][size_t(j)] = p[c];
+    }
+    std::array<TWindowSums*, Channels> sums;
+    std::array<const double*, Channels> values;
+    for (size_t c = 0; c < Channels; ++c) sums[c] = &sums_[c], values[c] = values_[c].data();
+    TWindowSums::BuildAll(sums, values, 1, ns, Length);
   }
-}
+  // All channels of the window a..b.
+  std::array<double, Channels> Window(int32_t a, int32_t b) const {
+    std::array<double, Channels> w;
+    if (b - a + 1 == length_)
+      for (size_t c = 0; c < Channels; ++c) w[c] = sums_[c].Whole(a);
+    else
+      for (size_t c = 0; c < Channels; ++c) w[c] = sums_[c].Sum(a, b);
+    return w;
+  }
+
+ private:
+  int64_t length_ = 1;
+  std::array<std::vector<double>, Channels> values_;
+  std::array<TWindowSums, Channels> sums_;
+};
 
 struct GroupBuffers {
   FilterArray read{};
@@ -57,8 +80,12 @@ bool ThreeComponentPairOfPlane(int32_t Plane, TThreeComponentPair& Pair) {
 
 void TwoComponentWindowValues(const float* A, const float* B, int32_t ns, int32_t n, int32_t Start, float* Azimuth,
                               float* Linearity) {
-  std::vector<double> sa, sb, saa, sbb, sab;
-  PrefixSums(A, B, ns, sa, sb, saa, sbb, sab);
+  // No window is longer than n + 1 samples; the shorter ones touch an end.
+  thread_local ProductSums<5> sums;
+  sums.Build(ns, int64_t(n) + 1, [&](int32_t j) {
+    const double x = A[j], y = B[j];
+    return std::array<double, 5>{x, y, x * x, y * y, x * y};
+  });
   for (int32_t k = 1; k <= ns; ++k) {
     int32_t first = Start == 0 ? k : Start == 1 ? k - n / 2 : k - n;
     int32_t last = std::min(first + n, ns);
@@ -66,14 +93,15 @@ void TwoComponentWindowValues(const float* A, const float* B, int32_t ns, int32_
     // The literal analysis counts a window that starts at 0 from sample 1 on.
     const int32_t from = std::max(first, 1);
     double a = 0, b = 0, c = 0;  // variances of A and B, their covariance
-    // One sample has no spread; running sums would leave rounding noise.
+    // One sample has no spread; the mean of its square less its squared
+    // mean would leave rounding noise.
     if (last - from + 1 > 1) {
       const double count = last - from + 1;
-      const double mx = (sa[size_t(last)] - sa[size_t(from - 1)]) / count;
-      const double my = (sb[size_t(last)] - sb[size_t(from - 1)]) / count;
-      a = std::max(0.0, (saa[size_t(last)] - saa[size_t(from - 1)]) / count - mx * mx);
-      b = std::max(0.0, (sbb[size_t(last)] - sbb[size_t(from - 1)]) / count - my * my);
-      c = (sab[size_t(last)] - sab[size_t(from - 1)]) / count - mx * my;
+      const std::array<double, 5> w = sums.Window(from, last);
+      const double mx = w[0] / count, my = w[1] / count;
+      a = std::max(0.0, w[2] / count - mx * mx);
+      b = std::max(0.0, w[3] / count - my * my);
+      c = w[4] / count - mx * my;
     }
     // The 2 x 2 eigen problem in closed form: what the Jacobi rotation of the
     // literal analysis converges to. Without covariance its sorted vectors
@@ -94,22 +122,17 @@ void DipoleFramePolarisation(int32_t ns, int32_t n, const float* P, const float*
   for (int32_t k = 1; k <= ns; ++k) Azimuth[k] = Correlation[k] = 0.0f;
   const int32_t h = (n + 1) / 2, last = ns - (n - 1) / 2, half = h - 1;
   if (n < 1 || h > last) return;
-  // Prefix sums of the products the first pass needs.
-  std::vector<double> sxx(size_t(ns) + 1, 0.0), syy = sxx, sxy = sxx, sxp = sxx, syp = sxx;
-  for (int32_t j = 1; j <= ns; ++j) {
+  // Every window holds 2 half + 1 samples within 1..ns.
+  const int32_t m = 2 * half + 1;
+  thread_local ProductSums<5> first, second;
+  first.Build(ns, m, [&](int32_t j) {
     const double x = X[j], y = Y[j], p = P[j];
-    sxx[size_t(j)] = sxx[size_t(j - 1)] + x * x;
-    syy[size_t(j)] = syy[size_t(j - 1)] + y * y;
-    sxy[size_t(j)] = sxy[size_t(j - 1)] + x * y;
-    sxp[size_t(j)] = sxp[size_t(j - 1)] + x * p;
-    syp[size_t(j)] = syp[size_t(j - 1)] + y * p;
-  }
-  const auto window = [](const std::vector<double>& s, int32_t a, int32_t b) { return s[size_t(b)] - s[size_t(a - 1)]; };
+    return std::array<double, 5>{x * x, y * y, x * y, x * p, y * p};
+  });
   std::vector<double> D(size_t(ns) + 1, 0.0);
   for (int32_t k = h; k <= last; ++k) {
     const int32_t a = k - half, b = k + half;
-    const double Sxx = window(sxx, a, b), Syy = window(syy, a, b), Sxy = window(sxy, a, b);
-    const double Sxp = window(sxp, a, b), Syp = window(syp, a, b);
+    const auto [Sxx, Syy, Sxy, Sxp, Syp] = first.Window(a, b);
     const double d = Syy - Sxx;
     double t1 = 0, t2 = 0;
     if (Sxy != 0) {
@@ -131,21 +154,14 @@ void DipoleFramePolarisation(int32_t ns, int32_t n, const float* P, const float*
     D[size_t(k)] = std::cos(theta) * X[k] + std::sin(theta) * Y[k];
   }
   // Second pass over the rotated frame trace, only samples h..last count.
-  std::vector<double> sd(size_t(ns) + 1, 0.0), sp = sd, sdd = sd, spp = sd, sdp = sd;
-  for (int32_t j = 1; j <= ns; ++j) {
+  second.Build(ns, m, [&](int32_t j) {
     const bool in = j >= h && j <= last;
     const double dv = in ? D[size_t(j)] : 0.0, pv = in ? double(P[j]) : 0.0;
-    sd[size_t(j)] = sd[size_t(j - 1)] + dv;
-    sp[size_t(j)] = sp[size_t(j - 1)] + pv;
-    sdd[size_t(j)] = sdd[size_t(j - 1)] + dv * dv;
-    spp[size_t(j)] = spp[size_t(j - 1)] + pv * pv;
-    sdp[size_t(j)] = sdp[size_t(j - 1)] + dv * pv;
-  }
-  const double m = 2.0 * half + 1;
+    return std::array<double, 5>{dv, pv, dv * dv, pv * pv, dv * pv};
+  });
   for (int32_t k = h; k <= last; ++k) {
     const int32_t a = std::max(k - half, 1), b = std::min(k + half, ns);
-    const double Sd = window(sd, a, b), Sp = window(sp, a, b), Sdd = window(sdd, a, b);
-    const double Spp = window(spp, a, b), Sdp = window(sdp, a, b);
+    const auto [Sd, Sp, Sdd, Spp, Sdp] = second.Window(a, b);
     const double den = (m * Sdd - Sd * Sd) * (m * Spp - Sp * Sp);
     Correlation[k] = den > 0 ? float(100.0 * (m * Sdp - Sd * Sp) / std::sqrt(den)) : 0.0f;
   }

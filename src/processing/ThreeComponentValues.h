@@ -19,8 +19,8 @@ bool ThreeComponentPairOfPlane(int32_t Plane, TThreeComponentPair& Pair);
 
 // Azimuth (degrees) and linearity (percent) of two components over sliding
 // windows, samples 1..ns: window of sample k from first = k, k - n div 2 or
-// k - n (Start 0, 1, 2) to first + n, cut to 1..ns. Running sums give the
-// same result as PolarisationAnalysis2C on each literal window.
+// k - n (Start 0, 1, 2) to first + n, cut to 1..ns. Sums of each window's
+// own samples give the result of PolarisationAnalysis2C on that window.
 void TwoComponentWindowValues(const float* A, const float* B, int32_t ns, int32_t n, int32_t Start, float* Azimuth,
                               float* Linearity);
 

@@ -6,44 +6,36 @@
 
 #include "processing/TimeDomainFilters.h"
 #include "core/UnitFactors.h"
+#include "core/WindowSums.h"
 #include "state/CurrentStep.h"
 
 namespace {
 
-bool InRange(int64_t i, int64_t first, int64_t last) { return i >= first && i <= last; }
-
-// A running sum over a window clipped to 1..Limit, slid one sample at a time.
-struct ClippedWindow {
-  double sum = 0;
-  int64_t count = 0;
-  const FilterArray& x;
-  int64_t limit;
-  int32_t from, to;
-
-  ClippedWindow(const FilterArray& data, int64_t lim, int32_t f, int32_t t) : x(data), limit(lim), from(f), to(t) {
-    for (int64_t j = from; j <= to; ++j)
-      if (InRange(j, 1, limit)) {
-        sum += double(x[size_t(j)]);
-        ++count;
-      }
+// The means of the windows i + From .. i + To clipped to 1..Limit, i =
+// 1..Limit; 0 where a window holds no sample.
+class ClippedWindowMeans {
+ public:
+  // One per thread, so that a trace at a time allocates nothing.
+  static const ClippedWindowMeans& Of(const FilterArray& x, int64_t limit, int32_t from, int32_t to) {
+    thread_local ClippedWindowMeans m;
+    m.limit_ = limit;
+    m.from_ = from;
+    m.to_ = to;
+    m.values_.resize(size_t(limit) + 1);
+    for (int64_t j = 1; j <= limit; ++j) m.values_[size_t(j)] = double(x[size_t(j)]);
+    m.sums_.Build(m.values_.data(), 1, limit, int64_t(to) - from + 1);
+    return m;
   }
-  // Moves the window from output sample i - 1 to i.
-  void Advance(int64_t i) {
-    const int64_t leave = i - 1 + from, enter = i + to;
-    const bool inLeave = InRange(leave, 1, limit), inEnter = InRange(enter, 1, limit);
-    if (inLeave && inEnter) {
-      sum += double(x[size_t(enter)]) - double(x[size_t(leave)]);
-    } else {
-      if (inLeave) {
-        sum -= double(x[size_t(leave)]);
-        --count;
-      }
-      if (inEnter) {
-        sum += double(x[size_t(enter)]);
-        ++count;
-      }
-    }
+  double operator()(int64_t i) const {
+    const int64_t a = std::max<int64_t>(i + from_, 1), b = std::min<int64_t>(i + to_, limit_);
+    return a <= b ? sums_.Sum(a, b) / double(b - a + 1) : 0.0;
   }
+
+ private:
+  int64_t limit_ = 0;
+  int32_t from_ = 0, to_ = 0;
+  std::vector<double> values_;
+  TWindowSums sums_;
 };
 
 // Keys that order floats as < does and put -0 before +0, so a window can be
@@ -58,21 +50,14 @@ float FromOrderKey(int32_t k) { return std::bit_cast<float>(k < 0 ? int32_t(k ^ 
 
 void RunningMeanFilter(const FilterArray& InTrace, FilterArray& OutTrace, int32_t Count, int32_t From, int32_t To) {
   const int32_t n = std::clamp(Count, 0, kFilterArrayLength - 1);
-  ClippedWindow w(InTrace, n, From, To);
-  for (int32_t i = 1; i <= n; ++i) {
-    w.Advance(i);
-    OutTrace[size_t(i)] = w.count >= 1 ? float(w.sum / double(w.count)) : 0.0f;
-  }
+  const ClippedWindowMeans& mean = ClippedWindowMeans::Of(InTrace, n, From, To);
+  for (int32_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = float(mean(i));
 }
 
 void SubtractRunningMean(const FilterArray& InTrace, FilterArray& OutTrace, int32_t n, int32_t& To, int32_t& From) {
   const int32_t count = std::clamp(n, 0, kFilterArrayLength - 1);
-  ClippedWindow w(InTrace, count, From, To);
-  for (int32_t i = 1; i <= count; ++i) {
-    w.Advance(i);
-    const float mean = w.count >= 1 ? float(w.sum / double(w.count)) : 0.0f;
-    OutTrace[size_t(i)] = InTrace[size_t(i)] - mean;
-  }
+  const ClippedWindowMeans& mean = ClippedWindowMeans::Of(InTrace, count, From, To);
+  for (int32_t i = 1; i <= count; ++i) OutTrace[size_t(i)] = InTrace[size_t(i)] - float(mean(i));
 }
 
 void MedianFilterTrace(const FilterArray& InTrace, FilterArray& OutTrace, int32_t& n, float Threshold, int32_t& To,

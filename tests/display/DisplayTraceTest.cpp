@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/TraceRecord.h"
@@ -108,6 +110,32 @@ TEST_F(DisplayTraceTest, DewowWindow) {
   EXPECT_FLOAT_EQ(DisplayTrace.DisplayTraceData[1], 1 - 2.0f);
   EXPECT_FLOAT_EQ(DisplayTrace.DisplayTraceData[10], 0);
   EXPECT_FLOAT_EQ(DisplayTrace.DisplayTraceData[20], 20 - 19.0f);
+}
+
+// The dewow subtracts the mean of each window also where quiet samples follow
+// a strong event: within the rounding of the window's own samples, and a
+// window of zeros leaves its zeros.
+TEST_F(DisplayTraceTest, DewowOfQuietSamplesAfterAStrongEvent) {
+  constexpr int n = 200;
+  // Loud (1e6) up to sample 50, tiny (1e-6) behind it, zeros at 120..150.
+  const auto sample = [](int i) {
+    if (i >= 120 && i <= 150) return 0.0f;
+    return float((i <= 50 ? 1e6 : 1e-6) * std::sin(0.9 * i + 0.4));
+  };
+  Profile.NumberOfSamples = n;
+  for (int i = 1; i <= n; ++i) TraceData[size_t(i)] = sample(i);
+  Plot.PlotDewow = true;
+  Plot.PlotDewowWindow = 9;  // -4..+4
+  PrepareTraceForDisplay(1, n, 1, 1, 0, 1);
+  for (int i = 1; i <= n; ++i) {
+    double sum = 0, size = 0;
+    const int a = std::max(1, i - 4), b = std::min(n, i + 4);
+    for (int j = a; j <= b; ++j) sum += sample(j), size += std::fabs(sample(j));
+    const float want = float(sample(i) - sum / (b - a + 1));
+    const float got = DisplayTrace.DisplayTraceData[size_t(i)];
+    if (size == 0) ASSERT_EQ(got, 0.0f) << i;
+    ASSERT_NEAR(got, want, 1e-6 * size / (b - a + 1) + 1e-7 * std::fabs(want)) << i;
+  }
 }
 
 TEST_F(DisplayTraceTest, GainsApplyOnlyWhereTheyBelong) {

@@ -334,6 +334,32 @@ TEST_F(TomographyEngineTest, SmoothingAndFillEqualTheirPlainLoopsAndScipy) {
   EXPECT_FALSE(FillUncoveredCells(a, none, limit, start, saved, top, 0.1f, 3.0f, limits));
 }
 
+// Covered bands along the top and the left side of a model larger than the
+// squares reach (250 cells): a cell far from both has no covered cell in any
+// square, and so no weight, however much the bands beside its squares hold.
+// It takes the lowest slowness its change limit allows, as the plain loops'
+// weight 0 gives.
+TEST_F(TomographyEngineTest, FillOfCellsFarFromEveryRay) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> u(0.5f, 2.0f);
+  TCellRaster m;
+  m.Columns = m.Rows = 520;
+  m.Values.resize(size_t(m.Columns) * size_t(m.Rows));
+  for (float& v : m.Values) v = u(random);
+  TCellRaster coverage = m, limit = m, start = m, saved = m;
+  // Ray lengths from grazed corners to many long rays: the tables round.
+  std::uniform_real_distribution<float> decades(-4, 5);
+  for (int i = 1; i <= m.Columns; ++i)
+    for (int j = 1; j <= m.Rows; ++j) coverage.At(i, j) = i <= 3 || j <= 3 ? std::pow(10.0f, decades(random)) : 0.0f;
+  std::fill(limit.Values.begin(), limit.Values.end(), 30.0f);
+  const std::vector<int32_t> top(size_t(m.Columns) + 1, 0);
+  TSlownessLimits limits;
+  TCellRaster a = m;
+  ASSERT_TRUE(FillUncoveredCells(a, coverage, limit, start, saved, top, 0.1f, 3.0f, limits));
+  for (int i = 255; i <= m.Columns; ++i)
+    for (int j = 255; j <= m.Rows; ++j) ASSERT_FLOAT_EQ(a.At(i, j), start.At(i, j) / 1.3f) << i << "/" << j;
+}
+
 TEST_F(TomographyEngineTest, ScientificFieldAndMemoryEstimate) {
   EXPECT_EQ(TomographyScientific(123.456), " 1.23456000000000E+0002");
   EXPECT_EQ(TomographyScientific(-0.00125), "-1.25000000000000E-0003");

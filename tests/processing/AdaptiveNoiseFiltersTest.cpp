@@ -110,6 +110,33 @@ TEST(SpeckleImage, WindowSumsEqualThePlainWindowsForEveryKindAndEdge) {
       }
 }
 
+// Loud first traces (about 1e5) set the shift of the window sums; behind
+// them the samples are tiny (about 1e-3) with a block of zeros: each window
+// keeps the mean and spread of its own cells.
+TEST(SpeckleImage, QuietWindowsAfterStrongTracesKeepTheirStatistics) {
+  Samples v = Noisy(30, 40, 1e-3f, 4e-4f, 61);
+  const Samples loud = Noisy(6, 40, 1e5f, 3e4f, 62);
+  for (size_t t = 0; t < 6; ++t) v[t] = loud[t];
+  for (size_t t = 14; t < 24; ++t)
+    for (size_t s = 8; s < 28; ++s) v[t][s] = 0;
+  const SpeckleImage a = ImageOf(v);
+  for (int32_t kind : {kSpeckleLee, kSpeckleEnhancedLee, kSpeckleKuan, kSpeckleGammaMap, kSpeckleBox, kSpeckleCos})
+    for (float strength : {1.5f, 2.0f, 3.0f})
+      for (float cell : {5.0f, 9.0f}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " strength " << strength << " cell " << cell);
+        const Samples out = Filtered(v, kind, cell, strength);
+        const int32_t half = (int32_t(cell) - 1) / 2;
+        for (int32_t t = 1; t <= 30; ++t)
+          for (int32_t s = 1; s <= 40; ++s) {
+            const float want = ReferenceSample(a, kind, half, strength, t, s);
+            const float got = out[size_t(t - 1)][size_t(s - 1)];
+            const bool zeros = t >= 15 + half && t <= 24 - half && s >= 9 + half && s <= 28 - half;
+            if (zeros) ASSERT_EQ(got, 0.0f) << t << "/" << s;
+            ASSERT_NEAR(got, want, 1e-4f * std::fabs(want)) << t << "/" << s;
+          }
+      }
+}
+
 TEST(SpeckleImage, ConstantProfileComesBackUnchangedByEveryKind) {
   const Samples v(12, std::vector<float>(10, 37.25f));
   for (int32_t kind = 1; kind <= 7; ++kind) {

@@ -61,21 +61,29 @@ testing::AssertionResult MatchesOracle(const std::vector<double>& got, const std
   return testing::AssertionSuccess();
 }
 
+// A trace loud (1e3 times) up to sample Loud and tiny (1e-9 times) behind it.
+std::vector<float> LoudThenQuiet(std::vector<float> x, int Loud) {
+  for (size_t i = 1; i < x.size(); ++i) x[i] *= int(i) <= Loud ? 1e3f : 1e-9f;
+  return x;
+}
+
 TEST(GainOracle, AgcEqualsAMovingSumGainInNumpy) {
   struct Case {
     int n;
     float dt, window, level, peak, maxGain;
-    int normalise;
+    int normalise, loud;  // loud: the trace is loud up to that sample, then quiet
   };
   const Case cases[] = {
-      {400, 0.5f, 20, 1, 0, 1e6f, 0},  {400, 0.5f, 20, 0, 0, 1e6f, 0},   // level 0 counts as 1
-      {300, 1.0f, 51, 2, 0, 5, 0},     {257, 0.2f, 3, 1, 1000, 1e6f, 1},  // gain limit, normalised peak
-      {100, 1.0f, 1.4f, 1, 0, 1e6f, 0},                                  // under two samples: a copy
+      {400, 0.5f, 20, 1, 0, 1e6f, 0, 0},  {400, 0.5f, 20, 0, 0, 1e6f, 0, 0},   // level 0 counts as 1
+      {300, 1.0f, 51, 2, 0, 5, 0, 0},     {257, 0.2f, 3, 1, 1000, 1e6f, 1, 0},  // gain limit, normalised peak
+      {100, 1.0f, 1.4f, 1, 0, 1e6f, 0, 0},                                     // under two samples: a copy
+      // Quiet windows after a strong event gain as much as their own sums say.
+      {400, 0.5f, 20, 1, 0, 1e30f, 0, 100}, {400, 1.0f, 7, 1, 0, 1e30f, 0, 60},
   };
   std::vector<std::string> lines;
   std::vector<std::vector<float>> traces;
   for (const Case& c : cases) {
-    traces.push_back(Noise(c.n, uint32_t(c.n)));
+    traces.push_back(c.loud > 0 ? LoudThenQuiet(Noise(c.n, uint32_t(c.n)), c.loud) : Noise(c.n, uint32_t(c.n)));
     lines.push_back(oracle::Num(c.dt) + " " + oracle::Num(c.window) + " " + oracle::Num(c.level) + " " +
                     oracle::Num(c.peak) + " " + oracle::Num(c.maxGain) + " " + std::to_string(c.normalise) + " " +
                     std::to_string(c.n) + " " + Join(Tail(traces.back())));
@@ -104,10 +112,10 @@ TEST(GainOracle, AgcEqualsAMovingSumGainInNumpy) {
   EXPECT_EQ(Range(*y, 1, 100), std::vector<double>(100, 0.0));
 }
 
-// The running window as first written: one sum carried along with a test
+// The AGC of its definition: every window summed on its own, with a test
 // for each end, a fresh buffer per trace.
-std::vector<float> LiteralAgc(const std::vector<float>& x, int n, double dt, float window, float level,
-                              float maxGain, bool integers) {
+std::vector<float> PlainAgc(const std::vector<float>& x, int n, double dt, float window, float level, float maxGain,
+                            bool integers) {
   std::vector<float> out(x.begin(), x.begin() + n + 1);
   const int64_t m = std::llrint(std::clamp(double(window) / dt, -1e9, 1e9));
   if (m < 2) return out;
@@ -118,14 +126,11 @@ std::vector<float> LiteralAgc(const std::vector<float>& x, int n, double dt, flo
   const double before = lead / double(h + 1);
   const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? at(n) : at(i); };
   std::vector<double> S(size_t(n) + 1, 0.0);
-  double sum = 0;
-  for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += fill(i);
-  S[1] = sum;
-  for (int64_t i = 2; i <= n; ++i) {
-    sum += fill(i + h) - fill(i - 1 - h);
-    S[size_t(i)] = sum;
-  }
-  const double T = *std::max_element(S.begin() + 1, S.end());
+  for (int64_t i = 1; i <= n; ++i)
+    for (int64_t j = i - h; j <= i + h; ++j) S[size_t(i)] += fill(j);
+  double T = S[1];
+  for (int64_t i = 2; i <= n; ++i)
+    if (T < S[size_t(i)]) T = S[size_t(i)];
   for (int64_t i = 1; i <= n; ++i) {
     const double s = S[size_t(i)];
     double y = s > 0 ? x[size_t(i)] * std::min(double(maxGain), level * T / s) : 0.0;
@@ -135,17 +140,32 @@ std::vector<float> LiteralAgc(const std::vector<float>& x, int n, double dt, flo
   return out;
 }
 
-// The padded running sum gives every bit of the literal one: windows inside
-// the trace, at both ends, wider than the trace, integer rounding and limits.
-TEST(GainCurve, AgcEqualsTheLiteralRunningWindow) {
+// The sums of one window in another order round apart by a few units of
+// 2^-53; the gained sample then lies at most one float step away.
+testing::AssertionResult WithinOneStep(float got, float want) {
+  if (got == want || (std::isnan(got) && std::isnan(want))) return testing::AssertionSuccess();
+  const double step = std::max(std::nextafter(std::fabs(want), INFINITY) - std::fabs(want),
+                               std::nextafter(std::fabs(got), INFINITY) - std::fabs(got));
+  if (std::isfinite(got) && std::isfinite(want) && std::fabs(double(got) - double(want)) <= step)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << got << " against " << want;
+}
+
+// Every sample of the plain window sums: windows inside the trace, at both
+// ends, wider than the trace, integer rounding and limits, and the quiet
+// windows of a trace loud at first.
+TEST(GainCurve, AgcEqualsThePlainWindows) {
   struct Case {
     int n;
     float window;
     int format;
     float maxGain;
+    int loud;
   };
-  const Case cases[] = {{1024, 25, 3, 1e6f}, {1024, 3, 3, 1e6f},  {64, 200, 3, 1e6f}, {64, 31.5f, 3, 1e6f},
-                        {500, 40, 2, 1e6f},  {500, 40, 3, 2.5f},  {7, 5, 3, 1e6f},    {3, 2, 0, 1e6f}};
+  const Case cases[] = {{1024, 25, 3, 1e6f, 0}, {1024, 3, 3, 1e6f, 0},  {64, 200, 3, 1e6f, 0},
+                        {64, 31.5f, 3, 1e6f, 0}, {500, 40, 2, 1e6f, 0},  {500, 40, 3, 2.5f, 0},
+                        {7, 5, 3, 1e6f, 0},      {3, 2, 0, 1e6f, 0},     {600, 12, 3, 1e30f, 150},
+                        {300, 200, 3, 1e30f, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " / " + std::to_string(c.window));
     ResetProgramState();
@@ -155,13 +175,14 @@ TEST(GainCurve, AgcEqualsTheLiteralRunningWindow) {
     // Equal magnitudes and zero stretches make ties and empty windows.
     for (int i = 1; i <= c.n; i += 5) trace[size_t(i)] = i % 2 ? 100.0f : -100.0f;
     for (int i = c.n / 2; i <= std::min(c.n, c.n / 2 + 8); ++i) trace[size_t(i)] = 0;
+    if (c.loud > 0) trace = LoudThenQuiet(trace, c.loud);
     auto x = Buffer(trace);
     auto y = std::make_unique<FilterArray>();
     float window = c.window, level = 1.5f;
     ApplyAgcGain(*x, *y, window, 0, 0, c.maxGain, c.n, level);
     const std::vector<float> expected =
-        LiteralAgc(trace, c.n, 0.5, c.window, 1.5f, c.maxGain, c.format == 0 || c.format == 2);
-    for (int i = 1; i <= c.n; ++i) ASSERT_EQ((*y)[size_t(i)], expected[size_t(i)]) << i;
+        PlainAgc(trace, c.n, 0.5, c.window, 1.5f, c.maxGain, c.format == 0 || c.format == 2);
+    for (int i = 1; i <= c.n; ++i) ASSERT_TRUE(WithinOneStep((*y)[size_t(i)], expected[size_t(i)])) << i;
   }
 }
 
@@ -226,11 +247,11 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
 }
 
 // Traces gained together move through rows of eight-lane vectors in blocks of eight
-// samples; every lane keeps the bits of the literal running window whatever
-// the count, however many samples are left behind the last block, with the
-// window reaching past both ends, a held gain, integer rounding, signed
-// zeros and an infinite sample.
-TEST(GainCurve, AgcOfTracesTogetherEqualsTheLiteralRunningWindow) {
+// samples; every lane keeps the plain window sums whatever the count, however
+// many samples are left behind the last block, with the window reaching past
+// both ends, a held gain, integer rounding, signed zeros, an infinite sample
+// and magnitudes far apart.
+TEST(GainCurve, AgcOfTracesTogetherEqualsThePlainWindows) {
   struct Case {
     int n;
     float window;
@@ -261,9 +282,9 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsTheLiteralRunningWindow) {
       const bool integers = c.format == 0 || c.format == 2;
       for (int l = 0; l < count; ++l) {
         const std::vector<float> expected =
-            LiteralAgc(traces[size_t(l)], c.n, 0.5, c.window, 1.5f, c.maxGain, integers);
+            PlainAgc(traces[size_t(l)], c.n, 0.5, c.window, 1.5f, c.maxGain, integers);
         for (int i = 1; i <= c.n; ++i)
-          ASSERT_EQ(std::bit_cast<uint32_t>((*g.out[size_t(l)])[size_t(i)]), std::bit_cast<uint32_t>(expected[size_t(i)]))
+          ASSERT_TRUE(WithinOneStep((*g.out[size_t(l)])[size_t(i)], expected[size_t(i)]))
               << "trace " << l << " sample " << i;
       }
     }

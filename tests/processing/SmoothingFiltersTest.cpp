@@ -135,6 +135,50 @@ TEST_F(SmoothingTest, InteriorMatchesScipy) {
     }
 }
 
+// Traces 1..8 loud (about 1e6), the others tiny (about 1e-6) with a block of
+// zeros: the means of the quiet windows behind the strong traces are those of
+// their own samples, a window of zeros gives 0.
+TEST_F(SmoothingTest, AveragesOfQuietTracesAfterStrongOnes) {
+  constexpr int N = 40, ns = 30;
+  Samples values = Random(N, ns, 9);
+  for (int t = 0; t < N; ++t)
+    for (int s = 0; s < ns; ++s) {
+      float& x = values[size_t(t)][size_t(s)];
+      x *= t < 8 ? 1e4f : 1e-8f;
+      if (t >= 19 && t < 30 && s >= 4 && s < 25) x = 0;
+    }
+  MakeValues(values);
+  struct Case {
+    const char* name;
+    int traceHalf, sampleHalf;
+    bool subtract;
+    Samples out;
+  };
+  const Case cases[] = {
+      {"running average", 3, 0, false, Filter(RunningAverageFilter, "running average", 7, 0, EndTime(), 0)},
+      {"subtracting average", 3, 0, true, Filter(RunningAverageFilter, "subtracting average", 7, 0, EndTime(), 0)},
+      {"average xy-filter", 2, 3, false, Filter(XYFilter, "average xy-filter", 5, 7, 0, EndTime())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.out.size(), size_t(N));
+    for (int t = 0; t < N; ++t)
+      for (int s = 0; s < ns; ++s) {
+        double sum = 0, size = 0;
+        int count = 0;
+        for (int u = std::max(0, t - c.traceHalf); u <= std::min(N - 1, t + c.traceHalf); ++u)
+          for (int e = std::max(0, s - c.sampleHalf); e <= std::min(ns - 1, s + c.sampleHalf); ++e, ++count) {
+            sum += values[size_t(u)][size_t(e)];
+            size += std::fabs(values[size_t(u)][size_t(e)]);
+          }
+        const float mean = float(sum / count), x = values[size_t(t)][size_t(s)];
+        const float want = c.subtract ? x - mean : mean, got = c.out[size_t(t)][size_t(s)];
+        if (size == 0) ASSERT_EQ(got, 0.0f) << t << "/" << s;
+        ASSERT_NEAR(got, want, 1e-6 * size / count + 1e-7 * std::fabs(want)) << t << "/" << s;
+      }
+  }
+}
+
 TEST_F(SmoothingTest, MedianDilationAndErosionExamples) {
   struct Case {
     const char* step;

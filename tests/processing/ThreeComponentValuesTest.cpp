@@ -135,6 +135,61 @@ TEST_F(ThreeComponentTest, DipoleFrameEqualsItsNumpyTranscription) {
   EXPECT_EQ(c5, c6);
 }
 
+// Loud (1e6 times) up to sample 20, tiny (1e-6 times) behind it, zeros at
+// 35..45: what window sums over the whole trace lose.
+std::vector<float> LoudThenQuiet(std::vector<float> v) {
+  for (size_t i = 0; i < v.size(); ++i) v[i] = i >= 34 && i <= 44 ? 0.0f : v[i] * (i < 20 ? 1e6f : 1e-6f);
+  return v;
+}
+
+// Each window of a quiet part after a strong event is analysed as on its own:
+// as the literal windows (two components) and numpy (dipole/frame) find it,
+// windows of zeros 0.
+TEST_F(ThreeComponentTest, QuietWindowsAfterAStrongEventKeepTheirValues) {
+  constexpr int ns = 60;
+  const std::vector<float> a = LoudThenQuiet(ttest::RandomValues(ns, 51));
+  const std::vector<float> p = LoudThenQuiet(ttest::RandomValues(ns, 53));
+  const std::vector<float> b0 = LoudThenQuiet(ttest::RandomValues(ns, 52));
+  std::vector<float> b(ns);
+  for (int i = 0; i < ns; ++i) b[size_t(i)] = 0.6f * a[size_t(i)] + 0.5f * b0[size_t(i)];
+  auto A = ptest::Buffer({0}), B = ptest::Buffer({0});
+  for (int i = 1; i <= ns; ++i) {
+    (*A)[size_t(i)] = a[size_t(i - 1)];
+    (*B)[size_t(i)] = b[size_t(i - 1)];
+  }
+  for (int start : {0, 2}) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    constexpr int n = 5;
+    std::vector<float> az(ns + 1), lin(ns + 1);
+    TwoComponentWindowValues(A->data(), B->data(), ns, n, start, az.data(), lin.data());
+    for (int s = 1; s <= ns; ++s) {
+      int first = start == 0 ? s : s - n;
+      const int last = std::min(first + n, ns);
+      if (first < 0) first = 1;
+      float degree = 0, angle = 0;
+      PolarisationAnalysis2C(*A, *B, first, last, degree, angle);
+      EXPECT_LT(AngleDifference(az[size_t(s)], angle * 57.29577951308232), 0.02) << "azimuth at " << s;
+      EXPECT_NEAR(lin[size_t(s)], 100 * degree, 0.02) << "linearity at " << s;
+      if (std::max(first, 1) >= 35 && last <= 45) EXPECT_EQ(lin[size_t(s)], 0.0f) << s;
+    }
+  }
+  std::ostringstream line;
+  line << 5 << ' ' << 0 << ' ' << ns << Join(p) << Join(a) << Join(b);
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("three_component_oracle.py", "dipole", {line.str()}, results));
+  const std::vector<double> expected = Numbers(results[0]);
+  ASSERT_EQ(expected.size(), size_t(2 * ns));
+  std::vector<float> P(ns + 1), X(ns + 1), Y(ns + 1), az(ns + 1), cor(ns + 1);
+  std::copy(p.begin(), p.end(), P.begin() + 1);
+  std::copy(a.begin(), a.end(), X.begin() + 1);
+  std::copy(b.begin(), b.end(), Y.begin() + 1);
+  DipoleFramePolarisation(ns, 5, P.data(), X.data(), Y.data(), 0, az.data(), cor.data());
+  for (int s = 1; s <= ns; ++s) {
+    EXPECT_NEAR(az[size_t(s)], expected[size_t(s - 1)], 1e-3) << s;
+    EXPECT_NEAR(cor[size_t(s)], expected[size_t(ns + s - 1)], 1e-3) << s;
+  }
+}
+
 // Seven traces: two whole groups and the first trace of a third.
 std::filesystem::path WriteGroups(const vtest::ProfileFixture& project, const std::string& name, int samples = 24) {
   vtest::TraceFileOptions o;

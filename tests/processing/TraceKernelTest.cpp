@@ -161,6 +161,43 @@ TEST(TraceKernel, FilterWindowLengths) {
   EXPECT_FLOAT_EQ(r.Y(9), 8.0f);
 }
 
+// The running means of "meanfilter" and "subtract-mean(dewow)" are the means
+// of their windows also where quiet samples follow a strong event: each window
+// within the rounding of its own samples, a window of zeros exactly 0.
+TEST(TraceKernel, RunningMeansOfQuietWindowsAfterAStrongEvent) {
+  constexpr int n = 300;
+  // Loud (1e6) up to sample 80, tiny (1e-6) behind it, zeros at 200..240.
+  const auto sample = [](int i) {
+    if (i >= 200 && i <= 240) return 0.0f;
+    return float((i <= 80 ? 1e6 : 1e-6) * std::sin(0.7 * i + 0.2));
+  };
+  struct Case {
+    const char* name;
+    float v1;  // samples for "meanfilter", ns for the dewow at 0.5 ns
+    int half;  // the window: half samples on either side
+  };
+  const Case cases[] = {{"meanfilter", 9, 4}, {"meanfilter", 40, 20}, {"subtract-mean(dewow)", 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.v1));
+    UseTrace(n, 0.5f);
+    CurrentStep.CurStepName = c.name;
+    CurrentStep.CurStepValue1 = c.v1;
+    KernelCall r;
+    Fill(r, n, sample);
+    r.Apply();
+    const bool dewow = std::string(c.name) != "meanfilter";
+    for (int i = 1; i <= n; ++i) {
+      double sum = 0, size = 0;
+      const int a = std::max(1, i - c.half), b = std::min(n, i + c.half);
+      for (int j = a; j <= b; ++j) sum += sample(j), size += std::fabs(sample(j));
+      const float mean = float(sum / (b - a + 1));
+      const float want = dewow ? sample(i) - mean : mean;
+      if (size == 0) ASSERT_EQ(r.Y(i), 0.0f) << i;
+      ASSERT_NEAR(r.Y(i), want, 1e-6 * size / (b - a + 1) + 1e-7 * std::fabs(want)) << i;
+    }
+  }
+}
+
 TEST(TraceKernel, TraceRangeOptionLeavesTracesOutsideTheRange) {
   for (const char* name : {"meanfilter", "multiplication", "bandpassbutterworth"}) {
     for (int32_t option : {1, 2}) {

@@ -181,15 +181,26 @@ bool FillWith(TCellRaster& slowness, const TCellRaster& coverage, const TCellRas
 bool FillUncoveredCells(TCellRaster& slowness, const TCellRaster& coverage, const TCellRaster& limit,
                         const TCellRaster& start, const TCellRaster& saved, const std::vector<int32_t>& topRow,
                         float threshold, float enough, const TSlownessLimits& limits) {
-  AreaSums w, ws;
+  AreaSums w, ws, covered;
   w.Build(coverage.Columns, coverage.Rows,
           [&](int32_t i, int32_t j) { return BelowSurface(topRow, i, j) ? double(coverage.At(i, j)) : 0.0; });
   ws.Build(coverage.Columns, coverage.Rows, [&](int32_t i, int32_t j) {
     return BelowSurface(topRow, i, j) ? double(coverage.At(i, j)) * double(slowness.At(i, j)) : 0.0;
   });
+  // Counts are whole numbers and come out exact.
+  covered.Build(coverage.Columns, coverage.Rows, [&](int32_t i, int32_t j) {
+    return BelowSurface(topRow, i, j) && coverage.At(i, j) != 0 ? 1.0 : 0.0;
+  });
   return FillWith(slowness, coverage, limit, start, saved, topRow, threshold, enough, limits,
                   [&](const TCellRaster&, int32_t a, int32_t b, int32_t c, int32_t d, double& weight,
                       double& weighted) {
+                    // A square without a covered cell has no weight: the
+                    // tables would give what the covered cells beside it
+                    // leave in rounding, and their quotient a slowness.
+                    if (covered.Box(a, b, c, d) == 0) {
+                      weight = weighted = 0;
+                      return;
+                    }
                     weight = w.Box(a, b, c, d);
                     weighted = ws.Box(a, b, c, d);
                   });
