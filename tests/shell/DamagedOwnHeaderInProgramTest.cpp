@@ -94,13 +94,13 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderThatCannotDescribeItsTracesIsRefuse
 // the count recomputes without a word, a full trace count no writer leaves
 // (the 16-bit one beside it stands in) with one warning naming it.
 TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereverItIsOpened) {
-  LineSpec spec = HalfMetreLine(5, 128, [](int t, int s) { return float(1 + t * 3 + s % 7); });
-  spec.adjust = [] {
+  LineSpec recipe = HalfMetreLine(5, 128, [](int t, int s) { return float(1 + t * 3 + s % 7); });
+  recipe.adjust = [] {
     AxesAlongX();
     EndsOnX();
   };
-  const fs::path shown = WriteRawLine(project_, "A", spec);
-  const fs::path data = WriteRawLine(project_, "B", spec);
+  const fs::path shown = WriteRawLine(project_, "A", recipe);
+  const fs::path data = WriteRawLine(project_, "B", recipe);
   const fs::path header = fs::path(data).replace_extension(".PAR");
   const std::vector<uint8_t> intact = vtest::ReadBytes(header);
   const std::string inHeader = " in parameterfile " + header.string();

@@ -308,9 +308,9 @@ TEST_F(EditStepsInProgramTest, MarkerFilesOfOneBaseNameAreWrittenApartOrNotAtAll
     return [first](int t, TTraceRecordWithSamples& h) { h.Marker = int16_t(t == first || t == first + 6 ? 1 : 0); };
   };
   const fs::path raw = WriteLine("LINE", 12, 8, Level(0), 0, 1, markersAt(2), 1);
-  LineSpec spec = HalfMetreLine(12, 8, Level(0), markersAt(3));
-  spec.adjust = [] { Profile.MarkerMode = 1; };
-  const fs::path processed = WriteLineAt(project_.procData() / "LINE.01T", spec);
+  LineSpec recipe = HalfMetreLine(12, 8, Level(0), markersAt(3));
+  recipe.adjust = [] { Profile.MarkerMode = 1; };
+  const fs::path processed = WriteLineAt(project_.procData() / "LINE.01T", recipe);
   TTraceInterpolationProcessing& d = Open(raw, &TDataAnalysis::traceinterpolation1);
   Choose("markerinterpol");
   Type(2, "2.5");

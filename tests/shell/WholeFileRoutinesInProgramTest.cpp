@@ -119,10 +119,10 @@ TEST_F(WholeFileRoutinesInProgramTest, ConstantVelocityDepthSectionHoldsTheInput
   int label = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LineSpec spec{.traces = 3, .samples = c.samples, .sample = sample, .timeIncrement = c.dt, .traceIncrement = 25};
-    spec.timeDimension = c.timeUnit;
-    spec.velocityUnit = c.velocityUnit;
-    TOneDProcessing& d = Open(WriteRawLine(project_, c.name, spec));
+    LineSpec recipe{.traces = 3, .samples = c.samples, .sample = sample, .timeIncrement = c.dt, .traceIncrement = 25};
+    recipe.timeDimension = c.timeUnit;
+    recipe.velocityUnit = c.velocityUnit;
+    TOneDProcessing& d = Open(WriteRawLine(project_, c.name, recipe));
     Choose("timedepth conversion");
     ClickItem(d.TimeDepthConversionRadioBox, "const.velocity");
     Type(3, c.velocity);
