@@ -29,6 +29,7 @@
 #include "import/ImportDialog.h"
 #include "import/ImportReport.h"
 #include "import/ImportServices.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "platform/WindowActivation.h"
@@ -55,6 +56,8 @@ class TDataImport::ReportList : public ImportDialogServices {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string Trimmed(const std::string& text) { return Q(text).trimmed().toStdString(); }
 
 constexpr int kImportHelpContext = 1000;
 
@@ -307,7 +310,8 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   connect(InputFormatBox, &QComboBox::textActivated, this, [this] { InputFormatBoxChange(); });
   connect(ConvSequBox, &QComboBox::textActivated, this, [this] { ConvSequBoxChange(); });
   connect(FileNameSpecBox, &QComboBox::textActivated, this, [this] { FileNameSpecBoxChange(); });
-  connect(FileNameEdit, &QLineEdit::textEdited, this, [this] { Run([this] { FileNameEditChange(Model); }); });
+  connect(FileNameEdit, &QLineEdit::textEdited, this,
+          [this] { RunKeyed(FileNameEdit, [this] { FileNameEditChange(Model); }); });
   connect(DataTypeBox, &QComboBox::textActivated, this, refill);
   connect(ManualSampleNumber, &QCheckBox::clicked, this, refill);
   connect(DistDimBox, &QComboBox::textActivated, this,
@@ -319,7 +323,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   connect(TimeDimBox, &QComboBox::textActivated, this,
           [this](const QString& t) { Run([this, t] { TimeDimBoxChange(Model, t.toStdString()); }); });
   for (QLineEdit* e : {TimeIncrementEdit, SampleNumberEdit})
-    connect(e, &QLineEdit::textEdited, this, [this] { Run([this] { TimeEditChange(Model); }); });
+    connect(e, &QLineEdit::textEdited, this, [this, e] { RunKeyed(e, [this] { TimeEditChange(Model); }); });
   connect(ReadTraceInc, &QCheckBox::clicked, this, [this] { Run([this] { ReadTraceIncClick(Model); }); });
   connect(ReadCoordinates, &QCheckBox::clicked, this, [this] { Run([this] { ReadCoordinatesClick(Model); }); });
   connect(SwapBytesBoolean, &QCheckBox::clicked, this, [this] { Run([this] { SwapBytesBooleanClick(Model); }); });
@@ -346,6 +350,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
     ShowErrorOk(e.what());
   }
   ShowModel();
+  KeepTextsInForce(nullptr);
 }
 
 TDataImport::~TDataImport() {
@@ -358,15 +363,53 @@ ImportStartServices& TDataImport::Services() { return StartServices ? *StartServ
 void TDataImport::Run(const std::function<void()>& routine, bool KeepProfile) {
   TakeWidgets();
   EnterImportDialog(Model);
+  std::string refused;
   try {
     routine();
-  } catch (const ConversionError& e) {
-    ShowErrorOk(e.what());
   } catch (const std::exception& e) {
-    ShowErrorOk(e.what());
+    refused = e.what();
+    ShowErrorOk(refused);
   }
   if (KeepProfile) KeepImportDialogProfile(Model);
+  // After the box: the guard finds the edit by the text it refused.
+  const TEditState* gaveWay = GiveWay(refused);
   ShowModel();
+  KeepTextsInForce(gaveWay);
+}
+
+void TDataImport::RunKeyed(QLineEdit* Edit, const std::function<void()>& routine) {
+  QLineEdit* const outer = keyed_;
+  keyed_ = Edit;
+  Run(routine);
+  keyed_ = outer;
+}
+
+const TEditState* TDataImport::GiveWay(const std::string& Message) {
+  // "'<text>' is not a valid ... (<field>)"
+  const size_t end = Message.find("' is not a valid");
+  if (Message.empty() || Message[0] != '\'' || end == std::string::npos) return nullptr;
+  const std::string text = Trimmed(Message.substr(1, end - 1));
+  const EditLink* refused = nullptr;
+  for (const EditLink& l : edits_) {
+    if (Trimmed(l.state->Text()) != text) continue;
+    std::string field = l.state->Caption;
+    while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+    const bool named = !field.empty() && (Message.ends_with("(" + field + ")") ||
+                                          Message.ends_with("not a valid " + field));
+    if (named || !refused) refused = &l;
+    if (named) break;
+  }
+  if (!refused) return nullptr;
+  const size_t at = size_t(refused - edits_.data());
+  if (refused->edit != keyed_ && at < inForce_.size()) refused->state->Text() = inForce_[at];
+  return refused->state;
+}
+
+void TDataImport::KeepTextsInForce(const TEditState* Refused) {
+  inForce_.resize(edits_.size());
+  double value = 0;
+  for (size_t i = 0; i < edits_.size(); ++i)
+    if (edits_[i].state != Refused && TryParseReal(edits_[i].state->Text(), value)) inForce_[i] = edits_[i].state->Text();
 }
 
 void TDataImport::TakeWidgets() {

@@ -114,6 +114,14 @@ class TDataImport : public QDialog {
   // Runs a routine of the dialog on its own profile values; KeepProfile false
   // for the routines that keep them themselves (the start, the close).
   void Run(const std::function<void()>& routine, bool KeepProfile = true);
+  // The same for a key typed into Edit.
+  void RunKeyed(QLineEdit* Edit, const std::function<void()>& routine);
+  // A refused text gives way to the one in force, so that what an edit
+  // shows is what the next run takes: the edit the message names, unless
+  // its keys are being typed (the number edit guard tells and restores that
+  // one as it is left). Returns that edit.
+  const TEditState* GiveWay(const std::string& Message);
+  void KeepTextsInForce(const TEditState* Refused);
   ImportStartServices& Services();
 
   struct CheckLink { TCheckState* state; QCheckBox* box; };
@@ -133,6 +141,8 @@ class TDataImport : public QDialog {
   std::unique_ptr<ReportList> reportList_;
   bool showing_ = false;
   bool converting_ = false;
+  QLineEdit* keyed_ = nullptr;
+  std::vector<std::string> inForce_;  // per edit: the text last taken without a refusal
 };
 
 // The form variable: the dialog once it is made.

@@ -47,6 +47,14 @@ double StrictReal(const TEditState& Edit) {
   return value;
 }
 
+// A value kept in single precision: one beyond it would be infinite.
+float StrictSingle(const TEditState& Edit) {
+  const float value = float(StrictReal(Edit));
+  if (!std::isfinite(value))
+    throw ConversionError("'" + Edit.Text() + "' is not a valid floating point value (" + FieldOf(Edit) + ")");
+  return value;
+}
+
 // A whole number of an edit that leaves its value alone while half typed.
 void StrictInteger(const TEditState& Edit, int32_t& Value) {
   try {
@@ -181,15 +189,15 @@ void ReadImportDialog(TImportDialogModel& M) {
   p.EndZ = StrictReal(M.ZEndEdit);
   if (type == 6) p.EndZ = 0;
   p.LineNumber = RoundedInt(StrictReal(M.NumberEdit));
-  im.LineDistance = float(StrictReal(M.LineDistanceEdit));
+  im.LineDistance = StrictSingle(M.LineDistanceEdit);
   StrictInteger(M.FileHeaderEdit, im.FreeFileHeaderSize);
   StrictInteger(M.TraceHeaderEdit, im.FreeTraceHeaderSize);
   UpdateTimeRangeLabel(M);
-  if (!HalfTyped(M.TraceIncrementEdit.Text())) im.ImportLineTraceIncrement = float(StrictReal(M.TraceIncrementEdit));
+  if (!HalfTyped(M.TraceIncrementEdit.Text())) im.ImportLineTraceIncrement = StrictSingle(M.TraceIncrementEdit);
   if (!HalfTyped(M.TraceNrPer2DLineEdit.Text()))
     im.ImportTracesPer2DLine = RoundedInt(StrictReal(M.TraceNrPer2DLineEdit));
   p.InputValueScaling = SampleScaling(M.InputScalingEdit);
-  p.FileNameFactor = float(StrictReal(M.FileNameFactorEdit));
+  p.FileNameFactor = StrictSingle(M.FileNameFactorEdit);
   im.ImportMaxTracesPerLine = RoundedInt(StrictReal(M.MaxTracesLineEdit));
   if (im.ImportMaxTracesPerLine > kMaxTracesPerConversion) {
     ShowInformation("max.scans/file is restricted to " + FormatInt(kMaxTracesPerConversion));

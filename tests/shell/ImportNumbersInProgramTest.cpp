@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,12 +137,12 @@ TEST_F(ImportNumbersInProgramTest, MessagesNameFilesWithTheSystemSeparator) {
   for (const std::string& text : shown) EXPECT_EQ(text.find('\\'), std::string::npos) << text;
 }
 
-// "nan" typed into XStart is refused when "Convert to Vorlen" takes it, and
-// again after the user fixed another edit and came back to the dialog from
-// another window: the edit keeps showing what was typed, and no profile is
-// written with the value it showed before; a format chosen meanwhile is not
-// taken. Typed over with a number, it converts with that number.
-TEST_F(ImportNumbersInProgramTest, AValueThatIsNoNumberIsRefusedUntilItIsOne) {
+// "nan" typed into XStart waits, untold, while the user fixes another edit
+// and comes back to the dialog from another window; the first choice that
+// reads it (another format) is refused naming XStart, keeps the format in
+// force, and XStart shows the value in force again, which the next
+// conversion takes. Typed over with a number, it converts with that number.
+TEST_F(ImportNumbersInProgramTest, AValueThatIsNoNumberIsRefusedAndGivesWay) {
   TDataImport& d = *DataImport;
   Choose("ASCII-1COLUM");
   TypeKeys(d.SampleNumberEdit, "7");
@@ -154,33 +155,141 @@ TEST_F(ImportNumbersInProgramTest, AValueThatIsNoNumberIsRefusedUntilItIsOne) {
   TypeKeys(d.TimeIncrementEdit, "x");
   EXPECT_TRUE(Convert(Input() / "A.TXT").empty());
   EXPECT_EQ(Shown(), std::vector<std::string>{"'x' is not a valid floating point value (time increment)"});
-  TypeKeys(d.TimeIncrementEdit, "0.5");
+  EXPECT_EQ(d.TimeIncrementEdit->text().toStdString(), "0.5");
   // The user looks at another window and comes back.
   QApplication::setActiveWindow(nullptr);
   QApplication::setActiveWindow(DataImport);
   ASSERT_TRUE(DataImport->isActiveWindow());
-  EXPECT_EQ(d.XStartEdit->text().toStdString(), "nan");
-  EXPECT_TRUE(Convert(Input() / "A.TXT").empty()) << "no profile from the value shown before";
-  EXPECT_EQ(Shown(), std::vector<std::string>{"'nan' is not a valid floating point value (XStart)"});
-  EXPECT_EQ(d.XStartEdit->text().toStdString(), "nan");
-  // Another format chosen meanwhile is refused too: the box keeps showing
-  // the format in force.
+  EXPECT_EQ(d.XStartEdit->text().toStdString(), "nan") << "not told yet";
   prompter_->shown.clear();
   Pick(d.InputFormatBox, "FREE 16BIT");
   EXPECT_EQ(Shown(), std::vector<std::string>{"'nan' is not a valid floating point value (XStart)"});
   EXPECT_EQ(d.InputFormatBox->currentText().toStdString(), "ASCII-1COLUM");
+  EXPECT_EQ(d.XStartEdit->text().toStdString(), "3");
 
-  TypeKeys(d.XStartEdit, "2");
-  const std::vector<std::string> out = Convert(Input() / "A.TXT");
+  std::vector<std::string> out = Convert(Input() / "A.TXT");
   ASSERT_EQ(out.size(), 2u) << "a profile: its trace file and its header";
   EXPECT_TRUE(Shown().empty()) << Shown().front();
-  const std::string data = out[0].ends_with(".DAT") ? out[0] : out[1];
-  EXPECT_DOUBLE_EQ(vtest::ReadConvertedProfile((Project() / "ROHDATA" / data).string()).startX, 2);
+  const auto startX = [&] {
+    const std::string data = out[0].ends_with(".DAT") ? out[0] : out[1];
+    return vtest::ReadConvertedProfile((Project() / "ROHDATA" / data).string()).startX;
+  };
+  EXPECT_DOUBLE_EQ(startX(), 3);
+
+  TypeKeys(d.XStartEdit, "2");
+  out = Convert(Input() / "A.TXT");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_DOUBLE_EQ(startX(), 2);
+}
+
+// Each number edit a conversion reads, given a text it cannot use after a
+// number it took: "Convert to Vorlen" tells it once naming the edit, writes
+// nothing, and the edit shows again what it showed before; the next
+// conversion takes that and writes what the conversion before wrote.
+TEST_F(ImportNumbersInProgramTest, ARefusedTextGivesWayToTheNumberInForce) {
+  TDataImport& d = *DataImport;
+  // Two channels: the multichannel mode reads the line distance and the
+  // antenna increment.
+  vtest::DztRecipe recording;
+  recording.channels = 2;
+  recording.scans = 4;
+  vtest::WriteBytes(Input() / "R.DZT", vtest::BuildDzt(recording));
+  const auto written = [this] {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      if (e.path().filename() != "MESSROH.PAR") files[e.path().filename().string()] = vtest::ReadBytes(e.path());
+    return files;
+  };
+  const struct Field {
+    QLineEdit* TDataImport::*edit;
+    const char* number;
+    const char* name;
+    bool single;  // kept in single precision: 1e308 cannot be used either
+  } fields[] = {
+      {&TDataImport::XStartEdit, "2", "XStart", false},
+      {&TDataImport::YStartEdit, "0.01", "YStart", false},
+      {&TDataImport::YEndEdit, "0.01", "YEnd", false},
+      {&TDataImport::NumberEdit, "7", "number", false},
+      {&TDataImport::LineDistanceEdit, "0.25", "line distance", true},
+      {&TDataImport::TraceIncrementEdit, "0.125", "antenna incr.", true},
+      {&TDataImport::MaxTracesLineEdit, "3", "max.traces/file", false},
+      {&TDataImport::InputScalingEdit, "2", "scaling", true},
+      {&TDataImport::MinMarkerEdit, "100", "min.marker", false},
+  };
+  for (const Field& f : fields)
+    for (const std::string bad : {"abc", "nan", "1e308"}) {
+      if (bad == "1e308" && !f.single) continue;
+      SCOPED_TRACE(std::string(f.name) + " " + bad);
+      Choose("RADAN");
+      Pick(d.ConvSequBox, "multichannel");
+      QLineEdit* edit = d.*f.edit;
+      ASSERT_TRUE(edit->isEnabled());
+      TypeKeys(edit, f.number);
+      ASSERT_FALSE(Convert(Input() / "R.DZT").empty());
+      ASSERT_TRUE(Shown().empty()) << Shown().front();
+      const auto taken = written();
+      // What the conversion left in the edit (the marker value a recording gave).
+      const std::string inForce = edit->text().toStdString();
+
+      TypeKeys(edit, bad.c_str());
+      EXPECT_TRUE(Convert(Input() / "R.DZT").empty());
+      const std::string message = "'" + bad + "' is not a valid " +
+                                  (f.edit == &TDataImport::InputScalingEdit && bad == "1e308"
+                                       ? std::string("scaling")
+                                       : "floating point value (" + std::string(f.name) + ")");
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(edit->text().toStdString(), inForce);
+
+      EXPECT_FALSE(Convert(Input() / "R.DZT").empty());
+      EXPECT_TRUE(Shown().empty()) << Shown().front();
+      EXPECT_EQ(edit->text().toStdString(), inForce);
+      EXPECT_TRUE(written() == taken) << "the conversion took another value";
+    }
+}
+
+// A text refused while it is typed is told once as the edit is left (Tab),
+// the edit then shows the number before it, and the conversion takes that.
+TEST_F(ImportNumbersInProgramTest, ATextRefusedAsItIsTypedGivesWayAsTheEditIsLeft) {
+  TDataImport& d = *DataImport;
+  const struct Case {
+    QLineEdit* TDataImport::*edit;
+    const char* bad;
+    std::string message;
+  } cases[] = {
+      {&TDataImport::TimeIncrementEdit, "abc", "'abc' is not a valid floating point value (time increment)"},
+      {&TDataImport::TimeIncrementEdit, "0.5x", "'0.5x' is not a valid floating point value (time increment)"},
+      {&TDataImport::SampleNumberEdit, "nan", "'nan' is not a valid floating point value (samples)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    Choose("ASCII-1COLUM");
+    TypeKeys(d.SampleNumberEdit, "7");
+    TypeKeys(d.TimeIncrementEdit, "0.5");
+    QApplication::setActiveWindow(DataImport);
+    QLineEdit* edit = d.*c.edit;
+    edit->setFocus();
+    const std::string before = edit->text().toStdString();
+    prompter_->shown.clear();
+    TypeKeys(edit, c.bad);
+    EXPECT_TRUE(Shown().empty()) << "not while it is typed";
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(edit->text().toStdString(), before);
+
+    const std::vector<std::string> out = Convert(Input() / "A.TXT");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    const std::string data = out[0].ends_with(".DAT") ? out[0] : out[1];
+    const vtest::ReadProfile profile = vtest::ReadConvertedProfile((Project() / "ROHDATA" / data).string());
+    EXPECT_EQ(profile.samples, 7);
+    EXPECT_FLOAT_EQ(profile.timeIncrement, 0.5f);
+  }
 }
 
 // Letters in the whole-number edits are refused with one message that names
 // the edit, when the conversion takes them and when another choice of the
-// dialog reads them.
+// dialog reads them; the edit then shows its number again.
 TEST_F(ImportNumbersInProgramTest, RefusalsNameTheEdit) {
   TDataImport& d = *DataImport;
   WriteFreeRecording(Input() / "FREE.DAT");
@@ -198,13 +307,17 @@ TEST_F(ImportNumbersInProgramTest, RefusalsNameTheEdit) {
     SCOPED_TRACE(c.what);
     Choose("FREE 16BIT");
     TypeFreeCounts();
+    const std::string inForce = (d.*c.edit)->text().toStdString();
     TypeKeys(d.*c.edit, c.text);
     EXPECT_TRUE(Convert(Input() / "FREE.DAT").empty());
     EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
-    // Another data type chosen reads the edits again.
+    EXPECT_EQ((d.*c.edit)->text().toStdString(), inForce);
+    // Another data type chosen reads the edits too.
+    TypeKeys(d.*c.edit, c.text);
     prompter_->shown.clear();
     Pick(d.DataTypeBox, "3D-const.offset");
     EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ((d.*c.edit)->text().toStdString(), inForce);
   }
   Choose("FREE 16BIT");
   TypeFreeCounts();
@@ -213,3 +326,4 @@ TEST_F(ImportNumbersInProgramTest, RefusalsNameTheEdit) {
 }
 
 }  // namespace
+
