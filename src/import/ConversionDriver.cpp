@@ -294,9 +294,7 @@ TRunEnd TConversionRun::CompareSampleCount(int32_t i) {
   // The profile state holds this file's header now: the traces of the files
   // before would be written under its distance unit, increment and date.
   // The refused line is written not at all.
-  DiscardOutputs();
-  lineOpen_ = false;
-  Files.NewDataFileName.clear();
+  TakeBackRun();
   return TRunEnd::Closing;
 }
 
@@ -344,7 +342,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   if (writeOutput_ && lineOpen_) {
     if (const std::string bad = BadAxisValues(); !bad.empty()) {
       CloseImportInputFiles();
-      FinishLineAfterError(i);
+      TakeBackRun();
       return RefuseLine(bad);
     }
   }
@@ -480,6 +478,7 @@ void TConversionRun::EndOfConversion(TRunEnd how) {
     if (c_.FormatCode != 33) Import.LineDistance = savedLineDistance_;
     Import.ImportLineTraceIncrement = savedLineTraceIncrement_;
   }
+  runRollback_.Keep();
   if (reader_) reader_->FinishConversion(c_, error_);
   report_.Close();
   if (!reportShown_ && !report_.Abandoned() && !IsDirectReportCode(Import.DirectImportFormat)) ShowImportReport();

@@ -154,13 +154,9 @@ bool TConversionRun::CommitOutputs() {
   // The profiles of these names, and the folder's header of the settings in
   // work, come back if the line cannot be finished.
   lineRollback_.Keep();
-  lineRollback_.Guard(Dirs.RawDataDirectory + "/MESSROH.PAR");
-  for (int32_t c = 0; c < outputChannels_; ++c) {
-    if (!outputs_[size_t(c)].IsOpen()) continue;
-    lineRollback_.Guard(channelNames_[size_t(c)]);
-    lineRollback_.Guard(ChannelHeaderName(channelNames_[size_t(c)]));
-  }
-  if (outputChannels_ == 1 && !Files.NewHeaderFileName.empty()) lineRollback_.Guard(Files.NewHeaderFileName);
+  GuardLineNames(lineRollback_);
+  // Only a run joining its files into one line can be refused after a line.
+  if (!PerFileMode()) GuardLineNames(runRollback_);
   if (PublishTogether(std::span<ScratchRecordFile>(outputs_))) {
     linePublished_ = true;
     return true;
@@ -168,6 +164,16 @@ bool TConversionRun::CommitOutputs() {
   lineRollback_.Undo();
   error_ = true;
   return false;
+}
+
+void TConversionRun::GuardLineNames(FileRollback& Rollback) const {
+  Rollback.Guard(Dirs.RawDataDirectory + "/MESSROH.PAR");
+  for (int32_t c = 0; c < outputChannels_; ++c) {
+    if (!outputs_[size_t(c)].IsOpen()) continue;
+    Rollback.Guard(channelNames_[size_t(c)]);
+    Rollback.Guard(ChannelHeaderName(channelNames_[size_t(c)]));
+  }
+  if (outputChannels_ == 1 && !Files.NewHeaderFileName.empty()) Rollback.Guard(Files.NewHeaderFileName);
 }
 
 // A line whose traces were put in place but whose header, a rewrite after
@@ -182,6 +188,17 @@ TRunEnd TConversionRun::UndoLine() {
   Files.NewDataFileName.clear();
   error_ = true;
   return TRunEnd::Closing;
+}
+
+// A refused join publishes nothing: the line in work is dropped, every line
+// of the run put in place before (the pieces of a split recording) is taken
+// back, and what their names held before the run comes back.
+void TConversionRun::TakeBackRun() {
+  DiscardOutputs();
+  lineOpen_ = false;
+  runRollback_.Undo();
+  linePublished_ = false;
+  Files.NewDataFileName.clear();
 }
 
 void TConversionRun::DiscardOutputs() {

@@ -58,6 +58,7 @@ class TConversionRun {
   std::string TakeOutputName(const std::string& Name);
   bool CreateOutput(int32_t Channel, const std::string& Name);
   bool CommitOutputs();
+  void GuardLineNames(FileRollback& Rollback) const;
   void DiscardOutputs();
   TRunEnd WriteTrace(int32_t i);
   TRunEnd SplitLine(int32_t i);
@@ -65,6 +66,7 @@ class TConversionRun {
   TRunEnd EndOutputLine(int32_t i, bool AtSplit);
   TRunEnd EndChannelLines(int32_t i, bool AtSplit);
   TRunEnd UndoLine();
+  void TakeBackRun();
   void ShowOutputLine(int32_t i, int32_t Slot);
   void FinishLineAfterError(int32_t i);
   void AbandonLine();
@@ -117,6 +119,9 @@ class TConversionRun {
   bool linePublished_ = false;
   // What the line's names held before it was put in place, until it is whole.
   FileRollback lineRollback_;
+  // What every name the run put in place held before the run, until it ends:
+  // a refused join takes back the lines a split published before it.
+  FileRollback runRollback_;
   std::array<int32_t, kMaxImportChannels> recordSizes_{};
   std::array<int32_t, kMaxImportChannels> channelWritten_{};
   int32_t outputChannels_ = 1;

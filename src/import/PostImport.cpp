@@ -217,10 +217,7 @@ bool SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
     TProfileCheck check{TProfileUse::Published};
     check.ScanSamples = Import.ImportFileProcessed;
     check.CheckEnd = !kept && !ThreeDFile();
-    if (const TProfileFault fault = FindProfileFault(Files.NewDataFileName, check)) {
-      ShowErrorOk(RefusedImportText(fault));
-      return false;
-    }
+    if (!CheckConvertedProfile(Files.NewDataFileName, check, Import.ImportInputFileName)) return false;
     float entered = p.InputValueScaling;
     const int64_t failures = WriteFailuresTold();
     bool written = WriteImportedHeaders(entered);
@@ -253,9 +250,12 @@ bool WriteImportedHeaders(float& Entered) {
   return written;
 }
 
-std::string RefusedImportText(const TProfileFault& Fault) {
-  const std::string where = Fault.InTraceFile ? "" : " in import file " + ShownName(Import.ImportInputFileName);
-  return Fault.What + where + " - no profile written";
+bool CheckConvertedProfile(const std::string& DataFileName, const TProfileCheck& Check, const std::string& InputName) {
+  const TProfileFault fault = FindProfileFault(DataFileName, Check);
+  if (!fault) return true;
+  const std::string where = fault.InTraceFile ? "" : " in import file " + ShownName(InputName);
+  ShowErrorOk(fault.What + where + " - no profile written");
+  return false;
 }
 
 std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "/importprocessingflow.pfl"; }

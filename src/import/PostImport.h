@@ -7,10 +7,11 @@
 
 #include "core/ProfileConsistency.h"
 
-// The refusal of a converted profile whose header would contradict its
-// traces: the value and the import file, or the records and the trace file,
-// then " - no profile written".
-std::string RefusedImportText(const TProfileFault& Fault);
+// The check every converted profile passes before it is published: whether
+// the header in the profile state describes the trace file DataFileName.
+// False after one box (error, OK) giving the value and InputName, the file
+// converted, or the records and the trace file, then " - no profile written".
+bool CheckConvertedProfile(const std::string& DataFileName, const TProfileCheck& Check, const std::string& InputName);
 
 // Project directory + "/importprocessingflow.pfl".
 std::string ImportFlowFileName();

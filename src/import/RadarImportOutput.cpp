@@ -182,9 +182,8 @@ bool RadarProfileOutput::WriteHeader(bool GpsStep) {
   // The line's ends are the survey's lines, not its traces' extent.
   TProfileCheck check{TProfileUse::Published};
   check.CheckEnd = false;
-  if (const TProfileFault fault = FindProfileFault(target_, check)) {
+  if (!CheckConvertedProfile(target_, check, Import.ImportInputFileName)) {
     rollback_.Undo();
-    ShowErrorOk(RefusedImportText(fault));
     return false;
   }
   const int64_t failures = WriteFailuresTold();

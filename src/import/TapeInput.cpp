@@ -7,10 +7,13 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/MachineCaps.h"
+#include "core/ProfileConsistency.h"
+#include "core/ScratchFile.h"
 #include "display/ColorIndex.h"
 #include "display/DisplayTrace.h"
 #include "display/PointModeRaster.h"
 #include "import/GeometryFile.h"
+#include "import/PostImport.h"
 #include "import/RadanHeader.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
@@ -339,8 +342,15 @@ void TapeInputSession::DiscardTapeOutputs() {
 void TapeInputSession::WriteTapeHeaders() {
   const int32_t C = TapeChannelCount;
   const int32_t line = Profile.LineNumber;
+  // A file of the tape is saved with all of its channels or not at all: the
+  // profiles of their names, and the folder's header of the settings in
+  // work, come back when a channel's header is refused.
+  FileRollback rollback;
+  rollback.Guard(Dirs.RawDataDirectory + "/MESSROH.PAR");
   for (int32_t c = 0; c < C && c < int32_t(outputs_.size()); ++c) {
     ChannelOutput& out = *outputs_[size_t(c)];
+    rollback.Guard(out.target);
+    rollback.Guard(HeaderFileNameFromDataName(out.target));
     if (!out.file.Commit()) {
       ShowErrorOk("error during writing outputdata file " + out.target);
       continue;
@@ -355,8 +365,18 @@ void TapeInputSession::WriteTapeHeaders() {
     Files.NewDataFileName = out.target;
     Files.NewHeaderFileName = HeaderFileNameFromDataName(out.target);
     Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
+    // The coordinates are the survey's, which the tape does not give.
+    TProfileCheck check{TProfileUse::Published};
+    check.CheckEnd = false;
+    if (!CheckConvertedProfile(out.target, check, TapeFileName)) {
+      rollback.Undo();
+      DiscardTapeOutputs();
+      Profile.LineNumber = line;
+      return;
+    }
     WriteParameterFile(true);
   }
+  rollback.Keep();
   Profile.LineNumber = line;
   outputs_.clear();
 }

@@ -486,6 +486,66 @@ TEST_F(TapeTest, FilesOfOneNameSavedTogetherAreWrittenApart) {
         << memo.toStdString();
 }
 
+// A tape file whose header the saved profile would contradict, saved from
+// the window over a profile of its name: one box naming the file and the
+// value, and the earlier profile stays as it was; a sound one replaces it.
+TEST_F(TapeTest, ASaveOfAContradictingHeaderWritesNothing) {
+  TestApplication();
+  const struct Case {
+    const char* what;
+    float range, scansPerMeter;
+    int scans;
+    const char* refused;  // the value told, or nothing for a sound header
+  } cases[] = {{"time range 0", 0, 50, 4, "timeincrement 0"},
+               {"scans per metre below every increment", 50, 1e-45f, 4, "traceincrement INF"},
+               {"no scans", 50, 50, 0, "number of traces 0"},
+               {"sound", 50, 50, 4, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    prompter->clear();
+    vtest::DztRecipe d;
+    d.samples = 64;
+    d.range = c.range;
+    d.scansPerMeter = c.scansPerMeter;
+    d.scans = c.scans;
+    std::vector<uint8_t> bytes = vtest::BuildDzt(d);
+    const std::string name = "LINE.DZT";
+    std::copy(name.begin(), name.end(), bytes.begin() + 114);
+    const fs::path file = folder_ / "f.dzt";
+    vtest::WriteBytes(file, bytes);
+    UseTape({"mark", "blocks=" + file.string(), "mark", "end"});
+    const fs::path data = project.rawData() / "LINE____.DAT", header = project.rawData() / "LINE____.PAR";
+    vtest::WriteBytes(data, {1, 2, 3});
+    vtest::WriteBytes(header, {4, 5});
+    QTimer::singleShot(0, [&] {
+      auto* window = qobject_cast<TSCSITapeInput*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(window);
+      window->GoToFileEdit->setText("1");
+      window->GoToFileButton->click();
+      window->SaveFile->click();
+      window->CloseButton->click();
+    });
+    ShowScsiTapeInput();
+    std::vector<std::string> boxes;
+    for (const auto& m : prompter->shown)
+      if (m.kind != PromptKind::Question) boxes.push_back(m.text);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(project.rawData())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.refused) {
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string(c.refused) +
+                                                " in import file LINE.DZT - no profile written"});
+      EXPECT_EQ(names, (std::vector<std::string>{"LINE____.DAT", "LINE____.PAR"}));
+      EXPECT_EQ(vtest::ReadBytes(data), (std::vector<uint8_t>{1, 2, 3}));
+      EXPECT_EQ(vtest::ReadBytes(header), (std::vector<uint8_t>{4, 5}));
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      EXPECT_EQ(vtest::ReadConvertedProfile(data.string()).traces, 4);
+    }
+  }
+}
+
 TEST_F(TapeTest, ReadAllHeadersListsTheFilesAndStopsAfterFileFour) {
   vtest::DztRecipe d;
   d.samples = 64;

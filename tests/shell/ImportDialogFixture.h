@@ -66,6 +66,11 @@ class ImportDialogTest : public ShellTest {
   std::vector<vtest::ReadProfile> ConvertChosen(const std::vector<std::filesystem::path>& Files) {
     namespace fs = std::filesystem;
     for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
+    return ConvertOver(Files);
+  }
+  // The same over what the raw-data folder holds.
+  std::vector<vtest::ReadProfile> ConvertOver(const std::vector<std::filesystem::path>& Files) {
+    namespace fs = std::filesystem;
     prompter_->shown.clear();
     std::vector<std::string> names;
     for (const fs::path& f : Files) names.push_back(f.string());

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -197,6 +198,50 @@ TEST_F(ImportMutatedRecordingsTest, RecordingsOfOtherSampleCountsAreNotJoined) {
     EXPECT_TRUE(fs::is_empty(Project() / "ROHDATA"));
     EXPECT_EQ(Files.DataFileNames[1], shownBefore);
     EXPECT_NE(Report().find(refusal), std::string::npos) << Report();
+  }
+}
+
+// The same two recordings with at most 400 traces per line: the first one's
+// 1,040 scans split into lines of 400, two of them put in place before the
+// second recording is refused. The refused run takes them back, whether the
+// raw-data folder was empty or held the profiles of these names from the
+// first recording converted alone, which then stay byte for byte.
+TEST_F(ImportMutatedRecordingsTest, ARefusedJoinTakesBackTheLinesItSplitOff) {
+  VORLEN_REQUIRE_SAMPLE(kSamples / "gssi");
+  const auto folder = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      files[e.path().filename().string()] = FileText(e.path());
+    return files;
+  };
+  const std::string refusal = "number of samples must be equal for all original files - "
+                              "LINE1.DZT: 512, LINE2.DZT: 2048";
+  for (const char* mode : {"combine lines/shots", "3D-file equidistant"}) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::string(mode) + (earlier ? ", over the first recording's lines" : ", into an empty folder"));
+      ClearInput();
+      fs::copy_file(kSamples / "gssi" / "FILE____032.DZT", Input() / "LINE1.DZT");
+      fs::copy_file(kSamples / "gssi" / "test_gssi.DZT", Input() / "LINE2.DZT");
+      Choose("RADAN");
+      Pick(DataImport->ConvSequBox, mode);
+      Type(DataImport->MaxTracesLineEdit, "400");
+      for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
+      if (earlier) {
+        const std::vector<vtest::ReadProfile> lines = ConvertOver({Input() / "LINE1.DZT"});
+        std::vector<int> traces;
+        for (const auto& p : lines) traces.push_back(p.traces);
+        std::sort(traces.begin(), traces.end());
+        ASSERT_EQ(traces, (std::vector<int>{240, 400, 400}));
+      }
+      const std::map<std::string, std::string> before = folder();
+      ConvertOver({Input() / "LINE1.DZT", Input() / "LINE2.DZT"});
+      std::vector<std::string> errors;
+      for (const auto& s : prompter_->shown)
+        if (s.kind != PromptKind::Question) errors.push_back(s.text);
+      EXPECT_EQ(errors, std::vector<std::string>{refusal});
+      EXPECT_TRUE(folder() == before) << "the raw-data folder is as before the run";
+      EXPECT_NE(Report().find(refusal), std::string::npos) << Report();
+    }
   }
 }
 
