@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "display/PlotOptionsService.h"
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
+#include "platform/NumberEditTyping.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
@@ -332,18 +336,10 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
 
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(true); });
   connect(ApplyButton, &QPushButton::clicked, this, [this] { CloseButtonClick(false); });
-  connect(ResetProc, &QPushButton::clicked, this, [this] {
-    TakeControls();
-    ResetGeometryPanel(Model, false, true);
-    ShowModel();
-  });
+  connect(ResetProc, &QPushButton::clicked, this, [this] { Run([this] { ResetGeometryPanel(Model, false, true); }); });
   connect(Options1SpeedButton, &QPushButton::clicked, this,
           [] { OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller::Other); });
-  connect(ResetGeom, &QPushButton::clicked, this, [this] {
-    TakeControls();
-    ResetGeometryPanel(Model, true, false);
-    ShowModel();
-  });
+  connect(ResetGeom, &QPushButton::clicked, this, [this] { Run([this] { ResetGeometryPanel(Model, true, false); }); });
   connect(SpeedPickDown, &QPushButton::clicked, this, [this] {
     Model.StaticCorrectionBelowDewow = true;
     PlaceStaticCorrectionRow(true);
@@ -352,16 +348,9 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     Model.StaticCorrectionBelowDewow = false;
     PlaceStaticCorrectionRow(false);
   });
-  connect(SaveProc, &QPushButton::clicked, this, [this] {
-    TakeControls();
-    RunHeaderWindowAction([this] { SaveActualProcessing(Model); });
-    ShowModel();
-  });
-  connect(Boxes["ProjectProcessing"], &QCheckBox::clicked, this, [this](bool on) {
-    TakeControls();
-    ChooseProjectProcessing(Model, on);
-    ShowModel();
-  });
+  connect(SaveProc, &QPushButton::clicked, this, [this] { Run([this] { SaveActualProcessing(Model); }); });
+  connect(Boxes["ProjectProcessing"], &QCheckBox::clicked, this,
+          [this](bool on) { Run([this, on] { ChooseProjectProcessing(Model, on); }); });
   connect(Boxes["ExtractDataPart"], &QCheckBox::clicked, this, [](bool on) {
     if (!on) CurrentGeometryPanelServices().ResetZoomAndReplot();
   });
@@ -369,30 +358,21 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     connect(StaticCorrectionGroup->Item(i), &QAbstractButton::clicked, this,
             [this] { MaxPhasePanel->setVisible(StaticCorrectionGroup->ItemIndex() == 2); });
   connect(ShowTraceHeaderTabella, &QPushButton::clicked, this, [this] {
-    TakeControls();
-    bool taken = false;
-    RunHeaderWindowAction([&] {
-      TakeTraceCoordinateEdits(Model);
-      taken = true;
-    });
-    if (!taken) return;
+    if (!Run([this] { TakeTraceCoordinateEdits(Model); })) return;
     ShowTraceHeaderTable(3, this);
     ShowTraceCoordinateResult(Model);
     ShowModel();
+    KeepTextsInForce(-1);
   });
   for (QToolButton* b : {SpinButtonUp, SpinButtonDown})
     connect(b, &QToolButton::clicked, this, [this, b] {
-      TakeControls();
-      StepPanelAmplitude(Model, b == SpinButtonUp);
-      ShowModel();
+      Run([this, b] { StepPanelAmplitude(Model, b == SpinButtonUp); });
       CloseButtonClick(false);
     });
   auto edited = [this](const char* name, void (*handler)(GeometryPanelModel&)) {
-    connect(Edits[name], &QLineEdit::textEdited, this, [this, handler] {
-      if (filling_) return;
-      TakeControls();
-      RunHeaderWindowAction([&] { handler(Model); });
-      ShowModel();
+    QLineEdit* edit = Edits[name];
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, handler] {
+      if (!filling_) RunKeyed(edit, [this, handler] { handler(Model); });
     });
   };
   edited("TraceIncEdit", PanelTraceIncrementChanged);
@@ -404,14 +384,12 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   edited("NominalFrequencyEdit", PanelNominalFrequencyChanged);
   edited("PlotscaleEdit", PanelPlotScaleChanged);
   for (int i = 0; i < WorkingDirectory->ItemCount(); ++i)
-    connect(WorkingDirectory->Item(i), &QAbstractButton::clicked, this, [this] {
-      TakeControls();
-      ChoosePanelWorkingDirectory(Model, WorkingDirectory->ItemIndex());
-      ShowModel();
-    });
+    connect(WorkingDirectory->Item(i), &QAbstractButton::clicked, this,
+            [this] { Run([this] { ChoosePanelWorkingDirectory(Model, WorkingDirectory->ItemIndex()); }); });
   connect(ShowWarningMessage, &QCheckBox::clicked, this,
           [](bool on) { MessageSettings.ShowWarningMessages = on; });
   ShowModel();
+  KeepTextsInForce(-1);
   FitWindowToScreen(this);
 }
 
@@ -439,6 +417,54 @@ void TVorlenw2DLumoxGeometry_Processing::FormActivate() {
   ActivateGeometryPanel(Model);
   ShowWarningMessage->setChecked(MessageSettings.ShowWarningMessages);
   ShowModel();
+  KeepTextsInForce(-1);
+}
+
+bool TVorlenw2DLumoxGeometry_Processing::Run(const std::function<void()>& Command) {
+  TakeControls();
+  std::string refused;
+  RunHeaderWindowAction([&] {
+    try {
+      Command();
+    } catch (const ConversionError& e) {
+      refused = e.what();
+      throw;
+    }
+  });
+  // After the box: the guard names the edit by the text it refused.
+  const int gaveWay = refused.empty() ? -1 : GiveWay(refused);
+  ShowModel();
+  KeepTextsInForce(gaveWay);
+  return refused.empty();
+}
+
+bool TVorlenw2DLumoxGeometry_Processing::RunKeyed(QLineEdit* Edit, const std::function<void()>& Command) {
+  QLineEdit* const outer = keyed_;
+  keyed_ = Edit;
+  const bool taken = Run(Command);
+  keyed_ = outer;
+  return taken;
+}
+
+int TVorlenw2DLumoxGeometry_Processing::GiveWay(const std::string& Message) {
+  const std::optional<std::string> text = RefusedText(Message);
+  if (!text) return -1;
+  for (size_t i = 0; i < std::size(kEdits) && i < inForce_.size(); ++i) {
+    std::string& shown = Model.*(kEdits[i].value);
+    if (QString::fromStdString(shown).trimmed().toStdString() != *text) continue;
+    if (Edits[kEdits[i].name] != keyed_) shown = inForce_[i];
+    return int(i);
+  }
+  return -1;
+}
+
+void TVorlenw2DLumoxGeometry_Processing::KeepTextsInForce(int Refused) {
+  inForce_.resize(std::size(kEdits));
+  double value = 0;
+  for (size_t i = 0; i < std::size(kEdits); ++i) {
+    const std::string& text = Model.*(kEdits[i].value);
+    if (int(i) != Refused && TryParseReal(text, value)) inForce_[i] = text;
+  }
 }
 
 void TVorlenw2DLumoxGeometry_Processing::TakeControls() {
@@ -469,15 +495,8 @@ void TVorlenw2DLumoxGeometry_Processing::ShowModel() {
 }
 
 void TVorlenw2DLumoxGeometry_Processing::CloseButtonClick(bool Close) {
-  TakeControls();
-  bool applied = false;
-  RunHeaderWindowAction([&] {
-    ApplyGeometryPanel(Model);
-    applied = true;
-  });
   // The increment set to 1 by the check shows before the panel reads its edits again.
-  ShowModel();
-  if (!applied) return;
+  if (!Run([this] { ApplyGeometryPanel(Model); })) return;
   CurrentGeometryPanelServices().ResetZoomAndReplot();
   if (Close) {
     accept();

@@ -3,8 +3,10 @@
 // (TVorlenw2DLumoxGeometry_Processing), shown modally after each import and
 // by "Edit File&Header".
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "geometry/GeometryPanel.h"
 
@@ -48,8 +50,20 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  private:
   void ShowModel();
   void TakeControls();
+  // Runs a command on the controls' values and shows the result; a text it
+  // refuses gives way to the one in force, so that what an edit shows is
+  // what the next command takes. False after a refusal.
+  bool Run(const std::function<void()>& Command);
+  // The same for a key typed into Edit, whose refused text the number edit
+  // guard tells and restores as the edit is left.
+  bool RunKeyed(QLineEdit* Edit, const std::function<void()>& Command);
+  // Returns the binding of the edit that gave way (-1: none).
+  int GiveWay(const std::string& Message);
+  void KeepTextsInForce(int Refused);
   // The static-correction row above (false) or below (true) the dewow row.
   void PlaceStaticCorrectionRow(bool BelowDewow);
   QVBoxLayout* rows_ = nullptr;
   bool filling_ = false;
+  QLineEdit* keyed_ = nullptr;
+  std::vector<std::string> inForce_;  // per edit binding: the text last taken without a refusal
 };

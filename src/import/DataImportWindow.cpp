@@ -29,6 +29,7 @@
 #include "import/ImportDialog.h"
 #include "import/ImportReport.h"
 #include "import/ImportServices.h"
+#include "platform/NumberEditTyping.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
@@ -386,12 +387,11 @@ void TDataImport::RunKeyed(QLineEdit* Edit, const std::function<void()>& routine
 
 const TEditState* TDataImport::GiveWay(const std::string& Message) {
   // "'<text>' is not a valid ... (<field>)"
-  const size_t end = Message.find("' is not a valid");
-  if (Message.empty() || Message[0] != '\'' || end == std::string::npos) return nullptr;
-  const std::string text = Trimmed(Message.substr(1, end - 1));
+  const std::optional<std::string> text = RefusedText(Message);
+  if (!text) return nullptr;
   const EditLink* refused = nullptr;
   for (const EditLink& l : edits_) {
-    if (Trimmed(l.state->Text()) != text) continue;
+    if (Trimmed(l.state->Text()) != *text) continue;
     std::string field = l.state->Caption;
     while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
     const bool named = !field.empty() && (Message.ends_with("(" + field + ")") ||

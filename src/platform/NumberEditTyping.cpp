@@ -52,13 +52,6 @@ bool IsHalfTyped(const QString& Text) {
   return t.isEmpty() || t == "-" || t == "." || t == ",";
 }
 
-// The text a conversion message quotes, without blanks around it.
-std::string QuotedText(const std::string& Message) {
-  const size_t end = Message.find("' is not a valid");
-  if (end == std::string::npos || end < 1) return {};
-  return QString::fromStdString(Message.substr(1, end - 1)).trimmed().toStdString();
-}
-
 std::string Trimmed(const QLineEdit* Edit) { return Edit->text().trimmed().toStdString(); }
 
 class NumberEditTypingFilter : public QObject {
@@ -78,7 +71,7 @@ class NumberEditTypingFilter : public QObject {
 
   bool Hold(PromptKind Kind, std::string& Text, PromptButton Button) {
     if (telling_ || Kind != PromptKind::Error || !IsConversionMessage(Text)) return false;
-    const std::string quoted = QuotedText(Text);
+    const std::string quoted = RefusedText(Text).value_or("");
     if (leaving_ && quoted == leavingText_) {
       // The check of the edit being left: told once, naming the edit, which
       // then shows the value in force.
@@ -153,7 +146,7 @@ class NumberEditTypingFilter : public QObject {
     // of a table cell's editor, which takes its text before it closes) too.
     const bool left = focused && !IsWindowFocus(Edit);
     const bool taking = IsReturn(Event) || left;
-    if (held_ && QuotedText(held_->Text) == Trimmed(Edit)) {
+    if (held_ && RefusedText(held_->Text).value_or("") == Trimmed(Edit)) {
       // A text already waiting keeps the message it got first.
       const auto it = pending_.constFind(Edit);
       if (it == pending_.constEnd() || it->Text != Edit->text()) pending_.insert(Edit, {*held_, Edit->text(), taking});
@@ -204,7 +197,7 @@ class NumberEditTypingFilter : public QObject {
     pending_.erase(it);
     // A text the window has put in since is not the one typed.
     if (Edit->text() != pending.Text) return;
-    const std::string quoted = QuotedText(pending.Message.Text);
+    const std::string quoted = RefusedText(pending.Message.Text).value_or("");
     if (leaving_ == Edit) told_ = quoted;
     Restore(Edit, quoted, pending.Taking);
     const std::string text = NamingEdit(pending.Message.Text, Edit);
@@ -285,6 +278,12 @@ void InstallNumberEditTyping(bool On) {
     delete g_filter;
     g_filter = nullptr;
   }
+}
+
+std::optional<std::string> RefusedText(const std::string& Message) {
+  const size_t end = Message.find("' is not a valid");
+  if (Message.empty() || Message[0] != '\'' || end == std::string::npos) return std::nullopt;
+  return QString::fromStdString(Message.substr(1, end - 1)).trimmed().toStdString();
 }
 
 std::string NamingEdit(const std::string& Text, const QWidget* Edit) {

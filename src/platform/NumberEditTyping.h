@@ -18,6 +18,7 @@
 // - After a refused text the edit shows the value in force again: the text
 //   it held after the last key that was taken, or, for a check run as it is
 //   left or on Return, the text it held when that value was last taken.
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -30,6 +31,9 @@ void InstallNumberEditTyping(bool On);
 // buddy of, or the label beside or above it; its group's title or its
 // object name when it has none.
 std::string EditCaption(const QWidget* Edit);
+// The text a conversion message ("'x' is not a valid ...") refuses, without
+// blanks around it; none for any other message.
+std::optional<std::string> RefusedText(const std::string& Message);
 // The conversion message Text ("'x' is not a valid ... value") naming Edit,
 // unless it names an edit already.
 std::string NamingEdit(const std::string& Text, const QWidget* Edit);

@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +92,13 @@ class GeometryPanelInProgramTest : public ShellTest {
   static void Type(QLineEdit* Edit, const char* Text) {
     Edit->selectAll();
     QTest::keyClicks(Edit, Text);
+  }
+  // Text put in at once over the edit's text, as a paste does.
+  static void Paste(QLineEdit* Edit, const char* Text) {
+    Edit->selectAll();
+    QInputMethodEvent event;
+    event.setCommitString(Text);
+    QApplication::sendEvent(Edit, &event);
   }
   static std::string Shown(const TVorlenw2DLumoxGeometry_Processing& Panel, const char* Edit) {
     return Panel.Edits.at(Edit)->text().toStdString();
@@ -172,6 +183,68 @@ TEST_F(GeometryPanelInProgramTest, YesLoadsTheGeometryAndStepsOfTheParameterFile
   EXPECT_EQ(end, "12.25");
   EXPECT_TRUE(dewow);
   EXPECT_EQ(window, "7");
+}
+
+// Each number edit "apply" reads, given a text it cannot use after a number
+// "apply" took: "apply" tells it once naming the edit, the edit shows again
+// the number before it, and the next "apply" writes what the one before wrote.
+TEST_F(GeometryPanelInProgramTest, ARefusedTextGivesWayToTheNumberInForce) {
+  VORLEN_REQUIRE_SAMPLE(kRd3Sample);
+  const auto written = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(Dirs.ProjectDirectory))
+      if (e.is_regular_file()) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return files;
+  };
+  const struct Field {
+    const char* edit;
+    const char* row;  // the step row whose tick makes "apply" read it
+    const char* number;
+    const char* caption;
+    bool single;  // kept in single precision: 1e308 cannot be used either
+  } fields[] = {
+      {"StartEdit", nullptr, "2", "start", false},
+      {"TraceIncEdit", nullptr, "0.25", "trace-incr.", true},
+      {"ShotPosEdit", nullptr, "1.5", "shot pos.", true},
+      {"StartTimeEdit", nullptr, "3", "start time", false},
+      {"LatOffsetEdit", nullptr, "4", "lat. offset", false},
+      {"NominalFrequencyEdit", nullptr, "250", "nominal frequency", true},
+      {"SubtractMeanEdit1", "SubtractMean", "7", "time window", true},
+      {"TimeCutEdit", "TimeCut", "20", "max range [ns]", true},
+      {"BandpassbutterworthEdit1", "Bandpassbutterworth", "60", "lower cutoff", true},
+      {"BandpassbutterworthEdit2", "Bandpassbutterworth", "900", "upper cutoff", true},
+  };
+  Import(Recording(), [&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    for (const Field& f : fields)
+      for (const std::string bad : {"abc", "nan", "1e308"}) {
+        if (bad == "1e308" && !f.single) continue;
+        SCOPED_TRACE(std::string(f.edit) + " " + bad);
+        for (auto& [name, box] : panel.Boxes)
+          if (name != "GeometryFileCheck" && name != "ProjectProcessing") box->setChecked(f.row && name == f.row);
+        QLineEdit* edit = panel.Edits.at(f.edit);
+        Type(edit, f.number);
+        prompter_->clear();
+        panel.ApplyButton->click();
+        ASSERT_EQ(Said(), "");
+        const auto taken = written();
+        const std::string inForce = Shown(panel, f.edit);
+
+        // Pasted: typed, the keys on the way to 1e308 would take 1e30.
+        Paste(edit, bad.c_str());
+        panel.ApplyButton->click();
+        EXPECT_EQ(Said(), "'" + bad + "' is not a valid floating point value (" + f.caption + ") | ");
+        EXPECT_EQ(Shown(panel, f.edit), inForce);
+
+        prompter_->clear();
+        panel.ApplyButton->click();
+        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(Shown(panel, f.edit), inForce);
+        EXPECT_TRUE(written() == taken) << "the next apply took another value";
+      }
+  });
 }
 
 }  // namespace
