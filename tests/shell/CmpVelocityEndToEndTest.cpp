@@ -810,19 +810,6 @@ TEST_F(CmpVelocityEndToEnd, LoadedPicksArePrintedInThePickColours) {
 
 namespace {
 
-// A float64 of a header file at its offset in the current layout.
-double HeaderReal(const fs::path& Header, std::streamoff Offset) {
-  std::ifstream in(Header, std::ios::binary);
-  in.seekg(Offset);
-  unsigned char bytes[8] = {};
-  in.read(reinterpret_cast<char*>(bytes), 8);
-  uint64_t bits = 0;
-  for (int b = 7; b >= 0; --b) bits = bits << 8 | bytes[b];
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // A seismic gather in ms of two reflections, 150 ms at 1500 m/s and 350 ms
 // at 2000 m/s, with tiny values (1e-7, not zeros) everywhere else: the
 // semblance raster is the semblance of its definition sample for sample,
@@ -910,8 +897,8 @@ TEST_F(CmpVelocityEndToEnd, SemblanceInQuietWindowsAfterStrongReflections) {
   EXPECT_NEAR(w->MinValue, low, 1e-6);
   EXPECT_NEAR(w->MaxValue, high, 1e-6);
   const fs::path header = project.root() / "DUMMYDA0.PAR";
-  EXPECT_NEAR(HeaderReal(header, 1032), (low + high) / 2, 1e-5);         // AmplitudeZeroLevel
-  EXPECT_NEAR(HeaderReal(header, 492 + 8 * 13), 4096 / (high - low), 1e-2);  // PlotScale
+  EXPECT_NEAR(vtest::HeaderReal(header, 1032), (low + high) / 2, 1e-5);         // AmplitudeZeroLevel
+  EXPECT_NEAR(vtest::HeaderReal(header, 492 + 8 * 13), 4096 / (high - low), 1e-2);  // PlotScale
   w->close();
 }
 

@@ -1724,17 +1724,7 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackWritesTheTraceIncrementAsLineD
     h.EnsembleNumber = (t + 3) / 4;
   });
   // The line increment, a float64 of the header file (the 18th of its reals from 492).
-  const auto lineIncrement = [](const fs::path& Header) {
-    std::ifstream in(Header, std::ios::binary);
-    in.seekg(492 + 8 * 17);
-    unsigned char bytes[8] = {};
-    in.read(reinterpret_cast<char*>(bytes), 8);
-    uint64_t bits = 0;
-    for (int b = 7; b >= 0; --b) bits = bits << 8 | bytes[b];
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  };
+  const auto lineIncrement = [](const fs::path& Header) { return vtest::HeaderReal(Header, 492 + 8 * 17); };
   const fs::path header = HeaderFileNameFromDataName(line.string());
   ASSERT_EQ(lineIncrement(header), 0);
   const auto bytes = [](const fs::path& File) {

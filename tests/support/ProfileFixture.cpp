@@ -3,11 +3,27 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
 #include "state/ProfileState.h"
 
 namespace vtest {
+
+double HeaderReal(const std::filesystem::path& header, std::streamoff offset) {
+  std::ifstream in(header, std::ios::binary);
+  in.seekg(offset);
+  unsigned char bytes[8] = {};
+  in.read(reinterpret_cast<char*>(bytes), 8);
+  uint64_t bits = 0;
+  for (int b = 7; b >= 0; --b) bits = bits << 8 | bytes[b];
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOptions& options) {
   Profile.DataFormatCode = options.formatCode;

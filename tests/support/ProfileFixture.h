@@ -2,6 +2,7 @@
 // Small profiles in a temporary project folder for tests.
 #include <filesystem>
 #include <functional>
+#include <ios>
 #include <string>
 
 #include "core/TraceRecord.h"
@@ -28,6 +29,10 @@ struct TraceFileOptions {
 // cleared header with TraceNumber = trace, SampleCount = sampleCount and the
 // distance above. Returns false when a record could not be written.
 bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOptions& options);
+
+// The little-endian float64 of a written header file at Offset (0 when the
+// file is shorter).
+double HeaderReal(const std::filesystem::path& header, std::streamoff offset);
 
 // A project folder with ROHDATA and PROCDATA, removed with everything in it
 // when the fixture goes.
