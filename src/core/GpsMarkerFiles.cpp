@@ -74,6 +74,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
 
   TracePositionTables tables;
   if (!tables.Allocate(traces)) return;
+  tables.FixesWithoutHeight = true;
   // The traces that take the sentences one after the other.
   std::vector<int32_t> marks;
   const bool searchMarks = (Format == kGpsIds && !numberFile) || Format == kGpsMarker;

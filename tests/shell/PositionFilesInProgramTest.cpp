@@ -60,6 +60,14 @@ class PositionFilesInProgramTest : public ProgramProjectTest {
   void ExpectNoMessage() {
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   }
+  // Runs the window's update, which shows no message, closes the window and
+  // reads the line's trace headers back.
+  std::vector<TTraceHeaderRecord> UpdateWithoutMessage(TTraceHeaderForm& Form, const fs::path& Line) {
+    Form.ActualizeButton->click();
+    Form.close();
+    ExpectNoMessage();
+    return Headers(Line);
+  }
 };
 
 double Hms(int h, int m, double s) { return h * 3600.0 + m * 60.0 + s; }
@@ -148,6 +156,66 @@ TEST_F(PositionFilesInProgramTest, FixesWithoutTimeOrHeightTakeNoPartInTheirInte
       EXPECT_NEAR(r.ReceiverY, Minutes(13, 25 + 0.05 * double(k)), 1e-9) << k;
     }
   }
+}
+
+// "ASCII-file/interpol." by trace numbers: a line without both heights
+// leaves its trace's elevation, and that trace takes part in the gap
+// interpolation of the elevations like any other; the traces in between and
+// beyond the first and last line are interpolated from the lines' traces.
+TEST_F(PositionFilesInProgramTest, GeometryTableLinesWithoutHeightsKeepTheTracesElevations) {
+  const fs::path line = WriteNanosecondLine("LINE", 40, 4, [](int, int) { return 0.0f; },
+                                            [](int t, TTraceRecordWithSamples& h) {
+                                              h.ShotZ = 50, h.ReceiverZ = 60;
+                                              h.ShotX = h.ReceiverX = 900 + t;  // replaced everywhere
+                                            });
+  // Values a line leaves off keep the line before's (trace 9: 15 25 16 26);
+  // only the third line has heights.
+  const fs::path table = AsciiFile("GEOM1.DST", "3 1.5 10 20\r\n5 2.5 11 21 12 22\r\n7 4.0 15 25 16 26 3 4\r\n9 4.5\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "ASCII-file/interpol.", table);
+  form.AsciiInterpolUseDistancies->setChecked(false);
+  const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+  ASSERT_EQ(h.size(), 40u);
+
+  // What each line's trace holds after the rewrite: distance, shot x, y,
+  // receiver x, y, shot z, receiver z (the headers' 50 and 60 where the line
+  // has no heights).
+  struct Anchor {
+    int trace;
+    double v[7];
+  };
+  const Anchor anchors[] = {{3, {1.5, 10, 20, 10, 20, 50, 60}},
+                            {5, {2.5, 11, 21, 12, 22, 50, 60}},
+                            {7, {4.0, 15, 25, 16, 26, 3, 4}},
+                            {9, {4.5, 15, 25, 16, 26, 50, 60}}};
+  // Linear in the trace number between the neighbouring lines' traces, and
+  // along the first or last two beyond them.
+  auto expected = [&](int t, int field) {
+    size_t p = 0;
+    while (p + 2 < std::size(anchors) && anchors[p + 1].trace < t) ++p;
+    const Anchor &a = anchors[p], &b = anchors[p + 1];
+    return a.v[field] + double(t - a.trace) / double(b.trace - a.trace) * (b.v[field] - a.v[field]);
+  };
+  for (int t = 1; t <= 40; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.Distance, expected(t, 0), 1e-9);
+    EXPECT_NEAR(r.ShotX, expected(t, 1), 1e-9);
+    EXPECT_NEAR(r.ShotY, expected(t, 2), 1e-9);
+    EXPECT_NEAR(r.ReceiverX, expected(t, 3), 1e-9);
+    EXPECT_NEAR(r.ReceiverY, expected(t, 4), 1e-9);
+    EXPECT_NEAR(r.CMPX, (expected(t, 1) + expected(t, 3)) / 2, 1e-9);
+    EXPECT_NEAR(r.CMPY, (expected(t, 2) + expected(t, 4)) / 2, 1e-9);
+    EXPECT_NEAR(r.ShotZ, expected(t, 5), 1e-9);
+    EXPECT_NEAR(r.ReceiverZ, expected(t, 6), 1e-9);
+    EXPECT_EQ(r.TraceNumber, t);
+  }
+  // The values worked out by hand.
+  const double shotZ[][2] = {{1, 50}, {3, 50}, {5, 50}, {6, 26.5}, {7, 3}, {8, 26.5}, {9, 50}, {10, 73.5}, {40, 778.5}};
+  for (const auto& z : shotZ) EXPECT_DOUBLE_EQ(h[size_t(z[0] - 1)].ShotZ, z[1]) << z[0];
+  EXPECT_DOUBLE_EQ(h[5].ReceiverZ, 32);
+  EXPECT_DOUBLE_EQ(h[39].ReceiverZ, 4 + 16.5 * 56);
+  EXPECT_DOUBLE_EQ(h[0].ReceiverX, 8);
+  EXPECT_DOUBLE_EQ(h[39].ShotX, 15);
 }
 
 // "IDS-Times": times extrapolated past midnight from the table's two last
