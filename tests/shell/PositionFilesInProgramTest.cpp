@@ -218,6 +218,32 @@ TEST_F(PositionFilesInProgramTest, GeometryTableLinesWithoutHeightsKeepTheTraces
   EXPECT_DOUBLE_EQ(h[39].ShotX, 15);
 }
 
+// "ASCII-file/interpol." by distances: the heights come from the rows that
+// have them, a row without heights adds none between them.
+TEST_F(PositionFilesInProgramTest, LineGeometryRowsWithoutHeightsAddNoElevation) {
+  // Traces at 0, 0.5, ... 5.5 m.
+  const fs::path line = WriteNanosecondLine("LINE", 12, 4, [](int, int) { return 0.0f; },
+                                            [](int, TTraceRecordWithSamples& h) { h.ShotZ = 50, h.ReceiverZ = 60; });
+  // x runs 100 + d; heights at 0, 4 and 5 m: 10, 14, 20 (receiver 10 above).
+  const fs::path table = AsciiFile("LINE.DST", "1 0 100 200 100 200 10 20\r\n2 2 102 200\r\n"
+                                               "3 4 104 200 104 200 14 24\r\n4 5 105 200 105 200 20 30\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "ASCII-file/interpol.", table);
+  form.AsciiInterpolUseDistancies->setChecked(true);
+  const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+  ASSERT_EQ(h.size(), 12u);
+  for (int t = 1; t <= 12; ++t) {
+    SCOPED_TRACE(t);
+    const double d = 0.5 * (t - 1);
+    const double z = d <= 4 ? 10 + d : 14 + 6 * (d - 4);  // beyond 5 m along the last two
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.Distance, d, 1e-9);
+    EXPECT_NEAR(r.ShotX, 100 + d, 1e-9);
+    EXPECT_NEAR(r.ReceiverY, 200, 1e-9);
+    EXPECT_NEAR(r.ShotZ, z, 1e-9);
+    EXPECT_NEAR(r.ReceiverZ, z + 10, 1e-9);
+  }
+}
+
 // "IDS-Times": times extrapolated past midnight from the table's two last
 // seconds of the day are times of the next day.
 TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
