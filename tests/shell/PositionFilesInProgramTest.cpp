@@ -244,6 +244,54 @@ TEST_F(PositionFilesInProgramTest, LineGeometryRowsWithoutHeightsAddNoElevation)
   }
 }
 
+// "GPS-times spatial interpol." with a log that has no heights at all (RMC
+// sentences, GPX points without <ele>): the traces are placed on the track in
+// time and keep their elevations.
+TEST_F(PositionFilesInProgramTest, GpsTimeLogWithoutHeightsKeepsTheTracesElevations) {
+  struct Case {
+    const char* what;
+    int format;  // "NMEA", "ASCII1", "MapSource", "GPX"
+    const char* name;
+    std::string log;
+    double x0, y0, dx, dy;  // the fix at 10:00:00 and the change to the one at 10:00:05
+  };
+  const Case cases[] = {
+      {"RMC sentences", 0, "TRACK.GPS",
+       "$GPRMC,100000.00,A,5230.0000,N,01325.0000,E,0.1,0.0,010120,,\r\n"
+       "$GPRMC,100005.00,A,5230.5000,N,01325.2500,E,0.1,0.0,010120,,\r\n",
+       Minutes(52, 30), Minutes(13, 25), 0.5 / 60, 0.25 / 60},
+      {"GPX points without <ele>", 3, "TRACK.GPX",
+       "<gpx><trk><trkseg>\r\n<trkpt lat=\"52.5\" lon=\"13.4\"><time>2020-01-01T10:00:00Z</time></trkpt>\r\n"
+       "<trkpt lat=\"52.6\" lon=\"13.45\"><time>2020-01-01T10:00:05Z</time></trkpt>\r\n</trkseg></trk></gpx>\r\n",
+       52.5, 13.4, 0.1, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    // One trace a second from 10:00:00, each at its own height.
+    const fs::path line = WriteNanosecondLine("LINE", 6, 4, [](int, int) { return 0.0f; },
+                                              [](int t, TTraceRecordWithSamples& h) {
+                                                h.TimeCollect = Hms(10, 0, t - 1);
+                                                h.ShotZ = 50 + t, h.ReceiverZ = 60 + t;
+                                              });
+    const fs::path log = AsciiFile(c.name, c.log);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "GPS-times spatial interpol.", log);
+    form.GPSTimesFormat->SetItemIndex(c.format);
+    form.CheckDeviation->setChecked(false);
+    const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+    ASSERT_EQ(h.size(), 6u);
+    for (int t = 1; t <= 6; ++t) {
+      SCOPED_TRACE(t);
+      const TTraceHeaderRecord& r = h[size_t(t - 1)];
+      const double f = (t - 1) / 5.0;
+      EXPECT_NEAR(r.ShotX, c.x0 + f * c.dx, 1e-9);
+      EXPECT_NEAR(r.ReceiverY, c.y0 + f * c.dy, 1e-9);
+      EXPECT_EQ(r.ShotZ, 50 + t);
+      EXPECT_EQ(r.ReceiverZ, 60 + t);
+    }
+  }
+}
+
 // "IDS-Times": times extrapolated past midnight from the table's two last
 // seconds of the day are times of the next day.
 TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
