@@ -292,6 +292,33 @@ TEST_F(PositionFilesInProgramTest, GpsTimeLogWithoutHeightsKeepsTheTracesElevati
   }
 }
 
+// "IDS-Times" with a single line of the line's channel, or none: the traces
+// the table gives no time keep their own.
+TEST_F(PositionFilesInProgramTest, TraceTimesTableWithoutATimeForATraceKeepsItsTime) {
+  struct Case {
+    const char* what;
+    std::string table;
+    double time2;  // of trace 2
+  };
+  const std::string caption = "channel\ttrace\t...\r\n";
+  const Case cases[] = {
+      {"one line", caption + "1\t1\ta\tb\tc\td\te\t101530\r\n", Hms(10, 15, 30)},
+      {"lines of another channel only", caption + "2\t1\ta\tb\tc\td\te\t101530\r\n2\t3\ta\tb\tc\td\te\t101532\r\n",
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    const fs::path line = WriteNanosecondLine("LINE", 5, 4, [](int, int) { return 0.0f; },
+                                              [](int t, TTraceRecordWithSamples& h) { h.TimeCollect = 100 * t; });
+    const fs::path times = AsciiFile("INFO0001.txt", c.table);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "IDS-Times", times);
+    const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+    ASSERT_EQ(h.size(), 5u);
+    for (int t = 1; t <= 5; ++t) EXPECT_EQ(h[size_t(t - 1)].TimeCollect, t == 2 ? c.time2 : 100 * t) << t;
+  }
+}
+
 // "IDS-Times": times extrapolated past midnight from the table's two last
 // seconds of the day are times of the next day.
 TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
