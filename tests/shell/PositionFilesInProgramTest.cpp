@@ -319,6 +319,30 @@ TEST_F(PositionFilesInProgramTest, TraceTimesTableWithoutATimeForATraceKeepsItsT
   }
 }
 
+// "UTSI-GPS" with RMC sentences only: the file has neither times nor heights,
+// so every trace keeps its own, the fixes' traces too.
+TEST_F(PositionFilesInProgramTest, GpsFileWithoutTimesOrHeightsKeepsTheTracesOwn) {
+  const fs::path line = WriteNanosecondLine("LINE", 8, 4, [](int, int) { return 0.0f; },
+                                            [](int t, TTraceRecordWithSamples& h) {
+                                              h.TimeCollect = Hms(9, 0, t);
+                                              h.ShotZ = h.ReceiverZ = 70;
+                                            });
+  const fs::path gps = AsciiFile("LINE.GPS", "3 $GPRMC,101440.00,A,5230.0000,N,01325.0000,E,0.1,0.0,010120,,\r\n"
+                                             "6 $GPRMC,101443.00,A,5230.3000,N,01325.0000,E,0.1,0.0,010120,,\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "UTSI-GPS", gps);
+  const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+  ASSERT_EQ(h.size(), 8u);
+  for (int t = 1; t <= 8; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.TimeCollect, Hms(9, 0, t), 1e-9);
+    EXPECT_EQ(r.ShotZ, 70);
+    EXPECT_EQ(r.ReceiverZ, 70);
+    // 0.1 minute of latitude per trace from trace 3 on.
+    EXPECT_NEAR(r.ShotX, Minutes(52, 30 + 0.1 * (t - 3)), 1e-9);
+  }
+}
+
 // "IDS-Times": times extrapolated past midnight from the table's two last
 // seconds of the day are times of the next day.
 TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
