@@ -248,11 +248,14 @@ void WritePositionTables(bool& Failed, const std::string& DataFileName, const Tr
   Failed = false;
   // The trace numbers hold the flags only after a complete rewrite.
   if (GapInterpolation) {
-    // A position without a height (an RMC fix, a short table line) leaves
-    // the trace's old elevation, which is no value to interpolate from.
-    std::vector<uint8_t> withoutElevation(size_t(Tables.Count) + 1, 0);
-    for (size_t k = 1; k < withoutElevation.size(); ++k)
-      withoutElevation[k] = !IsSetPosition(Tables.ShotZ[k]) && !IsSetPosition(Tables.ReceiverZ[k]);
+    // A GPS fix without a height leaves the trace's old elevation, which is
+    // no value of that fix to interpolate from.
+    std::vector<uint8_t> withoutElevation;
+    if (Tables.FixesWithoutHeight) {
+      withoutElevation.assign(size_t(Tables.Count) + 1, 0);
+      for (size_t k = 1; k < withoutElevation.size(); ++k)
+        withoutElevation[k] = !IsSetPosition(Tables.ShotZ[k]) && !IsSetPosition(Tables.ReceiverZ[k]);
+    }
     bool error = false;
     CurrentPositionInterpolationService().InterpolateTraceHeaderCoordinates(DataFileName, true, false, false, error,
                                                                           0, withoutElevation);

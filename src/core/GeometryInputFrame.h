@@ -29,6 +29,12 @@ struct TracePositionTables {
   std::vector<double> Distance, ShotX, ShotY, ReceiverX, ReceiverY, ShotZ, ReceiverZ, TimeCollect;
   std::vector<uint8_t> MarkerRequest;
   int32_t Count = 0;
+  // Set by the GPS readers: a fix given without a height (an RMC sentence, a
+  // table without its height column) has none, so the gap interpolation
+  // takes no elevation from it. Off, a position without a height leaves the
+  // trace's own elevation, which counts like any other (a geometry table's
+  // short line).
+  bool FixesWithoutHeight = false;
 
   // False, after "not enough memory", when the tables cannot be had.
   bool Allocate(int32_t Traces);

@@ -220,7 +220,10 @@ void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const
     return;
   }
 
-  LineRows rows;
+  // The heights have rows of their own: a line without them gives no
+  // elevation, and taking its unset value for one would pull the traces
+  // around it towards 0.
+  LineRows rows, heights;
   GeometryTableReader reader(text);
   double lastKey = -1e20;
   bool lastLineEight = false;
@@ -237,14 +240,13 @@ void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const
     lastKey = v[kDistance];
     const double key = absent ? ShotReceiverOffset(v, lastLineEight) : v[kDistance];
     rows.distance.push_back(key);
-    const double row[7] = {key,
-                           v[kShotX],
-                           v[kShotY],
-                           v[kReceiverX],
-                           v[kReceiverY],
-                           lastLineEight ? v[kShotZ] : kUnsetPosition,
-                           lastLineEight ? v[kReceiverZ] : kUnsetPosition};
-    for (size_t c = 0; c < 7; ++c) rows.values[c].push_back(row[c]);
+    const double row[5] = {key, v[kShotX], v[kShotY], v[kReceiverX], v[kReceiverY]};
+    for (size_t c = 0; c < 5; ++c) rows.values[c].push_back(row[c]);
+    if (lastLineEight) {
+      heights.distance.push_back(key);
+      heights.values[5].push_back(v[kShotZ]);
+      heights.values[6].push_back(v[kReceiverZ]);
+    }
   }
   text.clear();
   if (rows.distance.size() < 2) {
@@ -253,6 +255,7 @@ void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const
   }
 
   const bool sorted = std::is_sorted(rows.distance.begin(), rows.distance.end());
+  const bool heightsSorted = std::is_sorted(heights.distance.begin(), heights.distance.end());
   const double halfIncrement = 0.5 * double(Profile.TraceIncrement);
   const double increment = double(Profile.TraceIncrement);
   const double start = Profile.ProfileStart;
@@ -263,20 +266,23 @@ void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const
     const double d = double(i - 1) * increment + start;
     const RowWeight w = WeightAt(rows, d, halfIncrement, sorted);
     if (!w.valid) return;
-    auto at = [&](size_t column) {
-      const std::vector<double>& v = rows.values[column];
-      return v[size_t(w.first)] + (v[size_t(w.second)] - v[size_t(w.first)]) * w.weight;
+    auto at = [](const LineRows& r, const RowWeight& rw, size_t column) {
+      const std::vector<double>& v = r.values[column];
+      return v[size_t(rw.first)] + (v[size_t(rw.second)] - v[size_t(rw.first)]) * rw.weight;
     };
-    h.Distance = at(0);
-    h.ShotX = at(1);
-    h.ShotY = at(2);
-    h.ReceiverX = at(3);
-    h.ReceiverY = at(4);
+    h.Distance = at(rows, w, 0);
+    h.ShotX = at(rows, w, 1);
+    h.ShotY = at(rows, w, 2);
+    h.ReceiverX = at(rows, w, 3);
+    h.ReceiverY = at(rows, w, 4);
     h.CMPX = (h.ShotX + h.ReceiverX) / 2;
     h.CMPY = (h.ShotY + h.ReceiverY) / 2;
     if (lastLineEight) {
-      h.ShotZ = at(5);
-      h.ReceiverZ = at(6);
+      const RowWeight z = WeightAt(heights, d, halfIncrement, heightsSorted);
+      if (z.valid) {
+        h.ShotZ = at(heights, z, 5);
+        h.ReceiverZ = at(heights, z, 6);
+      }
     }
     if (w.markerRequest && markers) {
       if (!codeFetched) gpsCode = GpsCommentMarkerCode();

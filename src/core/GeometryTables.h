@@ -19,5 +19,7 @@ void ImportShotGeometryFile(bool& Failed, const std::string& DataFileName, const
 
 // Every trace gets the positions of the table at its nominal distance
 // (ProfileStart + (i - 1) x TraceIncrement), interpolated between the rows
-// around it and extrapolated beyond the first and last row.
+// around it and extrapolated beyond the first and last row. Elevations are
+// written only when the table's last line has them, and come from the rows
+// that have them.
 void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const std::string& GeometryFileName);

@@ -74,6 +74,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
 
   TracePositionTables tables;
   if (!tables.Allocate(traces)) return;
+  tables.FixesWithoutHeight = true;
   // The traces that take the sentences one after the other.
   std::vector<int32_t> marks;
   const bool searchMarks = (Format == kGpsIds && !numberFile) || Format == kGpsMarker;
@@ -103,7 +104,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
   if (Format == kGpsPulseEkkoGp2)
     for (int k = 0; k < 6; ++k) lines.Next(line);
 
-  bool ggaSeen = false, firstSentence = true;
+  bool ggaSeen = false, firstSentence = true, anyTime = false;
   double previousX = 0, previousY = 0, previousZ = 0, lastGgaTime = 0;
   size_t nextMark = 0;
   int32_t assignedMarks = 0, gpsLines = 0, otherLines = 0;
@@ -176,7 +177,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
         if (kind == kNmeaGga) {
           double seconds = 0;
           ParseNmeaTime(NmeaField(fields, 2), seconds, error);
-          if (!error) lastGgaTime = seconds;
+          if (!error) lastGgaTime = seconds, anyTime = true;
         }
         x = position.Latitude;
         y = position.Longitude;
@@ -239,6 +240,9 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
       if (gpsLines + otherLines == marksCounted) ShowInformation("you may try with activated option consider blank lines");
     }
   }
+  // A file without a single time (RMC or GLL sentences only) has none to
+  // give: its 0 would replace the times the fixes' traces hold.
+  if (!anyTime) tables.TimeCollect.assign(tables.TimeCollect.size(), kUnsetPosition);
   // A rewrite that changes nothing would pass for an update.
   if (!tables.AnyPosition()) {
     RefuseGpsFileWithoutPosition(GpsFileName);

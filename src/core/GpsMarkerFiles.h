@@ -16,7 +16,8 @@ constexpr int32_t kGpsPulseEkkoGp2 = 10;  // "PulseEkko-GPS" ".gp2": trace numbe
 
 // The sentence of each GPS trace gives distance 0, shot and receiver x, y
 // (latitude in x, longitude in y; swapped with LatitudeToY), the time of the
-// last GGA sentence and for GGA the elevation; the trace number of every
+// last GGA sentence (none from a file without a GGA time: the traces keep
+// theirs) and for GGA the elevation; the trace number of every
 // sentence is lowered by TraceDelay. Failed when the run stopped on an error,
 // a record was not written or the interpolation failed.
 void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const std::string& GpsFileName,

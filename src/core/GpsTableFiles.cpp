@@ -95,6 +95,7 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
   const int32_t traces = std::max<int32_t>(Profile.NumberOfTraces, 0);
   TracePositionTables tables;
   if (!tables.Allocate(traces)) return;
+  tables.FixesWithoutHeight = true;
 
   TextLines lines(text);
   std::string_view line;

@@ -76,9 +76,10 @@ void ReadNmeaLog(std::string_view text, bool latitudeToY, bool noDegreeConversio
     // A GGA sentence without an altitude keeps the height of the point before.
     p.Z = kind == kNmeaGga ? (position.HasElevation ? position.Elevation : previousZ) : 0.0;
     if (kind == kNmeaGga) previousZ = p.Z;
+    p.OwnHeight = kind == kNmeaGga && position.HasElevation;
     if (latitudeToY) std::swap(p.X, p.Y);
     points.push_back(p);
-    heights.Add(points, kind == kNmeaGga && position.HasElevation);
+    heights.Add(points, p.OwnHeight);
   }
 }
 
@@ -102,6 +103,7 @@ void ReadItemLog(std::string_view text, int32_t format, std::vector<GpsTimePoint
         !ParsePointNumber(FieldAt(items, z), p.Z))
       continue;
     p.Time = ParseClockTime(FieldAt(items, time), error);
+    p.OwnHeight = true;
     if (!error) points.push_back(p);
   }
 }
@@ -161,8 +163,9 @@ void ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
       usable &= !error;
     }
     if (usable) {
+      current.OwnHeight = hasHeight;
       points.push_back(current);
-      heights.Add(points, hasHeight);
+      heights.Add(points, current.OwnHeight);
     }
   }
 }
@@ -216,6 +219,7 @@ class TrackPlacer {
         checkAccelerations_(checkAccelerations), pureLinear_(pureLinear) {
     sorted_ = std::is_sorted(points.begin(), points.end(),
                              [](const GpsTimePoint& a, const GpsTimePoint& b) { return a.Time < b.Time; });
+    heights_ = std::any_of(points.begin(), points.end(), [](const GpsTimePoint& q) { return q.OwnHeight; });
     speed_.assign(size_t(e_ + 1), 0.0);
     for (int64_t k = 1; k < e_; ++k) {
       const double dt = t(k + 1) - t(k);
@@ -259,9 +263,12 @@ class TrackPlacer {
     } else if (!PlaceByTime(h, rawTime, time, sx, sy, sz)) {
       return;
     }
-    h.ShotX = sx, h.ShotY = sy, h.ShotZ = sz;
-    h.ReceiverX = sx, h.ReceiverY = sy, h.ReceiverZ = sz;
+    h.ShotX = sx, h.ShotY = sy;
+    h.ReceiverX = sx, h.ReceiverY = sy;
     h.CMPX = sx, h.CMPY = sy;
+    // A log without heights (RMC sentences, GPX points without <ele>) has
+    // none to give: its 0 would sink every trace to sea level.
+    if (heights_) h.ShotZ = h.ReceiverZ = sz;
   }
 
   bool TracesLeft() const { return left_; }
@@ -372,7 +379,7 @@ class TrackPlacer {
   const std::vector<GpsTimePoint>& p_;
   const int64_t e_;
   const bool checkDeviation_, checkAccelerations_, pureLinear_;
-  bool sorted_ = true;
+  bool sorted_ = true, heights_ = false;
   std::vector<double> speed_;  // speed_[k]: from point k to k + 1
   double tmin_ = 0, tmax_ = 0;
   bool even_ = false;

@@ -17,8 +17,10 @@ constexpr int32_t kGpsTimesMapSource = 2;  // a MapSource text export
 constexpr int32_t kGpsTimesGpx = 3;        // GPX track points
 
 // One usable point of a log: its time of day in seconds, and x, y, z.
+// OwnHeight: z is the point's own, not one taken from another point.
 struct GpsTimePoint {
   double Time = 0, X = 0, Y = 0, Z = 0;
+  bool OwnHeight = false;
 };
 
 enum class GpsLogResult { Read, CannotOpen };
@@ -51,6 +53,7 @@ bool UnwrapMidnight(std::vector<GpsTimePoint>& Points);
 // from its neighbours instead; UseLineParts treats every run of equal
 // ensemble numbers as a line of its own, all taking the first one's times;
 // CheckAccelerations and PureLinear steer the speed model of the even spread.
+// A log without any height leaves the traces' elevations as they were.
 // "ignore time collect" of the trace-header window is on for the run and
 // back as it was afterwards. Failed when the run stopped on an error, a
 // record was not written or a follow-up failed.

@@ -50,8 +50,10 @@ void ImportCoordinateFile(bool& Failed, const std::string& DataFileName, const s
   for (size_t k = 1; k < seconds.size(); ++k)
     if (read[k] == 0) seconds[k] = SecondsWithinTheDay(seconds[k]);
 
+  // A trace the table gives no time (fewer than two lines of the channel)
+  // keeps its own rather than 0.
   auto change = [&](int32_t i, TTraceHeaderRecord& h) {
-    if (ValueKind == kColumnValueTimeCollect) h.TimeCollect = seconds[size_t(i)];
+    if (ValueKind == kColumnValueTimeCollect && known[size_t(i)] != 0) h.TimeCollect = seconds[size_t(i)];
   };
   Failed = !RewriteProfileTraceHeaders(DataFileName, change);
 }

@@ -13,7 +13,8 @@ constexpr int32_t kColumnValueTimeCollect = 10;
 // TraceColumn (counted from 0 with TraceNumbersFromZero), fills the traces
 // without a line by linear interpolation of the times in seconds (with at
 // least two lines; such a time lies within the day) and writes them into the
-// trace headers. Other value kinds write nothing. Failed when the run stopped
+// trace headers; a trace left without a time keeps its own. Other value kinds
+// write nothing. Failed when the run stopped
 // on an error.
 void ImportCoordinateFile(bool& Failed, const std::string& DataFileName, const std::string& ColumnFileName,
                           bool TraceNumbersFromZero, int32_t ChannelColumn, int32_t Channel, int32_t ValueKind,

@@ -43,13 +43,13 @@ TEST_F(TraceTimeColumnsTest, TimesOfTheChannelFilledInSecondsBetweenKnownTraces)
   for (int k = 0; k < 10; ++k) EXPECT_NEAR(t[size_t(k)], 36958 + k, 1e-9) << k + 1;
 }
 
-TEST_F(TraceTimeColumnsTest, OneLineOrNoneLeavesTheOtherTracesAtZero) {
+TEST_F(TraceTimeColumnsTest, OneLineOrNoneLeavesTheOtherTracesTheirTimes) {
   auto t = Times("caption\n" + Line(2, 0, "101530.25"), 3);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(t, (std::vector<double>{10 * 3600 + 15 * 60 + 30.25, 0, 0}));
+  EXPECT_EQ(t, (std::vector<double>{10 * 3600 + 15 * 60 + 30.25, -1, -1}));
   // A later line for the same trace wins; a line of another channel counts for nothing.
   t = Times("caption\n" + Line(2, 1, "000010") + Line(2, 1, "000020") + Line(3, 2, "000030"), 3);
-  EXPECT_EQ(t, (std::vector<double>{0, 20, 0}));
+  EXPECT_EQ(t, (std::vector<double>{-1, 20, -1}));
 
   const std::string data = WriteProfile("IDS2", 2);
   const std::string before = Bytes(data);

@@ -60,6 +60,14 @@ class PositionFilesInProgramTest : public ProgramProjectTest {
   void ExpectNoMessage() {
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   }
+  // Runs the window's update, which shows no message, closes the window and
+  // reads the line's trace headers back.
+  std::vector<TTraceHeaderRecord> UpdateWithoutMessage(TTraceHeaderForm& Form, const fs::path& Line) {
+    Form.ActualizeButton->click();
+    Form.close();
+    ExpectNoMessage();
+    return Headers(Line);
+  }
 };
 
 double Hms(int h, int m, double s) { return h * 3600.0 + m * 60.0 + s; }
@@ -147,6 +155,191 @@ TEST_F(PositionFilesInProgramTest, FixesWithoutTimeOrHeightTakeNoPartInTheirInte
       EXPECT_NEAR(r.ReceiverX, Minutes(52, 30 + 0.1 * double(k)), 1e-9) << k;
       EXPECT_NEAR(r.ReceiverY, Minutes(13, 25 + 0.05 * double(k)), 1e-9) << k;
     }
+  }
+}
+
+// "ASCII-file/interpol." by trace numbers: a line without both heights
+// leaves its trace's elevation, and that trace takes part in the gap
+// interpolation of the elevations like any other; the traces in between and
+// beyond the first and last line are interpolated from the lines' traces.
+TEST_F(PositionFilesInProgramTest, GeometryTableLinesWithoutHeightsKeepTheTracesElevations) {
+  const fs::path line = WriteNanosecondLine("LINE", 40, 4, [](int, int) { return 0.0f; },
+                                            [](int t, TTraceRecordWithSamples& h) {
+                                              h.ShotZ = 50, h.ReceiverZ = 60;
+                                              h.ShotX = h.ReceiverX = 900 + t;  // replaced everywhere
+                                            });
+  // Values a line leaves off keep the line before's (trace 9: 15 25 16 26);
+  // only the third line has heights.
+  const fs::path table = AsciiFile("GEOM1.DST", "3 1.5 10 20\r\n5 2.5 11 21 12 22\r\n7 4.0 15 25 16 26 3 4\r\n9 4.5\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "ASCII-file/interpol.", table);
+  form.AsciiInterpolUseDistancies->setChecked(false);
+  const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+  ASSERT_EQ(h.size(), 40u);
+
+  // What each line's trace holds after the rewrite: distance, shot x, y,
+  // receiver x, y, shot z, receiver z (the headers' 50 and 60 where the line
+  // has no heights).
+  struct Anchor {
+    int trace;
+    double v[7];
+  };
+  const Anchor anchors[] = {{3, {1.5, 10, 20, 10, 20, 50, 60}},
+                            {5, {2.5, 11, 21, 12, 22, 50, 60}},
+                            {7, {4.0, 15, 25, 16, 26, 3, 4}},
+                            {9, {4.5, 15, 25, 16, 26, 50, 60}}};
+  // Linear in the trace number between the neighbouring lines' traces, and
+  // along the first or last two beyond them.
+  auto expected = [&](int t, int field) {
+    size_t p = 0;
+    while (p + 2 < std::size(anchors) && anchors[p + 1].trace < t) ++p;
+    const Anchor &a = anchors[p], &b = anchors[p + 1];
+    return a.v[field] + double(t - a.trace) / double(b.trace - a.trace) * (b.v[field] - a.v[field]);
+  };
+  for (int t = 1; t <= 40; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.Distance, expected(t, 0), 1e-9);
+    EXPECT_NEAR(r.ShotX, expected(t, 1), 1e-9);
+    EXPECT_NEAR(r.ShotY, expected(t, 2), 1e-9);
+    EXPECT_NEAR(r.ReceiverX, expected(t, 3), 1e-9);
+    EXPECT_NEAR(r.ReceiverY, expected(t, 4), 1e-9);
+    EXPECT_NEAR(r.CMPX, (expected(t, 1) + expected(t, 3)) / 2, 1e-9);
+    EXPECT_NEAR(r.CMPY, (expected(t, 2) + expected(t, 4)) / 2, 1e-9);
+    EXPECT_NEAR(r.ShotZ, expected(t, 5), 1e-9);
+    EXPECT_NEAR(r.ReceiverZ, expected(t, 6), 1e-9);
+    EXPECT_EQ(r.TraceNumber, t);
+  }
+  // The values worked out by hand.
+  const double shotZ[][2] = {{1, 50}, {3, 50}, {5, 50}, {6, 26.5}, {7, 3}, {8, 26.5}, {9, 50}, {10, 73.5}, {40, 778.5}};
+  for (const auto& z : shotZ) EXPECT_DOUBLE_EQ(h[size_t(z[0] - 1)].ShotZ, z[1]) << z[0];
+  EXPECT_DOUBLE_EQ(h[5].ReceiverZ, 32);
+  EXPECT_DOUBLE_EQ(h[39].ReceiverZ, 4 + 16.5 * 56);
+  EXPECT_DOUBLE_EQ(h[0].ReceiverX, 8);
+  EXPECT_DOUBLE_EQ(h[39].ShotX, 15);
+}
+
+// "ASCII-file/interpol." by distances: the heights come from the rows that
+// have them, a row without heights adds none between them.
+TEST_F(PositionFilesInProgramTest, LineGeometryRowsWithoutHeightsAddNoElevation) {
+  // Traces at 0, 0.5, ... 5.5 m.
+  const fs::path line = WriteNanosecondLine("LINE", 12, 4, [](int, int) { return 0.0f; },
+                                            [](int, TTraceRecordWithSamples& h) { h.ShotZ = 50, h.ReceiverZ = 60; });
+  // x runs 100 + d; heights at 0, 4 and 5 m: 10, 14, 20 (receiver 10 above).
+  const fs::path table = AsciiFile("LINE.DST", "1 0 100 200 100 200 10 20\r\n2 2 102 200\r\n"
+                                               "3 4 104 200 104 200 14 24\r\n4 5 105 200 105 200 20 30\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "ASCII-file/interpol.", table);
+  form.AsciiInterpolUseDistancies->setChecked(true);
+  const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+  ASSERT_EQ(h.size(), 12u);
+  for (int t = 1; t <= 12; ++t) {
+    SCOPED_TRACE(t);
+    const double d = 0.5 * (t - 1);
+    const double z = d <= 4 ? 10 + d : 14 + 6 * (d - 4);  // beyond 5 m along the last two
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.Distance, d, 1e-9);
+    EXPECT_NEAR(r.ShotX, 100 + d, 1e-9);
+    EXPECT_NEAR(r.ReceiverY, 200, 1e-9);
+    EXPECT_NEAR(r.ShotZ, z, 1e-9);
+    EXPECT_NEAR(r.ReceiverZ, z + 10, 1e-9);
+  }
+}
+
+// "GPS-times spatial interpol." with a log that has no heights at all (RMC
+// sentences, GPX points without <ele>): the traces are placed on the track in
+// time and keep their elevations.
+TEST_F(PositionFilesInProgramTest, GpsTimeLogWithoutHeightsKeepsTheTracesElevations) {
+  struct Case {
+    const char* what;
+    int format;  // "NMEA", "ASCII1", "MapSource", "GPX"
+    const char* name;
+    std::string log;
+    double x0, y0, dx, dy;  // the fix at 10:00:00 and the change to the one at 10:00:05
+  };
+  const Case cases[] = {
+      {"RMC sentences", 0, "TRACK.GPS",
+       "$GPRMC,100000.00,A,5230.0000,N,01325.0000,E,0.1,0.0,010120,,\r\n"
+       "$GPRMC,100005.00,A,5230.5000,N,01325.2500,E,0.1,0.0,010120,,\r\n",
+       Minutes(52, 30), Minutes(13, 25), 0.5 / 60, 0.25 / 60},
+      {"GPX points without <ele>", 3, "TRACK.GPX",
+       "<gpx><trk><trkseg>\r\n<trkpt lat=\"52.5\" lon=\"13.4\"><time>2020-01-01T10:00:00Z</time></trkpt>\r\n"
+       "<trkpt lat=\"52.6\" lon=\"13.45\"><time>2020-01-01T10:00:05Z</time></trkpt>\r\n</trkseg></trk></gpx>\r\n",
+       52.5, 13.4, 0.1, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    // One trace a second from 10:00:00, each at its own height.
+    const fs::path line = WriteNanosecondLine("LINE", 6, 4, [](int, int) { return 0.0f; },
+                                              [](int t, TTraceRecordWithSamples& h) {
+                                                h.TimeCollect = Hms(10, 0, t - 1);
+                                                h.ShotZ = 50 + t, h.ReceiverZ = 60 + t;
+                                              });
+    const fs::path log = AsciiFile(c.name, c.log);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "GPS-times spatial interpol.", log);
+    form.GPSTimesFormat->SetItemIndex(c.format);
+    form.CheckDeviation->setChecked(false);
+    const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+    ASSERT_EQ(h.size(), 6u);
+    for (int t = 1; t <= 6; ++t) {
+      SCOPED_TRACE(t);
+      const TTraceHeaderRecord& r = h[size_t(t - 1)];
+      const double f = (t - 1) / 5.0;
+      EXPECT_NEAR(r.ShotX, c.x0 + f * c.dx, 1e-9);
+      EXPECT_NEAR(r.ReceiverY, c.y0 + f * c.dy, 1e-9);
+      EXPECT_EQ(r.ShotZ, 50 + t);
+      EXPECT_EQ(r.ReceiverZ, 60 + t);
+    }
+  }
+}
+
+// "IDS-Times" with a single line of the line's channel, or none: the traces
+// the table gives no time keep their own.
+TEST_F(PositionFilesInProgramTest, TraceTimesTableWithoutATimeForATraceKeepsItsTime) {
+  struct Case {
+    const char* what;
+    std::string table;
+    double time2;  // of trace 2
+  };
+  const std::string caption = "channel\ttrace\t...\r\n";
+  const Case cases[] = {
+      {"one line", caption + "1\t1\ta\tb\tc\td\te\t101530\r\n", Hms(10, 15, 30)},
+      {"lines of another channel only", caption + "2\t1\ta\tb\tc\td\te\t101530\r\n2\t3\ta\tb\tc\td\te\t101532\r\n",
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    const fs::path line = WriteNanosecondLine("LINE", 5, 4, [](int, int) { return 0.0f; },
+                                              [](int t, TTraceRecordWithSamples& h) { h.TimeCollect = 100 * t; });
+    const fs::path times = AsciiFile("INFO0001.txt", c.table);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "IDS-Times", times);
+    const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+    ASSERT_EQ(h.size(), 5u);
+    for (int t = 1; t <= 5; ++t) EXPECT_EQ(h[size_t(t - 1)].TimeCollect, t == 2 ? c.time2 : 100 * t) << t;
+  }
+}
+
+// "UTSI-GPS" with RMC sentences only: the file has neither times nor heights,
+// so every trace keeps its own, the fixes' traces too.
+TEST_F(PositionFilesInProgramTest, GpsFileWithoutTimesOrHeightsKeepsTheTracesOwn) {
+  const fs::path line = WriteNanosecondLine("LINE", 8, 4, [](int, int) { return 0.0f; },
+                                            [](int t, TTraceRecordWithSamples& h) {
+                                              h.TimeCollect = Hms(9, 0, t);
+                                              h.ShotZ = h.ReceiverZ = 70;
+                                            });
+  const fs::path gps = AsciiFile("LINE.GPS", "3 $GPRMC,101440.00,A,5230.0000,N,01325.0000,E,0.1,0.0,010120,,\r\n"
+                                             "6 $GPRMC,101443.00,A,5230.3000,N,01325.0000,E,0.1,0.0,010120,,\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "UTSI-GPS", gps);
+  const std::vector<TTraceHeaderRecord> h = UpdateWithoutMessage(form, line);
+  ASSERT_EQ(h.size(), 8u);
+  for (int t = 1; t <= 8; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& r = h[size_t(t - 1)];
+    EXPECT_NEAR(r.TimeCollect, Hms(9, 0, t), 1e-9);
+    EXPECT_EQ(r.ShotZ, 70);
+    EXPECT_EQ(r.ReceiverZ, 70);
+    // 0.1 minute of latitude per trace from trace 3 on.
+    EXPECT_NEAR(r.ShotX, Minutes(52, 30 + 0.1 * (t - 3)), 1e-9);
   }
 }
 
