@@ -25,6 +25,7 @@
 
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
+#include "WindowFitCheck.h"
 #include "core/ProjectFolders.h"
 #include "display/ImageWindow.h"
 #include "display/PlotOptionsDialog.h"
@@ -520,6 +521,49 @@ TEST_F(ModellingWindowInProgramTest, OneToOneMakesBothAxesEquallyScaled) {
   // Equal within the rounding of one pixel of the picture.
   const double across = 100 / w.PlotUnitsPerPixelX, down = 49 / w.PlotUnitsPerPixelZ;
   EXPECT_NEAR(across / down, 100.0 / 49, 1.0 / std::min(across, down)) << across << " x " << down << " pixels";
+}
+
+// "1:1" also where the window cannot get as narrow (20 x 10 m) or as low
+// (100 x 5 m) as the equal scale needs: the picture itself takes the smaller
+// size, shows the whole plotted range with as many metres per pixel across
+// as down, and the window's controls stay whole and apart.
+TEST_F(ModellingWindowInProgramTest, OneToOneHoldsWhereTheWindowReachesItsLeastSize) {
+  struct Case {
+    const char *xMax, *zMax;
+    double x, z;
+  };
+  for (const Case& c : {Case{"20", "10", 20, 10}, Case{"100", "5", 100, 5}}) {
+    SCOPED_TRACE(std::string(c.xMax) + " x " + c.zMax + " m");
+    // The window as the program opens it, at its own size.
+    program_->MainWindow().ButtonModelling->click();
+    TModellingForm* form = ModellingFormInstance();
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(1);
+    ShowModelArea(form, c.xMax, c.zMax);
+    form->NewLayer->click();
+    form->DistortionFree->click();
+    QTest::qWait(1);
+    const ModellingWindowState& w = ModellingWindow;
+    EXPECT_FLOAT_EQ(w.ModelPlotXMax, float(c.x));
+    EXPECT_FLOAT_EQ(w.ModelPlotZMax, float(c.z));
+    // The plot area of the picture drawn, its axis margins aside.
+    const QImage picture = form->ModelImage();
+    const int across = picture.width() - w.PlotMarginLeft - w.AltitudeAxisMargin;
+    const int down = picture.height() - w.PlotMarginTop - w.PlotMarginBottom;
+    ASSERT_GT(across, 0);
+    ASSERT_GT(down, 0);
+    EXPECT_NEAR(double(across) / down, c.x / c.z, c.x / c.z / std::min(across, down))
+        << across << " x " << down << " pixels";
+    EXPECT_FLOAT_EQ(w.PlotUnitsPerPixelX, float(c.x / across));
+    EXPECT_FLOAT_EQ(w.PlotUnitsPerPixelZ, float(c.z / down));
+    // All of it within the picture's place, and that place whole in the window.
+    EXPECT_LE(picture.width(), form->Image1->width());
+    EXPECT_LE(picture.height(), form->Image1->height());
+    const QRect place(form->Image1->mapTo(form, QPoint(0, 0)), form->Image1->size());
+    EXPECT_TRUE(form->rect().contains(place)) << place.y() << " + " << place.height() << " in " << form->height();
+    for (const std::string& finding : WindowFitFindings(form)) ADD_FAILURE() << finding;
+    delete form;
+  }
 }
 
 }  // namespace
