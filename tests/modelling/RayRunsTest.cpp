@@ -227,6 +227,39 @@ TEST_F(RayRunsTest, NetworkShotThroughTheCompanionAgreesWithPodvin) {
   EXPECT_GT(compared, 10);
 }
 
+// A network shot over a radar model: the direct wave (the layer below 10 m
+// is slower) arrives after offset / velocity ns, with the velocity a
+// radar-velocity model holds (0.1 m/ns) or the one of its permittivity
+// (0.3 / sqrt(4) = 0.15 m/ns).
+TEST_F(RayRunsTest, NetworkShotOfARadarModelTakesItsVelocity) {
+  struct Case {
+    const char* waveType;
+    float above, below;
+    double velocity;
+  };
+  for (const Case& c : {Case{"radar-velocity", 0.1f, 0.05f, 0.1}, Case{"electromagnetic", 4, 16, 0.15}}) {
+    SCOPED_TRACE(c.waveType);
+    SetLayer(1, {{0, 0, c.above, 1}, {100, 0, c.above, 1}});
+    SetLayer(2, {{0, 10, c.below, 1}, {100, 10, c.below, 1}});
+    TModellingForm* f = Open();
+    f->WaveTypeBox->setCurrentText(c.waveType);
+    ASSERT_EQ(f->WaveTypeBox->currentText().toStdString(), c.waveType);
+    ShotPanel(f, "network", "RADAR");
+    f->StartRayButton->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    ASSERT_FALSE(RayRuns.RayRunError);
+    int32_t count = 0;
+    const TPickList picks = Load(project_.root() / "LINEDATA" / "RADAR.PCK", count);
+    ASSERT_GT(count, 10);
+    for (int32_t i = 1; i <= count; ++i) {
+      const TPickRecord& p = picks.Pick(i);
+      const double direct = std::fabs(p.ReceiverX - 10) / c.velocity;
+      EXPECT_NEAR(p.Time, direct, 0.02 * direct) << "x " << p.ReceiverX;
+    }
+    delete f;
+  }
+}
+
 // Three shots of five receivers each, loaded as data travel times.
 TEST_F(RayRunsTest, DataTraveltimeShotsAreNamedByPositionAndMergedIntoOneFile) {
   TModellingForm* f = Open();

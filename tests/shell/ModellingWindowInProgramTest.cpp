@@ -25,6 +25,7 @@
 
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
+#include "WindowFitCheck.h"
 #include "core/ProjectFolders.h"
 #include "display/ImageWindow.h"
 #include "display/PlotOptionsDialog.h"
@@ -47,6 +48,7 @@
 #include "state/TraceBuffers.h"
 #include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
+#include "support/WholeFile.h"
 #include "volume3d/pointview/Cube3DForm.h"
 
 namespace {
@@ -520,6 +522,192 @@ TEST_F(ModellingWindowInProgramTest, OneToOneMakesBothAxesEquallyScaled) {
   // Equal within the rounding of one pixel of the picture.
   const double across = 100 / w.PlotUnitsPerPixelX, down = 49 / w.PlotUnitsPerPixelZ;
   EXPECT_NEAR(across / down, 100.0 / 49, 1.0 / std::min(across, down)) << across << " x " << down << " pixels";
+}
+
+// "1:1" also where the window cannot get as narrow (20 x 10 m) or as low
+// (100 x 5 m) as the equal scale needs: the picture itself takes the smaller
+// size, shows the whole plotted range with as many metres per pixel across
+// as down, and the window's controls stay whole and apart.
+TEST_F(ModellingWindowInProgramTest, OneToOneHoldsWhereTheWindowReachesItsLeastSize) {
+  struct Case {
+    const char *xMax, *zMax;
+    double x, z;
+  };
+  for (const Case& c : {Case{"20", "10", 20, 10}, Case{"100", "5", 100, 5}}) {
+    SCOPED_TRACE(std::string(c.xMax) + " x " + c.zMax + " m");
+    // The window as the program opens it, at its own size.
+    program_->MainWindow().ButtonModelling->click();
+    TModellingForm* form = ModellingFormInstance();
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(1);
+    ShowModelArea(form, c.xMax, c.zMax);
+    form->NewLayer->click();
+    form->DistortionFree->click();
+    QTest::qWait(1);
+    const ModellingWindowState& w = ModellingWindow;
+    EXPECT_FLOAT_EQ(w.ModelPlotXMax, float(c.x));
+    EXPECT_FLOAT_EQ(w.ModelPlotZMax, float(c.z));
+    // The plot area of the picture drawn, its axis margins aside.
+    const QImage picture = form->ModelImage();
+    const int across = picture.width() - w.PlotMarginLeft - w.AltitudeAxisMargin;
+    const int down = picture.height() - w.PlotMarginTop - w.PlotMarginBottom;
+    ASSERT_GT(across, 0);
+    ASSERT_GT(down, 0);
+    EXPECT_NEAR(double(across) / down, c.x / c.z, c.x / c.z / std::min(across, down))
+        << across << " x " << down << " pixels";
+    EXPECT_FLOAT_EQ(w.PlotUnitsPerPixelX, float(c.x / across));
+    EXPECT_FLOAT_EQ(w.PlotUnitsPerPixelZ, float(c.z / down));
+    // All of it within the picture's place, and that place whole in the window.
+    EXPECT_LE(picture.width(), form->Image1->width());
+    EXPECT_LE(picture.height(), form->Image1->height());
+    const QRect place(form->Image1->mapTo(form, QPoint(0, 0)), form->Image1->size());
+    EXPECT_TRUE(form->rect().contains(place)) << place.y() << " + " << place.height() << " in " << form->height();
+    for (const std::string& finding : WindowFitFindings(form)) ADD_FAILURE() << finding;
+    delete form;
+  }
+}
+
+// A layer model of two flat boundaries (surface and `depth`) as an ASCII
+// model file of the project, loaded with "load from ASCII".
+void LoadTwoLayerAsciiModel(TModellingForm* form, ScriptedFileChooser& chooser, const std::filesystem::path& project,
+                            float above, float depth, float below) {
+  const std::filesystem::path file = project / "ASCII" / "TWO.MOD";
+  std::ofstream(file, std::ios::binary) << "1 0 0 " << above << " 1 0\r\n1 100 0 " << above << " 1 0\r\n"
+                                        << "2 0 " << depth << " " << below << " 1 0\r\n2 100 " << depth << " "
+                                        << below << " 1 0\r\n";
+  chooser.answers.push_back({file.string()});
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->text() == "load from ASCII") a->trigger();
+}
+
+// "adapt reflector" over 3 passes moves a reflector laid at 12 m towards the
+// 10 m of the data's reflections (shots at 20 and 80 m, receivers every 4 m
+// from 10 to 90 m, straight rays through the layer above), with a smaller
+// misfit each pass: over an acoustic model (m/s, ms) and alike over an
+// electromagnetic one, whose raster holds permittivities (0.3 / sqrt(4) =
+// 0.15 m/ns above the reflector, times in ns).
+TEST_F(ModellingWindowInProgramTest, AdaptReflectorConvergesOverAcousticAndElectromagneticModels) {
+  struct Case {
+    const char* waveType;
+    float above, below;
+    const char* unit;
+    double velocity;  // above the reflector, in m per time unit
+  };
+  for (const Case& c : {Case{"acoustic", 1000, 3000, "ms", 1.0}, Case{"electromagnetic", 4, 9, "ns", 0.15}}) {
+    SCOPED_TRACE(c.waveType);
+    TModellingForm* form = Open();
+    form->WaveTypeBox->setCurrentText(c.waveType);
+    Type(form->FileNameEdit, "ADAPT");
+    ShowModelArea(form, "100", "20");
+    LoadTwoLayerAsciiModel(form, chooser_.get(), project_.root(), c.above, 12, c.below);
+    ASSERT_EQ(LayerModels.CurrentModel->Layers[2].PointCount, 2);
+    ASSERT_FLOAT_EQ(LayerModels.CurrentModel->Layers[2].Points[1].Parameter[1], c.below);
+
+    TPickList data;
+    double firstMisfit = 0;  // straight rays: the mean of the time differences 10 m against 12 m
+    for (int shot = 0; shot < 2; ++shot)
+      for (int x = 10; x <= 90; x += 4) {
+        TPickRecord p;
+        p.ShotX = shot == 0 ? 20 : 80;
+        p.ReceiverX = p.Distance = x;
+        p.Time = std::hypot(x - p.ShotX, 2 * 10.0) / c.velocity;
+        p.Tag = shot + 1;
+        data.Picks.push_back(p);
+        firstMisfit += (std::hypot(x - p.ShotX, 2 * 12.0) / c.velocity - p.Time) / 42;
+      }
+    data.Header.PickTimeUnit = c.unit;
+    chooser_->answers.push_back({WritePicks("REFL", data)});
+    MenuItem(form, "load &data traveltimes")->trigger();
+    ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 42);
+
+    form->LayerNumberEdit->setValue(2);
+    form->RayButton->click();
+    form->RayTracingType->setCurrentText("FD-Vidale");
+    form->RayOutputType->setCurrentText("data traveltimes");
+    Type(form->findChild<QLineEdit*>("RayFileNameEdit"), "adap");
+    Type(form->findChild<QLineEdit*>("RayDXEdit"), "0.5");
+    form->Reflections_check->click();
+    form->findChild<QCheckBox*>("ReflectionsActLayer")->click();
+    auto* adapt = form->findChild<QPushButton*>("AdaptActualReflector");
+    ASSERT_TRUE(adapt->isEnabled());
+    prompter_->clear();
+    prompter_->inputs.push_back("3");
+    adapt->click();
+    for (const auto& m : prompter_->shown)
+      if (m.text != "enter the number of iterations") ADD_FAILURE() << m.text;
+
+    const std::string report = vtest::ReadWholeFile(project_.root() / "MODEL" / "ADAPTATION.REP");
+    std::vector<double> misfits;
+    const std::string key = "total absolute timedifference: ";
+    for (size_t at = 0; at + 82 <= report.size(); at += 82)
+      if (report.compare(at, key.size(), key) == 0) misfits.push_back(std::stod(report.substr(at + key.size(), 80)));
+    ASSERT_EQ(misfits.size(), 3u) << report;
+    // The first pass against the reflector at 12 m, as the straight rays give it.
+    EXPECT_NEAR(misfits[0], firstMisfit, 0.1 * firstMisfit);
+    EXPECT_LT(misfits[1], misfits[0]);
+    EXPECT_LT(misfits[2], misfits[1]);
+    EXPECT_LT(misfits[2], 0.5 * misfits[0]);
+    // The layer has risen everywhere; where the short offsets reflect (up to
+    // 24 m and from 76 m) it lies within a raster step of the data's 10 m.
+    const TLayerSlot& layer = LayerModels.CurrentModel->Layers[2];
+    ASSERT_GT(layer.PointCount, 10);
+    double mean = 0;
+    for (int k = 1; k <= layer.PointCount; ++k) {
+      const TLayerPoint& p = layer.Points[k];
+      mean += p.Z / layer.PointCount;
+      EXPECT_LT(p.Z, 11.9) << p.X;
+      if (p.X <= 24 || p.X >= 76) {
+        EXPECT_NEAR(p.Z, 10, 0.5) << p.X;
+      }
+    }
+    EXPECT_LT(mean, 11);
+    delete form;
+  }
+}
+
+// "generate pickfile (2-way traveltimes)" times the vertical way down to the
+// boundary at 5 m as the model's wave type has its parameter: a permittivity
+// of 4 (0.15 m/ns) over 16, a radar velocity of 0.1 over 0.05 m/ns, 1000 over
+// 500 m/s.
+TEST_F(ModellingWindowInProgramTest, TwoWayTimePicksTakeTheVelocityOfTheWaveType) {
+  struct Case {
+    const char* waveType;
+    float above, below;  // the layer below: half the velocity
+    const char* unit;
+    double velocity;     // above, in m per time unit
+  };
+  for (const Case& c : {Case{"electromagnetic", 4, 16, "ns", 0.15}, Case{"radar-velocity", 0.1f, 0.05f, "ns", 0.1},
+                        Case{"acoustic", 1000, 500, "ms", 1.0}}) {
+    SCOPED_TRACE(c.waveType);
+    TModellingForm* form = Open();
+    form->WaveTypeBox->setCurrentText(c.waveType);
+    ASSERT_EQ(form->WaveTypeBox->currentText().toStdString(), c.waveType);
+    Type(form->FileNameEdit, "TWT");
+    ShowModelArea(form, "100", "10");
+    LoadTwoLayerAsciiModel(form, chooser_.get(), project_.root(), c.above, 5, c.below);
+    ASSERT_FLOAT_EQ(LayerModels.CurrentModel->Layers[1].Points[1].Parameter[1], c.above);
+    prompter_->clear();
+    prompter_->inputs.push_back("TWT");
+    MenuItem(form, "generate &pickfile (2-way traveltimes)")->trigger();
+    for (const auto& m : prompter_->shown)
+      if (m.text != "enter pickfilename") ADD_FAILURE() << m.text;
+    TPickList picks;
+    int32_t count = 0;
+    bool error = false;
+    std::string name = (project_.root() / "LINEDATA" / "TWT.PCK").string();
+    LoadPickFile(count, picks, error, name, true, false, false, 0, false);
+    ASSERT_FALSE(error);
+    ASSERT_GT(count, 10);
+    EXPECT_EQ(picks.Header.PickTimeUnit, c.unit);
+    // The raster's step: the plotted range over the picture's columns. The
+    // pick's time holds the first cell below the boundary (half the velocity:
+    // twice the time), and the boundary may fall a cell either way.
+    const double step = 100.0 / (form->ModelImage().width() - ModellingWindow.PlotMarginLeft -
+                                 ModellingWindow.AltitudeAxisMargin + 1);
+    const double cell = 2 * step / c.velocity, expected = 2 * 5 / c.velocity + 2 * cell;
+    for (int32_t i = 1; i <= count; i += count / 5) EXPECT_NEAR(picks.Pick(i).Time, expected, cell) << i;
+    delete form;
+  }
 }
 
 }  // namespace

@@ -12,14 +12,19 @@
 #include "modelling/engines/GridSolvers.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
 #include "state/ProfileState.h"
 
+bool RadarValueIsVelocity(double value, int32_t waveType) { return waveType == kWaveRadarVelocity && value < 1; }
+
+double VelocityFromModelValue(double value, int32_t waveType) {
+  if (waveType >= 10) return value * 0.001;
+  if (!RadarValueIsVelocity(value, waveType) && value > 0) return double(GlobalSettings.LightSpeed) / std::sqrt(value);
+  return value;
+}
+
 float SlownessFromModelValue(double value, int32_t waveType) {
-  double v = value;
-  if (waveType >= 10)
-    v = v * 0.001;
-  else if (!(waveType == 5 && v < 1) && v > 0)
-    v = double(GlobalSettings.LightSpeed) / std::sqrt(v);
+  const double v = VelocityFromModelValue(value, waveType);
   return v > 0 ? float(1.0 / v) : 100000.0f;
 }
 

@@ -36,6 +36,13 @@ bool ComputeGridTraveltimes(TRayRasterParameters& Params, int32_t ShotNumber, co
                             int32_t FirstPick, int32_t LastPick, int32_t PickSecondCoordinate,
                             const TPickList& ReceiverPicks);
 
-// Slowness of one raster or profile value (velocity, or relative
-// permittivity for radar models) for the wave-type code.
+// Velocity of one raster or profile value (m/s for the seismic codes, a
+// relative permittivity or, for code 5, a velocity below 1 for radar models)
+// in distance units per unit of the model's travel times (ms or ns); 0 or
+// below where the value gives none.
+double VelocityFromModelValue(double value, int32_t waveType);
+// A radar-velocity model (code 5) may hold its velocity in m/ns, below 1,
+// where the other radar models hold a permittivity.
+bool RadarValueIsVelocity(double value, int32_t waveType);
+// Its slowness; 100000 where it has no velocity.
 float SlownessFromModelValue(double value, int32_t waveType);

@@ -6,6 +6,7 @@
 #include "modelling/model/DerivedModels.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "modelling/engines/GridTraveltimes.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -220,7 +221,6 @@ bool GenerateTwoWayTimePicks(const std::string& pickName, const std::string& mod
   TPickList list;
   const size_t rows = size_t(p.NZ) + 1;
   std::vector<float> v(rows), l(rows);
-  const bool seismic = p.WaveType >= kWaveRadarVelocity;
   for (int32_t c = 0; c < p.NX; ++c) {
     if (!values.ReadBlock(v.data(), int(rows), 12) || !layers.ReadBlock(l.data(), int(rows), 12)) {
       ShowErrorAbort("error during assigning raster files");
@@ -230,10 +230,9 @@ bool GenerateTwoWayTimePicks(const std::string& pickName, const std::string& mod
     double sum = 0;
     int32_t previous = 1;
     for (int32_t k = 0; k < p.NZ; ++k) {
-      double velocity = v[size_t(k)];
+      // As the raytracing takes the raster: a radar model's velocity stays in m/ns.
+      const double velocity = VelocityFromModelValue(v[size_t(k)], p.WaveType);
       const int32_t layer = int32_t(std::lrint(l[size_t(k)]));
-      if (seismic) velocity *= 0.001;
-      else if (velocity > 0) velocity = GlobalSettings.LightSpeed / std::sqrt(velocity);
       if (velocity > 0) sum += 2.0 * p.DeltaZ / velocity;
       if (layer != previous) {
         if (int64_t(list.Picks.size()) >= kMaxPicks) break;

@@ -5,6 +5,7 @@
 
 #include "modelling/runs/NetworkRaytracerRun.h"
 #include "core/ProgramRunner.h"
+#include "modelling/engines/GridTraveltimes.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/runs/NetworkExchangeFiles.h"
@@ -55,8 +56,10 @@ bool ConvertPermittivityRaster(bool& converted) {
   readAll([&] {
     for (int k = 0; k < rows; ++k) {
       const float e = block[size_t(k)];
-      // A cell without a positive permittivity has no velocity: 0 marks it.
-      velocities[size_t(k)] = e > 0 ? 1000.0f * c / std::sqrt(e) : 0.0f;
+      // A cell without a positive permittivity (or velocity) has no velocity: 0 marks it.
+      if (!(e > 0)) velocities[size_t(k)] = 0.0f;
+      else if (RadarValueIsVelocity(e, r.WaveType)) velocities[size_t(k)] = 1000.0f * e;
+      else velocities[size_t(k)] = 1000.0f * c / std::sqrt(e);
     }
     AppendRasterBlock(out, velocities.data(), rows, width, decimals);
     return true;

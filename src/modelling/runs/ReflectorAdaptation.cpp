@@ -3,6 +3,7 @@
 
 #include "modelling/runs/ReflectorAdaptation.h"
 #include "core/TextRoutines.h"
+#include "modelling/engines/GridTraveltimes.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/runs/RayRunDriver.h"
@@ -94,7 +95,8 @@ bool AdaptReflectorDepths(int32_t mode, double tolerance, int32_t projection) {
           j = c;
         }
       }
-      const double vj = v[size_t(j)] * 0.001;
+      // As the travel times were computed: permittivity rasters give their velocity in m/ns.
+      const double vj = VelocityFromModelValue(v[size_t(j)], r.WaveType);
       if (best > tolerance || h <= 0 || vj <= 0) break;
       sum[size_t(j)] += std::fabs(std::sin(std::atan(a.Z[size_t(j)] / h))) * 0.5 * dt * vj / mode;
       ++a.Coverage[size_t(j)];

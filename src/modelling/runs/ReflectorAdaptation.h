@@ -13,8 +13,8 @@ struct TAdaptationCells {
   int32_t Count = 0;                 // m
 };
 
-// The velocity raster value of the node above each point (row of z − 2·shift),
-// 0 where the raster has no such node.
+// The raster value (velocity or relative permittivity) of the node above each
+// point (row of z − 2·shift), 0 where the raster has no such node.
 void ReadVelocitiesAboveReflector(std::vector<double>& values, const std::vector<double>& x,
                                   const std::vector<double>& z, int32_t n, double shift);
 

@@ -70,7 +70,7 @@ class TModelImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override {
     form_->Image1MouseUp(e->position().toPoint().x(), e->position().toPoint().y());
   }
-  void resizeEvent(QResizeEvent*) override { form_->PlotModelWindow(false, false, false, true); }
+  void resizeEvent(QResizeEvent*) override { form_->Image1Resized(); }
 
  private:
   TModellingForm* form_;
@@ -606,8 +606,17 @@ void TModellingForm::ActualizeControls() {
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 
+QSize TModellingForm::ModelPictureSize() const {
+  return pictureExtent_.isValid() ? Image1->size().boundedTo(pictureExtent_) : Image1->size();
+}
+
+void TModellingForm::Image1Resized() {
+  if (!sizingPicture_) pictureExtent_ = QSize();
+  PlotModelWindow(false, false, false, true);
+}
+
 void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool updateTable, bool drawTomographyData, bool newBitmap) {
-  const QSize size = Image1->size();
+  const QSize size = ModelPictureSize();
   if (newBitmap || image_.size() != size) {
     // All-zero bounds draw nothing: the old picture stays.
     const ModellingWindowState& w = ModellingWindow;

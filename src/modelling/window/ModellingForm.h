@@ -87,6 +87,12 @@ class TModellingForm : public QMainWindow {
   void ActualizeControls();
   void PlotModelWindow(bool warnOutOfBounds, bool updateTable, bool drawTomographyData, bool newBitmap);
   const QImage& ModelImage() const { return image_; }
+  // The size of the model image: the picture's whole place in the window,
+  // unless "1:1" had to make the picture smaller than the window could get.
+  QSize ModelPictureSize() const;
+  // The picture's place changed size: unless "1:1" is sizing the window, the
+  // picture fills its place again.
+  void Image1Resized();
 
   // Creates the table window when needed and shows it.
   void ShowModelTable();
@@ -298,6 +304,11 @@ class TModellingForm : public QMainWindow {
   Services* services_ = nullptr;
   ModellingWindowServices* previousServices_ = nullptr;
   QImage image_;
+  // Where "1:1" could not make the window small enough: the model image's size.
+  QSize pictureExtent_;
+  bool sizingPicture_ = false;
+  // The window's height below which its controls would overlap at that width.
+  int LeastHeightForWidth(int windowWidth) const;
   TModelScrollBar horizontal_, vertical_;
   QPoint dragStart_, dragLast_;
   std::vector<std::pair<std::string TRunPanelControls::*, QLineEdit*>> runEdits_;

@@ -355,8 +355,8 @@ void TModellingForm::FillButtonClick(TModelExchangeCaller caller) {
   } else if (caller == TModelExchangeCaller::DataAnalysis) {
     nx = Profile.InputNumberOfTraces - 1, nz = int32_t(Profile.InputNumberOfSamples) - 1;
   } else {
-    nx = Image1->width() - w.AltitudeAxisMargin - w.PlotMarginLeft;
-    nz = Image1->height() - w.PlotMarginTop - w.PlotMarginBottom;
+    nx = ModelPictureSize().width() - w.AltitudeAxisMargin - w.PlotMarginLeft;
+    nz = ModelPictureSize().height() - w.PlotMarginTop - w.PlotMarginBottom;
   }
   if (caller == TModelExchangeCaller::DataAnalysis) {
     std::string name;
@@ -387,7 +387,7 @@ void TModellingForm::generatepickfile1Click() {
   if (!InputText("pickfilename", "enter pickfilename", name) || name.empty() || !TypedNameOk(name)) return;
   RayTracingType->setCurrentIndex(0);
   const ModellingWindowState& w = ModellingWindow;
-  const int32_t nx = Image1->width() - w.AltitudeAxisMargin - w.PlotMarginLeft;
+  const int32_t nx = ModelPictureSize().width() - w.AltitudeAxisMargin - w.PlotMarginLeft;
   GenerateTwoWayTimePicks(name, FileNameEdit->text().toStdString(), nx, &image_);
   update();
 }

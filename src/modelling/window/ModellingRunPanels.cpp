@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <type_traits>
 
 #include "core/TextRoutines.h"
@@ -620,29 +621,58 @@ void TModellingForm::SecCoordBoxClick() { GlobalSettings.ModellingSecondCoordina
 
 void TModellingForm::DistortionFreeClick() {
   const ModellingWindowState& w = ModellingWindow;
+  // A picture made smaller by an earlier "1:1" starts again from its whole place.
+  if (pictureExtent_.isValid()) {
+    pictureExtent_ = QSize();
+    PlotModelWindow(false, false, false, true);
+  }
+  int widthChange = 0, heightChange = 0;
+  if (!DistortionFreeSizeChange(w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelPlotWidth, w.ModelPlotHeight,
+                                widthChange, heightChange))
+    return;
+  if (isMaximized() || isMinimized()) {
+    const QSize size = this->size();
+    showNormal();
+    resize(size);
+    move(0, 0);
+  }
   // A narrower window may lay the controls above the picture out in more rows
   // and so take height from the picture: the size is corrected again from the
-  // picture the new size gave, until it changes by no more than a pixel.
+  // picture the new size gave. The window gets no smaller than its controls
+  // need at its width; the picture then takes the rest on itself.
+  sizingPicture_ = true;
   for (int pass = 0; pass < 4; ++pass) {
-    int widthChange = 0, heightChange = 0;
-    if (!DistortionFreeSizeChange(w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelPlotWidth, w.ModelPlotHeight,
-                                  widthChange, heightChange))
-      return;
-    if (pass > 0 && std::abs(widthChange) <= 1 && std::abs(heightChange) <= 1) return;
-    if (pass == 0 && (isMaximized() || isMinimized())) {
-      const QSize size = this->size();
-      showNormal();
-      resize(size);
-      move(0, 0);
-    }
+    if (pass > 0 && (!DistortionFreeSizeChange(w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelPlotWidth,
+                                               w.ModelPlotHeight, widthChange, heightChange) ||
+                     (std::abs(widthChange) <= 1 && std::abs(heightChange) <= 1)))
+      break;
+    const int newWidth = std::max(width() + widthChange, minimumWidth());
+    const int newHeight = std::max(height() + heightChange, LeastHeightForWidth(newWidth));
     const QSize before = size();
-    resize(width() + widthChange, height() + heightChange);
+    resize(newWidth, newHeight);
     // The picture takes its new size and redraws with it.
     QCoreApplication::sendPostedEvents();
     centralWidget()->layout()->activate();
     QCoreApplication::sendPostedEvents();
-    if (size() == before) return;
+    if (size() == before) break;
   }
+  sizingPicture_ = false;
+  if (!DistortionFreeSizeChange(w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelPlotWidth, w.ModelPlotHeight,
+                                widthChange, heightChange))
+    return;
+  // At least a pixel of plot either way.
+  pictureExtent_ = QSize(std::max(Image1->width() + widthChange, Image1->width() - w.ModelPlotWidth + 1),
+                         std::max(Image1->height() + heightChange, Image1->height() - w.ModelPlotHeight + 1));
+  PlotModelWindow(false, false, false, true);
+}
+
+int TModellingForm::LeastHeightForWidth(int windowWidth) const {
+  QWidget* central = centralWidget();
+  QLayout* layout = central->layout();
+  const int width = windowWidth - (this->width() - central->width());
+  const int content = layout->hasHeightForWidth() ? layout->totalMinimumHeightForWidth(width)
+                                                  : layout->totalMinimumSize().height();
+  return content + (height() - central->height());
 }
 
 void TModellingForm::MinMaxValuesClick() {

@@ -250,7 +250,7 @@ void TModellingForm::RayRunPanel::ShowCursor(int mode, int x, int y, float& xVal
   TCursorReadoutOptions o;
   o.ShowVelocities = form_->ShowVelocities->isChecked();
   o.ShowAdditionalRaster = ModellingWindow.showadditionalrasterfile;
-  o.ModelImageHeight = form_->Image1->height();
+  o.ModelImageHeight = form_->ModelPictureSize().height();
   o.Projection = TravelTimeProject->currentIndex();
   ::ShowCursorCoordinates(mode, x, y, o, items, xValue, second);
   for (int i = 0; i < 4; ++i) ShowCoordinates->item(i)->setText(QString::fromStdString(items[size_t(i)]));
