@@ -568,9 +568,10 @@ INSTANTIATE_TEST_SUITE_P(LastPages, SideBySidePages, ::testing::ValuesIn(kSideBy
                            return ParamTestName(info.param.lastPage);
                          });
 
-// A print's file gets the mode every file the program writes gets: a new PDF
-// that of the umask, and so does an earlier PDF the print replaces.
-TEST_F(PrintTargetsTest, APdfTakesTheModeTheUmaskGives) {
+// A print's file: a new PDF gets the mode the umask gives every new file,
+// and an earlier PDF the print replaces keeps its own, whatever the umask
+// (a file the user made private stays private).
+TEST_F(PrintTargetsTest, APdfKeepsTheModeOfTheFileItReplacesAndANewOneTakesTheUmasks) {
   OpenRawLine(WriteRamp("ONE", 20));
   struct Umask {
     explicit Umask(mode_t m) : before(::umask(m)) {}
@@ -581,25 +582,36 @@ TEST_F(PrintTargetsTest, APdfTakesTheModeTheUmaskGives) {
     struct stat st {};
     return ::stat(f.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
   };
-  {
-    Umask umask(027);
-    prompter_->clear();
-    Print2D();
+  struct Row {
+    const char* what;
+    const char* chosen;  // the printer dialog's file; none: the document's own name
+    int before;          // the earlier file's mode; -1: no earlier file
+    mode_t umask;
+    int expected;
+  };
+  const Row rows[] = {
+      {"new document", nullptr, -1, 027, 0640},
+      {"new file chosen", "fresh.pdf", -1, 022, 0644},
+      {"private earlier print", "private.pdf", 0600, 022, 0600},
+      {"shared earlier print, strict umask", "shared.pdf", 0664, 077, 0664},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::path target = documents() / "ONE.pdf";
+    if (row.chosen) target = Choose(row.chosen);
+    if (row.before >= 0) {
+      std::ofstream(target, std::ios::binary) << "an earlier print";
+      fs::permissions(target, fs::perms(row.before));
+    }
+    {
+      Umask umask(row.umask);
+      prompter_->clear();
+      Print2D();
+    }
+    ASSERT_TRUE(fs::exists(target)) << Joined(PdfsIn(target.parent_path())) << Said();
+    EXPECT_EQ(Bytes(target).substr(0, 5), "%PDF-") << Said();
+    EXPECT_EQ(mode(target), row.expected) << std::oct << mode(target);
   }
-  const fs::path fresh = documents() / "ONE.pdf";
-  ASSERT_TRUE(fs::exists(fresh)) << Joined(PdfsIn(documents())) << Said();
-  EXPECT_EQ(mode(fresh), 0666 & ~027) << std::oct << mode(fresh);
-
-  const fs::path earlier = Choose("earlier.pdf");
-  std::ofstream(earlier, std::ios::binary) << "an earlier print";
-  fs::permissions(earlier, fs::perms(0644));
-  {
-    Umask umask(022);
-    prompter_->clear();
-    Print2D();
-  }
-  EXPECT_EQ(Bytes(earlier).substr(0, 5), "%PDF-") << Said();
-  EXPECT_EQ(mode(earlier), 0644) << std::oct << mode(earlier);
 }
 
 // A colour raster printed as rectangles: the status window's bar steps
