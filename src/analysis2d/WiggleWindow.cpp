@@ -21,6 +21,7 @@
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "display/DisplayTrace.h"
+#include "display/PixelSteps.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -431,6 +432,8 @@ void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
       WiggleAmplitudeScale = WiggleManualScale;
     }
     WiggleTimeScale = float(h - top) / float(i2 - i1 + 1);
+    WiggleFirstShownValue = i1;
+    const TPixelSteps rows{WiggleTimeScale, top};
     p.setPen(D.erase ? Qt::black : Qt::gray);
     QPolygon line;
     const int32_t limit = std::min<int32_t>(std::max(Plot.MaxPolygonPoints, 2), 65000);
@@ -440,7 +443,7 @@ void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
       if (i < 1 || i > count) x = w / 2;
       else if (D.spectrum) x = Rnd((*v)[size_t(i)] * WiggleAmplitudeScale) + (t - 1) * WiggleTraceWidth + 5;
       else x = Rnd((*v)[size_t(i)] * WiggleAmplitudeScale) + (t - 1) * WiggleTraceWidth + WiggleTraceWidth / 2 + 5;
-      const int y = Rnd(d * WiggleTimeScale) + top;
+      const int y = rows.PixelOf(d);
       if (line.size() >= limit) {
         p.drawPolyline(line);
         line.clear();
@@ -452,7 +455,8 @@ void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
   if (fromFile) finishFile();
   if ((mode == 0 || mode == 4) && WiggleTimeScale > 0 && WiggleSampleInterval > 0) {
     p.setPen(QPen(Qt::red, 1));
-    const int y = Rnd(((D.cursorTime - WiggleShownStart) / WiggleSampleInterval + 1) * WiggleTimeScale) + top;
+    const TPixelSteps rows{WiggleTimeScale, top};
+    const int y = rows.PixelOf((double(D.cursorTime) - WiggleShownStart) / WiggleSampleInterval + 1);
     p.drawLine(0, y, w, y);
   }
   p.end();
@@ -465,7 +469,10 @@ void TWiggleWindowForm::Image1MouseMove(int X, int Y) {
   if (!spectrum) X -= WiggleTraceWidth / 2;
   const int a = (X - 5) / WiggleTraceWidth;
   const double A = double(X - a * WiggleTraceWidth - 5) / WiggleAmplitudeScale;
-  const double v = double(Y - Slots.PlotMarginTop) / WiggleTimeScale * WiggleSampleInterval + WiggleShownStart;
+  // The value drawn nearest to the pointer's row, named by its own time or
+  // frequency: the row alone, unrounded, would name the next value.
+  const int64_t d = TPixelSteps{WiggleTimeScale, Slots.PlotMarginTop}.NearestAt(Y);
+  const double v = WiggleFirstSampleTime + double(WiggleFirstShownValue + d - 2) * WiggleSampleInterval;
   ListBox1->item(0)->setText(QString::fromStdString("A: " + WiggleReadoutNumber(A)));
   ListBox1->item(1)->setText(QString::fromStdString((spectrum ? "f: " : "t: ") + WiggleReadoutNumber(v)));
 }

@@ -37,6 +37,8 @@ class TWiggleWindowForm : public QWidget {
   float WiggleAmplitudeScale = 0, WiggleTimeScale = 0;
   int32_t WiggleTraceCount = 1, WiggleTraceWidth = 0;
   float WiggleManualScale = 0;
+  // The index of the value drawn first (at the first step below the top margin).
+  int32_t WiggleFirstShownValue = 1;
 
   void FormShow();
   // With "AutoSize" the image starts at the height of the 2D window's first

@@ -106,7 +106,7 @@ bool ScratchFile::Commit() {
   if (done_) return false;
   const int held = HoldReplacedFile(target_);
   std::error_code ec;
-  fs::rename(scratch_, target_, ec);
+  ReplaceFileByRename(scratch_, target_, ec);
   ReleaseReplacedFile(held);
   if (ec) {
     Discard();
@@ -140,7 +140,10 @@ bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize
   }
   scratch_ = std::make_unique<ScratchFile>(ScratchFile::DiskPath{std::move(target)});
   // The scratch name is a disk name already: no other letter case to look for.
-  if (OpenDiskPath(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
+  if (OpenDiskPath(scratch_->Name(), recordSize, RecordFileMode::Create)) {
+    TakePermissionsOf(scratch_->Target(), scratch_->Name());
+    return true;
+  }
   scratch_.reset();
   return false;
 }

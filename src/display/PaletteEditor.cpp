@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/PaletteEditor.h"
+#include "display/PixelSteps.h"
 #include "core/TextRoutines.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
@@ -60,10 +61,17 @@ void CopyTableInto(TColorPaletteRecord& rec) {
 
 float PaletteCellHeight(int ImageHeight) { return float(ImageHeight - 6) / 64.0f; }
 
+namespace {
+
+// Cell r is drawn from the step r - 1 down to the step r, 3 pixels below the top.
+TPixelSteps PaletteCellSteps(int ImageHeight) { return {PaletteCellHeight(ImageHeight), 3}; }
+
+}  // namespace
+
 int PaletteCellAt(int Y, int ImageHeight) {
-  const float h = PaletteCellHeight(ImageHeight);
-  const int cell = h > 0 ? int(std::trunc(float(Y) / h)) + 1 : 1;
-  return std::clamp(cell, 1, kPaletteCells);
+  const TPixelSteps steps = PaletteCellSteps(ImageHeight);
+  const int64_t cell = steps.Step > 0 ? steps.BandAt(Y) + 1 : 1;
+  return int(std::clamp<int64_t>(cell, 1, kPaletteCells));
 }
 
 std::string PaletteCellLabel(int Cell) {
@@ -75,9 +83,8 @@ std::string PaletteCellLabel(int Cell) {
 namespace {
 
 QRect PaletteCellRect(int Cell, int Right, int ImageHeight) {
-  const float h = PaletteCellHeight(ImageHeight);
-  const int top = RoundInt((Cell - 1) * double(h)) + 3, bottom = RoundInt(Cell * double(h)) + 3;
-  return QRect(QPoint(0, top), QPoint(Right, bottom));
+  const TPixelSteps steps = PaletteCellSteps(ImageHeight);
+  return QRect(QPoint(0, steps.PixelOf(Cell - 1)), QPoint(Right, steps.PixelOf(Cell)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "display/Palettes.h"
+#include "platform/Paths.h"
 #include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -181,7 +182,7 @@ bool WritePaletteFile(const std::string& FileName) {
     }
   }
   std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
+  ReplaceFileByRename(temp, target, ec);
   if (ec) {
     std::filesystem::remove(temp, ec);
     return false;

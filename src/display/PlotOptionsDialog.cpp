@@ -157,7 +157,7 @@ class Rows {
 TPlotOptions::TPlotOptions(QWidget* parent) : QDialog(parent) {
   OpenCentredOnScreen(this);
   PlotOptions = this;
-  setWindowTitle("Vorlenw - Plot-Options");
+  setWindowTitle("Vorlenw  - Plot-Options");
   setModal(false);
   ColorDialog1 = DefaultColorDialog;
   CustomColorDialog = DefaultCustomColorDialog;

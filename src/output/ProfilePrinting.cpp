@@ -1040,6 +1040,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     return std::pair<float, float>{centre - half, centre + half};
   };
 
+  // Room a page gives each panel beyond its label margins, left and right of
+  // its plot, where the plot is too narrow for the texts above it; set for
+  // each page.
+  int roomLeftPx = 0, roomRightPx = 0;
+  const auto namesShown = [&](int p) { return s.PrintWithFileName && (p == 1 || !banner); };
+
   // File name and file comment of a panel. Taken holds what already stands
   // on the line of the name (the captions above the panels of its row, the
   // names placed before): a name that would run into one of them (a page
@@ -1048,7 +1054,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                              std::vector<std::pair<float, float>>& taken) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
     canvas.setFont(ProgramFonts.TextFont.Font);
-    const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
+    const float xText = float(R.Left - roomLeftPx) - L.LeftLabelCm * ppx + 0.2f * ppx;
     const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
     const QString shownName = QString::fromStdString(name);
     const float space = 0.2f * ppx, width = float(text.horizontalAdvance(shownName));
@@ -1061,8 +1067,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
           moved = true;
         }
     }
-    const bool shown = s.PrintWithFileName && (p == 1 || !banner);
-    if (shown) {
+    if (namesShown(p)) {
       canvas.drawText(QPointF(xName, yText + float(text.ascent())), shownName);
       taken.emplace_back(xName, xName + width);
     }
@@ -1169,6 +1174,60 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     takeLineSettings(1);
     const float pageStart = lines[1].PageStart, pageEnd = lines[1].PageEnd;
     const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
+    const bool overlaid = !Plot.SplitHorizontal && !Plot.SplitVertical && lineCount <= 2;
+    const auto lineName = [&](int n) {
+      if (n == 1 && !Request.FileName1.empty()) return Request.FileName1;
+      if (n == 2 && !Request.FileName2.empty()) return Request.FileName2;
+      return NameOfPath(Files.DataFileNames[size_t(n)]);
+    };
+    const auto lineYRange = [&](int n) {
+      return s.PrintYScaleMode ? std::pair<float, float>{yMin, yMax}
+                               : std::pair<float, float>{Slots.PlotYMin[n], Slots.PlotYMax[n]};
+    };
+    {
+      // Each panel's name stands at the left of its cell and its caption is
+      // centred over its plot: a plot too narrow for both (the short last
+      // page of a long profile) gets room beside it, the same in every
+      // cell, so that the texts keep clear of each other and over their own
+      // panel. The block still fits the printable width; a banner's pieces
+      // stay one strip.
+      const float space = 0.2f * ppx, leftLabel = L.LeftLabelCm * ppx, rightLabel = L.RightLabelCm * ppx;
+      const float half = float(R.Width()) / 2;
+      float left = 0, right = 0;
+      const auto need = [&](float nameWidth, std::pair<float, float> caption) {
+        const float captionHalf = (caption.second - caption.first) / 2;
+        if (captionHalf > 0) {
+          left = std::max(left, (nameWidth > 0 ? 2 * space + nameWidth : 0) + captionHalf - leftLabel - half);
+          right = std::max(right, captionHalf - rightLabel - half);
+        } else if (nameWidth > 0) {
+          right = std::max(right, space + nameWidth - leftLabel - rightLabel - 2 * half - left);
+        }
+      };
+      const auto nameWidth = [&](int n) {
+        return namesShown(p) ? float(text.horizontalAdvance(QString::fromStdString(lineName(n)))) : 0.0f;
+      };
+      if (printLine) need(nameWidth(1), captionAbove(R, pageStart, pageEnd, yMin, yMax, slot));
+      else if (interpretation) need(0, captionAbove(R, pageStart, pageEnd, yMin, yMax, 2));
+      if (interpretationPanel) need(0, captionAbove(R, pageStart, pageEnd, yMin, yMax, 2));
+      for (int n = 2; n <= lineCount && !layerShow && !overlaid; ++n) {
+        const PrintedLine& line = lines[size_t(n)];
+        if (!line.Open) continue;
+        const auto [y0, y1] = lineYRange(n);
+        need(nameWidth(n), captionAbove(R, line.PageStart, line.PageEnd, y0, y1, n));
+      }
+      roomLeftPx = banner ? 0 : int(std::ceil(std::max(left, 0.0f)));
+      roomRightPx = banner ? 0 : int(std::ceil(std::max(right, 0.0f)));
+      const int columns = L.Panels.Columns, more = columns * (roomLeftPx + roomRightPx);
+      const int block = RoundPx((columns * (pageAxis + L.LeftLabelCm + L.RightLabelCm) +
+                                 (s.PrintWithFrame ? 0.1f : 0)) * ppx) + RoundPx(L.ColorBarCm * ppx);
+      const int spare = std::max(s.PrinterHorzRes - L.FrameLeftPx - block, 0);
+      if (more > spare) {
+        roomLeftPx = int(std::floor(double(roomLeftPx) * spare / more));
+        roomRightPx = int(std::floor(double(roomRightPx) * spare / more));
+      }
+      R.Left += roomLeftPx;
+      R.Right += roomLeftPx;
+    }
     const float dpp = std::fabs(pageEnd - pageStart) / float(turned ? R.Height() : R.Width());
     const float tpp = std::fabs(yMax - yMin) / float(turned ? R.Width() : R.Height());
     if (printLine && !drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
@@ -1179,7 +1238,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
 
     // Where the further lines stand: beside, below, in a two-by-two grid,
     // or over line 1 (no offset).
-    const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
+    const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx) + roomLeftPx + roomRightPx;
     const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
     const auto panelOf = [&](int n) {
       int dx = 0, dy = 0;
@@ -1188,7 +1247,6 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       else if (lineCount > 2) dx = stepX * ((n - 1) % 2), dy = stepY * ((n - 1) / 2);
       return PageRect{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
     };
-    const bool overlaid = !Plot.SplitHorizontal && !Plot.SplitVertical && lineCount <= 2;
     const PageRect interpretationRect = Plot.SplitHorizontal ? PageRect{R.Left + stepX, R.Top, R.Right + stepX, R.Bottom}
                                                              : PageRect{R.Left, R.Top + stepY, R.Right, R.Bottom + stepY};
     // The captions above the panels, by the row they head: each name of a
@@ -1201,15 +1259,14 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const PrintedLine& line = lines[size_t(n)];
       if (!line.Open) continue;
       const PageRect Rn = panelOf(n);
-      const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
+      const auto [y0, y1] = lineYRange(n);
       rowTexts[Rn.Top].push_back(captionAbove(Rn, line.PageStart, line.PageEnd, y0, y1, n));
     }
     if (printLine) {
       drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
       if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
       drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
-      drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p,
-                rowTexts[R.Top]);
+      drawTexts(R, lineName(1), p, rowTexts[R.Top]);
     } else if (interpretation) {
       drawInterpretation(R, pageStart, pageEnd, yMin, yMax, p);
     }
@@ -1233,7 +1290,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       if (!line.Open) continue;
       const bool overlay = overlaid;
       const PageRect Rn = panelOf(n);
-      const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
+      const auto [y0, y1] = lineYRange(n);
       const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(turned ? Rn.Height() : Rn.Width());
       const float tppN = std::fabs(y1 - y0) / float(turned ? Rn.Width() : Rn.Height());
       Profile = line.Header;
@@ -1252,8 +1309,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       if (ok && Plot.PlotShowMarker) PrintTraceMarkers(canvas, Rn, line.PageStart, line.PageEnd, dppN, line.File);
       if (ok && !overlay) {
         drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
-        drawTexts(Rn, n == 2 && !Request.FileName2.empty() ? Request.FileName2 : NameOfPath(Files.DataFileNames[n]), p,
-                  rowTexts[Rn.Top]);
+        drawTexts(Rn, lineName(n), p, rowTexts[Rn.Top]);
       }
       Plot.WiggleColor = printWiggleColor;
       Profile = lines[1].Header;
@@ -1271,7 +1327,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     const int pageWidthPx =
         RoundPx((L.Panels.Columns * (pageAxis + L.LeftLabelCm + L.RightLabelCm) + (s.PrintWithFrame ? 0.1f : 0)) *
                 ppx) +
-        barPx;
+        L.Panels.Columns * (roomLeftPx + roomRightPx) + barPx;
     if (s.PrintWithFrame) {
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRect(QRect(L.FrameLeftPx, L.FrameTopPx, pageWidthPx, L.TotalHeightPx));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/Text1252.h"
 
 namespace fs = std::filesystem;
@@ -104,7 +105,7 @@ bool IniFile::Save(const fs::path& file) const {
     }
   }
   std::error_code ec;
-  fs::rename(temp, file, ec);
+  ReplaceFileByRename(temp, file, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -203,4 +204,19 @@ std::filesystem::path CreateScratchFileIn(const std::filesystem::path& Folder, c
     if (errno != EEXIST) break;
   }
   return {};
+}
+
+void TakePermissionsOf(const std::filesystem::path& Target, const std::filesystem::path& File) {
+  struct stat st {};
+  // Only the permission bits: a rewrite in place would clear set-id bits.
+  if (::stat(Target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(File.c_str(), st.st_mode & 0777);
+}
+
+bool ReplaceFileByRename(const std::filesystem::path& Scratch, const std::filesystem::path& Target,
+                         std::error_code& ec) {
+  ec.clear();
+  // Again at the rename: the mode the file has now counts.
+  TakePermissionsOf(Target, Scratch);
+  std::filesystem::rename(Scratch, Target, ec);
+  return !ec;
 }

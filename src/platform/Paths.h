@@ -26,9 +26,18 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 int64_t FileSizeOrMinusOne(const std::filesystem::path& path);
 // A new, empty file in Folder named Prefix, six letters or digits and
 // Suffix, under a name no file has yet: the scratch file of a document that
-// is renamed onto its target when complete. It is created as every file the
-// program writes is, its mode 0666 less the umask, so that the renamed file
-// has the mode a file written in place would have. Empty when it cannot be
-// created.
+// is renamed onto its target when complete (ReplaceFileByRename). It is
+// created as every file the program writes is, its mode 0666 less the umask.
+// Empty when it cannot be created.
 std::filesystem::path CreateScratchFileIn(const std::filesystem::path& Folder, const std::string& Prefix,
                                           const std::string& Suffix);
+// Gives File the permission bits of the file standing under Target, when
+// one does: a new version is as private as the file it is to replace, from
+// the moment it is created.
+void TakePermissionsOf(const std::filesystem::path& Target, const std::filesystem::path& File);
+// Puts the complete file Scratch in place of Target by rename. A file that
+// stood under Target hands its permissions on to the new one, as a rewrite
+// in place would keep them; a new Target keeps the mode Scratch was created
+// with. False (ec set) when the rename fails; Scratch is then left.
+bool ReplaceFileByRename(const std::filesystem::path& Scratch, const std::filesystem::path& Target,
+                         std::error_code& ec);

@@ -313,6 +313,7 @@ bool QtPrintDevice::BeginDoc() {
       SetFailureReason("file not writable: " + target_);
       return false;
     }
+    TakePermissionsOf(target, scratch);
     scratch_ = scratch.string();
     printer_->setOutputFileName(QString::fromStdString(scratch_));
   }
@@ -339,7 +340,7 @@ bool QtPrintDevice::EndDoc() {
   painter_.reset();
   if (!scratch_.empty()) {
     std::error_code ec;
-    if (ok) fs::rename(scratch_, target_, ec);
+    if (ok) ReplaceFileByRename(scratch_, target_, ec);
     ok = ok && !ec;
     if (ok) {
       scratch_.clear();

@@ -51,10 +51,12 @@ class PaletteEditorTest : public ::testing::Test {
 };
 
 TEST_F(PaletteEditorTest, StripGeometryAndLabels) {
-  // 538 pixels: cells of 8.3125 pixels; presses beyond either end land on 1 and 64.
+  // 538 pixels: cells of 8.3125 pixels from 3 pixels down, cell 1 on rows 3
+  // to 10, cell 2 from row 11; presses beyond either end land on 1 and 64.
   EXPECT_FLOAT_EQ(PaletteCellHeight(538), 8.3125f);
   EXPECT_EQ(PaletteCellAt(0, 538), 1);
-  EXPECT_EQ(PaletteCellAt(9, 538), 2);
+  EXPECT_EQ(PaletteCellAt(10, 538), 1);
+  EXPECT_EQ(PaletteCellAt(11, 538), 2);
   EXPECT_EQ(PaletteCellAt(537, 538), 64);
   EXPECT_EQ(PaletteCellAt(-20, 538), 1);
   EXPECT_EQ(PaletteCellLabel(1), "-32");

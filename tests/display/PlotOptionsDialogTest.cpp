@@ -374,7 +374,7 @@ TEST_F(PlotOptionsDialogTest, PaletteEditsShowAtOnceAndAreStoredOnClosing) {
   EXPECT_EQ(Plot.PaletteEditMode, TPaletteEditMode::Remove);
   clearCalls();
   Plot.PlotScaleChanged = true;
-  form.ColorsImageMouseDown(5, 100);  // cell 13
+  form.ColorsImageMouseDown(5, 100);  // cell 12
   const int cell = PaletteCellAt(100, form.ColorsPicture.height());
   EXPECT_EQ(Palettes.DisplayColorTable.Rows[TDisplayColorTable::Red][2 * cell], 255);
   EXPECT_TRUE(Plot.PaletteEdited);

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -254,6 +256,71 @@ TEST_F(AnalysisViewInProgramTest, WiggleWindowReadoutFollowsTheCursorOverTheImag
   MoveTo(1, PixelOf(1, 5, 20));
   EXPECT_EQ(line(0), "A: ");
   EXPECT_EQ(line(1), "f: ");
+}
+
+// Over its own picture the wiggle window names the value drawn under the
+// pointer: over the first drawn point the first sample's time or the zero
+// frequency, over the peak of the trace its sample's time, over the
+// spectrum's peak its frequency (bin k of N samples dt apart lies at
+// k / (N dt)), also with only the lowest quarter of the spectrum shown.
+TEST_F(AnalysisViewInProgramTest, WiggleReadoutNamesTheValueDrawnUnderThePointer) {
+  // 128 samples of 0.2 ns: an offset, a cosine of bin 4 and a spike at sample 41.
+  constexpr int kSamples = 128;
+  constexpr double kDt = 0.2;
+  const auto sample = [](int, int s) {
+    return float(0.2 + std::cos(2 * M_PI * 4 * (s - 1) / kSamples) + (s == 41 ? 5 : 0));
+  };
+  const fs::path line = project_.rawData() / "LINE.DAT";
+  fs::create_directories(line.parent_path());
+  WriteLineAt(line, {.traces = 10, .samples = kSamples, .sample = sample, .timeIncrement = float(kDt)});
+  TDataAnalysis& w = Open(line);
+  TAnalysisSatellites& satellites = SatellitesOf(w);
+  satellites.WiggleWindow1->trigger();
+  TWiggleWindowForm* wiggle = satellites.WiggleWindowForm;
+  ASSERT_TRUE(wiggle && wiggle->isVisible());
+  const auto fixed = [](double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return std::string(text);
+  };
+  const double bin = 1000 / (kSamples * kDt);  // MHz
+  struct Row {
+    const char* mode;
+    int item, scale;
+    std::string first, peak;
+  };
+  const Row rows[] = {
+      {"current trace", 0, 1, "t: " + fixed(0, 5), "t: " + fixed(40 * kDt, 5)},
+      {"amplitude spectrum", 1, 1, "f: " + fixed(0, 5), "f: " + fixed(4 * bin, 3)},
+      {"lowest quarter of the spectrum", 1, 4, "f: " + fixed(0, 5), "f: " + fixed(4 * bin, 3)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    wiggle->RadioGroup1->Item(row.item)->click();
+    wiggle->SpectrumScaleEdit->setValue(row.scale);
+    MoveTo(1, PixelOf(1, 4, 10));
+    // The drawn line (black) below the title: its first point is its
+    // topmost pixel, the peak its rightmost.
+    const QImage picture = wiggle->Image1->pixmap().toImage();
+    QPoint first(-1, -1), peak(-1, -1);
+    for (int y = Slots.PlotMarginTop; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        if ((picture.pixel(x, y) & 0xFFFFFF) != 0) continue;
+        if (first.y() < 0) first = {x, y};
+        if (x > peak.x()) peak = {x, y};
+      }
+    ASSERT_GE(first.y(), 0) << "nothing drawn";
+    // The move as the picture gets it (a moved cursor would reach whichever
+    // window lies there on this screen).
+    const auto readAt = [&](QPoint At) {
+      QMouseEvent e(QEvent::MouseMove, QPointF(At), wiggle->Image1->mapToGlobal(QPointF(At)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(wiggle->Image1, &e);
+      return wiggle->ListBox1->item(1)->text().toStdString();
+    };
+    EXPECT_EQ(readAt(first), row.first) << "at row " << first.y();
+    EXPECT_EQ(readAt(peak), row.peak) << "at row " << peak.y();
+  }
 }
 
 // ------------------------------------------------------ view and information

@@ -364,6 +364,46 @@ TEST_F(DataAnalysisInProgramTest, ChangingAPaletteCellShowsTheCellWhileItsColour
   PlotOptions->hide();
 }
 
+// The plot options' "RemoveColor" mode from the 2D window: a press on the
+// first or the last row a cell is shown in removes that cell (its two
+// entries turn white), not its neighbour.
+TEST_F(DataAnalysisInProgramTest, APressOnAPaletteCellRemovesThatCell) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float(sample - trace); }));
+  w.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  PlotOptions->RemoveColor->click();
+  const auto colourOf = [](int entry) {
+    uint8_t r, g, b;
+    DisplayColorTableColor(entry, r, g, b);
+    return QColor(r, g, b);
+  };
+  const QColor white(255, 255, 255);
+  struct Row {
+    int cell;
+    bool lastRow;
+  };
+  for (const Row row : {Row{10, true}, Row{11, false}, Row{40, true}, Row{2, true}, Row{63, false}}) {
+    SCOPED_TRACE(std::to_string(row.cell) + (row.lastRow ? ", its last row" : ", its first row"));
+    // The rows down the strip's left that show the cell's colour, around its middle.
+    const QImage strip = PlotOptions->ColorsImage->pixmap().toImage();
+    const QColor colour = colourOf(2 * row.cell);
+    ASSERT_NE(colour, white);
+    int y = int(std::lround((row.cell - 0.5) * PaletteCellHeight(strip.height()))) + 3;
+    ASSERT_EQ(strip.pixelColor(5, y), colour);
+    const int step = row.lastRow ? 1 : -1;
+    while (strip.pixelColor(5, y + step) == colour) y += step;
+    const QColor before = colourOf(2 * row.cell - 2), after = colourOf(2 * row.cell + 2);
+    Send(PlotOptions->ColorsImage, QEvent::MouseButtonPress, QPoint(5, y), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(colourOf(2 * row.cell), white) << "pressed at row " << y;
+    EXPECT_EQ(colourOf(2 * row.cell - 1), white);
+    EXPECT_EQ(colourOf(2 * row.cell - 2), before);
+    EXPECT_EQ(colourOf(2 * row.cell + 2), after);
+  }
+  Plot.PaletteEdited = false;
+  PlotOptions->hide();
+}
+
 // "move" of the trace dialog: a trace pressed, dragged down and let go is
 // drawn at the dragged shift and handed to the dialog's table; pressed again,
 // it starts from that shift. The 1D dialog's example trace follows a drag,

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,12 +138,13 @@ class PrintTargetsTest : public ProgramProjectTest {
   TDataAnalysis& Window() { return program_->DataAnalysisWindow(); }
 
   // ROHDATA/<Name>.DAT: a ramp down each trace, 0.5 m apart, 1 ns samples, as colours.
-  fs::path WriteRamp(const std::string& Name, int Traces, int Samples = 60) {
+  fs::path WriteRamp(const std::string& Name, int Traces, int Samples = 60,
+                     const std::string& DistanceCaption = "DISTANCE [m]") {
     const DisplaySettings shown = Plot;
     LineSpec line = HalfMetreLine(Traces, Samples, [](int, int s) { return float(20 * s - 600); });
-    line.adjust = [] {
+    line.adjust = [DistanceCaption] {
       Plot.PlotMode = "Pointmode";
-      Plot.XAxisCaption = "DISTANCE [m]";
+      Plot.XAxisCaption = DistanceCaption;
       Plot.YAxisCaption = "TIME [ns]";
     };
     const fs::path data = WriteRawLine(project_, Name, line);
@@ -470,9 +472,106 @@ INSTANTIATE_TEST_SUITE_P(Lines, NarrowLastPage, ::testing::ValuesIn(kNarrowPageR
                            return ParamTestName(info.param.lines);
                          });
 
-// A print's file gets the mode every file the program writes gets: a new PDF
-// that of the umask, and so does an earlier PDF the print replaces.
-TEST_F(PrintTargetsTest, APdfTakesTheModeTheUmaskGives) {
+// Two lines side by side, page-blocked, in a frame: on every page, down to a
+// last page of a few traces, each file name and each distance caption stands
+// clear of the others and over its own panel, between the frame's edge and
+// its divider.
+struct SideBySideRow {
+  const char* lastPage;
+  float perPage;  // of the 20 m lines, so that the third page holds the rest
+};
+void PrintTo(const SideBySideRow& row, std::ostream* out) { *out << row.lastPage; }
+
+class SideBySidePages : public PrintTargetsTest, public ::testing::WithParamInterface<SideBySideRow> {};
+
+TEST_P(SideBySidePages, KeepEachNameAndCaptionOverItsOwnPanel) {
+  const SideBySideRow& row = GetParam();
+  const std::string caption = "DISTANCE [METER]";
+  TDataAnalysis& w = OpenRawLine(WriteRamp("LONGLINE01", 41, 60, caption));  // 0 .. 20 m
+  chooser_->answers.push_back({WriteRamp("LONGLINE02", 41, 60, caption).string()});
+  w.rohdata2->trigger();
+  w.HorizontalSplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  ASSERT_TRUE(Plot.SplitHorizontal);
+  PrintSettings.PrintXAxisLength = 4;
+  PrintSettings.PrintPageBlockingMode = true;
+  PrintSettings.PrintPageBlockingValue = row.perPage;
+  prompter_->clear();
+  Print2D([](TVorlenPrint& d) {
+    if (!d.PrintFrame->isChecked()) d.PrintFrame->click();
+  });
+  const fs::path pdf = documents() / "LONGLINE01.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Joined(PdfsIn(documents())) << Said();
+  ASSERT_TRUE(PrintSettings.PrintWithFrame);
+
+  // The frame's upright lines cross the band below its top edge whole; the
+  // texts there are lower than the band.
+  constexpr int kDpi = 300;
+  const double pixel = 2.54 / kDpi, from = kLeft - 0.5, to = kSheetWidth - 0.5;
+  std::vector<PdfBox> columns;
+  for (int i = 0; from + i * pixel < to; ++i)
+    columns.emplace_back("c" + std::to_string(i), from + i * pixel, kTop + 0.05, from + (i + 1) * pixel, kTop + 0.8);
+  const auto apart = [](const PdfWord& a, const PdfWord& b) {
+    return a.X1 <= b.X0 || b.X1 <= a.X0 || a.Y1 <= b.Y0 || b.Y1 <= a.Y0;
+  };
+  for (int p : {1, 3}) {
+    SCOPED_TRACE(p);
+    const PdfProbe page = ProbePdf(pdf, kDpi, p, columns);
+    ASSERT_TRUE(page.Read) << page.Output;
+    ASSERT_EQ(page.Pages, 3);
+    // The frame's left edge, the divider and the right edge, in cm.
+    std::vector<double> edges;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const double at = from + (double(i) + 0.5) * pixel;
+      if (page.Ink(columns[i].Name) < 0.95) continue;
+      if (!edges.empty() && at - edges.back() < 3 * pixel) continue;
+      edges.push_back(at);
+    }
+    ASSERT_EQ(edges.size(), 3u) << testing::PrintToString(edges);
+    // Each panel's name and caption ("DISTANCE" and the "[METER]" after it).
+    std::vector<PdfWord> texts;
+    for (const char* name : {"LONGLINE01.DAT", "LONGLINE02.DAT"}) {
+      const PdfWord* word = page.Word(name);
+      ASSERT_NE(word, nullptr) << name << ": " << page.Output;
+      texts.push_back(*word);
+    }
+    for (const PdfWord& word : page.Words) {
+      if (word.Text != "DISTANCE") continue;
+      const PdfWord* unit = nullptr;
+      for (const PdfWord& next : page.Words)
+        if (next.Text == "[METER]" && std::fabs(next.Y0 - word.Y0) < 1 && next.X0 >= word.X1 &&
+            (!unit || next.X0 < unit->X0))
+          unit = &next;
+      ASSERT_NE(unit, nullptr) << page.Output;
+      texts.push_back(PdfWord{word.X0, std::min(word.Y0, unit->Y0), unit->X1, std::max(word.Y1, unit->Y1), caption});
+    }
+    ASSERT_EQ(texts.size(), 4u) << page.Output;
+    for (size_t a = 0; a < texts.size(); ++a)
+      for (size_t b = a + 1; b < texts.size(); ++b)
+        EXPECT_TRUE(apart(texts[a], texts[b])) << texts[a].Text << " and " << texts[b].Text << ": " << page.Output;
+    // Names and captions in the order of their panels: the first of each over the first panel.
+    std::sort(texts.begin() + 2, texts.end(), [](const PdfWord& a, const PdfWord& b) { return a.X0 < b.X0; });
+    for (size_t k = 0; k < 4; ++k) {
+      const size_t panel = k % 2;
+      SCOPED_TRACE(texts[k].Text + " of panel " + std::to_string(panel + 1));
+      EXPECT_GT(Cm(texts[k].X0), edges[panel]);
+      EXPECT_LT(Cm(texts[k].X1), edges[panel + 1]);
+    }
+  }
+}
+
+// 0.78 m and 5.78 m of line on the last page.
+const SideBySideRow kSideBySideRows[] = {{"a last page of 0.78 m", 9.61f}, {"a last page of 5.78 m", 7.11f}};
+
+INSTANTIATE_TEST_SUITE_P(LastPages, SideBySidePages, ::testing::ValuesIn(kSideBySideRows),
+                         [](const ::testing::TestParamInfo<SideBySideRow>& info) {
+                           return ParamTestName(info.param.lastPage);
+                         });
+
+// A print's file: a new PDF gets the mode the umask gives every new file,
+// and an earlier PDF the print replaces keeps its own, whatever the umask
+// (a file the user made private stays private).
+TEST_F(PrintTargetsTest, APdfKeepsTheModeOfTheFileItReplacesAndANewOneTakesTheUmasks) {
   OpenRawLine(WriteRamp("ONE", 20));
   struct Umask {
     explicit Umask(mode_t m) : before(::umask(m)) {}
@@ -483,25 +582,36 @@ TEST_F(PrintTargetsTest, APdfTakesTheModeTheUmaskGives) {
     struct stat st {};
     return ::stat(f.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
   };
-  {
-    Umask umask(027);
-    prompter_->clear();
-    Print2D();
+  struct Row {
+    const char* what;
+    const char* chosen;  // the printer dialog's file; none: the document's own name
+    int before;          // the earlier file's mode; -1: no earlier file
+    mode_t umask;
+    int expected;
+  };
+  const Row rows[] = {
+      {"new document", nullptr, -1, 027, 0640},
+      {"new file chosen", "fresh.pdf", -1, 022, 0644},
+      {"private earlier print", "private.pdf", 0600, 022, 0600},
+      {"shared earlier print, strict umask", "shared.pdf", 0664, 077, 0664},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::path target = documents() / "ONE.pdf";
+    if (row.chosen) target = Choose(row.chosen);
+    if (row.before >= 0) {
+      std::ofstream(target, std::ios::binary) << "an earlier print";
+      fs::permissions(target, fs::perms(row.before));
+    }
+    {
+      Umask umask(row.umask);
+      prompter_->clear();
+      Print2D();
+    }
+    ASSERT_TRUE(fs::exists(target)) << Joined(PdfsIn(target.parent_path())) << Said();
+    EXPECT_EQ(Bytes(target).substr(0, 5), "%PDF-") << Said();
+    EXPECT_EQ(mode(target), row.expected) << std::oct << mode(target);
   }
-  const fs::path fresh = documents() / "ONE.pdf";
-  ASSERT_TRUE(fs::exists(fresh)) << Joined(PdfsIn(documents())) << Said();
-  EXPECT_EQ(mode(fresh), 0666 & ~027) << std::oct << mode(fresh);
-
-  const fs::path earlier = Choose("earlier.pdf");
-  std::ofstream(earlier, std::ios::binary) << "an earlier print";
-  fs::permissions(earlier, fs::perms(0644));
-  {
-    Umask umask(022);
-    prompter_->clear();
-    Print2D();
-  }
-  EXPECT_EQ(Bytes(earlier).substr(0, 5), "%PDF-") << Said();
-  EXPECT_EQ(mode(earlier), 0644) << std::oct << mode(earlier);
 }
 
 // A colour raster printed as rectangles: the status window's bar steps

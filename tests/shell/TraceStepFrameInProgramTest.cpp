@@ -25,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "core/FileNaming.h"
 #include "picking/PickFiles.h"
 #include "platform/Paths.h"
 #include "processing/ExamplePreview.h"
@@ -247,6 +250,38 @@ TEST_F(TraceStepFrameInProgramTest, StartRefusesAndRunsTheChosenStep) {
   EXPECT_EQ(FromStoredName(Files.DataFileNames[2]), OutputFile("LINE", 3));
   EXPECT_TRUE(Window().isEnabled());
   EXPECT_TRUE(d.isEnabled());
+}
+
+// A step run again over its earlier output: the new output and its header
+// take the place of the old ones with the modes these had (an output the
+// user made private stays private); a new output takes the umask's.
+TEST_F(TraceStepFrameInProgramTest, ARunOverAnEarlierOutputKeepsItsMode) {
+  TTraceInterpolationProcessing& d = OpenOn(&TDataAnalysis::EditTraces);
+  const fs::path data = OutputFile("LINE", 3), header = FromStoredName(HeaderFileNameFromDataName(data.string()));
+  const auto mode = [](const fs::path& f) {
+    struct stat st {};
+    return ::stat(f.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  const mode_t umask = ::umask(022);
+  ::umask(umask);
+  const auto run = [&](const char* Last) {
+    Choose("remove");
+    TypeCell(1, 1, "3");
+    TypeCell(1, 2, Last);
+    d.ProcessingLabelSpinEdit->setValue(3);
+    d.Start->click();
+    ExpectNoMessage();
+  };
+  run("4");
+  ASSERT_EQ(ptest::ReadOutput(data.string()).data.size(), 4u);
+  for (const fs::path& f : {data, header}) EXPECT_EQ(mode(f), int(0666 & ~umask)) << f;
+
+  fs::permissions(data, fs::perms(0600));
+  fs::permissions(header, fs::perms(0640));
+  run("5");
+  EXPECT_EQ(ptest::ReadOutput(data.string()).data.size(), 3u) << "the earlier output was not replaced";
+  EXPECT_EQ(mode(data), 0600);
+  EXPECT_EQ(mode(header), 0640);
 }
 
 // A name with a folder in it is refused; "ignore tracenr." keeps the traces
