@@ -838,6 +838,68 @@ TEST_F(ContradictedHeaderTest, FurtherFormatsReadAsTheFileHoldsIt) {
   }
 }
 
+// IDS traces whose data header states another sample count than their
+// tags are apart: 256-sample traces under a header of 250 (each trace would
+// be cut) or 260 (each would take the next one's tag, every second trace
+// lost). The traces' own count is read and told once, the time range of the
+// header spread over it; traces of no one count are refused naming the
+// header's.
+TEST_F(ContradictedHeaderTest, IdsTracesKeepTheSampleCountOfTheirTags) {
+  struct Case {
+    const char* fixture;
+    int32_t stated;  // 0: as written
+    bool refused;
+    std::vector<std::string> boxes;
+  };
+  const std::string file = (Input() / "ID01.DT").string();
+  const auto read256 = [&](int stated) {
+    return "samples per trace of the fileheader (" + std::to_string(stated) + ") do not fit the 4 traces of " + file +
+           " - 256 are read";
+  };
+  const Case cases[] = {
+      {"ids-long", 0, false, {}},
+      {"ids-long", 250, false, {read256(250)}},
+      {"ids-long", 260, false, {read256(260)}},
+      {"ids-uneven", 0, true,
+       {"samples per trace 256 of the fileheader in import file " + file + " - no profile written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " stating " + std::to_string(c.stated));
+    ClearInput();
+    const std::vector<std::vector<double>> traces = Fixture(c.fixture, Input());
+    ASSERT_FALSE(traces.empty());
+    std::vector<uint8_t> bytes = vtest::ReadBytes(file);
+    if (c.stated != 0) {
+      // The data header's words follow its 'H' word; the third is the count.
+      const std::string text(bytes.begin(), bytes.end());
+      const size_t h = text.find(std::string("xxxxH\0\0\0", 8));
+      ASSERT_NE(h, std::string::npos);
+      mutation::PutInteger(bytes, h + 8 + 8, 4, c.stated, false);
+      vtest::WriteBytes(file, bytes);
+    }
+    Choose("IDS");
+    Set(DataImport->ReadTraceHeader, false);
+    Set(DataImport->SwapBytesBoolean, false);
+    Set(DataImport->ReadCoordinates, false);
+    const std::vector<vtest::ReadProfile> out = Convert({file});
+    EXPECT_EQ(shown_, c.boxes);
+    for (const std::string& box : c.boxes) EXPECT_TRUE(InReport(box)) << Report();
+    if (c.refused) {
+      EXPECT_TRUE(out.empty()) << "a refused recording leaves no profile";
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].data.size(), traces.size());
+    // The header's 5.0E-8 s over the traces' 256 samples.
+    EXPECT_FLOAT_EQ(out[0].timeIncrement, float(50.0 / 256));
+    for (size_t t = 0; t < traces.size(); ++t) {
+      ASSERT_EQ(size_t(out[0].samples), traces[t].size()) << "trace " << t + 1;
+      for (size_t i = 0; i < traces[t].size(); ++i)
+        ASSERT_EQ(out[0].data[t][i], float(traces[t][i])) << "trace " << t + 1 << ", sample " << i + 1;
+    }
+  }
+}
+
 // Header numbers written with an exponent, or with a unit behind them, are
 // read whole: the OSU DZ2 time range of field 13 (5e-9 s of its decimal
 // characters alone would be 59 s, a time increment of 2.36E9 ns), the UTSI
