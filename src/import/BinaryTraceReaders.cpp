@@ -66,7 +66,12 @@ class BinaryTraceReader : public ImportFormatReader {
         break;
       }
       case 9: C.Input.SeekBytes(kAbemDataStart); break;
-      case 26: ReadOsuHeader(C.Input, osuFactor_); break;
+      case 26:
+        if (const std::string refused = ReadOsuHeader(C.Input, osuFactor_); !refused.empty()) {
+          RefuseHeaderValue(C, refused);
+          return TInputOpening::Failed;
+        }
+        break;
       default: break;
     }
     if (C.FileSamples < Profile.NumberOfSamples) C.FileSamples = Profile.NumberOfSamples;

@@ -52,6 +52,31 @@ bool LeadingNumber(std::string_view text, double& value) {
   return false;
 }
 
+bool NumberOfDecimalChars(std::string_view text, double& value) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string kept;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (digit(c) || c == '.' || c == '-' || c == '+') {
+      kept += c;
+    } else if (c == ',') {
+      kept += '.';
+    } else if ((c == 'e' || c == 'E') && i > 0 && (digit(text[i - 1]) || text[i - 1] == '.')) {
+      // An exponent only right behind a mantissa and before its digits:
+      // "5 sec" and "500_shielded_e2" keep no "e".
+      const size_t at = i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') ? i + 2 : i + 1;
+      if (at < text.size() && digit(text[at])) kept += c;
+    }
+  }
+  return TryParsePlainReal(kept, value);
+}
+
+std::string WithoutOuterBlanks(std::string_view text) {
+  const size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
+}
+
 std::string KeyLineValue(std::string_view line, bool KeepBlanks) {
   std::string value;
   bool collecting = false;
@@ -75,11 +100,10 @@ float FrequencyFromText(const std::string& Value, const std::string& Line) {
   if (!TryParsePlainReal(text, f)) {
     CommaToPoint(text);
     if (!TryParsePlainReal(text, f)) {
-      std::string kept;
-      KeepDecimalChars(text, kept);
-      CommaToPoint(kept);
-      if (!kept.empty()) {
-        f = NumberOrZero(kept);
+      const bool decimal = text.find_first_of("0123456789.,") != std::string::npos;
+      if (decimal) {
+        f = 0;
+        NumberOfDecimalChars(text, f);
       } else {
         // The first word after the first blank of the line.
         const size_t blank = Line.find(' ');

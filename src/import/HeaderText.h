@@ -28,6 +28,14 @@ int32_t IntegerOrZero(std::string_view text);
 // The number of the longest start of the text that is one; false (value
 // unchanged) when no start is.
 bool LeadingNumber(std::string_view text, double& value);
+// The number that the characters of a decimal number in the text make once
+// all others are dropped ("50 mm" 50, "5e-9 s" 5E-9): digits, points, commas
+// (read as points) and signs, and an "e" or "E" right behind a digit or
+// point and before the exponent's digits, with or without a sign. False
+// (value unchanged) when they make no number.
+bool NumberOfDecimalChars(std::string_view text, double& value);
+// The text without the blanks before and after it, as a message quotes it.
+std::string WithoutOuterBlanks(std::string_view text);
 
 // The value of a line of a line-numbered key file: the characters after the
 // first colon without blanks, ended by the first blank after a non-empty

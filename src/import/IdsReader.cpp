@@ -39,11 +39,19 @@ class IdsReader : public ImportFormatReader {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
     bool told = false;
-    if (!ReadHeader(C, told) || !FirstTraceFits(C, Profile.NumberOfSamples, C.Input.PositionBytes(),
-                                                kTagBytes + int64_t(Profile.NumberOfSamples) * SampleBytes()) ||
-        !AllFinite({Profile.TimeRange, Profile.TimeIncrement, Profile.TraceIncrement})) {
+    if (!ReadHeader(C, told)) {
       // A header that cannot be read says so too: nothing would be made of the file.
       if (!told) RefuseHeaderValues();
+      return TInputOpening::Failed;
+    }
+    const int64_t traces = C.Input.PositionBytes();
+    const bool counted = TakeSampleCountOfTheTraces(C);
+    C.Input.SeekBytes(traces);
+    if (!counted) return TInputOpening::Failed;
+    if (!FirstTraceFits(C, Profile.NumberOfSamples, C.Input.PositionBytes(),
+                        kTagBytes + int64_t(Profile.NumberOfSamples) * SampleBytes()) ||
+        !AllFinite({Profile.TimeRange, Profile.TimeIncrement, Profile.TraceIncrement})) {
+      RefuseHeaderValues();
       return TInputOpening::Failed;
     }
     C.FileSamples = Profile.NumberOfSamples;
@@ -136,6 +144,66 @@ class IdsReader : public ImportFormatReader {
       case 0x000007: return 3;
       default: return -1;
     }
+  }
+
+  // Whether a trace's tag word stands at At.
+  static bool TagAt(TImportConversion& C, int64_t At) {
+    uint8_t w[4];
+    return At >= 0 && At + kTagBytes <= C.InputSize && C.Input.ReadAt(At, w, kTagBytes) &&
+           TagKind(NormalisedIdsTag(le::getU32(w, 0))) >= 0;
+  }
+
+  // Where the trace loop meets the first tag, from the file position on
+  // (word by word); -1 without one.
+  static int64_t FirstTag(TImportConversion& C) {
+    for (int64_t at = C.Input.PositionBytes(); at + kTagBytes <= C.InputSize; at += kTagBytes)
+      if (TagAt(C, at)) return at;
+    return -1;
+  }
+
+  // Whether traces of Samples samples from the tag at First on each begin
+  // with a tag, as far as whole traces go; Traces counts them. A run of
+  // traces may end before the file does where no tag follows, as the trace
+  // loop then ends too.
+  static bool TracesWalk(TImportConversion& C, int64_t First, int64_t Samples, int64_t& Traces) {
+    const int64_t bytes = kTagBytes + Samples * SampleBytes();
+    Traces = 0;
+    int64_t at = First;
+    for (; at + bytes <= C.InputSize; at += bytes) {
+      if (!TagAt(C, at)) break;
+      ++Traces;
+    }
+    if (at + bytes > C.InputSize) return true;
+    for (int64_t word = at; word + kTagBytes <= C.InputSize; word += kTagBytes)
+      if (TagAt(C, word)) return false;
+    return true;
+  }
+
+  // The data header's samples per trace against the traces' tags: where
+  // the traces of its count do not each begin with a tag (or the file holds
+  // not one of them), but those of the count from the first tag to the next
+  // one do, that count is read and told once, the time range spread over
+  // it; else the file is refused naming the header's count. False when
+  // refused. Moves the file position.
+  bool TakeSampleCountOfTheTraces(TImportConversion& C) {
+    ProfileState& p = Profile;
+    const int64_t stated = p.NumberOfSamples, first = FirstTag(C);
+    int64_t traces = 0;
+    if (first < 0 || (stated >= 1 && TracesWalk(C, first, stated, traces) && traces >= 1)) return true;
+    const int64_t width = SampleBytes();
+    int64_t next = first + kTagBytes + width;
+    while (next + kTagBytes <= C.InputSize && (next - first - kTagBytes) / width <= kMaxSamples && !TagAt(C, next))
+      next += width;
+    const int64_t samples = (next - first - kTagBytes) / width;
+    if (samples != stated && samples <= kMaxSamples && TagAt(C, next) && TracesWalk(C, first, samples, traces) &&
+        traces >= 2) {
+      p.NumberOfSamples = uint16_t(samples);
+      p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+      TellReadAsTheFileHoldsIt(C, SamplesOfTheDataText("fileheader", stated, traces, samples));
+      return true;
+    }
+    RefuseHeaderValue(C, "samples per trace " + FormatInt(stated) + " of the fileheader");
+    return false;
   }
 
   // Searches 4-byte codes from the file position; a byte 0..9 stands for its

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "import/OsuHeader.h"
-#include "core/TextRoutines.h"
 #include "import/HeaderText.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -23,7 +22,7 @@ std::string NextField(RecordFile& File) {
   return field;
 }
 
-// Item n (from 1) of a comma-separated text, decimal characters only.
+// Item n (from 1) of a comma-separated text.
 std::string Item(const std::string& text, int n) {
   size_t from = 0;
   for (int i = 1; i < n; ++i) {
@@ -31,26 +30,34 @@ std::string Item(const std::string& text, int n) {
     if (from == std::string::npos) return {};
     ++from;
   }
-  std::string kept;
-  KeepDecimalChars(text.substr(from, text.find(',', from) - from), kept);
-  return kept;
+  return text.substr(from, text.find(',', from) - from);
 }
+
+// Whether the item holds characters of a decimal number, which it is then
+// read as.
+bool HasDecimalChars(const std::string& text) { return text.find_first_of("0123456789.,") != std::string::npos; }
 
 }  // namespace
 
-void ReadOsuHeader(RecordFile& File, float& SampleFactor) {
+std::string ReadOsuHeader(RecordFile& File, float& SampleFactor) {
   SampleFactor = 16;
   Profile.TimeIncrement = 1;
   std::string field;
   for (int i = 0; i < kOsuFields; ++i) field = NextField(File);
+  // Read with their exponents: "5e-9" of its decimal characters alone is 59.
   const std::string a = Item(field, 3), b = Item(field, 4);
-  if (!a.empty() && Import.SavedImportSwapBytes) {
+  const bool useA = HasDecimalChars(a) && Import.SavedImportSwapBytes, useB = HasDecimalChars(b);
+  double va = 0, vb = 0;
+  if (useA && !NumberOfDecimalChars(a, va)) return "field 13 item 3 (" + WithoutOuterBlanks(a) + ")";
+  if (useB && !NumberOfDecimalChars(b, vb)) return "field 13 item 4 (" + WithoutOuterBlanks(b) + ")";
+  if (useA) {
     // 1 / (0.256 / (A x 10)) without its division by zero for A = 0.
-    const double factor = NumberOrZero(a) * 10.0 / 0.256;
+    const double factor = va * 10.0 / 0.256;
     SampleFactor = factor > 0 ? float(factor) : 16.0f;
   }
-  if (!b.empty()) Profile.TimeRange = float(NumberOrZero(b) * 20.0 * 1e9);
+  if (useB) Profile.TimeRange = float(vb * 20.0 * 1e9);
   Profile.NumberOfSamples = kOsuSamples;
   Profile.TimeIncrement = Profile.TimeRange / float(kOsuSamples);
   File.SeekBytes(kOsuDataStart);
+  return {};
 }

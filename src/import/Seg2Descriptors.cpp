@@ -85,7 +85,7 @@ void InterpretFileString(const std::string& text, bool& IncrementMissing) {
 
 // Up to three numbers separated by blanks. A whole number (the export writes
 // "1.00000000000E+03") is taken as it stands; only a token with other text,
-// such as a unit, is cut down to its decimal characters.
+// such as a unit, is cut down to the characters of its number.
 void ReadLocation(std::string_view value, double& x, double& y, double& z) {
   double* targets[3] = {&x, &y, &z};
   size_t pos = 0;
@@ -95,13 +95,7 @@ void ReadLocation(std::string_view value, double& x, double& y, double& z) {
     const size_t end = std::min(value.find(' ', pos), value.size());
     const std::string_view token = value.substr(pos, end - pos);
     double v = 0;
-    if (Number(token, v)) {
-      *target = v;
-    } else {
-      std::string digits;
-      KeepSignedDecimalChars(std::string(token), digits);
-      if (Number(digits, v)) *target = v;
-    }
+    if (Number(token, v) || NumberOfDecimalChars(token, v)) *target = v;
     pos = end;
   }
 }
@@ -133,9 +127,14 @@ bool InterpretTraceString(std::string_view text, Seg2TraceDescriptor& d) {
   } else if (ValueOf(text, "RECEIVER_LOCATION ", value)) {
     ReadLocation(value, d.ReceiverX, d.ReceiverY, d.ReceiverZ);
   } else if (ValueOf(text, "DESCALING_FACTOR ", value)) {
+    d.UnusableDescalingFactor.clear();
     if (Number(value, v)) {
       d.DescalingFactor = float(v);
-      d.StatedDescalingFactor = v;
+      // 0 is no descaling; a factor the single cannot hold would be dropped
+      // or make the samples infinite.
+      if (v != 0 && !std::isnormal(d.DescalingFactor)) d.UnusableDescalingFactor = FormatGeneral(v, 7);
+    } else {
+      d.UnusableDescalingFactor = WithoutOuterBlanks(value);
     }
   } else if (ValueOf(text, "STACK ", value)) {
     if (Number(value, v)) d.Stack = RoundToInt(v);
@@ -158,27 +157,10 @@ bool InterpretTraceString(std::string_view text, Seg2TraceDescriptor& d) {
   return true;
 }
 
-// The first of Count trace pointers behind the fixed block, when all of them
-// lie within the file and it leads to a trace descriptor's identifier; -1
-// otherwise.
+// The first trace pointer (ReadSeg2TracePointers), -1 without one.
 int64_t FirstTracePointer(RecordFile& File, int32_t Count, bool SwapOn) {
-  const int64_t size = File.SizeBytes(), back = File.PositionBytes();
-  std::vector<uint8_t> pointers(size_t(4) * size_t(std::max(Count, 0)));
-  uint8_t id[2] = {};
-  int64_t first = -1;
-  if (Count >= 1 && kFixedBlockBytes + int64_t(pointers.size()) <= size && File.SeekBytes(kFixedBlockBytes) &&
-      File.ReadBlock(pointers.data(), int64_t(pointers.size()))) {
-    first = uint32_t(LongFromBytes(pointers.data(), SwapOn));
-    for (int32_t k = 0; k < Count && first >= 0; ++k) {
-      const int64_t at = uint32_t(LongFromBytes(pointers.data() + 4 * k, SwapOn));
-      if (at < kFixedBlockBytes + int64_t(pointers.size()) || at + 2 > size) first = -1;
-    }
-    const bool identifier = first >= 0 && File.SeekBytes(first) && File.ReadBlock(id, 2) &&
-                            id[0] == (SwapOn ? 0x44 : 0x22) && id[1] == (SwapOn ? 0x22 : 0x44);
-    if (!identifier) first = -1;
-  }
-  File.SeekBytes(back);
-  return first;
+  const std::vector<int64_t> pointers = ReadSeg2TracePointers(File, Count, SwapOn);
+  return pointers.empty() ? -1 : pointers.front();
 }
 
 // Where the strings begin behind Count pointers: the first word of the
@@ -199,6 +181,28 @@ std::string TextOf(const std::vector<uint8_t>& bytes, size_t count) {
 }
 
 }  // namespace
+
+std::vector<int64_t> ReadSeg2TracePointers(RecordFile& File, int32_t Count, bool SwapOn) {
+  const int64_t size = File.SizeBytes(), back = File.PositionBytes();
+  std::vector<uint8_t> bytes(size_t(4) * size_t(std::max(Count, 0)));
+  const int64_t behind = kFixedBlockBytes + int64_t(bytes.size());
+  std::vector<int64_t> pointers;
+  uint8_t id[2] = {};
+  if (Count >= 1 && behind <= size && File.SeekBytes(kFixedBlockBytes) &&
+      File.ReadBlock(bytes.data(), int64_t(bytes.size()))) {
+    for (int32_t k = 0; k < Count; ++k) {
+      const int64_t at = uint32_t(LongFromBytes(bytes.data() + 4 * k, SwapOn));
+      if (at < behind || at + 2 > size) break;
+      pointers.push_back(at);
+    }
+    const bool identifier = pointers.size() == size_t(Count) && File.SeekBytes(pointers.front()) &&
+                            File.ReadBlock(id, 2) && id[0] == (SwapOn ? 0x44 : 0x22) &&
+                            id[1] == (SwapOn ? 0x22 : 0x44);
+    if (!identifier) pointers.clear();
+  }
+  File.SeekBytes(back);
+  return pointers;
+}
 
 void ReadSeg2String(int32_t TerminatorSize, uint8_t Terminator1, uint8_t Terminator2, bool& IncrementMissing,
                     bool SwapOn, bool& EndedProperly, std::string& Text, RecordFile& File) {

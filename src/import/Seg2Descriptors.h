@@ -4,6 +4,7 @@
 // little-endian, big-endian with "swap bytes".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/TraceFile.h"
 
@@ -23,7 +24,10 @@ struct Seg2TraceDescriptor {
   double MidPoint = 0;
   float Delay = 0;  // ms
   float DescalingFactor = 1;
-  double StatedDescalingFactor = 1;  // as the string gives it, before it is a single
+  // A "DESCALING_FACTOR" that is no number ("nan") or one a single does not
+  // hold (beyond its range, or so small that it would lose its digits or
+  // become 0): as the message names it ("1E-50", "nan"); empty otherwise.
+  std::string UnusableDescalingFactor;
   int32_t Stack = 1;
   int32_t MarkerCode = 0, ChannelNumber = 0, ColourCode = 0;
   std::string LineId;
@@ -38,6 +42,10 @@ struct Seg2PointerBlockFit {
   int64_t StringsAt = 0;    // where the strings were read from instead
 };
 
+// The Count trace pointers behind the fixed block, when every one lies
+// within the file and the first leads to a trace descriptor's identifier;
+// empty otherwise. File keeps its position.
+std::vector<int64_t> ReadSeg2TracePointers(RecordFile& File, int32_t Count, bool SwapOn);
 // Reads the file descriptor and its strings and leaves File after the
 // identifier of the first trace descriptor. Fit, when given, tells a trace
 // pointer block size read otherwise than stated.

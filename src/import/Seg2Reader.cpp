@@ -11,7 +11,6 @@
 #include "core/FileNameRoutines.h"
 #include "core/NumericByteOrder.h"
 #include "core/TextRoutines.h"
-#include "core/ValueChecks.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
@@ -171,6 +170,16 @@ bool NextTraceOrEnd(RecordFile& File, int64_t Size, int64_t At) {
   return found;
 }
 
+// Where trace K's pointer (from 1) places trace K + 1, when the traces stand
+// where their pointers say (trace K's descriptor at Start, its data from
+// DataStart) and a trace descriptor begins there; -1 otherwise.
+int64_t NextTracePointer(RecordFile& File, const std::vector<int64_t>& Pointers, int32_t K, int64_t Start,
+                         int64_t DataStart) {
+  if (K < 1 || size_t(K) >= Pointers.size() || Pointers[size_t(K - 1)] != Start) return -1;
+  const int64_t next = Pointers[size_t(K)];
+  return next >= DataStart && next < File.SizeBytes() && NextTraceOrEnd(File, File.SizeBytes(), next) ? next : -1;
+}
+
 // Samples of Format that Bytes hold whole.
 int32_t Seg2SamplesIn(int64_t Bytes, int32_t Format) {
   const int64_t n = Format == 1 ? Bytes / 2 : Format == 3 ? Bytes / 10 * 4 : Format == 5 ? Bytes / 8 : Bytes / 4;
@@ -180,30 +189,49 @@ int32_t Seg2SamplesIn(int64_t Bytes, int32_t Format) {
 // What a trace descriptor's sizes, read otherwise than stated, are told as.
 struct Seg2TraceFit {
   bool BlockSizeReplaced = false, SampleCountReplaced = false;
+  // Samples and block both ran past the next trace: those up to it are read.
+  bool RunPast = false;
+  // Bytes between the end of the trace and the next trace, not imported.
+  int64_t LeftBytes = 0;
   int64_t StatedBlockSize = 0;
   int32_t StatedSamples = 0;
 };
 
 // The descriptor D, read up to its data block at DataStart, against the
 // file: the next trace's descriptor (or the end of the file) follows the
-// data block. Where it does not follow the stated block size but follows
-// the samples, the block size is taken from the samples (unless "ignore
-// blocksize" leaves it unused anyway); where the samples run past the
-// stated block and the next trace follows it, the samples are those the
-// block holds.
-Seg2TraceFit FitTraceToFile(RecordFile& File, int64_t Size, Seg2TraceDescriptor& D, int64_t DataStart) {
+// data block; Next, where the trace pointers give it (else -1), is where
+// the next trace begins. Where the next trace does not follow the stated
+// block size but follows the samples, the block size is taken from the
+// samples (unless "ignore blocksize" leaves it unused anyway); where the
+// samples run past the stated block and the next trace follows it, the
+// samples are those the block holds; where block and samples both run past
+// Next, those up to Next; where the trace ends before Next, the bytes
+// between are left.
+Seg2TraceFit FitTraceToFile(RecordFile& File, int64_t Size, Seg2TraceDescriptor& D, int64_t DataStart,
+                            int64_t Next) {
   Seg2TraceFit fit;
   const bool blockUnused = Import.ReadTraceHeader;
   const int64_t stated = uint32_t(D.DataBlockSize);
   const int64_t needed = Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
-  if (!blockUnused && needed <= stated && NextTraceOrEnd(File, Size, DataStart + stated)) return fit;
-  if (needed != stated && NextTraceOrEnd(File, Size, DataStart + needed)) {
+  auto follows = [&](int64_t At) { return Next >= 0 ? At == Next : NextTraceOrEnd(File, Size, At); };
+  fit.StatedBlockSize = stated;
+  fit.StatedSamples = D.SampleCount;
+  if (!blockUnused && needed <= stated && follows(DataStart + stated)) return fit;
+  if (needed != stated && follows(DataStart + needed)) {
     if (blockUnused) return fit;
-    fit = {true, false, stated, D.SampleCount};
+    fit.BlockSizeReplaced = true;
     D.DataBlockSize = int32_t(needed);
-  } else if (needed > stated && NextTraceOrEnd(File, Size, DataStart + stated)) {
-    fit = {false, true, stated, D.SampleCount};
+  } else if (needed > stated && follows(DataStart + stated)) {
+    fit.SampleCountReplaced = true;
     D.SampleCount = Seg2SamplesIn(stated, D.DataFormat);
+  } else if (Next >= 0 && DataStart + needed > Next) {
+    fit.RunPast = true;
+    D.SampleCount = Seg2SamplesIn(Next - DataStart, D.DataFormat);
+    D.DataBlockSize = int32_t(Next - DataStart);
+  } else if (Next >= 0) {
+    // A block stated larger than its samples holds them and its padding.
+    const int64_t block = stated >= needed && DataStart + stated <= Next ? stated : needed;
+    fit.LeftBytes = Next - DataStart - block;
   }
   return fit;
 }
@@ -285,6 +313,11 @@ class Seg2Reader : public ImportFormatReader {
     Seg2PointerBlockFit pointers;
     ReadSeg2FileDescriptor(traceCount_, lastText, C.Input, Import.SavedImportSwapBytes, error, &pointers);
     if (error) return TInputOpening::Failed;
+    {
+      const int64_t at = C.Input.PositionBytes();
+      pointers_ = ReadSeg2TracePointers(C.Input, traceCount_, Import.SavedImportSwapBytes);
+      C.Input.SeekBytes(at);
+    }
     Seg2TraceDescriptor first;
     first.SampleInterval = Profile.TimeIncrement;
     if (!SurveyTraces(C, first)) return TInputOpening::Failed;
@@ -296,11 +329,14 @@ class Seg2Reader : public ImportFormatReader {
       else
         Profile.StartTime = firstStartTime_ = descriptor_.Delay;
     }
-    C.FileSamples = std::max(descriptor_.SampleCount, 0);
+    // Traces of other lengths in one file: the shorter end in zeros.
+    C.FileSamples = 0;
+    for (const SurveyedTrace& t : traces_) C.FileSamples = std::max(C.FileSamples, t.Descriptor.SampleCount);
     const int32_t factor = std::max(Import.TimeResamplingEdit, 1);
     Profile.NumberOfSamples = uint16_t(std::min(C.FileSamples / factor, kMaxSamples));
     // Shorter traces of a joined line end in zeros.
-    if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
+    if (C.LargestFileSamples > C.FileSamples)
+      Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
     Profile.TimeIncrement *= float(factor);
     TellSurvey(C, pointers);
     C.Input.SeekBytes(traces_.front().Start);
@@ -325,12 +361,15 @@ class Seg2Reader : public ImportFormatReader {
     std::string lastText;
     ReadSeg2FileDescriptor(traces, lastText, File, swap, error);
     if (error) return -1;
+    const std::vector<int64_t> pointers = ReadSeg2TracePointers(File, traces, swap);
+    const int64_t start = File.PositionBytes() - 2;
     Seg2TraceDescriptor first;
     ReadSeg2TraceDescriptor(first, false, swap, error, File);
     if (error) return -1;
     const bool saved = Import.SavedImportSwapBytes;
     Import.SavedImportSwapBytes = swap;
-    FitTraceToFile(File, File.SizeBytes(), first, File.PositionBytes());
+    const int64_t dataStart = File.PositionBytes();
+    FitTraceToFile(File, File.SizeBytes(), first, dataStart, NextTracePointer(File, pointers, 1, start, dataStart));
     Import.SavedImportSwapBytes = saved;
     return first.SampleCount;
   }
@@ -362,13 +401,14 @@ class Seg2Reader : public ImportFormatReader {
 
   // The traces as the conversion reads them, each descriptor read once,
   // before any is written: a descriptor that cannot be read, of a format no
-  // decoder knows or with a descaling factor that is no number refuses the
-  // file. A file of several blocks goes on with the next while its traces
-  // have the same length. D carries the sample interval from descriptor to
+  // decoder knows or with a descaling factor no single holds refuses the
+  // file. The trace pointers, where they lead to traces, say where each
+  // trace ends. A file of several blocks goes on with the next while its
+  // traces have the same length. D carries the sample interval from descriptor to
   // descriptor; the input stands behind the first identifier.
   bool SurveyTraces(TImportConversion& C, Seg2TraceDescriptor D) {
     traces_.clear();
-    blockTold_ = samplesTold_ = {};
+    blockTold_ = samplesTold_ = runPastTold_ = leftTold_ = {};
     left_ = 0;
     bool error = false;
     for (;;) {
@@ -376,12 +416,13 @@ class Seg2Reader : public ImportFormatReader {
       ReadSeg2TraceDescriptor(D, false, Import.SavedImportSwapBytes, error, C.Input);
       if (error || RefuseUnknownFormat(D)) return false;
       const int32_t k = int32_t(traces_.size()) + 1;
-      if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0 && !std::isfinite(D.DescalingFactor)) {
-        RefuseHeaderValue(C, NamedValue("descaling factor", D.StatedDescalingFactor) + " of trace " + FormatInt(k));
+      if (Import.ReadFileHeader && D.Stack > 0 && !D.UnusableDescalingFactor.empty()) {
+        RefuseHeaderValue(C, "descaling factor " + D.UnusableDescalingFactor + " of trace " + FormatInt(k));
         return false;
       }
       const int64_t dataStart = C.Input.PositionBytes();
-      const Seg2TraceFit fit = FitTraceToFile(C.Input, C.InputSize, D, dataStart);
+      const int64_t next = NextTracePointer(C.Input, pointers_, k, start, dataStart);
+      const Seg2TraceFit fit = FitTraceToFile(C.Input, C.InputSize, D, dataStart, next);
       if (fit.BlockSizeReplaced && blockTold_.empty())
         blockTold_ = "data block size (" + FormatInt(fit.StatedBlockSize) + ") of trace " + FormatInt(k) + " of " +
                      ShownName(Import.ImportInputFileName) + " does not fit its " + FormatInt(D.SampleCount) +
@@ -390,7 +431,21 @@ class Seg2Reader : public ImportFormatReader {
         samplesTold_ = "samples (" + FormatInt(fit.StatedSamples) + ") of trace " + FormatInt(k) + " of " +
                        ShownName(Import.ImportInputFileName) + " do not fit its data block of " +
                        FormatInt(fit.StatedBlockSize) + " bytes - " + FormatInt(D.SampleCount) + " are read";
+      if (fit.RunPast && runPastTold_.empty())
+        runPastTold_ = "samples (" + FormatInt(fit.StatedSamples) + ") and data block size (" +
+                       FormatInt(fit.StatedBlockSize) + ") of trace " + FormatInt(k) + " of " +
+                       ShownName(Import.ImportInputFileName) + " run past the next trace at byte " + FormatInt(next) +
+                       " - " + FormatInt(D.SampleCount) + " samples are read";
+      if (fit.LeftBytes > 0 && leftTold_.empty())
+        leftTold_ = FormatInt(fit.LeftBytes) + " bytes between trace " + FormatInt(k) + " of " +
+                    ShownName(Import.ImportInputFileName) + " (" + FormatInt(D.SampleCount) +
+                    " samples) and the next trace at byte " + FormatInt(next) + " are not imported";
       traces_.push_back({D, start, dataStart});
+      // The trace pointers say where the next trace begins.
+      if (next >= 0) {
+        C.Input.SeekBytes(next + 2);
+        continue;
+      }
       // A trace cut short is the driver's to tell when it reads it.
       const int64_t dataEnd = dataStart + Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
       if (dataEnd > C.InputSize) return true;
@@ -401,9 +456,9 @@ class Seg2Reader : public ImportFormatReader {
       }
       if (k == traceCount_) {
         const int64_t at = C.Input.PositionBytes();
-        Seg2TraceDescriptor next;
-        ReadSeg2TraceDescriptor(next, true, Import.SavedImportSwapBytes, error, C.Input);
-        if (error || next.SampleCount != D.SampleCount) return true;
+        Seg2TraceDescriptor following;
+        ReadSeg2TraceDescriptor(following, true, Import.SavedImportSwapBytes, error, C.Input);
+        if (error || following.SampleCount != D.SampleCount) return true;
         C.Input.SeekBytes(at);
       }
     }
@@ -419,6 +474,8 @@ class Seg2Reader : public ImportFormatReader {
                      " - the file descriptor strings are read from byte " + FormatInt(Pointers.StringsAt));
     if (!blockTold_.empty()) told.push_back(blockTold_);
     if (!samplesTold_.empty()) told.push_back(samplesTold_);
+    if (!runPastTold_.empty()) told.push_back(runPastTold_);
+    if (!leftTold_.empty()) told.push_back(leftTold_);
     if (left_ > 0) told.push_back(BytesNotImportedText(left_, int64_t(traces_.size())));
     std::string text;
     for (const std::string& t : told) text += (text.empty() ? "" : "\n") + t;
@@ -427,7 +484,8 @@ class Seg2Reader : public ImportFormatReader {
 
   Seg2TraceDescriptor descriptor_;
   std::vector<SurveyedTrace> traces_;
-  std::string blockTold_, samplesTold_;
+  std::string blockTold_, samplesTold_, runPastTold_, leftTold_;
+  std::vector<int64_t> pointers_;  // of the file descriptor, empty when they lead nowhere
   int64_t left_ = 0;  // bytes behind the last trace that lead to no further trace
   int32_t traceCount_ = 0;
   // Of the name ("1001.SG2"); no step of the conversion reads it yet.

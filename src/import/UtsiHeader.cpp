@@ -48,12 +48,12 @@ bool ReadUtsiHeader(RecordFile& File) {
     SkipStrings(File, 3);
     const std::string s12 = NextString(File);
     if (Import.ImportReadTraceIncrement) {
-      std::string kept;
-      KeepSignedDecimalChars(s12, kept);
+      double millimetres = 0;
+      NumberOfDecimalChars(s12, millimetres);
       float perMeter = 1;
       DistanceUnitsPerMeter(perMeter);
       // Millimetres to the profile's unit.
-      p.TraceIncrement = float(NumberOrZero(kept) * double(perMeter) / 1000.0);
+      p.TraceIncrement = float(millimetres * double(perMeter) / 1000.0);
       if (p.TraceIncrement > 0) Import.ImportTraceIncrementMissing = false;
     }
     SkipStrings(File, 1);

@@ -696,7 +696,10 @@ def borehole(folder, case):
 
 # --- IDS: tagged blocks, the data header, tagged traces ---
 def ids(folder, blocks, name="ID01.DT", tags=(b"R00\0", b"R\x06\0\0", b"R\x09\0\0"), start=10.5, across=3.25,
-        array_flag=1, value=None):
+        array_flag=1, value=None, lengths=None):
+    """lengths: the samples of each trace (4 each without); the data header
+    states the first."""
+    lengths = lengths or [4] * len(tags)
     def code(text):
         return bytes(c - 48 if 48 <= c <= 57 and i >= 2 else c for i, c in enumerate(text.encode()))
     def number(value, width=16):
@@ -716,12 +719,13 @@ def ids(folder, blocks, name="ID01.DT", tags=(b"R00\0", b"R\x06\0\0", b"R\x09\0\
         out[4 * a:4 * a + 4 + len(entry)] = code("ATR0") + entry
     out[5 * a:5 * a + 4] = code("AA00")
     out += b"xxxx" + b"H\0\0\0"
-    out += struct.pack("<11i", 0, len(tags), 4, 0, 0, 0, 0, 0, 1, 2, 0)
+    out += struct.pack("<11i", 0, len(tags), lengths[0], 0, 0, 0, 0, 0, 1, 2, 0)
     out += b"a b 5.0E-8 d e f 0.05 0.02".ljust(160)
     rows = []
     for t, tag in enumerate(tags):
-        values = [t * 100000 - 7 * i for i in range(4)] if value is None else [value(t, i) for i in range(4)]
-        out += tag + struct.pack("<4i", *values)
+        n = lengths[t]
+        values = [t * 100000 - 7 * i for i in range(n)] if value is None else [value(t, i) for i in range(n)]
+        out += tag + struct.pack("<%di" % n, *values)
         rows.append(values)
     write(folder, name, bytes(out))
     emit(rows)
@@ -759,6 +763,12 @@ def main():
         borehole(sys.argv[2], case)
     elif case in ("ids", "ids-blocks"):
         ids(sys.argv[2], case == "ids-blocks")
+    elif case == "ids-long":
+        # Four traces of 256 samples.
+        ids(sys.argv[2], False, tags=[b"R\0\0\0"] * 4, lengths=[256] * 4)
+    elif case == "ids-uneven":
+        # Traces of 256 and 300 samples in turn: no one count walks them.
+        ids(sys.argv[2], False, tags=[b"R\0\0\0"] * 4, lengths=[256, 300, 256, 300])
     elif case == "ids-gps":
         # Channel 1 has GPS tags at traces 2 and 4, channel 2 none.
         ids(sys.argv[2], False, "ID01.DT", [b"R\0\0\0", b"R\x07\0\0", b"R\0\0\0", b"R\x07\0\0"])

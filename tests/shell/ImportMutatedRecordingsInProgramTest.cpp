@@ -572,6 +572,33 @@ TEST_F(ContradictedHeaderTest, ReadAsTheFileHoldsItOrRefused) {
        {{kSamples / "seg2" / "20180307_031245000.0.seg2", "SHOT1068.SG2"}},
        text("DESCALING_FACTOR 0.001199", "DESCALING_FACTOR    1e308"), false, seg2Options, {},
        {"descaling factor 1E308 of trace 1 in import file " + geometrics + " - no profile written"}, 0},
+      // Trace 1's samples and data block size changed together: they agree
+      // with each other, but not with where trace 2's pointer places it.
+      {"SEG-2 trace 1 of 4000 samples in 16000 bytes", "SEG2", seg2Files,
+       [&](Bytes& b) {
+         put(kTrace1 + 4, 4, 16000)(b);
+         put(kTrace1 + 8, 4, 4000)(b);
+       },
+       false, seg2Options, {"seg2", intact + "THREEC.SG2"},
+       {"samples (4000) and data block size (16000) of trace 1 of " + seg2 +
+        " run past the next trace at byte 11136 - 2000 samples are read"},
+       3},
+      // Read as stated, the rest of its space left: the oracle reads the
+      // changed file by its pointers and descriptors.
+      {"SEG-2 trace 1 of 1000 samples in 4000 bytes", "SEG2", seg2Files,
+       [&](Bytes& b) {
+         put(kTrace1 + 4, 4, 4000)(b);
+         put(kTrace1 + 8, 4, 1000)(b);
+       },
+       false, seg2Options, {"seg2", seg2},
+       {"4000 bytes between trace 1 of " + seg2 + " (1000 samples) and the next trace at byte 11136 are not imported"},
+       3},
+      {"SEG-2 descaling factor 1e-50 of trace 2", "SEG2", seg2Files,
+       text("DESCALING_FACTOR        2.19941e-05", "DESCALING_FACTOR              1e-50"), false, seg2Options, {},
+       {"descaling factor 1E-50 of trace 2 in import file " + seg2 + " - no profile written"}, 0},
+      {"SEG-2 descaling factor nan of trace 2", "SEG2", seg2Files,
+       text("DESCALING_FACTOR        2.19941e-05", "DESCALING_FACTOR                nan"), false, seg2Options, {},
+       {"descaling factor nan of trace 2 in import file " + seg2 + " - no profile written"}, 0},
       {"RADAN header length 0", "RADAN", {{kSamples / "gssi" / "FILE____032.DZT", "LINE.DZT"}}, put(2, 2, 0), false,
        [] {}, {"dzt", intact + "LINE.DZT"},
        {"header length (0) of " + dzt + " is below the 128 bytes of its fields - the scans are read from byte 1024"},
@@ -808,6 +835,151 @@ TEST_F(ContradictedHeaderTest, FurtherFormatsReadAsTheFileHoldsIt) {
       EXPECT_FLOAT_EQ(out[0].traceIncrement, c.increment);
       EXPECT_NEAR(out[0].endX - out[0].startX, double(traces.size() - 1) * c.increment, 1e-6);
     }
+  }
+}
+
+// IDS traces whose data header states another sample count than their
+// tags are apart: 256-sample traces under a header of 250 (each trace would
+// be cut) or 260 (each would take the next one's tag, every second trace
+// lost). The traces' own count is read and told once, the time range of the
+// header spread over it; traces of no one count are refused naming the
+// header's.
+TEST_F(ContradictedHeaderTest, IdsTracesKeepTheSampleCountOfTheirTags) {
+  struct Case {
+    const char* fixture;
+    int32_t stated;  // 0: as written
+    bool refused;
+    std::vector<std::string> boxes;
+  };
+  const std::string file = (Input() / "ID01.DT").string();
+  const auto read256 = [&](int stated) {
+    return "samples per trace of the fileheader (" + std::to_string(stated) + ") do not fit the 4 traces of " + file +
+           " - 256 are read";
+  };
+  const Case cases[] = {
+      {"ids-long", 0, false, {}},
+      {"ids-long", 250, false, {read256(250)}},
+      {"ids-long", 260, false, {read256(260)}},
+      {"ids-uneven", 0, true,
+       {"samples per trace 256 of the fileheader in import file " + file + " - no profile written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " stating " + std::to_string(c.stated));
+    ClearInput();
+    const std::vector<std::vector<double>> traces = Fixture(c.fixture, Input());
+    ASSERT_FALSE(traces.empty());
+    std::vector<uint8_t> bytes = vtest::ReadBytes(file);
+    if (c.stated != 0) {
+      // The data header's words follow its 'H' word; the third is the count.
+      const std::string text(bytes.begin(), bytes.end());
+      const size_t h = text.find(std::string("xxxxH\0\0\0", 8));
+      ASSERT_NE(h, std::string::npos);
+      mutation::PutInteger(bytes, h + 8 + 8, 4, c.stated, false);
+      vtest::WriteBytes(file, bytes);
+    }
+    Choose("IDS");
+    Set(DataImport->ReadTraceHeader, false);
+    Set(DataImport->SwapBytesBoolean, false);
+    Set(DataImport->ReadCoordinates, false);
+    const std::vector<vtest::ReadProfile> out = Convert({file});
+    EXPECT_EQ(shown_, c.boxes);
+    for (const std::string& box : c.boxes) EXPECT_TRUE(InReport(box)) << Report();
+    if (c.refused) {
+      EXPECT_TRUE(out.empty()) << "a refused recording leaves no profile";
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].data.size(), traces.size());
+    // The header's 5.0E-8 s over the traces' 256 samples.
+    EXPECT_FLOAT_EQ(out[0].timeIncrement, float(50.0 / 256));
+    for (size_t t = 0; t < traces.size(); ++t) {
+      ASSERT_EQ(size_t(out[0].samples), traces[t].size()) << "trace " << t + 1;
+      for (size_t i = 0; i < traces[t].size(); ++i)
+        ASSERT_EQ(out[0].data[t][i], float(traces[t][i])) << "trace " << t + 1 << ", sample " << i + 1;
+    }
+  }
+}
+
+// Header numbers written with an exponent, or with a unit behind them, are
+// read whole: the OSU DZ2 time range of field 13 (5e-9 s of its decimal
+// characters alone would be 59 s, a time increment of 2.36E9 ns), the UTSI
+// trace increment in mm, the antenna frequency of a MALA header and a SEG-2
+// receiver location. An OSU item that makes no number is refused naming it.
+TEST_F(ContradictedHeaderTest, HeaderNumbersAreReadWithTheirExponents) {
+  VORLEN_REQUIRE_SAMPLE(kSamples / "mala");
+  VORLEN_REQUIRE_SAMPLE(kSamples / "seg2");
+  using Bytes = std::vector<uint8_t>;
+  struct Case {
+    std::string what;
+    const char* format;
+    std::string fixture;  // a kind of format_fixtures.py, or a sample to copy
+    const char* file;     // the file chosen
+    const char* changed;  // the file the text is replaced in
+    std::string from, to;
+    std::function<void()> options;
+    std::function<void(const vtest::ReadProfile&)> expect;  // of the one profile written
+    std::vector<std::string> boxes;                          // "<file>" stands for the chosen file
+  };
+  const auto timeIncrement = [](float ns) {
+    return [ns](const vtest::ReadProfile& p) { EXPECT_FLOAT_EQ(p.timeIncrement, ns); };
+  };
+  // Field 13 of the fixture: "a,b,0,0.00000001,c;", 1E-8 s x 20E9 / 500 samples.
+  const Case cases[] = {
+      {"OSU time range 0.00000001", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "0.00000001", [] {},
+       timeIncrement(0.4f), {}},
+      {"OSU time range 1e-8", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "1e-8      ", [] {},
+       timeIncrement(0.4f), {}},
+      {"OSU time range 5.0E-09 s", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "5.0E-09 s ", [] {},
+       timeIncrement(0.2f), {}},
+      {"OSU time range 1.2.3", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "1.2.3     ", [] {}, nullptr,
+       {"field 13 item 4 (1.2.3) in import file <file> - no profile written"}},
+      {"UTSI trace increment 5e1mm", "UTSI", "utsi", "U1.DAT", "U1.HDR", "\x05" "50 mm", "\x05" "5e1mm",
+       [] { Set(DataImport->ReadTraceInc, true); },
+       [](const vtest::ReadProfile& p) { EXPECT_FLOAT_EQ(p.traceIncrement, 0.05f); }, {}},
+      {"MALA antenna of 2.5E+02MHz", "MALA RD3", "mala/ten_col", "ten_col.rd3", "ten_col.rad",
+       "ANTENNAS:500_shielded_egrip", "ANTENNAS:2.5E+02MHz", [] {},
+       [](const vtest::ReadProfile&) { EXPECT_FLOAT_EQ(Profile.NominalFrequency, 250); }, {}},
+      {"SEG-2 receiver at 2.5e1m", "SEG2", "seg2/20130107_103041000.CET.3c.cont.0.seg2.gz", "THREEC.SG2",
+       "THREEC.SG2", "REGISTRATION_DIRECTION X", "RECEIVER_LOCATION 2.5e1m", [] {},
+       [](const vtest::ReadProfile& p) {
+         ASSERT_FALSE(p.headers.empty());
+         EXPECT_DOUBLE_EQ(p.headers[0].ReceiverX, 25);
+         EXPECT_DOUBLE_EQ(p.headers[0].Distance, 25);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearInput();
+    if (c.fixture.find('/') == std::string::npos) {
+      ASSERT_FALSE(Fixture(c.fixture, Input()).empty());
+    } else if (c.fixture.ends_with(".gz")) {
+      ASSERT_NO_FATAL_FAILURE(CopySample(kSamples / c.fixture, Input() / c.file));
+    } else {
+      for (const char* extension : {".rd3", ".rad"})
+        fs::copy_file(kSamples / (c.fixture + extension),
+                      Input() / (fs::path(c.fixture).filename().string() + extension));
+    }
+    const fs::path changed = Input() / c.changed;
+    Bytes bytes = vtest::ReadBytes(changed);
+    std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    vtest::WriteBytes(changed, Bytes(text.begin(), text.end()));
+    Choose(c.format);
+    c.options();
+    const std::string file = (Input() / c.file).string();
+    const std::vector<vtest::ReadProfile> out = Convert({Input() / c.file});
+    std::vector<std::string> boxes;
+    for (std::string box : c.boxes) boxes.push_back(box.replace(box.find("<file>"), 6, file));
+    EXPECT_EQ(shown_, boxes);
+    if (!c.expect) {
+      EXPECT_TRUE(out.empty()) << "a refused recording leaves no profile";
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    c.expect(out.back());
   }
 }
 
