@@ -247,20 +247,12 @@ void PadLineWithCrLf(std::string& Line, int32_t Width, bool& TooLong) {
   Line += "\r\n";
 }
 
-void KeepSignedDecimalChars(const std::string& Text, std::string& Result) {
-  KeepChars(Text, Result, [](char c) { return c == '-' || c == '.' || IsDigit(c); });
-}
-
 void InsertCharAfter(std::string& Text, char Ch, int32_t Position) {
   if (Position < 1 || size_t(Position) > Text.size()) return;
   Text.insert(size_t(Position), 1, Ch);
 }
 
 void KeepDigits(const std::string& Text, std::string& Result) { KeepChars(Text, Result, IsDigit); }
-
-void KeepDecimalChars(const std::string& Text, std::string& Result) {
-  KeepChars(Text, Result, [](char c) { return c == ',' || c == '.' || IsDigit(c); });
-}
 
 // ---- User input ----
 

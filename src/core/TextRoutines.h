@@ -86,9 +86,7 @@ void InsertCharAfter(std::string& Text, char Ch, int32_t Position);
 // Pads Line with blanks to Width characters, then appends CR LF; TooLong := True
 // when Line was longer (never reset here).
 void PadLineWithCrLf(std::string& Line, int32_t Width, bool& TooLong);
-void KeepSignedDecimalChars(const std::string& Text, std::string& Result);
 void KeepDigits(const std::string& Text, std::string& Result);
-void KeepDecimalChars(const std::string& Text, std::string& Result);
 inline int32_t BoolToInt(bool B) { return B ? 1 : 0; }
 inline bool IntToBool(int32_t I) { return I == 1; }
 inline char CharOf(int32_t Code) { return char(uint8_t(Code)); }

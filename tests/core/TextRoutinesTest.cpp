@@ -235,12 +235,8 @@ TEST(TextEditing, InPlaceEdits) {
   EXPECT_TRUE(tooLong);
 
   std::string kept;
-  KeepSignedDecimalChars("x-1.5e+3,2", kept);
-  EXPECT_EQ(kept, "-1.532");
   KeepDigits("x-1.5e+3,2", kept);
   EXPECT_EQ(kept, "1532");
-  KeepDecimalChars("x-1.5e+3,2", kept);
-  EXPECT_EQ(kept, "1.53,2");
   UpperCaseText("ab\xC3\xA4z", kept);
   EXPECT_EQ(kept, "AB\xC3\xA4Z");  // letters are a-z only
 }
