@@ -30,6 +30,15 @@ void AppendEndRow(int32_t trace) {
 
 }  // namespace
 
+TProcessingFlowEntry EachLineResamplingStep(float Increment) {
+  TProcessingFlowEntry e;
+  e.SetName("traceincr-resampling");
+  e.DialogCode = 10;
+  e.Value[0] = Increment;
+  e.IntPar[0] = int16_t(EditTraceInterpolation::kResampleEachLine);
+  return e;
+}
+
 bool EditTraceInterpolation::Handles(const std::string& Name) {
   return Name == "markerinterpol" || Name == "traceincr-resampling" || Name == "Traceinterpol-3DFile";
 }
@@ -44,19 +53,24 @@ int32_t EditTraceInterpolation::SegmentOutputs(int32_t r) const {
 
 bool EditTraceInterpolation::PrepareRows(const std::string& Name, int32_t Traces,
                                          const std::function<bool(int32_t, TTraceHeaderRecord&)>& ReadHeader) {
-  if (Name != "Traceinterpol-3DFile") return true;
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
+  eachLine_ = Name == "traceincr-resampling" && CurrentStep.CurStepParam1 == kResampleEachLine;
+  if (Name != "Traceinterpol-3DFile" && !eachLine_) return true;
+  lineStarts_.clear();
   int32_t previous = 0;
   TTraceHeaderRecord h{};
   for (int32_t j = 1; j <= Traces; ++j) {
     if (!ReadHeader(j, h)) return false;
-    if ((j == 1 || h.EnsembleNumber != previous) && t.EditValueCount < kMaxEditValues) {
-      const int32_t row = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(row)] = j;
-      t.EditValues[size_t(row)] = CurrentStep.CurStepValue2;
-    }
+    if (j == 1 || h.EnsembleNumber != previous) lineStarts_.push_back(j);
     previous = h.EnsembleNumber;
+  }
+  lineStarts_.push_back(Traces + 1);
+  if (eachLine_) return true;
+  ClearEditValues();
+  EditValueTableState& t = EditValueTable;
+  for (size_t l = 0; l + 1 < lineStarts_.size() && t.EditValueCount < kMaxEditValues; ++l) {
+    const int32_t row = t.AppendRow();
+    t.EditValueTraceNumbers[size_t(row)] = lineStarts_[l];
+    t.EditValues[size_t(row)] = CurrentStep.CurStepValue2;
   }
   // The last line is closed one past the file's last trace, so that trace
   // counts among its line's traces instead of being left out.
@@ -69,6 +83,16 @@ bool EditTraceInterpolation::PrepareRows(const std::string& Name, int32_t Traces
   return true;
 }
 
+int32_t EditTraceInterpolation::LineOutputs(int32_t C) const {
+  if (!(CurrentStep.CurStepValue1 > 0) || C < 1) return 0;
+  return inputPerOutput_ > 0 ? RoundedCount(double(C - 1) / inputPerOutput_) + 1 : 1;
+}
+
+int32_t EditTraceInterpolation::LineSource(int32_t J, int32_t C) const {
+  if (J <= 1) return 1;
+  return std::min(C, RoundedCount(double(J - 1) * inputPerOutput_) + 1);
+}
+
 void EditTraceInterpolation::Prepare(const std::string& Name, int32_t Traces) {
   CurrentStepState& st = CurrentStep;
   ProfileState& p = Profile;
@@ -78,6 +102,16 @@ void EditTraceInterpolation::Prepare(const std::string& Name, int32_t Traces) {
   traces_ = Traces;
   r_ = j_ = i_ = 1;
   const float increment = st.CurStepValue1;
+  if (eachLine_) {
+    const double input = p.TraceIncrement;
+    inputPerOutput_ = increment > 0 && input > 0 ? double(increment) / input : 0;
+    p.TraceIncrement = increment;
+    ClearEditValues();
+    line_ = 0;
+    expected_ = 0;
+    for (size_t l = 0; l + 1 < lineStarts_.size(); ++l) expected_ += LineOutputs(lineStarts_[l + 1] - lineStarts_[l]);
+    return;
+  }
   if (Name == "traceincr-resampling") {
     const double input = p.TraceIncrement;
     if (st.CurStepParam1 != 1) {
@@ -193,6 +227,7 @@ bool EditTraceInterpolation::Trace(const std::string& Name, int32_t K, const Fil
     return true;
   };
   const Writer& Write = updatePicks_ ? withPicks : Output;
+  if (eachLine_) return TraceOfLine(Name, K, X, Written, Write);
   const int32_t count = EditValueTable.EditValueCount;
   const int16_t marker = CurrentTraceHeader.Marker;
   if (marker != 0) remembered_ = marker;
@@ -247,6 +282,27 @@ bool EditTraceInterpolation::Trace(const std::string& Name, int32_t K, const Fil
     }
   }
   ++i_;
+  return true;
+}
+
+bool EditTraceInterpolation::TraceOfLine(const std::string& Name, int32_t K, const FilterArray& X, int32_t Written,
+                                         const Writer& Write) {
+  if (lineStarts_.size() < 2) return true;
+  // A marker of a dropped trace stays on its own line.
+  while (line_ + 2 < lineStarts_.size() && lineStarts_[line_ + 1] <= K) {
+    ++line_;
+    j_ = 1;
+    remembered_ = 0;
+  }
+  if (CurrentTraceHeader.Marker != 0) remembered_ = CurrentTraceHeader.Marker;
+  const int32_t first = lineStarts_[line_], c = lineStarts_[line_ + 1] - first, place = K - first + 1;
+  const int32_t n = LineOutputs(c);
+  bool copy = false;
+  while (j_ <= n && LineSource(j_, c) == place) {
+    if (!Emit(Name, X, Written, Write, copy, !copy)) return false;
+    ++Written;
+    copy = true;
+  }
   return true;
 }
 

@@ -13,15 +13,24 @@
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 
+// The flow entry "traceincr-resampling" to Increment that resamples every
+// line of a 3D file on its own (ensemble numbers mark the lines).
+TProcessingFlowEntry EachLineResamplingStep(float Increment);
+
 class EditTraceInterpolation {
  public:
+  // CurStepParam1 of "traceincr-resampling" that resamples every line of a 3D
+  // file on its own: each output trace takes the input trace of its line
+  // nearest to its place, so every line keeps its start and its end.
+  static constexpr int32_t kResampleEachLine = 2;
+
   // Writes one output trace with the running output number; false stops.
   using Writer = std::function<bool(const FilterArray&, const TTraceHeaderRecord&)>;
 
   static bool Handles(const std::string& Name);
-  // Before the trace ranges: the rows of "Traceinterpol-3DFile" from the
-  // ensemble numbers (ReadHeader reads the header of input trace j); false
-  // when unreadable.
+  // Before the trace ranges: the lines of "Traceinterpol-3DFile" and of the
+  // resampling of each line from the ensemble numbers (ReadHeader reads the
+  // header of input trace j); false when unreadable.
   bool PrepareRows(const std::string& Name, int32_t Traces,
                    const std::function<bool(int32_t, TTraceHeaderRecord&)>& ReadHeader);
   // After the trace ranges: segments, counts and the new trace increment.
@@ -45,11 +54,22 @@ class EditTraceInterpolation {
   void AddInterpolatedPick(int32_t K, int32_t Output) const;
   bool Emit(const std::string& Name, const FilterArray& X, int32_t Written, const Writer& Write, bool Repeated,
             bool FirstCopy);
+  // Resampling of each line: outputs of a line of C input traces, and the
+  // place in the line (from 1) of the input trace that output J shows.
+  int32_t LineOutputs(int32_t C) const;
+  int32_t LineSource(int32_t J, int32_t C) const;
+  bool TraceOfLine(const std::string& Name, int32_t K, const FilterArray& X, int32_t Written, const Writer& Write);
 
   int32_t traces_ = 0, r_ = 1, n_ = 0, j_ = 1, i_ = 1;
   int64_t expected_ = 0, expectedFromLength_ = 0;
   int16_t remembered_ = 0;
   bool cutLines_ = false, lastTraceInLine_ = false;
+  // Resampling of each line: first trace of every line and one past the
+  // last trace; the line in work; input traces per output trace.
+  bool eachLine_ = false;
+  std::vector<int32_t> lineStarts_;
+  size_t line_ = 0;
+  double inputPerOutput_ = 0;
   int32_t written_ = 0;
   TTraceHeaderRecord lastWritten_{};
   std::unique_ptr<FilterArray> zero_;

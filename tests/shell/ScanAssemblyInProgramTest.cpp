@@ -70,6 +70,18 @@ class ScanAssemblyInProgramTest : public Window3DLoadTest {
     form.FileNameEdit->setText("grid");
     form.Start3DKarn->click();
   }
+  // Three x- and three y-scans of 5 traces each, interpolated to a scan
+  // increment of 0.03 m and assembled into "grid".
+  static void AssembleGridOnScanIncrement(TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(3)->click();
+    form.DataAcquisitionType->button(2)->click();
+    form.TracesXScanEdit->setValue(5), form.NumberXScanEdit->setValue(3);
+    form.TracesYScanEdit->setValue(5), form.NumberYScanEdit->setValue(3);
+    if (!form.DifferentLineIncrement->isChecked()) form.DifferentLineIncrement->click();
+    form.LineIncrementEdit->setText("0.03");
+    form.FileNameEdit->setText("grid");
+    form.Start3DKarn->click();
+  }
   ScopedScriptedFileChooser chooser;
 };
 
@@ -173,8 +185,39 @@ TEST_F(ScanAssemblyInProgramTest, TheLoadedCubeStaysWhenNoVolumeIsAssembled) {
   }
 }
 
+// Scans of 4 traces 0.02 m apart (0 .. 0.06 m), assembled on a scan
+// increment of 0.03 m, are resampled to 0.015 m each on its own: every scan
+// gets the 5 traces of its 0.06 m, starts with its first trace and ends with
+// its last, so the counts of the grid hold and the run asks nothing.
+TEST_F(ScanAssemblyInProgramTest, EachScanIsResampledOnItsOwn) {
+  std::vector<std::string> scans;
+  for (int f = 0; f < 6; ++f) scans.push_back(WriteScan(f, 4, 0));
+  chooser->answers.push_back(scans);
+  WithScanWindow(AssembleGridOnScanIncrement);
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  TLineTraces x;
+  const std::string file = (project.root() / "Scan3DFileX.dat").string();
+  ASSERT_TRUE(ReadLineHeader(file));
+  ASSERT_TRUE(ReadLineTraces(file, x));
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.015f);
+  ASSERT_EQ(x.Count(), 15);
+  // Output j of a scan lies at (j - 1) x 0.015 m and shows the scan's trace
+  // nearest to it (the middle one, halfway between two, is left out). The
+  // samples of scan f, trace k are 100 f + 10 k + s above one offset (the
+  // first two of a recorded scan read 0).
+  const int nearest[] = {1, 2, 0, 3, 4};
+  for (int f = 0; f < 3; ++f)
+    for (int j = 1; j <= 5; ++j) {
+      if (nearest[j - 1] == 0) continue;
+      SCOPED_TRACE("scan " + std::to_string(f) + " output " + std::to_string(j));
+      const int i = 5 * f + j - 1;
+      for (int s = 2; s < x.SampleCount; ++s)
+        EXPECT_EQ(x.Trace(i)[s] - x.Trace(0)[s], float(100 * f + 10 * (nearest[j - 1] - 1)));
+    }
+}
+
 // Scans of 4 traces 0.02 m apart, assembled on a scan increment of 0.03 m, are
-// first resampled to 5 traces 0.015 m apart through the imported profile's
+// first resampled to 5 traces 0.015 m apart each through the imported profile's
 // processed name, only to be copied back over the import: a processed
 // profile of that name the user made before stays as it was.
 TEST_F(ScanAssemblyInProgramTest, ResamplingTheScansLeavesAnEarlierProcessedProfileAsItWas) {
@@ -186,20 +229,10 @@ TEST_F(ScanAssemblyInProgramTest, ResamplingTheScansLeavesAnEarlierProcessedProf
   std::vector<std::string> scans;
   for (int f = 0; f < 6; ++f) scans.push_back(WriteScan(f, 4, 0));
   chooser->answers.push_back(scans);
-  WithScanWindow([](TVor3DKarnForm& form) {
-    form.DataFormatRadioGroup->button(3)->click();
-    form.DataAcquisitionType->button(2)->click();
-    form.TracesXScanEdit->setValue(5), form.NumberXScanEdit->setValue(3);
-    form.TracesYScanEdit->setValue(5), form.NumberYScanEdit->setValue(3);
-    if (!form.DifferentLineIncrement->isChecked()) form.DifferentLineIncrement->click();
-    form.LineIncrementEdit->setText("0.03");
-    form.FileNameEdit->setText("grid");
-    form.Start3DKarn->click();
-  });
-  // The resampled line holds 32 traces, not the 30 of the scans: the run
-  // asks, and goes on with the scans as they are.
-  for (const auto& m : prompter_->shown)
-    if (m.text.rfind("total number of traces for x-scans and y-scans 30", 0) != 0) ADD_FAILURE() << m.text;
+  WithScanWindow(AssembleGridOnScanIncrement);
+  // Each scan resampled on its own holds the 5 traces of the grid: the run
+  // asks nothing.
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   for (const auto& [name, bytes] : earlier) {
     std::ifstream in(project.procData() / name, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes) << name;

@@ -201,16 +201,8 @@ TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
     r.traces = l == 0 ? 9 : 5;
     lines.push_back(linegrid::WriteLine(project, r));
   }
-  w->findChild<QAction*>("Generate3Dfile1")->trigger();
-  TGenerate3DPanel* p = w->GenerateGroupBox;
+  TGenerate3DPanel* p = OpenJoinPanel(lines);
   ASSERT_NE(p, nullptr);
-  p->Construction3DType->setCurrentIndex(0);
-  p->Filepath->setCurrentText("rawdata");
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back(lines);
-    p->LoadDataButton->click();
-  }
   p->LineIncrementEdit->setText("0.5");
   p->FileName3DEdit->setText("JOIN3D");
   w->Picksfor3Dfile1->setChecked(true);

@@ -3,7 +3,9 @@
 // interpretation window opened from the main window's menu.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "state/Volume3DState.h"
 #include "support/ProfileFixture.h"
 #include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 class Window3DProgramTest : public ShellTest {
@@ -72,6 +75,19 @@ class Window3DProgramTest : public ShellTest {
     CloseNextModalWindow(caption);
     w->findChild<QAction*>("rohdata3")->trigger();
     return files;
+  }
+  // Opens "Generate 3D-file from 2D-lines" for joining equidistant lines
+  // and chooses `lines` in it through "rawdata"; the panel, or nullptr.
+  TGenerate3DPanel* OpenJoinPanel(const std::vector<std::string>& lines) {
+    w->findChild<QAction*>("Generate3Dfile1")->trigger();
+    TGenerate3DPanel* p = w->GenerateGroupBox;
+    if (!p) return nullptr;
+    p->Construction3DType->setCurrentIndex(0);
+    p->Filepath->setCurrentText("rawdata");
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back(lines);
+    p->LoadDataButton->click();
+    return p;
   }
   vtest::ProfileFixture project;
   std::unique_ptr<ProgramComposition> program;

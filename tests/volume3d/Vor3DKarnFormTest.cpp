@@ -605,10 +605,12 @@ TEST_F(Scan3DWindowTest, ScansResampledToTheScanIncrementBecomeTheVolume) {
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << said;
   EXPECT_FALSE(prompter->sawText("enter traceincrement"));
 
-  // The resampled import: 14 traces at 0.06 m give round(14 x 1.2) = 17 at
-  // 0.05 m; after the question it was equalised to 5 + 5 + 3 + 3 + 3 traces.
+  // The resampled import, each scan on its own: the x-scans' 4 traces at
+  // 0.06 m give round(0.18 / 0.05) + 1 = 5 at 0.05 m, the y-scans' 2 give
+  // round(0.06 / 0.05) + 1 = 2, 16 in all; after the question it was
+  // equalised to 5 + 5 + 3 + 3 + 3 traces.
   EXPECT_TRUE(prompter->sawText("total number of traces for x-scans and y-scans 19 not equal number of traces of "
-                                "original data 17 - OK, cancel, analyse ?"));
+                                "original data 16 - OK, cancel, analyse ?"));
   ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "/Scan3DFileX.dat"));
   EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
   EXPECT_EQ(Profile.NumberOfTraces, 10);

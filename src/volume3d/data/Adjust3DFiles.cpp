@@ -15,6 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "processing/EditTraceInterpolation.h"
 #include "processing/FlowRunner.h"
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
@@ -137,10 +138,8 @@ bool ResampleAndExpand3DFile(int32_t Slot, int32_t Label, double R, bool& Flippe
   CurrentStep.ProcessingLabelNumber = Label;
   Flipped = !headerLinesAlongX();
   ClearFlowSteps(CurrentStep.ProcessingFlow);
-  TProcessingFlowEntry& a = CurrentStep.ProcessingFlow[0];
-  a.SetName("traceincr-resampling");
-  a.DialogCode = 10;
-  a.Value[0] = float(R);
+  // Each line on its own: resampled as one run, lines would trade traces.
+  CurrentStep.ProcessingFlow[0] = EachLineResamplingStep(float(R));
   TProcessingFlowEntry& b = CurrentStep.ProcessingFlow[1];
   b.SetName("expand 3D-file");
   b.DialogCode = 0;

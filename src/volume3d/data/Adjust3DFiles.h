@@ -38,9 +38,10 @@ struct TAdjustRange {
   double XStart = 0, XEnd = 0, YStart = 0, YEnd = 0;
 };
 
-// Resampling to increment R along the lines and expansion across them by the
-// processing flow; Flipped tells whether the lines run along y. True on an
-// error (after its message): then the file's name is unchanged.
+// Resampling to increment R along the lines, each line on its own, and
+// expansion across them by the processing flow; Flipped tells whether the
+// lines run along y. True on an error (after its message): then the file's
+// name is unchanged.
 bool ResampleAndExpand3DFile(int32_t Slot, int32_t Label, double R, bool& Flipped);
 
 // Pads the file of Slot to Range and, with Flip, exchanges its x/y sorting

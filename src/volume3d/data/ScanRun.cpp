@@ -7,6 +7,7 @@
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
 #include "core/WholeProfile.h"
+#include "processing/EditTraceInterpolation.h"
 #include "processing/FlowRunner.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/ScanGridSize.h"
@@ -59,10 +60,9 @@ bool ResampleScanImport(const std::string& Imported, double NewIncrement) {
   Files.InputHeaderFileName = HeaderFileNameFromDataName(Imported);
   CurrentStep.ProcessingLabelNumber = 0;
   ClearFlowSteps(CurrentStep.ProcessingFlow);
-  TProcessingFlowEntry& e = CurrentStep.ProcessingFlow[0];
-  e.SetName("traceincr-resampling");
-  e.DialogCode = 10;
-  e.Value[0] = float(NewIncrement);
+  // Each scan on its own: resampled as one run, scans would trade traces
+  // and no longer hold the counts of the grid.
+  CurrentStep.ProcessingFlow[0] = EachLineResamplingStep(float(NewIncrement));
   CurrentStep.ProcessingFlowCount = 1;
   // The resampled profile only passes through its processed name: a
   // processed profile of that name from before is the user's and comes back.

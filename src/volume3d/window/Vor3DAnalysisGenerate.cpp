@@ -152,14 +152,19 @@ void TVor3DAnalysis::StartGenerateClick() {
     return;
   }
   v.OverlaySecond3DFile = false;
-  if (q.Type == 0) p.SortGenerateFileList();
+  if (q.Type == 0) {
+    // Sorting by coordinates reads every line's header, and with it a line
+    // increment: the typed one is read after it.
+    p.SortGenerateFileList();
+    p.ReadGenerateParameters();
+  }
+  q.LineIncrement = Profile.LineIncrement;
   q.Lines = p.LineFileNames();
   q.OutputDataFileName = Dirs.ProjectDirectory + "/ROHDATA/" + name + ".DAT";
   q.TimeIncrementScale = p.TimeIncrementSpinEdit->value();
   q.AddByMaxAbs = p.AddXYScansByXOR->isChecked();
   q.MeanFilter = p.AddXYScansApplyMeanFilter->isChecked();
   q.MeanFilterSize = p.AddXYScansApplyMeanFilterSize->value();
-  q.LineIncrement = Profile.LineIncrement;
   bool error = false;
   std::vector<std::string> joined;
   if (q.Type >= 0) {
