@@ -433,6 +433,7 @@ void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
     }
     WiggleTimeScale = float(h - top) / float(i2 - i1 + 1);
     WiggleFirstShownValue = i1;
+    WiggleShownValues = i2 - i1 + 1;
     const TPixelSteps rows{WiggleTimeScale, top};
     p.setPen(D.erase ? Qt::black : Qt::gray);
     QPolygon line;
@@ -470,8 +471,10 @@ void TWiggleWindowForm::Image1MouseMove(int X, int Y) {
   const int a = (X - 5) / WiggleTraceWidth;
   const double A = double(X - a * WiggleTraceWidth - 5) / WiggleAmplitudeScale;
   // The value drawn nearest to the pointer's row, named by its own time or
-  // frequency: the row alone, unrounded, would name the next value.
-  const int64_t d = TPixelSteps{WiggleTimeScale, Slots.PlotMarginTop}.NearestAt(Y);
+  // frequency: the row alone, unrounded, would name the next value. Above
+  // the first or below the last drawn value the nearest is that one.
+  const int64_t d = std::clamp<int64_t>(TPixelSteps{WiggleTimeScale, Slots.PlotMarginTop}.NearestAt(Y), 1,
+                                        std::max(WiggleShownValues, 1));
   const double v = WiggleFirstSampleTime + double(WiggleFirstShownValue + d - 2) * WiggleSampleInterval;
   ListBox1->item(0)->setText(QString::fromStdString("A: " + WiggleReadoutNumber(A)));
   ListBox1->item(1)->setText(QString::fromStdString((spectrum ? "f: " : "t: ") + WiggleReadoutNumber(v)));

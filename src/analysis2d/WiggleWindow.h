@@ -39,6 +39,8 @@ class TWiggleWindowForm : public QWidget {
   float WiggleManualScale = 0;
   // The index of the value drawn first (at the first step below the top margin).
   int32_t WiggleFirstShownValue = 1;
+  // How many values are drawn from it on.
+  int32_t WiggleShownValues = 1;
 
   void FormShow();
   // With "AutoSize" the image starts at the height of the 2D window's first

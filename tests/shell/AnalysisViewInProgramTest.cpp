@@ -320,6 +320,8 @@ TEST_F(AnalysisViewInProgramTest, WiggleReadoutNamesTheValueDrawnUnderThePointer
     };
     EXPECT_EQ(readAt(first), row.first) << "at row " << first.y();
     EXPECT_EQ(readAt(peak), row.peak) << "at row " << peak.y();
+    // Above the drawing the nearest drawn value is the first, not one before it.
+    EXPECT_EQ(readAt({first.x(), Slots.PlotMarginTop - 6}), row.first);
   }
 }
 
