@@ -7,6 +7,7 @@
 #include "analysis2d/ChannelGather.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -109,6 +110,7 @@ bool BuildChannelGather(int TraceNumber, int Slot) {
     if (failed) break;
     ++written;
   }
+  ProfilePublication publication(Files.OutputDataFileName);
   if (!out.Close()) failed = true;
   if (failed || !scratch.Commit()) return false;
 
@@ -116,6 +118,6 @@ bool BuildChannelGather(int TraceNumber, int Slot) {
   Profile.NumberOfSamples = uint16_t(samples);
   Profile.NumberOfTraces = written;
   Files.OutputHeaderFileName = Files.OutputDataFileName.substr(0, Files.OutputDataFileName.size() - 3) + "PAR";
-  WriteParameterFile(false);
-  return true;
+  // A gather's traces lie on no line its ends could describe.
+  return publication.WriteHeader(PublishedCheck(false));
 }

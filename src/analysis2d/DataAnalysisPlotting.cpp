@@ -163,7 +163,7 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   // The traces there are shown, the missing ones blank.
   if (plotted.MissingTraces > 0) TellOfShortTraceFile(FileName, plotted.MissingTraces, plotted.PromisedTraces);
   if (countsToldOf_.insert(FileName).second)
-    if (const std::string damaged = DamagedTraceCountText(FileName); !damaged.empty()) ShowWarning(damaged);
+    for (const std::string& note : ProfileOpeningNotes(FileName)) ShowWarning(note);
   return plotted.MissingTraces > 0;
 }
 

@@ -717,7 +717,8 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
-  // Profiles whose damaged full trace count the user has been told of, alike.
+  // Profiles whose opening notes (a damaged full trace count, records beyond
+  // it, samples that are no number) the user has been told of, alike.
   std::set<std::string> countsToldOf_;
   // A profile "next"/"prev." stepped onto and refused, and the line of the
   // slot shown instead: the next step goes on from the refused one.

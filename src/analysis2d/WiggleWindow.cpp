@@ -18,6 +18,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "display/DisplayTrace.h"
@@ -211,6 +212,12 @@ void TWiggleWindowForm::OpenSecondLineClick() {
   q.Filter = "all data|*.??t";
   const FileDialogResult r = ChooseFileToOpen(q);
   if (!r.Accepted || r.Files.empty()) return;
+  // A line its traces contradict is not drawn as its header says.
+  Files.HeaderFileName = HeaderFileNameFromDataName(r.Files[0]);
+  ReadParameterFile(1, 1, 0);
+  const bool opens = !Flags.ParameterFileReadError && CheckOpenedProfile(r.Files[0]);
+  ReadHeaderOfLineSlot(1);
+  if (!opens) return;
   SecondFileName = r.Files[0];
   Draw d;
   d.title = UpperFileName(SecondFileName);

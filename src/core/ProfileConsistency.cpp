@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "core/ValueChecks.h"
+#include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -86,41 +88,109 @@ std::string RecordsText(int32_t recordSize) {
          ", data format code " + FormatInt(Profile.DataFormatCode) + ")";
 }
 
-// The first sample of a float layout that is no finite number, read in one
-// pass over whole records; 0 (a finite value) when every one is.
-float FirstNonFiniteSample(const std::filesystem::path& path, int32_t recordSize) {
+// Samples of a float layout that are no finite number, read in one pass
+// over the first Traces whole records: how many, and the first of them
+// (0, a finite value, when there is none). All of them, or only the first.
+struct NonFiniteSamples {
+  int64_t Count = 0;
+  float First = 0;
+};
+NonFiniteSamples FindNonFiniteSamples(const std::filesystem::path& path, int32_t recordSize, int64_t Traces,
+                                      bool All) {
+  NonFiniteSamples found;
   RecordFile file;
-  if (!file.Open(path.string(), recordSize, RecordFileMode::Read)) return 0;
+  if (!file.Open(path.string(), recordSize, RecordFileMode::Read)) return found;
   const int64_t headerBytes = TraceHeaderBytesFor(Profile.DataFormatCode);
   const int64_t samples = Profile.NumberOfSamples;
   const int64_t perBlock = std::max<int64_t>(1, kScanBlockBytes / recordSize);
   std::vector<uint8_t> block(size_t(perBlock * recordSize));
-  for (int64_t first = 0; first < Profile.NumberOfTraces; first += perBlock) {
-    const int64_t count = std::min<int64_t>(perBlock, Profile.NumberOfTraces - first);
-    if (!file.ReadAt(first * recordSize, block.data(), count * recordSize)) return 0;
+  for (int64_t first = 0; first < Traces; first += perBlock) {
+    const int64_t count = std::min<int64_t>(perBlock, Traces - first);
+    if (!file.ReadAt(first * recordSize, block.data(), count * recordSize)) return found;
     for (int64_t r = 0; r < count; ++r) {
       const uint8_t* s = block.data() + r * recordSize + headerBytes;
       for (int64_t i = 0; i < samples; ++i) {
-        uint32_t bits = uint32_t(s[4 * i]) | uint32_t(s[4 * i + 1]) << 8 | uint32_t(s[4 * i + 2]) << 16 |
-                        uint32_t(s[4 * i + 3]) << 24;
+        const uint32_t bits = le::getU32(s, size_t(4 * i));
         // An exponent of all ones: an infinity or no number.
-        if ((bits & 0x7F800000u) == 0x7F800000u) {
-          float v;
-          std::memcpy(&v, &bits, 4);
-          return v;
-        }
+        if ((bits & 0x7F800000u) != 0x7F800000u) continue;
+        if (found.Count++ == 0) std::memcpy(&found.First, &bits, 4);
+        if (!All) return found;
       }
     }
   }
-  return 0;
+  return found;
 }
 
-}  // namespace
+// What the first records of a trace file say of themselves, so that records
+// of another size than the header's are told from records of its size even
+// where the file's length is a multiple of both: a record begins with its
+// trace number and its sample count, and a writer gives the records of one
+// profile one sample count, or numbers them on by one. The layout of the
+// header's code, or of the other family (16-bit fields of the old layouts).
+constexpr int64_t kRecordsCompared = 4;
 
-TProfileFault FindProfileFault(const std::string& DataFileName, const TProfileCheck& Check) {
+struct StoredCounts {
+  int64_t TraceNumber = 0, SampleCount = 0;
+};
+
+bool ReadCounts(RecordFile& file, int64_t offset, bool oldLayout, StoredCounts& counts) {
+  uint8_t b[8];
+  if (!file.ReadAt(offset, b, oldLayout ? 4 : 8)) return false;
+  counts = oldLayout ? StoredCounts{le::getU16(b, 0), le::getU16(b, 2)} : StoredCounts{le::getI32(b, 0), le::getI32(b, 4)};
+  return true;
+}
+
+// Records of Size bytes in the file repeat what its first says of itself:
+// the same sample count (one it states) in each, or trace numbers running
+// on by one; both where only two records are there to compare. False
+// without a second record.
+bool RecordsRepeatTheFirst(RecordFile& file, int64_t fileBytes, int64_t size, bool oldLayout) {
+  const int64_t records = std::min(kRecordsCompared, fileBytes / size);
+  StoredCounts first;
+  if (records < 2 || !ReadCounts(file, 0, oldLayout, first)) return false;
+  const int64_t wrap = oldLayout ? 0x10000 : int64_t(1) << 32;
+  bool sameCount = first.SampleCount >= 1, runningOn = true;
+  for (int64_t k = 1; k < records; ++k) {
+    StoredCounts c;
+    if (!ReadCounts(file, k * size, oldLayout, c)) return false;
+    sameCount = sameCount && c.SampleCount == first.SampleCount;
+    runningOn = runningOn && (c.TraceNumber - first.TraceNumber - k) % wrap == 0;
+  }
+  return records == 2 ? sameCount && runningOn : sameCount || runningOn;
+}
+
+// Where the records of the header's size do not repeat what the first one
+// says but records of another size do (the size of a record of the first
+// one's sample count, or of the header's count in another layout), the
+// records are of that other size. The file then holds them and no profile
+// of the header's.
+bool RecordsAreOfAnotherSize(const std::filesystem::path& path, int64_t fileBytes, int32_t code, int32_t samples) {
+  const int32_t size = TraceRecordSizeFor(code, samples);
+  const bool oldLayout = code != 2 && code != 3;
+  RecordFile file;
+  if (fileBytes / size < 2 || !file.Open(path.string(), size, RecordFileMode::Read)) return false;
+  if (RecordsRepeatTheFirst(file, fileBytes, size, oldLayout)) return false;
+  for (bool old : {oldLayout, !oldLayout}) {
+    StoredCounts first;
+    if (!ReadCounts(file, 0, old, first)) return false;
+    const int32_t family = old ? 0 : 2;
+    for (int32_t other : {family, family + 1})
+      for (int64_t count : {first.SampleCount, int64_t(samples)}) {
+        if (count < 1 || count > kMaxSamples) continue;
+        const int32_t otherSize = TraceRecordSizeFor(other, int32_t(count));
+        if (otherSize == size) continue;
+        // One record whose own count says the file's whole length.
+        if (count == first.SampleCount && otherSize == fileBytes) return true;
+        if (RecordsRepeatTheFirst(file, fileBytes, otherSize, old)) return true;
+      }
+  }
+  return false;
+}
+
+// What keeps the header's values from describing a profile at all.
+TProfileFault FindValueFault(const std::string& header, const TProfileCheck& Check) {
   const ProfileState& p = Profile;
   const bool published = Check.Use == TProfileUse::Published;
-  const std::string header = HeaderFileNameFromDataName(DataFileName);
   const auto value = [&](const std::string& what, double v) { return TProfileFault{NamedValue(what, v), header}; };
 
   // An opened profile is told of increments not above 0 in the words of the
@@ -151,6 +221,17 @@ TProfileFault FindProfileFault(const std::string& DataFileName, const TProfileCh
     return {NamedValue(line.end, *line.endValue) + " (" + NamedValue(line.start, *line.startValue) + ", " +
                 FormatInt(p.NumberOfTraces) + " traces, " + NamedValue("traceincrement", p.TraceIncrement) + ")",
             header};
+  return {};
+}
+
+}  // namespace
+
+TProfileFault FindProfileFault(const std::string& DataFileName, const TProfileCheck& Check) {
+  const ProfileState& p = Profile;
+  const bool published = Check.Use == TProfileUse::Published;
+  const std::string header = HeaderFileNameFromDataName(DataFileName);
+  if (!published || Check.Values)
+    if (TProfileFault fault = FindValueFault(header, Check)) return fault;
 
   // Whole records of the header's size: a file longer than the header's
   // records by a part of one was written with other records (another
@@ -162,11 +243,12 @@ TProfileFault FindProfileFault(const std::string& DataFileName, const TProfileCh
   const int32_t recordSize = TraceRecordSizeFor(p.DataFormatCode, p.NumberOfSamples);
   const int64_t size = int64_t(bytes), promised = int64_t(p.NumberOfTraces) * recordSize;
   const bool contradicted = published ? size != promised : size > promised && size % recordSize != 0;
-  if (contradicted) return {RecordsText(recordSize) + " do not fit trace file " + ShownName(DataFileName), DataFileName, true};
+  if (contradicted || RecordsAreOfAnotherSize(path, size, p.DataFormatCode, p.NumberOfSamples))
+    return {RecordsText(recordSize) + " do not fit trace file " + ShownName(DataFileName), DataFileName, true};
 
   if (published && Check.ScanSamples && (p.DataFormatCode == 1 || p.DataFormatCode == 3)) {
-    const float bad = FirstNonFiniteSample(path, recordSize);
-    if (!std::isfinite(bad)) return value("sample", bad);
+    const float bad = FindNonFiniteSamples(path, recordSize, p.NumberOfTraces, false).First;
+    if (!std::isfinite(bad)) return {NamedValue("sample", bad), header};
   }
   return {};
 }
@@ -183,6 +265,29 @@ bool CheckOpenedProfile(const std::string& DataFileName) {
   return false;
 }
 
+bool CheckPublishedProfile(const std::string& DataFileName, const TProfileCheck& Check) {
+  const TProfileFault fault = FindProfileFault(DataFileName, Check);
+  if (!fault) return true;
+  ShowErrorOk(ProfileFaultText(fault) + " - no profile written");
+  return false;
+}
+
+ProfilePublication::ProfilePublication(const std::string& DataFileName) : data_(DataFileName) {
+  rollback_.Guard(DataFileName);
+}
+
+bool ProfilePublication::WriteHeader(const TProfileCheck& Check) {
+  rollback_.Guard(Files.OutputHeaderFileName);
+  if (!CheckPublishedProfile(data_, Check) || !WriteParameterFile(false)) {
+    rollback_.Undo();
+    return false;
+  }
+  rollback_.Keep();
+  return true;
+}
+
+namespace {
+
 std::string DamagedTraceCountText(const std::string& DataFileName) {
   const std::string header = HeaderFileNameFromDataName(DataFileName);
   int32_t read = 0;
@@ -190,4 +295,30 @@ std::string DamagedTraceCountText(const std::string& DataFileName) {
   if (stated == 0 || FullTraceCountTaken(stated)) return {};
   return "number of traces " + FormatInt(stated) + " in parameterfile " + ShownName(header) + " - " +
          FormatInt(read) + " traces are read";
+}
+
+}  // namespace
+
+std::vector<std::string> ProfileOpeningNotes(const std::string& DataFileName) {
+  std::vector<std::string> notes;
+  const ProfileState& p = Profile;
+  if (std::string damaged = DamagedTraceCountText(DataFileName); !damaged.empty()) notes.push_back(std::move(damaged));
+  std::error_code ec;
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(DataFileName));
+  const auto bytes = std::filesystem::file_size(path, ec);
+  if (ec || p.NumberOfTraces < 1 || p.NumberOfSamples < 1) return notes;
+  const int32_t recordSize = TraceRecordSizeFor(p.DataFormatCode, p.NumberOfSamples);
+  const int64_t records = int64_t(bytes) / recordSize;
+  // Records the header does not count are not read; the user may want them.
+  if (notes.empty() && records > p.NumberOfTraces && int64_t(bytes) % recordSize == 0)
+    notes.push_back("number of traces " + FormatInt(p.NumberOfTraces) + " in parameterfile " +
+                    ShownName(HeaderFileNameFromDataName(DataFileName)) + " - trace file " + ShownName(DataFileName) +
+                    " holds " + FormatInt(records) + " traces, " + FormatInt(p.NumberOfTraces) + " are read");
+  if (p.DataFormatCode == 1 || p.DataFormatCode == 3) {
+    const int64_t traces = std::min<int64_t>(records, p.NumberOfTraces);
+    if (const int64_t count = FindNonFiniteSamples(path, recordSize, traces, true).Count; count > 0)
+      notes.push_back(FormatInt(count) + " samples of " + ShownName(DataFileName) +
+                      " are no finite numbers - they are read as 0");
+  }
+  return notes;
 }

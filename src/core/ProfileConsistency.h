@@ -5,6 +5,9 @@
 // of another size than the header's) or drawn as nothing (no samples, no
 // traces, a start the distance axis cannot resolve).
 #include <string>
+#include <vector>
+
+#include "core/ScratchFile.h"
 
 enum class TProfileUse {
   // A profile stored earlier, by this program or another: only what would be
@@ -29,7 +32,28 @@ struct TProfileCheck {
   // and 3D files, whose coordinates describe no line of their traces, are
   // never).
   bool CheckEnd = true;
+  // Published: the header's values are held to what a profile needs
+  // (increments above 0, traces and samples, a start its axis resolves).
+  // Off for a processing step's output, which keeps what its input and step
+  // made of them (an empty output, a step of 0 from a velocity of 0): only
+  // its records are held to its header.
+  bool Values = true;
 };
+
+// The check of a profile about to be published; without CheckEnd for one
+// whose coordinates are no ends of a line of its traces (a model raster, a
+// slice, a picture's profile) or whose end is its writer's to keep.
+inline TProfileCheck PublishedCheck(bool CheckEnd = true) {
+  TProfileCheck check{TProfileUse::Published};
+  check.CheckEnd = CheckEnd;
+  return check;
+}
+// The check of a processing step's output: its records against its header.
+inline TProfileCheck PublishedRecordsCheck() {
+  TProfileCheck check{TProfileUse::Published};
+  check.Values = false;
+  return check;
+}
 
 // What contradicts the profile, as a message names it, or an empty text.
 struct TProfileFault {
@@ -56,9 +80,37 @@ std::string ProfileFaultText(const TProfileFault& Fault);
 // and the value when the profile cannot be shown as its header describes it.
 bool CheckOpenedProfile(const std::string& DataFileName);
 
-// Of a profile that opens: where its header's full trace count is one no
-// writer leaves (below 0, beyond the largest; the old layout leaves 0) and
-// the 16-bit count beside it was read instead, what to tell of it
-// ("number of traces -1 in parameterfile <name> - 5 traces are read");
-// else an empty text.
-std::string DamagedTraceCountText(const std::string& DataFileName);
+// The publishing check of a profile this program has just written to
+// DataFileName, about to be given its header (the current profile's):
+// false after one message (error, OK) naming the value and the file,
+// "<value> in parameterfile <name> - no profile written"; the writer then
+// takes its output back.
+bool CheckPublishedProfile(const std::string& DataFileName, const TProfileCheck& Check);
+
+// A profile a writer is about to put in place: its trace file's name is
+// guarded from before the trace file replaces what stood there, the
+// header's (OutputHeaderFileName) from before the header is written.
+// WriteHeader runs the publishing check and writes the header; where either
+// fails, both names hold again what they held before, and WriteHeader is
+// false after its one message. A publication dropped without WriteHeader
+// keeps what was written.
+class ProfilePublication {
+ public:
+  explicit ProfilePublication(const std::string& DataFileName);
+  ProfilePublication(const ProfilePublication&) = delete;
+  ProfilePublication& operator=(const ProfilePublication&) = delete;
+  bool WriteHeader(const TProfileCheck& Check);
+
+ private:
+  std::string data_;
+  FileRollback rollback_;
+};
+
+// What to tell once of a profile that opens (the header is the current
+// profile's), each a warning of its own: a full trace count no writer leaves
+// (below 0, beyond the largest; the old layout leaves 0), of which the 16-bit
+// count beside it was read ("number of traces -1 in parameterfile <name> - 5
+// traces are read"); whole records beyond the header's count, which are not
+// read; the samples of a float layout that are no finite number, which every
+// reader takes as 0.
+std::vector<std::string> ProfileOpeningNotes(const std::string& DataFileName);

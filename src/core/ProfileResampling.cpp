@@ -10,6 +10,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
@@ -287,9 +288,9 @@ bool InterpolateProfileByFactors(const std::string& InputName, const std::string
     output.Close();
     return false;
   }
+  ProfilePublication publication(OutputName);
   if (!CloseOutput(output) || !CommitOutput(scratch, OutputName)) return false;
-  WriteParameterFile(false);
-  return true;
+  return publication.WriteHeader(PublishedCheck(false));
 }
 
 // ---------------------------------------------------------------------------

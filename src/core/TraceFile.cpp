@@ -662,6 +662,13 @@ VORLEN_TRACE_CLONES void SplitStoredInt16s(const uint8_t* in, int32_t n, int16_t
 
 }  // namespace
 
+VORLEN_TRACE_CLONES int32_t CountNonFiniteSingles(const float* in, int32_t n) {
+  // A single is no finite number when its exponent bits are all set.
+  int32_t found = 0;
+  for (int32_t i = 0; i < n; ++i) found += (std::bit_cast<uint32_t>(in[i]) & 0x7F800000u) == 0x7F800000u;
+  return found;
+}
+
 void NarrowToStoredInt16s(const float* in, int32_t n, int16_t* out) {
   if (EightWide())
     ToInt16SamplesBy8(in, n, out);
@@ -719,6 +726,9 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   const int32_t size = TraceRecordSizeFor(code, n);
   const int hb = HeaderBytes(code);
   const int32_t count = std::clamp(Count, 0, n);
+  // No profile holds samples that are no number: readers take them as 0, so
+  // they are written so, and the writer can say how many there were.
+  const int32_t nonFinite = count > 0 ? CountNonFiniteSingles(&Data[1], count) : 0;
 
   // 16-bit samples go through the header's sample area; samples behind Count
   // are written as that area holds them.
@@ -761,7 +771,13 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
       std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
   }
   if (IsFloatLayout(code)) {
-    for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
+    if (nonFinite == 0)
+      for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
+    else
+      for (int32_t i = 1; i <= count; ++i) {
+        const float v = Data[size_t(i)];
+        le::putF32(s, size_t(i - 1) * 4, std::isfinite(v) ? v : 0.0f);
+      }
     std::memset(s + size_t(count) * 4, 0, size_t(n - count) * 4);
   } else {
     if constexpr (std::endian::native == std::endian::little)
@@ -775,7 +791,9 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   if (!inPlace && !F.WriteBlock(b, size)) {
     Failed = true;
     ShowWriteFailure(F.IoResult);
+    return;
   }
+  F.NonFiniteSamplesZeroed += nonFinite;
 }
 
 namespace {

@@ -67,6 +67,9 @@ class RecordFile {
   int WriteError() const { return writeError_; }
 
   int IoResult = 0;
+  // Samples that WriteTraceRecord wrote as 0 into this file because they
+  // were no finite number: for the writer to tell the user once.
+  int64_t NonFiniteSamplesZeroed = 0;
 
  protected:
   // Open on a name that is a disk path already, without looking for another letter case.
@@ -121,6 +124,8 @@ void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out);
 void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out);
 void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out);
 void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out);
+// How many of n singles are no finite number (NaN or an infinity).
+int32_t CountNonFiniteSingles(const float* in, int32_t n);
 // n singles as WriteTraceRecord stores them in 16 bits: clipped to +-32760,
 // rounded half to even, NaN and infinities as 0. Whole traces at a time.
 void NarrowToStoredInt16s(const float* in, int32_t n, int16_t* out);
@@ -135,6 +140,8 @@ bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count);
 void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count);
 // Writes Header and Data[1..Count] as one record in the current layout at the
 // current position; Failed := true on any refusal or error, after its message.
+// A sample that is no finite number is written as 0 in every layout and
+// counted in F.NonFiniteSamplesZeroed.
 void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,
                       const std::string& FileName, int32_t RecordSize, bool& Failed);
 

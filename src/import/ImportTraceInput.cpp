@@ -1,11 +1,10 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "import/ImportTraceInput.h"
 #include "import/ImportReport.h"
+#include "core/TraceFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -92,25 +91,11 @@ void RefuseHeaderValue(TImportConversion& C, const std::string& Value) {
 }
 
 int64_t ZeroNonFiniteSamples(float* Samples, int32_t Count) {
-  // A single is no finite number when its exponent bits are all set. Looked
-  // for first, four at a time and without a store: a recording mostly holds
-  // none.
-  typedef uint32_t Lanes __attribute__((vector_size(16)));
-  constexpr uint32_t kExponent = 0x7F800000u;
-  const Lanes exponent = {kExponent, kExponent, kExponent, kExponent};
-  Lanes flagged = {};
-  int32_t i = 1;
-  for (; i + 4 <= Count + 1; i += 4) {
-    Lanes bits;
-    std::memcpy(&bits, Samples + i, sizeof bits);
-    flagged |= Lanes((bits & exponent) == exponent);
-  }
-  bool any = (flagged[0] | flagged[1] | flagged[2] | flagged[3]) != 0;
-  for (; i <= Count; ++i) any = any || (std::bit_cast<uint32_t>(Samples[i]) & kExponent) == kExponent;
-  if (!any) return 0;
+  // Looked for first, without a store: a recording mostly holds none.
+  if (Count < 1 || CountNonFiniteSingles(Samples + 1, Count) == 0) return 0;
   int64_t found = 0;
   for (int32_t j = 1; j <= Count; ++j)
-    if ((std::bit_cast<uint32_t>(Samples[j]) & kExponent) == kExponent) {
+    if (!std::isfinite(Samples[j])) {
       Samples[j] = 0;
       ++found;
     }

@@ -4,6 +4,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "output/AsciiExport.h"
 #include "output/BinaryExport.h"
 #include "output/ExportFiles.h"
@@ -210,8 +211,9 @@ void RunDataExport(ExportRunView& View) {
     Files.HeaderFileName = ExportHeaderFileName(input);
     Files.InputHeaderFileName = Files.HeaderFileName;
     ReadParameterFile(1, 1, 0);
-    // Without its header the profile cannot be described; it is left out.
-    if (Flags.ParameterFileReadError) continue;
+    // Without its header the profile cannot be described, nor with one its
+    // traces contradict; it is left out.
+    if (Flags.ParameterFileReadError || !CheckOpenedProfile(input)) continue;
     View.AddLogLine("");
     View.AddLogLine(ShownName(input));
     View.AddLogLine(ShownName(Files.OutputDataFileName));

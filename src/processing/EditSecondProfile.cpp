@@ -5,6 +5,7 @@
 #include "processing/EditSecondProfile.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -46,10 +47,17 @@ bool EditSecondProfile::Open(const std::string& Name) {
   files.HeaderFileName = files.SecondHeaderFileName;
   ReadParameterFile(1, 1, 0);
   const ProfileState other = Profile;
+  // A second profile its traces contradict is not read as its header says.
+  const std::string contradicted =
+      Flags.ParameterFileReadError ? std::string() : ProfileFaultText(FindProfileFault(second, TProfileCheck{}));
   Profile = input;
   const std::string secondHeader = files.SecondHeaderFileName;
   files = names;
   files.SecondHeaderFileName = secondHeader;
+  if (!contradicted.empty()) {
+    ShowErrorAbort(contradicted);
+    return false;
+  }
   samples2_ = std::clamp<int32_t>(other.NumberOfSamples, 0, kMaxSamples);
   traces2_ = std::max(other.NumberOfTraces, 0);
   format2_ = other.DataFormatCode;

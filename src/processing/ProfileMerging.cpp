@@ -9,6 +9,7 @@
 #include "processing/ProfileMerging.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/PositionInterpolationService.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
@@ -41,10 +42,13 @@ MergeInput PrimaryInput() {
           p.ProfileStart};
 }
 
+std::string OpenErrorText(const std::string& name) { return "error during opening second datafile " + name; }
+
 // The header of another profile, read through the shared header variables,
-// which are as before afterwards. False when the header is unreadable or
-// describes no trace layout.
-bool ReadMergeInputHeader(const std::string& name, MergeInput& in) {
+// which are as before afterwards. The refusal to tell when the header is
+// unreadable, describes no trace layout or is contradicted by its traces;
+// else an empty text.
+std::string ReadMergeInputHeader(const std::string& name, MergeInput& in) {
   const ProfileState saved = Profile;
   const ProfileFileNames names = Files;
   const bool readError = Flags.ParameterFileReadError;
@@ -54,12 +58,13 @@ bool ReadMergeInputHeader(const std::string& name, MergeInput& in) {
   const ProfileState& p = Profile;
   const bool ok = !Flags.ParameterFileReadError && p.DataFormatCode >= 0 && p.DataFormatCode <= 3 &&
                   p.NumberOfSamples >= 1 && p.NumberOfSamples <= kMaxSamples && p.NumberOfTraces >= 0;
+  std::string refusal = ok ? ProfileFaultText(FindProfileFault(name, TProfileCheck{})) : OpenErrorText(name);
   in = {name, p.DataFormatCode, int32_t(p.NumberOfSamples), std::max(p.NumberOfTraces, 0), p.TraceIncrement,
         p.TimeIncrement, p.SourceReceiverDistance, p.ProfileStart};
   Profile = saved;
   Files = names;
   Flags.ParameterFileReadError = readError;
-  return ok;
+  return refusal;
 }
 
 // The inputs' trace files, read by record index, each in its own layout. At
@@ -149,8 +154,6 @@ bool Refuse(bool& Stop, const std::string& message, bool clearOutput) {
   return false;
 }
 
-std::string OpenErrorText(const std::string& name) { return "error during opening second datafile " + name; }
-
 bool TooManyFiles(bool& Stop, size_t count) {
   if (count <= size_t(kMaxMergedFiles)) return false;
   Refuse(Stop, "number of chosen lines exceeds max. number of " + std::to_string(kMaxMergedFiles), false);
@@ -162,7 +165,8 @@ bool CollectSecondaries(bool& Stop, const std::vector<std::string>& names, std::
                         bool clearOutput) {
   for (const std::string& name : names) {
     MergeInput in;
-    if (!ReadMergeInputHeader(name, in)) return Refuse(Stop, OpenErrorText(name), clearOutput);
+    if (const std::string refusal = ReadMergeInputHeader(name, in); !refusal.empty())
+      return Refuse(Stop, refusal, clearOutput);
     inputs.push_back(in);
   }
   return true;
@@ -447,7 +451,8 @@ void MergeFilesInTimeDirection(bool& Stop, const std::string& StepName, const Wh
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
     MergeInput in;
-    if (!ReadMergeInputHeader(name, in)) return void(Refuse(Stop, OpenErrorText(name), true));
+    if (const std::string refusal = ReadMergeInputHeader(name, in); !refusal.empty())
+      return void(Refuse(Stop, refusal, true));
     if (!inputs.empty()) {
       const MergeInput& before = inputs.back();
       different = different || in.traceIncrement != before.traceIncrement || in.traces != before.traces ||

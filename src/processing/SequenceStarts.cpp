@@ -5,6 +5,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/RunOutputs.h"
@@ -190,6 +191,11 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
     for (int i = 1; i <= count && !abort && !Flags.CancelFlag; ++i) {
       bool first = true;
       MakeInputCurrent(Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)]);
+      // A line its traces contradict stops the run, as one that cannot be opened does.
+      if (!Flags.ParameterFileReadError && !CheckOpenedProfile(Files.DataFileNames[1])) {
+        abort = true;
+        break;
+      }
       st.ProcessingLabelNumber = label + naming[size_t(i - 1)];
       RunProcessingFlow(first, abort, Flags.CancelFlag, true, i, count, &report, true, kSequenceReportLineLength);
     }

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "processing/StepFrame.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileConsistency.h"
 #include "display/PlotInForm.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/ProcessingStep.h"
@@ -101,15 +104,13 @@ bool StepOutputFile::Write(const FilterArray& Data, TTraceRecordWithSamples& Hea
 bool StepOutputFile::Publish() { return file_.Publish(); }
 
 bool StepOutputFile::PublishWithHeader() {
-  FileRollback rollback;
-  rollback.Guard(name_);
-  rollback.Guard(Files.OutputHeaderFileName);
+  ProfilePublication publication(name_);
+  const int64_t zeroed = file_.NonFiniteSamplesZeroed;
   if (!file_.Publish()) return false;
-  if (!WriteParameterFile(false)) {
-    rollback.Undo();
-    return false;
-  }
-  rollback.Keep();
+  // The header describes the records written, or the output is taken back.
+  if (!publication.WriteHeader(PublishedRecordsCheck())) return false;
+  if (zeroed > 0)
+    ShowWarning(FormatInt(zeroed) + " samples of " + ShownName(name_) + " are no finite numbers - they are written as 0");
   return true;
 }
 

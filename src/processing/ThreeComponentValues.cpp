@@ -7,6 +7,7 @@
 #include "processing/ThreeComponentValues.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/WindowSums.h"
@@ -296,7 +297,9 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
   Profile.TraceIncrement *= 3;
   Plot.PlotMode = "Pointmode";
   Files.OutputHeaderFileName = azHeader;
-  bool headers = WriteParameterFile(false);
+  const TProfileCheck check = PublishedCheck(false);
+  bool headers = CheckPublishedProfile(result.AzimuthFile, check) &&
+                 CheckPublishedProfile(result.LinearityFile, check) && WriteParameterFile(false);
   Files.OutputHeaderFileName = linHeader;
   headers = headers && WriteParameterFile(false);
   if (headers)

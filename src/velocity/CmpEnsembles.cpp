@@ -4,6 +4,7 @@
 
 #include "velocity/CmpEnsembles.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
@@ -108,13 +109,15 @@ void ExtractEnsembles(int32_t FirstEnsemble, int32_t LastEnsemble, int32_t Step,
     }
   }
   input.Close();
+  ProfilePublication publication(Files.OutputDataFileName);
   if (!output.Commit()) {
     ShowErrorAbort("error during writing file " + ShownName(Files.OutputDataFileName));
     return;
   }
   Plot.XAxisCaption = Kind.Shot ? "SHOT" : Kind.CMP ? "CMP" : Kind.Receiver ? "RECEIVER" : "OFFSET";
   Profile.NumberOfTraces = std::max(k, 0);
-  WriteParameterFile(false);
+  // A gather's traces lie on no line its ends could describe.
+  publication.WriteHeader(PublishedCheck(false));
   g.MeanEnsembleIncrement = ensembleCount > 0 ? ensembleSum / ensembleCount : 0;
   g.MeanEnsembleTraceIncrement = traceCount > 0 ? traceSum / traceCount : 0;
   Error = false;

@@ -16,6 +16,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
@@ -756,6 +757,7 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
   // failed on (told already) may end in part of a record and is dropped; a
   // Cancel or a disk found too full before a record keeps the traces written.
   r.input_.Close();
+  ProfilePublication publication(data);
   const bool published = !r.output_.WriteFailed() && r.output_.Publish();
   EndLongOperation();
   Flags.CancelFlag = false;
@@ -805,7 +807,8 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
   entry.SetName(flowName);
   AppendFlowStep(entry, p.HeaderProcessingFlow);
   AppendFlowStep(entry, CurrentStep.ProcessingFlow);
-  WriteParameterFile(false);
+  // A stack's ends are where its ensembles lay.
+  if (!publication.WriteHeader(PublishedCheck(false))) return;
 
   if (stopped) {
     ShowWarning("stack not completed - " + std::to_string(r.written_) + " traces written to file " + data);

@@ -5,6 +5,7 @@
 
 #include "velocity/VelocityAnalysisEnsembles.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
@@ -261,6 +262,7 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
     }
     // A file with a record that could not be written is not made.
     const bool told = failed || walk.WriteFailed;
+    ProfilePublication publication(Files.OutputDataFileName);
     const bool published = !told && output.Commit();
     walk.WriteFailed = false;
     p.NumberOfTraces = walk.Records;
@@ -281,7 +283,11 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
       Error = true;
       break;
     }
-    WriteParameterFile(false);
+    // A gather's traces lie on no line its ends could describe.
+    if (!publication.WriteHeader(PublishedCheck(false))) {
+      Error = true;
+      break;
+    }
   }
   input.Close();
 }

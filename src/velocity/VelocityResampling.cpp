@@ -6,6 +6,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
@@ -84,6 +85,7 @@ void ResampleVelocityFileToProfile(const std::string& InputName, const std::stri
   }
   input.Close();
   // The header only beside the whole set of traces it describes.
+  ProfilePublication publication(OutputName);
   if (failed || !output.Publish()) {
     Files.InputHeaderFileName = keptInputHeader;
     return;
@@ -95,7 +97,7 @@ void ResampleVelocityFileToProfile(const std::string& InputName, const std::stri
   Profile.ProfileEnd = StartPosition + double(Traces - 1) * TraceIncrement;
   SetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(OutputName);
-  WriteParameterFile(false);
+  publication.WriteHeader(PublishedCheck(false));
   Files.InputHeaderFileName = keptInputHeader;
 }
 
@@ -169,11 +171,12 @@ void Write2DModelVelocitySection(const std::vector<std::string>& ModelList, int3
     if (failed) break;
   }
   if (!(MinVelocity > 0)) MinVelocity = 0;
+  ProfilePublication publication(data);
   if (failed || !output.Publish()) return;
   if (MaxVelocity > MinVelocity) {
     Plot.AmplitudeZeroLevel = (MaxVelocity + MinVelocity) / 2;
     Plot.PlotScale = 4096 / (MaxVelocity - MinVelocity);
   }
   Files.OutputHeaderFileName = header;
-  WriteParameterFile(false);
+  publication.WriteHeader(PublishedCheck(false));
 }

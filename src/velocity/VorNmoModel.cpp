@@ -17,6 +17,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/ScratchFile.h"
@@ -495,9 +496,10 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
       if (cv) h.EnsembleNumber = (r - 1) / raster.TracesPerPanel + 1;
       WriteTraceRecord(out, *trace, h, raster.Samples, data, recordSize, failed);
     }
+    ProfilePublication publication(data);
     if (failed || !out.Publish()) return false;
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
-    WriteParameterFile(false);
+    if (!publication.WriteHeader(PublishedCheck(false))) return false;
   }
   Files.DataFileNames[kRasterSlot] = data;
   if (Mode == kSemblance || Mode == kCorrelation) {

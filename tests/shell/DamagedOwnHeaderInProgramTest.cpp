@@ -35,7 +35,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DamagedOwnHeaderInProgramTest : public ProgramProjectTest {};
+class DamagedOwnHeaderInProgramTest : public ProgramProjectTest {
+ protected:
+  // The program started anew with Data named on its command line, as far
+  // as its first activation; false when that did not come.
+  bool StartWith(const fs::path& Data) {
+    program_.reset();
+    prompter_->clear();
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), Data.string()});
+    program_->MainWindow().show();
+    QElapsedTimer clock;
+    clock.start();
+    while (Startup.FirstActivationPending && clock.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !Startup.FirstActivationPending;
+  }
+};
 
 TEST_F(DamagedOwnHeaderInProgramTest, AHeaderThatCannotDescribeItsTracesIsRefused) {
   const fs::path data = WriteRawLine(project_, "LINE", HalfMetreLine(5, 32, [](int t, int s) { return float(t + s); }));
@@ -186,16 +202,7 @@ TEST_F(DamagedOwnHeaderInProgramTest, AHeaderItsTracesContradictIsRefusedWhereve
     EXPECT_EQ(told(), std::vector<std::string>{});
 
     SCOPED_TRACE("command line");
-    program_.reset();
-    prompter_->clear();
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), data.string()});
-    program_->MainWindow().show();
-    QElapsedTimer clock;
-    clock.start();
-    while (Startup.FirstActivationPending && clock.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(Startup.FirstActivationPending);
+    ASSERT_TRUE(StartWith(data));
     check(d, fs::path());
     program_->MainWindow().hide();
     window = &program_->DataAnalysisWindow();
@@ -328,6 +335,126 @@ TEST_F(DamagedOwnHeaderInProgramTest, SteppingOntoIncrementsNotAboveZeroNamesThe
     for (const ScriptedPrompter::Shown& m : prompter_->shown) told.push_back(m.text);
     EXPECT_EQ(told, step.told);
     EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), step.shown);
+  }
+}
+
+
+// A header whose records are of another size than its trace file's, where
+// the file's length does not tell (a multiple of both sizes, or shorter than
+// the header's count), opened from the open dialog, by "next" and "prev.",
+// and from the command line: refused with one box naming the value and the
+// trace file, and the line shown before stays. What a profile of the right
+// records holds beyond its header's count, or as samples that are no number,
+// is told once as it opens; records of the header's size that state another
+// sample count, or number their traces otherwise, open without a word.
+TEST_F(DamagedOwnHeaderInProgramTest, RecordsOfAnotherSizeAreRefusedAndWhatTheHeaderMissesIsTold) {
+  const auto sample = [](int t, int s) { return float(10 * t + s); };
+  struct Case {
+    const char* what;
+    LineSpec line;
+    std::function<void(std::vector<uint8_t>& header, std::vector<uint8_t>& traces)> damage;
+    std::string refused;   // the one box of a refusal, with the trace file's name behind it
+    std::string told;      // a warning as it opens, "@" for the header's name, "*" for the trace file's
+    int traces, samples;   // as opened
+  };
+  const int floatRecord = 158 + 4 * 8;
+  const auto putFloat = [](std::vector<uint8_t>& b, size_t at, float v) { std::memcpy(b.data() + at, &v, 4); };
+  const std::vector<Case> cases = {
+      // 9 records of 306 bytes are 17 of 162.
+      {"3 samples over records of 75",
+       {.traces = 9, .samples = 75, .sample = sample, .formatCode = 2},
+       [](auto& h, auto&) { le::putI32(h.data(), 420, 3); },
+       "records of 162 bytes (number of samples 3, data format code 2) do not fit trace file ", "", 0, 0},
+      // 5 records of 172 bytes hold 4 whole ones of 190.
+      {"16-bit records read as float",
+       {.traces = 5, .samples = 8, .sample = sample, .formatCode = 2},
+       [](auto& h, auto&) { le::putI32(h.data(), 452, 3); },
+       "records of 190 bytes (number of samples 8, data format code 3) do not fit trace file ", "", 0, 0},
+      {"7 of 10 records counted",
+       {.traces = 10, .samples = 8, .sample = sample},
+       [](auto& h, auto&) { le::putI32(h.data(), 484, 7); }, "",
+       "number of traces 7 in parameterfile @ - trace file * holds 10 traces, 7 are read", 7, 8},
+      {"samples no number",
+       {.traces = 4, .samples = 8, .sample = sample},
+       [&](auto&, auto& t) {
+         putFloat(t, 158 + 4 * 2, std::numeric_limits<float>::infinity());
+         putFloat(t, floatRecord + 158, -std::numeric_limits<float>::infinity());
+         putFloat(t, 3 * floatRecord + 158 + 4 * 7, std::numeric_limits<float>::quiet_NaN());
+       },
+       "", "3 samples of * are no finite numbers - they are read as 0", 4, 8},
+      // A step that changed the sample count keeps the trace headers it read.
+      {"records stating another sample count, traces numbered backwards",
+       {.traces = 5, .samples = 8, .sample = sample,
+        .header = [](int t, TTraceRecordWithSamples& h) {
+          h.SampleCount = 40;
+          h.TraceNumber = 100 - 7 * t;
+        }},
+       {}, "", "", 5, 8},
+      {"records stating no sample count, all numbered 0",
+       {.traces = 3, .samples = 8, .sample = sample,
+        .header = [](int, TTraceRecordWithSamples& h) { h.SampleCount = h.TraceNumber = 0; },
+        .formatCode = 2},
+       {}, "", "", 3, 8},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineSpec plain = c.line;
+    plain.header = {};
+    plain.sample = sample;
+    const fs::path a = WriteRawLine(project_, "A", plain);
+    const fs::path b = WriteRawLine(project_, "B", c.line);
+    const fs::path d = WriteRawLine(project_, "C", plain);
+    const fs::path header = fs::path(b).replace_extension(".PAR");
+    std::vector<uint8_t> headerBytes = vtest::ReadBytes(header), traceBytes = vtest::ReadBytes(b);
+    if (c.damage) c.damage(headerBytes, traceBytes);
+    vtest::WriteBytes(header, headerBytes);
+    vtest::WriteBytes(b, traceBytes);
+    std::string told = c.refused.empty() ? c.told : c.refused + b.string();
+    for (size_t at; (at = told.find('@')) != std::string::npos;) told.replace(at, 1, header.string());
+    for (size_t at; (at = told.find('*')) != std::string::npos;) told.replace(at, 1, b.string());
+    const std::vector<std::string> expected = told.empty() ? std::vector<std::string>{} : std::vector{told};
+    const auto check = [&](const fs::path& before) {
+      std::vector<std::string> shown;
+      for (const ScriptedPrompter::Shown& m : prompter_->shown) shown.push_back(m.text);
+      EXPECT_EQ(shown, expected);
+      if (!c.refused.empty()) {
+        EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), before);
+        return;
+      }
+      EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), b);
+      EXPECT_EQ(Profile.NumberOfTraces, c.traces);
+      EXPECT_EQ(Profile.NumberOfSamples, c.samples);
+    };
+
+    TDataAnalysis* window = &OpenRawLine(a);
+    {
+      SCOPED_TRACE("open dialog");
+      prompter_->clear();
+      chooser_->answers.push_back({b.string()});
+      window->rohdata1->trigger();
+      check(a);
+    }
+    {
+      SCOPED_TRACE("next");
+      OpenRawLine(a);
+      prompter_->clear();
+      window->SpeedButton18->click();
+      check(a);
+    }
+    {
+      SCOPED_TRACE("prev.");
+      OpenRawLine(d);
+      prompter_->clear();
+      window->SpeedButton19->click();
+      check(d);
+    }
+    {
+      SCOPED_TRACE("command line");
+      ASSERT_TRUE(StartWith(b));
+      check(fs::path());
+      program_->MainWindow().hide();
+    }
   }
 }
 

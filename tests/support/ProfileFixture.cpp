@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
@@ -35,17 +38,35 @@ bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOption
   if (!f.Open(file.string(), recordSize, RecordFileMode::Create)) return false;
   FilterArray& data = TraceData;
   bool failed = false;
+  // Samples that are no number, which WriteTraceRecord writes as 0, go in
+  // as given where the layout holds them: as a file made elsewhere has them.
+  const bool single = options.formatCode == 1 || options.formatCode == 3;
+  const int64_t firstSample = TraceHeaderBytesFor(options.formatCode);
+  std::vector<std::pair<int64_t, float>> stored;
   for (int t = 1; t <= options.traceCount && !failed; ++t) {
     ClearCurrentTraceHeader();
     CurrentTraceHeader.TraceNumber = t;
     CurrentTraceHeader.SampleCount = options.sampleCount;
     CurrentTraceHeader.Distance = (t - 1) * options.distanceIncrement;
     if (options.header) options.header(t, CurrentTraceHeader);
-    for (int s = 1; s <= options.sampleCount; ++s) data[size_t(s)] = options.sample ? options.sample(t, s) : 0.0f;
+    for (int s = 1; s <= options.sampleCount; ++s) {
+      data[size_t(s)] = options.sample ? options.sample(t, s) : 0.0f;
+      if (single && !std::isfinite(data[size_t(s)]))
+        stored.emplace_back(int64_t(t - 1) * recordSize + firstSample + 4 * int64_t(s - 1), data[size_t(s)]);
+    }
     WriteTraceRecord(f, data, CurrentTraceHeader, options.sampleCount, file.string(), recordSize, failed);
   }
   f.Close();
-  return !failed && f.IoResult == 0;
+  if (failed || f.IoResult != 0) return false;
+  std::fstream patch(file, std::ios::binary | std::ios::in | std::ios::out);
+  for (const auto& [at, v] : stored) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    const char bytes[4] = {char(bits), char(bits >> 8), char(bits >> 16), char(bits >> 24)};
+    patch.seekp(at);
+    patch.write(bytes, 4);
+  }
+  return bool(patch);
 }
 
 ProfileFixture::ProfileFixture() {

@@ -23,7 +23,9 @@ struct TraceFileOptions {
   double distanceIncrement = 1;  // Distance = (trace - 1) * increment
 };
 
-// Writes a trace file through WriteTraceRecord. Sets Profile.DataFormatCode,
+// Writes a trace file through WriteTraceRecord; samples that are no finite
+// number, which it writes as 0, are stored as given in the float layouts.
+// Sets Profile.DataFormatCode,
 // NumberOfSamples and NumberOfTraces to the options first, so a header writer
 // can be called afterwards for the same profile. Each trace starts from a
 // cleared header with TraceNumber = trace, SampleCount = sampleCount and the

@@ -8,6 +8,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/ScratchFile.h"
@@ -494,6 +495,7 @@ void WriteTomographyModelProfile(const TTomographyRun& run, const std::vector<in
       WriteTraceRecord(file, *data, CurrentTraceHeader, run.NZc, name, recordSize, failed);
     }
   }
+  ProfilePublication publication(name);
   if (failed || !file.Publish()) return;
   TProcessingFlowEntry entry;
   ClearFlowStep(entry);
@@ -503,7 +505,7 @@ void WriteTomographyModelProfile(const TTomographyRun& run, const std::vector<in
     Plot.AmplitudeZeroLevel = (minimum + maximum) / 2;
     Plot.PlotScale = 4096 / (maximum - minimum);
   }
-  WriteParameterFile(false);
+  if (!publication.WriteHeader(PublishedCheck(false))) return;
 
   Plot.PlotXScale = Plot.PlotYScale = 1;
   Plot.FixedPixelsPerTrace = false;

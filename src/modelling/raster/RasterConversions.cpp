@@ -5,6 +5,7 @@
 #include "modelling/raster/RasterConversions.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
@@ -104,6 +105,7 @@ void ConvertRasterToDataFile(const std::string& RasterFile, const std::string& D
     }
   }
   // Without all its traces the profile is not made: no header without them.
+  ProfilePublication publication(DataFile);
   if (!opened || failed || !out.Publish()) return;
   Plot.AmplitudeZeroLevel = 0;
   Plot.PlotScale = 1;
@@ -111,7 +113,7 @@ void ConvertRasterToDataFile(const std::string& RasterFile, const std::string& D
     Plot.AmplitudeZeroLevel = (double(largest) + smallest) / 2;
     Plot.PlotScale = float(4096.0 / (double(largest) - smallest));
   }
-  WriteParameterFile(false);
+  publication.WriteHeader(PublishedCheck(false));
 }
 
 void ConvertDataFileToRaster(const std::string& DataFile, std::string& RasterName) {

@@ -8,6 +8,7 @@
 #include "modelling/raster/RasterizeModel.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/ScratchFile.h"
@@ -627,6 +628,7 @@ bool Rasterizer::Prepare(bool& error) {
 void Rasterizer::Finish(bool& error) {
   RasterSpan& span = Span();
   if (profile_ && last_) {
+    ProfilePublication publication(modelName_);
     if (!error && span.profileFile.Close() && span.profileScratch->Commit()) {
       Plot.AmplitudeZeroLevel = 0;
       Plot.PlotScale = 1;
@@ -634,7 +636,7 @@ void Rasterizer::Finish(bool& error) {
         Plot.AmplitudeZeroLevel = (span.smallest + span.largest) / 2;
         Plot.PlotScale = 4096 / (span.largest - span.smallest);
       }
-      WriteParameterFile(false);
+      if (!publication.WriteHeader(PublishedCheck(false))) error = true;
     } else if (!error) {
       ShowErrorAbort("error during writing data " + modelName_);
       error = true;

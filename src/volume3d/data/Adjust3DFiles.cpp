@@ -217,9 +217,8 @@ bool IncludeZeroTraces3DFile(int32_t Slot, bool Flip, const TAdjustRange& Range,
       }
     }
   }
-  if (!out.Publish()) return true;
   Files.OutputHeaderFileName = tempHeader;
-  WriteParameterFile(false);
+  if (!out.PublishWithHeader()) return true;
 
   std::string result = temp;
   // The turned file only passes through the processed name of the scratch

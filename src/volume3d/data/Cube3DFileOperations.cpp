@@ -263,11 +263,10 @@ struct OperationFrame {
         return false;
       }
     }
-    if (!out.Publish()) {
+    if (!out.PublishWithHeader()) {
       Flags.CancelFlag = true;
       return false;
     }
-    WriteParameterFile(false);
     Volume3D.Cube3DFileNames[size_t(slot)] = Files.OutputDataFileName;
     published = true;
     return true;

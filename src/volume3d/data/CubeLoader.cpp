@@ -16,6 +16,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
@@ -715,7 +716,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     Files.HeaderFileName = HeaderFileNameFromDataName(Request.FileName);
     Files.InputHeaderFileName = Files.HeaderFileName;
     ReadParameterFile(1, slot == 1 ? 0 : 1, 0);
-    if (Flags.ParameterFileReadError) {
+    if (Flags.ParameterFileReadError || !CheckOpenedProfile(Request.FileName)) {
       Aborted = true;
       return;
     }

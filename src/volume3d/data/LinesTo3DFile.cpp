@@ -6,6 +6,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/RasterSteps.h"
 #include "core/ScratchFile.h"
@@ -322,6 +323,7 @@ void Generate3DFileFromLines(const TGenerate3DRequest& Request, TCube3D& Result,
       h.SampleCount = nt;
       WriteTraceRecord(out, TraceData, h, nt, target, recordSize, failed);
     }
+  ProfilePublication publication(target);
   if (!out.Close()) failed = true;
   if (failed || !scratch.Commit()) {
     Flags.TraceWriteError = true;
@@ -347,7 +349,7 @@ void Generate3DFileFromLines(const TGenerate3DRequest& Request, TCube3D& Result,
   Files.OutputDataFileName = target;
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(target);
   Files.HeaderFileName = Files.OutputHeaderFileName;
-  WriteParameterFile(false);
+  if (!publication.WriteHeader(PublishedCheck())) return;
   Error = false;
 }
 
@@ -433,6 +435,7 @@ void JoinParallelLinesTo3DFile(const TGenerate3DRequest& Request, bool& Error) {
     }
     for (int32_t k = 0; k < back && !failed; ++k) writeTrace(nullptr, 0);
   }
+  ProfilePublication publication(target);
   if (!out.Close()) failed = true;
   if (failed || !scratch.Commit()) {
     Flags.TraceWriteError = true;
@@ -450,7 +453,7 @@ void JoinParallelLinesTo3DFile(const TGenerate3DRequest& Request, bool& Error) {
   Profile.ProfileDataType = 3;
   SetProfileDirectionRange(minStart, maxEnd);
   SetProfileConstantRange(Profile.LinePosition, Profile.LinePosition + double(n - 1) * Request.LineIncrement);
-  WriteParameterFile(false);
+  if (!publication.WriteHeader(PublishedCheck())) return;
 
   if (incrementDiffers && samplesDiffer) ShowWarning("warning - timeincrement and samples not equal for all lines");
   else if (incrementDiffers) ShowWarning("warning - timeincrement not equal for all lines");

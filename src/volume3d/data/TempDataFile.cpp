@@ -1,6 +1,7 @@
 #include "volume3d/data/TempDataFile.h"
 
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "state/TraceBuffers.h"
@@ -64,8 +65,10 @@ bool WriteArrayToTempDataFile(const TTempDataFileRequest& Request) {
       TraceData[size_t(i)] = row && size_t(i - 1) < row->size() ? (*row)[size_t(i - 1)] : 0.0f;
     WriteTraceRecord(file, TraceData, h, samples, Files.OutputDataFileName, recordSize, failed);
   }
+  ProfilePublication publication(Files.OutputDataFileName);
   if (!failed && !file.Publish()) failed = true;
-  if (!failed) WriteParameterFile(false);
+  // The picture's profile names no line: its ends are not set.
+  if (!failed && !publication.WriteHeader(PublishedCheck(false))) failed = true;
   Flags.TraceWriteError = failed;
 
   const std::string dataName = Files.OutputDataFileName, headerName = Files.OutputHeaderFileName;

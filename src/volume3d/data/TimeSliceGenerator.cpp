@@ -10,6 +10,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -327,12 +328,17 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
         h.TraceGain = 0, h.TimeCollect = 0, h.ExtraValue = 0, h.ScanDirection = 0;
         WriteTraceRecord(out, TraceData, h, ny, target, recordSize, failed);
       }
+      ProfilePublication publication(target);
       if (out.IsOpen() && !out.Close()) failed = true;
       if (failed || !scratch.Commit()) {
         Flags.CancelFlag = true;
         break;
       }
-      WriteParameterFile(false);
+      // A slice's ends are those of its raster, not of a line of traces.
+      if (!publication.WriteHeader(PublishedCheck(false))) {
+        Flags.CancelFlag = true;
+        break;
+      }
       Files.DataFileNames[1] = target;
       Run.Written.push_back(target);
     }

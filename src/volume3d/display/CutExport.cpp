@@ -5,6 +5,7 @@
 #include "volume3d/display/CutExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -75,7 +76,6 @@ bool WriteCutToProfileFile(const std::string& MemoLine) {
     p.TimeDimension = p.DistanceDimension;
   }
   SetCutHeaderComments(MemoLine);
-  WriteParameterFile(false);
   const std::string dataName = Files.OutputDataFileName;
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
@@ -120,8 +120,11 @@ bool WriteCutToProfileFile(const std::string& MemoLine) {
     h.ReceiverZ = h.ShotZ;
     WriteTraceRecord(F, TraceData, h, samples, dataName, recordSize, failed);
   }
+  // The header goes beside the traces only once they are all in place.
+  ProfilePublication publication(dataName);
   if (F.IsOpen() && !F.Close()) failed = true;
   if (!failed && !scratch.Commit()) failed = true;
+  if (!failed && !publication.WriteHeader(PublishedCheck())) failed = true;
   RestoreCurrentHeaderGlobals();
   p.ProfileDirectionAxis = savedDirection;
   p.ProfileConstantAxis = savedConstant;

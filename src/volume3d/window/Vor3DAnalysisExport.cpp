@@ -22,6 +22,7 @@
 #include <numeric>
 
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
@@ -449,7 +450,8 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
     WriteTraceRecord(F, TraceData, h, p.NumberOfSamples, Files.OutputDataFileName, recordSize, failed);
   }
   // The header goes beside the traces only once they are all in place.
-  if (!failed && F.Publish()) WriteParameterFile(false);
+  ProfilePublication publication(Files.OutputDataFileName);
+  if (!failed && F.Publish()) publication.WriteHeader(PublishedCheck());
   p.ProfileDirectionAxis = savedDirection;
   p.ProfileConstantAxis = savedConstant;
   p.StartX = savedStartX;
