@@ -431,7 +431,7 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
     if (idleTraces_ >= channels) return TraceWithoutInput(i);
     if (Import.ImportSampleScale != 1) ScaleTraceSamples(Import.ImportSampleScale, Profile.NumberOfSamples);
     if (n / channels > c_.MaxTraces) return TraceLimitReached();
-    if (equidistant) h.EnsembleNumber = (n - 1) / (Import.ImportTracesPer2DLine * channels) + 1;
+    if (equidistant) h.EnsembleNumber = int32_t((n - 1) / (int64_t(Import.ImportTracesPer2DLine) * channels) + 1);
     h.ScanDirection = scanDirection;
     if (writeOutput_) {
       if (const TRunEnd end = WriteTrace(i); end != TRunEnd::Go) return end;
