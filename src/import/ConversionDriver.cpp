@@ -312,6 +312,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   c_.FileScanCount = 0;
   c_.ReaderError = c_.IncompleteTrace = false;
   c_.NonFiniteSamples = 0;
+  cancelledInFile_ = false;
   switch (reader_->OpenInput(c_)) {
     case TInputOpening::Opened: break;
     case TInputOpening::CannotOpen:
@@ -371,7 +372,10 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
   if (PerFileMode() || i == count || lastFile_ || Flags.CancelFlag) {
     if (writeOutput_) {
-      if (const TRunEnd lineEnd = EndOutputLine(i, false); lineEnd != TRunEnd::Go) return lineEnd;
+      lineCutShort_ = Flags.CancelFlag && (cancelledInFile_ || (!PerFileMode() && i < count));
+      const TRunEnd lineEnd = EndOutputLine(i, false);
+      lineCutShort_ = false;
+      if (lineEnd != TRunEnd::Go) return lineEnd;
     }
     c_.TraceCounter = c_.WrittenCounter = 0;
   }
@@ -390,7 +394,10 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   idleTraces_ = 0;
   while (!reader_->InputExhausted(c_)) {
-    if (Flags.CancelFlag) break;
+    if (Flags.CancelFlag) {
+      cancelledInFile_ = true;
+      break;
+    }
     const int32_t n = ++c_.TraceCounter;
     ++c_.FileTraceCounter;
     const int32_t r = ++c_.RunningTraceCounter;
@@ -424,7 +431,7 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
     if (idleTraces_ >= channels) return TraceWithoutInput(i);
     if (Import.ImportSampleScale != 1) ScaleTraceSamples(Import.ImportSampleScale, Profile.NumberOfSamples);
     if (n / channels > c_.MaxTraces) return TraceLimitReached();
-    if (equidistant) h.EnsembleNumber = (n - 1) / (Import.ImportTracesPer2DLine * channels) + 1;
+    if (equidistant) h.EnsembleNumber = int32_t((n - 1) / (int64_t(Import.ImportTracesPer2DLine) * channels) + 1);
     h.ScanDirection = scanDirection;
     if (writeOutput_) {
       if (const TRunEnd end = WriteTrace(i); end != TRunEnd::Go) return end;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
@@ -485,14 +487,19 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   lineOpen_ = false;
   ShowAmplitudesInColors();
   if (MultiChannelLine()) return EndChannelLines(i, AtSplit);
+  const ProfileState& p = Profile;
   const int64_t failures = WriteFailuresTold();
   if (!ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_) || WriteFailuresTold() != failures ||
       !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0) ||
       (!AtSplit && !PlaceOnBaseline(i)))
     return UndoLine();
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+  // A line a Cancel left short is kept, and said to be so.
+  const std::string cut = lineCutShort_ && !AtSplit ? CancelledLineText(Files.NewDataFileName, p.NumberOfTraces) : "";
+  if (!cut.empty()) report_.WriteLine(cut, kImportReportWidth);
   if (!report_.Settle()) return UndoLine();
   lineRollback_.Keep();
+  if (!cut.empty()) ShowWarning(cut);
   ShowOutputLine(i, Import.ImportTargetSlot);
   return TRunEnd::Go;
 }
@@ -509,6 +516,7 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     display.GenerateBoxSizes();
   }
   const int32_t firstLine = p.LineNumber;
+  std::vector<std::string> cut;
   for (int32_t c = 0; c < channels; ++c) {
     p.LineNumber = ChannelLineNumber(firstLine, c);
     Files.NewDataFileName = channelNames_[size_t(c)];
@@ -523,9 +531,16 @@ TRunEnd TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
         WriteFailuresTold() != failures || !FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c))
       return UndoLine();
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+    if (lineCutShort_ && !AtSplit) cut.push_back(CancelledLineText(Files.NewDataFileName, p.NumberOfTraces));
   }
+  for (const std::string& line : cut) report_.WriteLine(line, kImportReportWidth);
   if (!report_.Settle()) return UndoLine();
   lineRollback_.Keep();
+  if (!cut.empty()) {
+    std::string text;
+    for (const std::string& line : cut) text += (text.empty() ? "" : "\n") + line;
+    ShowWarning(text);
+  }
   // Shown when every channel is whole: a later channel's failure takes the
   // earlier ones back.
   for (int32_t c = 0; shownAsTwo && c < channels; ++c) {

@@ -100,6 +100,11 @@ class TConversionRun {
   std::array<double, kMaxImportChannels> channelLineStart_{}, channelLineEnd_{};
   int32_t enteredSamples_ = 0;
   bool lastFile_ = false;
+  // A Cancel left traces of the current file unread.
+  bool cancelledInFile_ = false;
+  // The line being ended is not whole: a Cancel left traces of its file, or
+  // files that would have joined it, unread.
+  bool lineCutShort_ = false;
   std::ifstream geometryList_;
   // Where each input file's line crosses the baseline of a Mala grid survey.
   bool baseline_ = false;

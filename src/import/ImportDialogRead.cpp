@@ -64,6 +64,14 @@ void StrictInteger(const TEditState& Edit, int32_t& Value) {
   }
 }
 
+// A whole number of an Integer, rounded: one beyond its range cannot be held.
+int32_t StrictRounded(const TEditState& Edit) {
+  const double r = RoundHalfEven(StrictReal(Edit));
+  if (!(r >= -2147483648.0 && r <= 2147483647.0))
+    throw ConversionError("'" + Edit.Text() + "' is not a valid integer value (" + FieldOf(Edit) + ")");
+  return int32_t(r);
+}
+
 int32_t RoundedInt(double value) {
   const double r = RoundHalfEven(value);
   return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(r);
@@ -188,14 +196,13 @@ void ReadImportDialog(TImportDialogModel& M) {
   p.StartZ = StrictReal(M.ZStartEdit);
   p.EndZ = StrictReal(M.ZEndEdit);
   if (type == 6) p.EndZ = 0;
-  p.LineNumber = RoundedInt(StrictReal(M.NumberEdit));
+  p.LineNumber = StrictRounded(M.NumberEdit);
   im.LineDistance = StrictSingle(M.LineDistanceEdit);
   StrictInteger(M.FileHeaderEdit, im.FreeFileHeaderSize);
   StrictInteger(M.TraceHeaderEdit, im.FreeTraceHeaderSize);
   UpdateTimeRangeLabel(M);
   if (!HalfTyped(M.TraceIncrementEdit.Text())) im.ImportLineTraceIncrement = StrictSingle(M.TraceIncrementEdit);
-  if (!HalfTyped(M.TraceNrPer2DLineEdit.Text()))
-    im.ImportTracesPer2DLine = RoundedInt(StrictReal(M.TraceNrPer2DLineEdit));
+  if (!HalfTyped(M.TraceNrPer2DLineEdit.Text())) im.ImportTracesPer2DLine = StrictRounded(M.TraceNrPer2DLineEdit);
   p.InputValueScaling = SampleScaling(M.InputScalingEdit);
   p.FileNameFactor = StrictSingle(M.FileNameFactorEdit);
   im.ImportMaxTracesPerLine = RoundedInt(StrictReal(M.MaxTracesLineEdit));
@@ -226,15 +233,23 @@ void ReadImportDialog(TImportDialogModel& M) {
   // What the edits held when they were last filled: a format just chosen has
   // not yet given them its meaning.
   if (M.MarkerEditsMeaning == "markers") {
-    // The marker values are 16-bit words; a value outside keeps the old one
-    // rather than wrapping. Another format's values in these edits (a
-    // baseline, SEG-Y's scalers) are read from the edits themselves.
+    // The marker values are 16-bit words: a value outside is refused rather
+    // than wrapped.
     for (auto [edit, value] : {std::pair{&M.MinMarkerEdit, &im.ImportMinMarkerValue},
                                std::pair{&M.MaxMarkerEdit, &im.ImportMaxMarkerValue}}) {
       if (edit->Text().empty()) continue;
-      const int32_t v = RoundedInt(StrictReal(*edit));
-      if (v >= 0 && v <= 65535) *value = uint16_t(v);
+      const int32_t v = StrictRounded(*edit);
+      if (v < 0 || v > 65535)
+        throw ConversionError("'" + edit->Text() + "' is not a valid integer value (" + FieldOf(*edit) + ")");
+      *value = uint16_t(v);
     }
+  } else if (M.MarkerEditsMeaning == "baseline pos." || M.MarkerEditsMeaning == "scalers") {
+    // Mala's baseline position and SEG-Y's scalers are read from the edits
+    // by the conversion, in single precision, when their option is ticked
+    // (an empty edit stands for the value taken then): checked as every
+    // number the dialog shows, whatever the option.
+    for (const TEditState* edit : {&M.MinMarkerEdit, &M.MaxMarkerEdit})
+      if (edit->Visible && !edit->Text().empty()) StrictSingle(*edit);
   }
 
   M.CommentLines.resize(std::max<size_t>(M.CommentLines.size(), 2));

@@ -174,6 +174,12 @@ bool StartImportReport(ImportReportFile& Report, int32_t Width) {
   return true;
 }
 
+std::string CancelledLineText(const std::string& DataFileName, int64_t Traces) {
+  // The count first: a report line keeps its width.
+  return "conversion cancelled after " + FormatInt(Traces) + " traces - " + ShownName(DataFileName) +
+         " is not the whole line";
+}
+
 void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, int32_t Width,
                              std::string& LineBuffer) {
   auto put = [&](const std::string& text) {

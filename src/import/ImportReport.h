@@ -57,6 +57,9 @@ class ImportReportFile {
 std::string ImportReportFileName();
 // Creates the report of a run and writes its title line and an empty line.
 bool StartImportReport(ImportReportFile& Report, int32_t Width);
+// The note on a profile that a Cancel ended before its line was whole,
+// naming it and the traces it holds, for the report and the box.
+std::string CancelledLineText(const std::string& DataFileName, int64_t Traces);
 // Appends the block describing the output profile just finished; LineBuffer
 // holds the last line written.
 void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, int32_t Width,

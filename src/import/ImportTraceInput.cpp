@@ -63,9 +63,13 @@ bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes) {
 }
 
 std::string BytesNotImportedText(int64_t Bytes, int64_t Traces, const std::string& Unit) {
+  return BytesNotImportedText(Bytes, Unit,
+                              FormatInt(Traces) + " " + Unit + "s of " + FormatInt(Profile.NumberOfSamples) + " samples");
+}
+
+std::string BytesNotImportedText(int64_t Bytes, const std::string& Unit, const std::string& Kept) {
   return FormatInt(Bytes) + " bytes behind the last whole " + Unit + " of " + ShownName(Import.ImportInputFileName) +
-         " are not imported - " + FormatInt(Traces) + " " + Unit + "s of " + FormatInt(Profile.NumberOfSamples) +
-         " samples";
+         " are not imported - " + Kept;
 }
 
 void TellBytesNotImported(TImportConversion& C, int64_t Bytes, int64_t Traces, const std::string& Unit) {

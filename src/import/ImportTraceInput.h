@@ -36,6 +36,9 @@ bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes);
 // not converted: told once and written into the run's report. Traces is the
 // count read whole, Unit what one is called.
 std::string BytesNotImportedText(int64_t Bytes, int64_t Traces, const std::string& Unit = "trace");
+// The same with Kept saying what the whole ones gave (for recordings whose
+// channels differ in their traces).
+std::string BytesNotImportedText(int64_t Bytes, const std::string& Unit, const std::string& Kept);
 void TellBytesNotImported(TImportConversion& C, int64_t Bytes, int64_t Traces, const std::string& Unit = "trace");
 
 // What a reader read otherwise than a header of the recording states, as

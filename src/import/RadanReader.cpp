@@ -73,6 +73,15 @@ bool IsWheelMarker(int32_t d) {
 class RadanReader : public ImportFormatReader {
  public:
   TInputOpening OpenInput(TImportConversion& C) override;
+  // A scan is read whole or not at all: the channels of a scan cut off at
+  // the end of the file get no trace of it, so that every channel's profile
+  // holds the whole scans.
+  bool InputExhausted(TImportConversion& C) override {
+    if (!C.Input.IsOpen()) return true;
+    const int64_t at = C.Input.PositionBytes();
+    if (C.Channels >= 2 && C.TraceCounter % C.Channels == 0) return at + ScanBytes(C) > C.InputSize;
+    return at >= C.InputSize;
+  }
   bool ReadTrace(TImportConversion& C) override;
   void ReadChannelHeader(TImportConversion& C, int32_t Channel) override;
   void PositionAtFirstScan(TImportConversion& C) override;
@@ -86,6 +95,9 @@ class RadanReader : public ImportFormatReader {
 
  private:
   bool Refuse(TImportConversion& C);
+  void PeekChannelHeaders(TImportConversion& C);
+  int64_t FirstScanByte(const TImportConversion& C) const;
+  static int64_t ScanBytes(const TImportConversion& C);
   bool ScansFitFile(TImportConversion& C, const std::string& Replaced);
   void ReadTimeMarks(TImportConversion& C);
   void Report(TImportConversion& C, const std::string& text);
@@ -152,6 +164,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   C.Channels = channels >= 1 && channels <= kMaxImportChannels ? channels : 1;
   C.ChannelSamples[0] = Profile.NumberOfSamples;
   C.ChannelBits[0] = bits;
+  PeekChannelHeaders(C);
   Plot.PlotScale = bits == 8 ? 1.0f : 0.0625f;
   range_ = TAmplitudeRange{};
   if (C.Channels == 1) PositionAtFirstScan(C);
@@ -159,7 +172,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   if (info_.DataOffsetReplaced)
     replaced = "header length (" + FormatInt(info_.StatedDataOffset) + ") of " + ShownName(name) + " is below the " +
                FormatInt(kRadanFixedHeaderBytes) + " bytes of its fields - the scans are read from byte " +
-               FormatInt(int64_t(info_.DataOffset) * C.Channels);
+               FormatInt(FirstScanByte(C));
   if (!ScansFitFile(C, replaced)) {
     C.Input.Close();
     return TInputOpening::Failed;
@@ -172,17 +185,56 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   return TInputOpening::Opened;
 }
 
+// The sample counts and sizes of the further channels, as the driver reads
+// their headers once the outputs are made, so that a scan's length is known
+// before: read from a file of its own, every value read put back. A header
+// that cannot be used (refused when the driver reads it) leaves the channel
+// as the first.
+void RadanReader::PeekChannelHeaders(TImportConversion& C) {
+  for (int32_t c = 1; c < C.Channels; ++c) {
+    C.ChannelSamples[size_t(c)] = C.ChannelSamples[0];
+    C.ChannelBits[size_t(c)] = C.ChannelBits[0];
+  }
+  if (C.Channels < 2) return;
+  RecordFile file;
+  if (!file.Open(Import.ImportInputFileName, 1, RecordFileMode::Read) || !file.SeekBytes(C.Input.PositionBytes()))
+    return;
+  const ProfileState profile = Profile;
+  const ImportState import = Import;
+  TRadanHeaderInfo info = info_;
+  for (int32_t c = 1; c < C.Channels; ++c) {
+    ReadRadanHeader(file, info, false);
+    const int32_t bits = Import.ImportBitsPerSample;
+    if (info.Refused || (bits != 8 && bits != 16 && bits != 32)) break;
+    C.ChannelSamples[size_t(c)] = Profile.NumberOfSamples;
+    C.ChannelBits[size_t(c)] = Import.ImportBitsPerSample;
+  }
+  Profile = profile;
+  Import = import;
+}
+
+// Where the scans of several channels begin: behind every channel's header
+// block, or behind the first alone with "single header".
+int64_t RadanReader::FirstScanByte(const TImportConversion& C) const {
+  if (info_.Block1024) return kRadan32BitDataStart;
+  return int64_t(info_.DataOffset) * (Import.SwapBytesBoolean ? 1 : C.Channels);
+}
+
+int64_t RadanReader::ScanBytes(const TImportConversion& C) {
+  int64_t bytes = 0;
+  for (int32_t c = 0; c < C.Channels; ++c)
+    bytes += int64_t(C.ChannelSamples[size_t(c)]) * (C.ChannelBits[size_t(c)] / 8);
+  return bytes;
+}
+
 // The scans behind the header blocks: a sample count of which the file
 // cannot hold one scan is refused; bytes behind the last whole scan are told
 // (once, and in the report), as they are not converted, in one box with
 // Replaced, which tells a header value read otherwise than stated.
 bool RadanReader::ScansFitFile(TImportConversion& C, const std::string& Replaced) {
   const std::string& name = Import.ImportInputFileName;
-  const int64_t start = C.Channels == 1   ? C.Input.PositionBytes()
-                        : info_.Block1024 ? kRadan32BitDataStart
-                                          : int64_t(info_.DataOffset) * C.Channels;
-  const int64_t width = Import.ImportBitsPerSample / 8;
-  const int64_t scanBytes = int64_t(C.Channels) * Profile.NumberOfSamples * width;
+  const int64_t start = C.Channels == 1 ? C.Input.PositionBytes() : FirstScanByte(C);
+  const int64_t scanBytes = ScanBytes(C);
   const int64_t data = C.InputSize - start;
   if (scanBytes <= 0 || data < scanBytes) {
     ShowErrorOk("error during reading fileheader " + ShownName(name) + " - samples per scan " +
@@ -190,8 +242,21 @@ bool RadanReader::ScansFitFile(TImportConversion& C, const std::string& Replaced
     return false;
   }
   const int64_t left = data % scanBytes;
+  const int64_t scans = data / scanBytes;
   std::string told = Replaced;
-  if (left != 0) told += (told.empty() ? "" : "\n") + BytesNotImportedText(left, data / scanBytes, "scan");
+  if (left != 0) {
+    std::string notImported = BytesNotImportedText(left, scans, "scan");
+    // Channels of their own sizes: what each channel's profile holds, a
+    // line each.
+    if (C.Channels >= 2) {
+      std::string kept = FormatInt(scans) + " scans";
+      for (int32_t c = 0; c < C.Channels; ++c)
+        kept += "\nchannel " + FormatInt(c + 1) + ": " + FormatInt(scans) + " traces of " +
+                FormatInt(C.ChannelSamples[size_t(c)]) + " samples";
+      notImported = BytesNotImportedText(left, "scan", kept);
+    }
+    told += (told.empty() ? "" : "\n") + notImported;
+  }
   if (!told.empty()) TellReadAsTheFileHoldsIt(C, told);
   return true;
 }

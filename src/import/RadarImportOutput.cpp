@@ -212,6 +212,17 @@ bool RadarProfileOutput::Finish(bool GpsStep) {
   return WriteHeader(open && GpsStep);
 }
 
+void TellCancelledRadarLine(const std::string& DataFileName, int32_t Traces) {
+  const std::string text = CancelledLineText(DataFileName, Traces);
+  // This import's report holds its title alone: it is written again with the note.
+  ImportReportFile report;
+  if (StartImportReport(report, k3DRadarReportWidth)) {
+    report.WriteLine(text, k3DRadarReportWidth);
+    report.Close();
+  }
+  ShowWarning(text);
+}
+
 void EndRadarImport(bool Failed) {
   if (Failed) {
     EndLongOperation();

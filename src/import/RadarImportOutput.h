@@ -70,6 +70,10 @@ class RadarProfileOutput {
   int32_t count_ = 0;
 };
 
+// A line a Cancel ended before it was whole is kept: the box and the report
+// name it and the traces it holds.
+void TellCancelledRadarLine(const std::string& DataFileName, int32_t Traces);
+
 // The end of an import: after success "plotting data" and the result in the
 // window that asked; the status window closes either way.
 void EndRadarImport(bool Failed);

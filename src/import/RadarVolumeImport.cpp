@@ -295,7 +295,11 @@ void Import3DRadarVolume(bool& Failed) {
     if (parallel && !Failed && !output.FinishChannel(c, true)) Failed = true;
     if (Failed) break;
   }
+  // A Cancel leaves the traces written so far as the last line.
+  const int64_t whole = parallel ? header.Scans : int64_t(header.Channels) * header.Scans;
+  const bool cutShort = stop && !Failed && output.TraceCount() < whole;
   if (!Failed && !output.Finish(true)) Failed = true;
+  if (!Failed && cutShort) TellCancelledRadarLine(Files.NewDataFileName, output.TraceCount());
   Profile.LineNumber = lineNumber;
   EndRadarImport(Failed);
 }

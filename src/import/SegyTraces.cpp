@@ -96,9 +96,11 @@ void ParseItems(const uint8_t* b, bool prism, TraceItems& t) {
 
 double ScaleOf(int64_t scalar) { return scalar == 0 ? 1.0 : scalar > 0 ? double(scalar) : 1.0 / double(-scalar); }
 
+// A scaler typed in the dialog, which has checked it as it reads its other
+// numbers (with the decimal separator in force); an empty edit scales by 1.
 double EditScale(const std::string& text) {
   double v = 1;
-  return TryParsePlainReal(text, v) ? v : 1.0;
+  return TryParseReal(text, v) ? v : 1.0;
 }
 
 int32_t SampleBytes(int32_t code) { return code == 3 ? 2 : code == 8 ? 1 : 4; }

@@ -201,6 +201,100 @@ TEST_F(ImportMutatedRecordingsTest, RecordingsOfOtherSampleCountsAreNotJoined) {
   }
 }
 
+// GSSI recordings of two channels: the shared test_gssi.DZT with its
+// channel word (byte 52) set to 2, whose second header block states 256
+// samples of 32 bits beside the first's 2,048; a generated recording of two
+// channels of 64 16-bit samples whose file ends within a scan but behind a
+// whole trace of its first channel; and one with a single header for both
+// channels, converted with "single header". Each channel's profile holds
+// the whole scans, the second channel's samples where the scans hold them,
+// and the box says what each channel's profile holds and what was left
+// behind the last scan.
+TEST_F(ImportMutatedRecordingsTest, ChannelsOfTheirOwnSizesAreToldAsWritten) {
+  VORLEN_REQUIRE_SAMPLE(kSamples / "gssi");
+  const auto word = [](const std::vector<uint8_t>& b, size_t at) { return int(b[at] | b[at + 1] << 8); };
+  struct Case {
+    const char* what;
+    std::function<std::vector<uint8_t>()> make;
+    int64_t dataStart;  // where the scans begin
+    bool singleHeader = false;
+  } const cases[] = {
+      {"test_gssi.DZT of two channels",
+       [] {
+         std::vector<uint8_t> b = vtest::ReadBytes(kSamples / "gssi" / "test_gssi.DZT");
+         mutation::PutInteger(b, 52, 2, 2, false);
+         return b;
+       },
+       // Its 32-bit scans follow the 131,072 bytes of its header blocks.
+       131072},
+      {"two channels ending within a scan",
+       [] {
+         vtest::DztRecipe d;
+         d.channels = 2;
+         d.scans = 10;
+         std::vector<uint8_t> b = vtest::BuildDzt(d);
+         b.resize(b.size() + 64 * 2 + 10, 0x80);
+         return b;
+       },
+       2 * 1024},
+      {"two channels of one header",
+       [] {
+         vtest::DztRecipe d;
+         d.channels = 2;
+         d.scans = 10;
+         d.singleHeader = true;
+         std::vector<uint8_t> b = vtest::BuildDzt(d);
+         b.resize(b.size() + 64 * 2 + 10, 0x80);
+         return b;
+       },
+       1024, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearInput();
+    const fs::path file = Input() / "LINE.DZT";
+    const std::vector<uint8_t> bytes = c.make();
+    vtest::WriteBytes(file, bytes);
+    // Samples and bits of each channel from its header block.
+    const size_t second = c.singleHeader ? 0 : 1024;
+    const int samples[2] = {word(bytes, 4), word(bytes, second + 4)};
+    const int width[2] = {word(bytes, 6) / 8, word(bytes, second + 6) / 8};
+    const int64_t scanBytes = int64_t(samples[0]) * width[0] + int64_t(samples[1]) * width[1];
+    const int64_t data = int64_t(bytes.size()) - c.dataStart;
+    const int scans = int(data / scanBytes);
+    Choose("RADAN");
+    Set(DataImport->SwapBytesBoolean, c.singleHeader);  // "single header"
+    const std::vector<vtest::ReadProfile> out = Convert({file});
+    ASSERT_EQ(out.size(), 2u) << Shown();
+    for (int ch = 0; ch < 2; ++ch) {
+      SCOPED_TRACE(ch + 1);
+      EXPECT_EQ(out[size_t(ch)].traces, scans);
+      ASSERT_EQ(out[size_t(ch)].data.size(), size_t(scans));
+      EXPECT_EQ(out[size_t(ch)].samples, samples[ch]);
+    }
+    // The second channel's last trace as its scan holds it (32-bit samples
+    // from the third on, 16-bit ones less 32768).
+    const std::vector<float>& last = out[1].data.back();
+    for (int s = 3; s < samples[1]; ++s) {
+      const size_t at = size_t(c.dataStart + int64_t(scans - 1) * scanBytes + int64_t(samples[0]) * width[0] +
+                               int64_t(s) * width[1]);
+      const int64_t v = width[1] == 4 ? int64_t(int32_t(uint32_t(word(bytes, at)) | uint32_t(word(bytes, at + 2)) << 16))
+                                      : int64_t(word(bytes, at)) - 32768;
+      ASSERT_EQ(last[size_t(s)], float(v)) << s;
+    }
+    std::string told = std::to_string(data - scans * scanBytes) + " bytes behind the last whole scan of " +
+                       file.string() + " are not imported - " + std::to_string(scans) + " scans";
+    for (int ch = 0; ch < 2; ++ch)
+      told += "\nchannel " + std::to_string(ch + 1) + ": " + std::to_string(scans) + " traces of " +
+              std::to_string(samples[ch]) + " samples";
+    EXPECT_EQ(shown_, std::vector<std::string>{told});
+    // A line of the report each, cut to its width.
+    std::istringstream lines(told);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_NE(Report().find("  " + line.substr(0, 120)), std::string::npos) << line << "\n" << Report();
+  }
+}
+
 // The same two recordings with at most 400 traces per line: the first one's
 // 1,040 scans split into lines of 400, two of them put in place before the
 // second recording is refused. The refused run takes them back, whether the

@@ -13,15 +13,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "import/DataImportWindow.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "shell/ImportDialogFixture.h"
 #include "state/ProfileState.h"
 #include "support/ImportFixtures.h"
+#include "support/Requirements.h"
 
 namespace fs = std::filesystem;
 
@@ -246,6 +249,193 @@ TEST_F(ImportNumbersInProgramTest, ARefusedTextGivesWayToTheNumberInForce) {
       EXPECT_EQ(edit->text().toStdString(), inForce);
       EXPECT_TRUE(written() == taken) << "the conversion took another value";
     }
+}
+
+// The numbers a conversion reads only while their option is ticked (Mala's
+// "baseline pos." with "correct for baseline", SEG-Y's "coord.scaler" and
+// "elevat.scaler" with "ignore scaler", "tracenr./2D-line" of "3D-file
+// equidistant"), RADAN's marker range and the line number, after a number
+// each took: a text that is no number, or a number its value cannot hold
+// (single precision, an Integer, a 16-bit word), is refused by "Convert to
+// Vorlen" with one box naming the edit; nothing is written, the edit shows
+// the number in force again, and the next conversion writes with it what it
+// wrote before.
+TEST_F(ImportNumbersInProgramTest, NumbersOfTheirOptionsAreRefusedNamingTheirEdit) {
+  const fs::path samples = fs::path(VORLEN_SAMPLES_DIR);
+  VORLEN_REQUIRE_SAMPLE(samples / "mala");
+  VORLEN_REQUIRE_SAMPLE(samples / "segy");
+  TDataImport& d = *DataImport;
+  // A Mala line and the baseline file that places it: it crosses the
+  // baseline 4 m after its start.
+  const fs::path mala = Input() / "A1.rd3";
+  for (const char* ext : {".rd3", ".rad"})
+    fs::copy_file(samples / "mala" / (std::string("ten_col") + ext), fs::path(mala).replace_extension(ext));
+  const fs::path obm = Input() / "GRID.OBM";
+  std::ofstream(obm, std::ios::binary) << "baseline\nh2\nh3\nh4\nh5\nh6\nentries: 1\nA1\ndistance: 4\nangle: 0\n-\n";
+  const fs::path segy = Input() / "F3.SGY";
+  fs::copy_file(samples / "segy" / "f3.sgy", segy);
+  // Two channels, each with its header ("single header" off).
+  vtest::DztRecipe recording;
+  recording.channels = 2;
+  recording.scans = 6;
+  const fs::path dzt = Input() / "R.DZT";
+  // F3 big-endian, its scalers typed.
+  const auto segyScalers = [&] {
+    Choose("SEGY");
+    Set(d.SwapBytesBoolean, true);
+    Set(d.IgnoreCoordinateScaler, true);
+  };
+  const auto radan = [&] {
+    Choose("RADAN");
+    Set(d.SwapBytesBoolean, false);
+  };
+  vtest::WriteBytes(dzt, vtest::BuildDzt(recording));
+  // The first trace's source x of F3, big-endian at byte 72 of its header.
+  const std::vector<uint8_t> f3 = vtest::ReadBytes(segy);
+  const int32_t sourceX = int32_t(uint32_t(f3[3672]) << 24 | uint32_t(f3[3673]) << 16 | uint32_t(f3[3674]) << 8 | f3[3675]);
+
+  const auto floating = [](const std::string& text, const char* field) {
+    return "'" + text + "' is not a valid floating point value (" + field + ")";
+  };
+  const auto integer = [](const std::string& text, const char* field) {
+    return "'" + text + "' is not a valid integer value (" + field + ")";
+  };
+  using Profiles = std::vector<vtest::ReadProfile>;
+  const struct Field {
+    const char* name;
+    std::function<void()> set;  // format and options
+    std::vector<fs::path> inputs;
+    std::vector<std::vector<std::string>> more;  // chooser answers after the inputs
+    QLineEdit* TDataImport::*edit;
+    const char* number;
+    std::vector<std::pair<std::string, std::string>> refused;  // text, message
+    std::function<void(const Profiles&)> used;                  // the number in the profiles written
+  } fields[] = {
+      {"baseline pos.",
+       [&] {
+         Choose("MALA RD3");
+         Set(d.ReadMarkerEvent, true);
+       },
+       {mala},
+       {{obm.string()}},
+       &TDataImport::MinMarkerEdit,
+       "5",
+       {{"abc", floating("abc", "baseline pos.")}, {"1e308", floating("1e308", "baseline pos.")}},
+       // The baseline 5 m along the line: its start 4 m before.
+       [](const Profiles& p) { EXPECT_DOUBLE_EQ(p.at(0).startX, 1); }},
+      {"coord.scaler",
+       segyScalers,
+       {segy},
+       {},
+       &TDataImport::MinMarkerEdit,
+       "0.5",
+       {{"abc", floating("abc", "coord.scaler")}, {"1e308", floating("1e308", "coord.scaler")}},
+       [&](const Profiles& p) { EXPECT_DOUBLE_EQ(p.at(0).headers.at(0).ShotX, 0.5 * sourceX); }},
+      {"elevat.scaler",
+       segyScalers,
+       {segy},
+       {},
+       &TDataImport::MaxMarkerEdit,
+       "0.5",
+       {{"x", floating("x", "elevat.scaler")}, {"-1e39", floating("-1e39", "elevat.scaler")}},
+       [](const Profiles& p) { EXPECT_EQ(p.size(), 1u); }},
+      {"tracenr./2D-line",
+       [&] {
+         radan();
+         Pick(d.ConvSequBox, "3D-file equidistant");
+       },
+       {dzt},
+       {},
+       &TDataImport::TraceNrPer2DLineEdit,
+       "2",
+       {{"abc", floating("abc", "tracenr./2D-line")}, {"1e308", integer("1e308", "tracenr./2D-line")}},
+       // Two scans a 2D line, in each channel's profile.
+       [](const Profiles& p) {
+         ASSERT_EQ(p.size(), 2u);
+         for (const vtest::ReadProfile& line : p) {
+           ASSERT_EQ(line.headers.size(), 6u);
+           for (int k = 0; k < 6; ++k) EXPECT_EQ(line.headers[size_t(k)].EnsembleNumber, k / 2 + 1) << k;
+         }
+       }},
+      {"min.marker",
+       radan,
+       {dzt},
+       {},
+       &TDataImport::MinMarkerEdit,
+       "100",
+       {{"70000", integer("70000", "min.marker")}, {"-1", integer("-1", "min.marker")}},
+       [](const Profiles& p) { EXPECT_EQ(p.size(), 2u); }},
+      {"number",
+       radan,
+       {dzt},
+       {},
+       &TDataImport::NumberEdit,
+       "7",
+       {{"1e308", integer("1e308", "number")}},
+       // A line number for each channel from it.
+       [](const Profiles& p) {
+         std::vector<int> numbers;
+         for (const vtest::ReadProfile& line : p) numbers.push_back(line.lineNumber);
+         std::sort(numbers.begin(), numbers.end());
+         EXPECT_EQ(numbers, (std::vector<int>{7, 8}));
+       }},
+  };
+  const auto convert = [&](const Field& f) {
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
+    prompter_->shown.clear();
+    chooser_->answers.clear();
+    std::vector<std::string> names;
+    for (const fs::path& i : f.inputs) names.push_back(i.string());
+    chooser_->answers.push_back(names);
+    for (const auto& more : f.more) chooser_->answers.push_back(more);
+    d.StartConversion->click();
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      if (e.path().filename() != "MESSROH.PAR") files[e.path().filename().string()] = vtest::ReadBytes(e.path());
+    return files;
+  };
+  const auto profiles = [&] {
+    Profiles p;
+    std::vector<fs::path> data;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      if (e.path().extension() == ".DAT") data.push_back(e.path());
+    std::sort(data.begin(), data.end());
+    for (const fs::path& f : data) p.push_back(vtest::ReadConvertedProfile(f.string()));
+    return p;
+  };
+  for (const Field& f : fields)
+    for (const auto& [bad, message] : f.refused) {
+      SCOPED_TRACE(std::string(f.name) + " " + bad);
+      f.set();
+      QLineEdit* edit = d.*f.edit;
+      ASSERT_TRUE(edit->isVisible() && edit->isEnabled());
+      TypeKeys(edit, f.number);
+      const auto taken = convert(f);
+      ASSERT_FALSE(taken.empty());
+      // What the recording itself tells (F3's trace headers state 462 samples).
+      const std::vector<std::string> told = Shown();
+      f.used(profiles());
+      // What the conversion left in the edit (the marker value a recording gave).
+      const std::string inForce = edit->text().toStdString();
+
+      TypeKeys(edit, bad.c_str());
+      EXPECT_TRUE(convert(f).empty());
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(edit->text().toStdString(), inForce);
+
+      EXPECT_TRUE(convert(f) == taken) << "the conversion took another value";
+      EXPECT_EQ(Shown(), told);
+      EXPECT_EQ(edit->text().toStdString(), inForce);
+      f.used(profiles());
+    }
+  // With "," as the program's decimal separator a scaler is typed with it,
+  // as every number of the dialog is.
+  SetDecimalSeparator(',');
+  segyScalers();
+  TypeKeys(d.MinMarkerEdit, "0,5");
+  ASSERT_FALSE(convert(fields[1]).empty());
+  for (const std::string& text : Shown()) EXPECT_EQ(text.find("is not a valid"), std::string::npos) << text;
+  EXPECT_DOUBLE_EQ(profiles().at(0).headers.at(0).ShotX, 0.5 * sourceX);
 }
 
 // A text refused while it is typed is told once as the edit is left (Tab),

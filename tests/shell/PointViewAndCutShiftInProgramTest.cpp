@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
