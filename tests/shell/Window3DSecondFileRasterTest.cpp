@@ -13,6 +13,7 @@
 #include "shell/Window3DLoadFixture.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/data/LineRaster.h"
+#include "volume3d/data/LinesTo3DFile.h"
 
 namespace {
 
