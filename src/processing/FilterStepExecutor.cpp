@@ -455,8 +455,7 @@ bool FilterRun::Run(bool clearStatus) {
     return false;
   }
   if (CancelFlag) {
-    ShowWarning("processing cancelled - the output holds " + std::to_string(written) + " of " +
-                std::to_string(Profile.InputNumberOfTraces) + " traces");
+    TellCancelledOutput(written, Profile.InputNumberOfTraces);
     return false;
   }
   return true;

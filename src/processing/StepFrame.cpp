@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "processing/StepFrame.h"
@@ -145,6 +146,13 @@ void AppendCurrentStepToHistory() {
   // The history keeps the low 16 bits of a parameter that does not fit.
   CurrentStepToFlowEntry(entry);
   AppendFlowStep(entry, Profile.HeaderProcessingFlow);
+}
+
+void TellCancelledOutput(int64_t Written, int64_t Whole) {
+  const CurrentStepState& st = CurrentStep;
+  if (st.FlowRunning && !st.SingleProcessing) return;
+  const std::string of = Whole > Written ? " of " + std::to_string(Whole) : "";
+  ShowWarning("processing cancelled - the output holds " + std::to_string(Written) + of + " traces");
 }
 
 float DrawInputTracePreview(TPlotPictureTarget* Image, const FilterArray& Trace) {

@@ -83,6 +83,13 @@ class ReusedTrace {
 // The history entry of the current step appended to HeaderProcessingFlow.
 void AppendCurrentStepToHistory();
 
+// An output a Cancel cut short is kept, and said to be so: "processing
+// cancelled - the output holds <Written> of <Whole> traces" (warning), Whole
+// the traces a finished run would have written; without " of <Whole>" when
+// the step could not tell that number in advance (Whole not above Written).
+// A chained flow takes its outputs back and says that itself: nothing then.
+void TellCancelledOutput(int64_t Written, int64_t Whole);
+
 class TPlotPictureTarget;
 // Input trace Trace[1..InputNumberOfSamples] drawn into Image (none: null)
 // as preview image 1, scaled to its own largest value, and shown; returns

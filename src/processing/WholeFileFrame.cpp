@@ -121,6 +121,7 @@ bool WholeFileRun::CreateOutput() {
   const std::string& out = Files.OutputDataFileName;
   if (!out.empty()) Flags.DiskDriveNumber = uint8_t(std::toupper(static_cast<unsigned char>(out[0])) - 64);
   inPlace_ = SameDataFile(inputName_, out);
+  plannedTraces_ = Profile.NumberOfTraces;
   header_ = std::make_unique<TTraceRecordWithSamples>();
   output_ = std::make_unique<StepOutputFile>(out);
   int32_t size = 0;
@@ -273,12 +274,14 @@ bool WholeFileRun::Finish(const WholeFileParameters& P, bool Record, const std::
     Abandon();
     return false;
   }
-  Profile.NumberOfTraces = output_->Written();
+  const int32_t written = output_->Written();
+  Profile.NumberOfTraces = written;
   if (Record) AppendStepToHistory(P);
   if (FixHeader) FixHeader();
   const bool published = output_->PublishWithHeader();
   output_.reset();
   if (!published) stop_ = true;
+  else if (Flags.CancelFlag) TellCancelledOutput(written, plannedTraces_);
   return published;
 }
 

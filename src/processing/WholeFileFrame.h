@@ -4,9 +4,9 @@
 // written beside its target and published at the end, the count line of the
 // status window with Cancel, and the history entry and header of the output.
 // A cancelled run leaves a valid, shorter output whose header counts its
-// traces; a run whose output is its own input leaves that input whole unless
-// it finishes; a record that cannot be written leaves any earlier output of
-// the name as it was.
+// traces, and one box says so; a run whose output is its own input leaves
+// that input whole unless it finishes; a record that cannot be written leaves
+// any earlier output of the name as it was.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,9 +107,9 @@ class WholeFileRun {
   // Closes the files, sets NumberOfTraces to the traces written, records
   // the step (not without Record), lets FixHeader set what follows from the
   // output (its coordinates), and publishes the output with its header
-  // (after a Cancel: the traces written; when it is the input itself, only a
-  // finished run). False when nothing was published: an earlier output of
-  // the name is then as it was.
+  // (after a Cancel: the traces written, told by TellCancelledOutput; when it
+  // is the input itself, only a finished run). False when nothing was
+  // published: an earlier output of the name is then as it was.
   bool Finish(const WholeFileParameters& P, bool Record = true, const std::function<void()>& FixHeader = {});
   // Closes the files and drops the output: nothing is published.
   void Abandon();
@@ -124,6 +124,8 @@ class WholeFileRun {
   int32_t inputFormat_ = 0, inputSamples_ = 0, inputTraces_ = 0, recordSize_ = 0;
   bool inPlace_ = false, failed_ = false, limitReached_ = false;
   int32_t limit_ = 0;
+  // The traces the output holds whole, as far as its layout at creation says.
+  int32_t plannedTraces_ = 0;
   RecordFile input_;
   std::unique_ptr<StepOutputFile> output_;
   std::unique_ptr<TTraceRecordWithSamples> header_;

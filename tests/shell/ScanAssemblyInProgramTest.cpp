@@ -1,6 +1,8 @@
 // The 3D radar scan window as the program opens it from "enter Scan3D": the
 // static correction's "read starttime" makes the import keep each scan's
-// start time, and "analyse x-scans" shows the report of its import.
+// start time, "analyse x-scans" shows the report of its import, a Cancel
+// ends the whole assembly, and the fixed value of "read baseline" is a
+// typed number checked once.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,10 +27,13 @@
 #include "Window3DLoadFixture.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "support/ImportFixtures.h"
+#include "support/PythonScript.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/window/ListBoxForm.h"
@@ -36,6 +42,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string UpperName(const std::string& File) {
+  std::string name = fs::path(File).filename().string();
+  for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return name;
+}
 
 class ScanAssemblyInProgramTest : public Window3DLoadTest {
  protected:
@@ -80,6 +92,31 @@ class ScanAssemblyInProgramTest : public Window3DLoadTest {
     if (!form.DifferentLineIncrement->isChecked()) form.DifferentLineIncrement->click();
     form.LineIncrementEdit->setText("0.03");
     form.FileNameEdit->setText("grid");
+    form.Start3DKarn->click();
+  }
+  // Mala scans of 5 samples 0.1 m a trace (NAME:TRACES:OFFSET each) with
+  // BASE.OBM, their baseline file, in <project>/scans; their full names.
+  std::vector<std::string> WriteMalaScans(const std::vector<std::string>& Scans) {
+    const fs::path folder = project.root() / "scans";
+    fs::create_directories(folder);
+    std::vector<std::string> args = {"mala-scans", folder.string()};
+    args.insert(args.end(), Scans.begin(), Scans.end());
+    const ScriptResult r = RunTestScript("format_fixtures.py", args);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> files;
+    for (const std::string& scan : Scans) files.push_back((folder / (scan.substr(0, scan.find(':')) + ".RD3")).string());
+    return files;
+  }
+  std::string BaselineFile() const { return (project.root() / "scans" / "BASE.OBM").string(); }
+  // Mala x-scans placed along their baseline with the fixed value Value,
+  // 0.5 m apart, assembled into "baseline".
+  static void AssembleOnBaseline(TVor3DKarnForm& form, const char* Value) {
+    form.DataFormatRadioGroup->button(0)->click();
+    form.DataAcquisitionType->button(0)->click();
+    if (!form.MalaReadBaseline->isChecked()) form.MalaReadBaseline->click();
+    form.MalaReadBaselineValue->setText(Value);
+    form.LineIncrementEdit->setText("0.5");
+    form.FileNameEdit->setText("baseline");
     form.Start3DKarn->click();
   }
   ScopedScriptedFileChooser chooser;
@@ -240,4 +277,113 @@ TEST_F(ScanAssemblyInProgramTest, ResamplingTheScansLeavesAnEarlierProcessedProf
   ASSERT_TRUE(ReadLineHeader((project.root() / "Scan3DFileX.dat").string()));
   EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.015f) << "the x-scans resampled";
   EXPECT_EQ(Profile.NumberOfTraces, 15);
+}
+
+// A Cancel while the second scan is converted ends the assembly: that scan
+// keeps what it got and the conversion's box names it, the scans after it
+// are not converted, and nothing is built from the part imported; the scan
+// files of an earlier run stay as they were. Scans imported together (GSSI)
+// and one by one along a baseline (Mala).
+TEST_F(ScanAssemblyInProgramTest, ACancelEndsTheWholeAssembly) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>()> scans;  // written, in the order converted
+    std::function<void(TVor3DKarnForm&)> assemble;
+  };
+  const std::vector<Case> cases = {
+      {"GSSI scans imported together",
+       [this] { return std::vector<std::string>{WriteScan(0, 3, 0), WriteScan(1, 3, 0), WriteScan(2, 3, 0)}; },
+       [](TVor3DKarnForm& form) {
+         form.DataFormatRadioGroup->button(3)->click();
+         form.DataAcquisitionType->button(0)->click();
+         form.TracesXScanEdit->setValue(3), form.NumberXScanEdit->setValue(3);
+         form.FileNameEdit->setText("grid");
+         form.Start3DKarn->click();
+       }},
+      {"Mala scans imported one by one along their baseline",
+       [this] { return WriteMalaScans({"M0:4:0.0", "M1:4:0.3", "M2:3:0.1"}); },
+       [](TVor3DKarnForm& form) { AssembleOnBaseline(form, "5"); }},
+  };
+  const std::vector<uint8_t> earlierScans(380, 0x3C);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    const fs::path earlier = project.root() / "Scan3DFileX.dat";
+    vtest::WriteBytes(earlier, earlierScans);
+    const std::vector<std::string> scans = c.scans();
+    chooser->answers.push_back(scans);
+    chooser->answers.push_back({BaselineFile()});  // asked by the baseline import only
+    // The scans in the order their traces are converted; Cancel clicked at
+    // the first trace of the second.
+    ScopedRecordingProgress progress;
+    std::vector<std::string> converted;
+    bool clicked = false;
+    progress->atPoint = [&](int) {
+      const std::string scan = UpperName(Import.ImportInputFileName);
+      if (converted.empty() || converted.back() != scan) converted.push_back(scan);
+      if (!clicked && converted.size() == 2) {
+        clicked = true;
+        progress->clickCancel();
+      }
+    };
+    WithScanWindow([&c](TVor3DKarnForm& form) {
+      c.assemble(form);
+      if (form.isVisible()) form.Exit3DKarn->click();
+    });
+    chooser->answers.clear();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(converted, (std::vector<std::string>{UpperName(scans[0]), UpperName(scans[1])}));
+    // The conversion's box alone.
+    std::vector<std::string> boxes;
+    for (const auto& m : prompter_->shown) boxes.push_back(m.text);
+    EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    for (const std::string& box : boxes)
+      EXPECT_TRUE(box.starts_with("conversion cancelled after ") && box.ends_with(" is not the whole line")) << box;
+    EXPECT_EQ(vtest::ReadBytes(earlier), earlierScans);
+    EXPECT_TRUE(Volume3D.Cube3DFileNames[1].empty()) << Volume3D.Cube3DFileNames[1];
+  }
+}
+
+// The fixed value of "read baseline" is taken when a command imports: a
+// text that is no number, or a number beyond single precision, is refused
+// with one box naming the edit, which shows the value in force again, and
+// nothing is imported; a number places the scans by it (with 5, the scans
+// crossing the baseline at 0, 0.3 and 0.1 m start at 5, 4.7 and 4.9 m).
+TEST_F(ScanAssemblyInProgramTest, TheBaselineValueIsCheckedOnceAndTheEditShowsTheValueInForce) {
+  struct Case {
+    const char* typed;
+    bool refused;
+  } const cases[] = {{"abc", true}, {"1e308", true}, {"5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompter_->clear();
+    chooser->asked.clear();
+    const std::vector<std::string> scans = WriteMalaScans({"M0:4:0.0", "M1:4:0.3", "M2:3:0.1"});
+    std::string shown;
+    WithScanWindow([&](TVor3DKarnForm& form) {
+      // "2" taken by a Start whose file choice is cancelled.
+      chooser->answers.push_back({});
+      AssembleOnBaseline(form, "2");
+      chooser->asked.clear();
+      if (!c.refused) chooser->answers = {scans, {BaselineFile()}};
+      AssembleOnBaseline(form, c.typed);
+      shown = form.MalaReadBaselineValue->text().toStdString();
+      if (form.isVisible()) form.Exit3DKarn->click();
+    });
+    std::vector<std::string> boxes;
+    for (const auto& m : prompter_->shown)
+      if (m.kind != PromptKind::Question) boxes.push_back(m.text);
+    if (c.refused) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"'" + std::string(c.typed) +
+                                                "' is not a valid floating point value (read baseline)"});
+      EXPECT_EQ(shown, "2");
+      EXPECT_TRUE(chooser->asked.empty()) << "no file chosen";
+      EXPECT_TRUE(Volume3D.Cube3DFileNames[1].empty());
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_FALSE(Volume3D.Cube3DFileNames[1].empty());
+    ASSERT_TRUE(ReadLineHeader(Volume3D.Cube3DFileNames[1]));
+    EXPECT_NEAR(Profile.ProfileStart, 4.7, 1e-5);
+  }
 }

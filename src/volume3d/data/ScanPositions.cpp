@@ -191,8 +191,7 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
       baseline = false;
       if (Settings.DropBaseline) Settings.DropBaseline();
     } else {
-      double typed = 0;
-      fixedValue = TryParseReal(c.BaselineValue, typed) ? float(typed) : 0.0f;
+      fixedValue = c.BaselineValue;
       st.ScanFlipFromImport = c.FlipEverySecond;
     }
   }
@@ -235,7 +234,9 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
     Files.NewDataFileName.clear();
     ConvertImportFiles(true, kMaxTracesPerConversion, aborted, code);
     const std::string output = Files.NewDataFileName;
-    if (aborted || output.empty() || !ReadLineHeader(output)) {
+    // Each conversion clears the cancel flag as it starts: a Cancel ends the
+    // whole run here, or the next scan would go on with it.
+    if (aborted || Flags.CancelFlag || output.empty() || !ReadLineHeader(output)) {
       ok = false;
       break;
     }

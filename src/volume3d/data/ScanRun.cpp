@@ -140,7 +140,9 @@ std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<st
   bool aborted = false;
   Files.NewDataFileName.clear();
   ConvertImportFiles(true, kMaxTracesPerConversion, aborted, format.Code);
-  if (aborted || Files.NewDataFileName.empty()) return {};
+  // A cancelled import holds only part of the scans: it stays, as the
+  // conversion told, and nothing is built from it.
+  if (aborted || Flags.CancelFlag || Files.NewDataFileName.empty()) return {};
   const std::string imported = Files.NewDataFileName;
   if (positioned) {
     WritePositionedImportRanges(positions, Settings.Grid.Type, imported);

@@ -31,7 +31,7 @@ struct TScanControls {
   bool FlipEverySecond = false;
   int32_t FlipMode = 1;
   bool ReadBaseline = false;
-  std::string BaselineValue = "0";
+  float BaselineValue = 0;  // the fixed value of "read baseline", as the window took it
 };
 
 // Vertical positions of the four movable panels in the box's order.

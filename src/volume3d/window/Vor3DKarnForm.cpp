@@ -178,6 +178,8 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
       "if deactivated  zero traces will be added  for the scans with a lower number of traces ");
   MalaReadBaseline = check("read baseline");
   MalaReadBaselineValue = new QLineEdit("0", this);
+  // It stands below its box, without a label of its own.
+  MalaReadBaselineValue->setAccessibleName("read baseline");
   right->addWidget(MalaReadBaselineValue);
   FlipXScans = check("flip sorting x-scans (y-cuts)");
   FlipYScans = check("flip sorting y-scans (x-cuts)");
@@ -277,6 +279,7 @@ TScanRunSettings TVor3DKarnForm::ScanRunSettings() const {
 }
 
 void TVor3DKarnForm::Start3DKarnClick() {
+  if (!TakeBaselineValue()) return;
   TakeScanDialogValues();
   TScanRunSettings settings = ScanRunSettings();
   // A typed name never reaches another folder.
@@ -305,6 +308,7 @@ void TVor3DKarnForm::Start3DKarnClick() {
 }
 
 void TVor3DKarnForm::AnalyseXScansClick(int Sender) {
+  if (!TakeBaselineValue()) return;
   TakeScanDialogValues();
   TScanRunSettings settings = ScanRunSettings();
   settings.Grid.Type = Sender == 1 ? 1 : 0;

@@ -3,6 +3,7 @@
 // processing box, then "Start3DKarn" imports the chosen scans, processes and
 // assembles the 3D file, which the 3D window loads when this window has closed.
 #include <QDialog>
+#include <QString>
 #include <string>
 
 class QButtonGroup;
@@ -78,6 +79,11 @@ class TVor3DKarnForm : public QDialog {
   void SpeedPickUpClick();
   // The edits into their variables (a half-typed number keeps the value).
   void TakeScanDialogValues();
+  // The fixed value of "read baseline" (0 for an empty edit), read by the
+  // commands that import. A text that is no number, or one beyond single
+  // precision, is refused with one box naming the edit, which then shows
+  // the value in force again; false then.
+  bool TakeBaselineValue();
   // The variables into their edits.
   void ShowScanSettings();
   // The window's values as the run takes them.
@@ -102,4 +108,7 @@ class TVor3DKarnForm : public QDialog {
   bool dewowAboveStatic_ = false, gainAboveMigration_ = false;
   bool shown_ = false;
   std::string workingDirectory_;
+  // The baseline edit's last text taken, and its value.
+  QString baselineInForce_ = "0";
+  float baselineValue_ = 0;
 };

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/TextRoutines.h"
+#include "platform/NumberEditTyping.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
@@ -207,6 +208,21 @@ void TVor3DKarnForm::TakeScanDialogValues() {
   takeSingle(InputScalingEdit, Profile.InputValueScaling);
 }
 
+bool TVor3DKarnForm::TakeBaselineValue() {
+  // A disabled edit is no value of this run.
+  if (!MalaReadBaselineValue->isEnabled()) return true;
+  const QString text = MalaReadBaselineValue->text();
+  try {
+    baselineValue_ = TextToFloatOrZero(text.toStdString());
+  } catch (const ConversionError& e) {
+    MalaReadBaselineValue->setText(baselineInForce_);
+    ShowErrorOk(NamingEdit(e.what(), MalaReadBaselineValue));
+    return false;
+  }
+  baselineInForce_ = text;
+  return true;
+}
+
 void TVor3DKarnForm::ShowScanSettings() {
   const ScanSettingsState& s = ScanSettings;
   auto real = [](QLineEdit* e, double v) { e->setText(QString::fromStdString(FormatGeneral(v, 7))); };
@@ -260,7 +276,7 @@ TScanControls TVor3DKarnForm::ScanControls() const {
   c.FlipEverySecond = FlipEverySecondScan->isChecked();
   c.FlipMode = FlipEverySecondScanEdit->value();
   c.ReadBaseline = MalaReadBaseline->isChecked();
-  c.BaselineValue = MalaReadBaselineValue->text().toStdString();
+  c.BaselineValue = baselineValue_;
   return c;
 }
 
