@@ -386,4 +386,17 @@ TEST_F(ScanAssemblyInProgramTest, TheBaselineValueIsCheckedOnceAndTheEditShowsTh
     ASSERT_TRUE(ReadLineHeader(Volume3D.Cube3DFileNames[1]));
     EXPECT_NEAR(Profile.ProfileStart, 4.7, 1e-5);
   }
+  // Without "read baseline" its text is no value of the run.
+  prompter_->clear();
+  chooser->asked.clear();
+  WithScanWindow([&](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(0)->click();
+    if (form.MalaReadBaseline->isChecked()) form.MalaReadBaseline->click();
+    form.MalaReadBaselineValue->setText("abc");
+    chooser->answers.push_back({});
+    form.Start3DKarn->click();
+    if (form.isVisible()) form.Exit3DKarn->click();
+  });
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  EXPECT_FALSE(chooser->asked.empty()) << "the scans asked for";
 }

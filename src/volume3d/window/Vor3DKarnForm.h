@@ -80,7 +80,7 @@ class TVor3DKarnForm : public QDialog {
   // The edits into their variables (a half-typed number keeps the value).
   void TakeScanDialogValues();
   // The fixed value of "read baseline" (0 for an empty edit), read by the
-  // commands that import. A text that is no number, or one beyond single
+  // commands that import while that box is on. A text that is no number, or one beyond single
   // precision, is refused with one box naming the edit, which then shows
   // the value in force again; false then.
   bool TakeBaselineValue();

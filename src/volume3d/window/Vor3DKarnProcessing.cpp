@@ -209,8 +209,8 @@ void TVor3DKarnForm::TakeScanDialogValues() {
 }
 
 bool TVor3DKarnForm::TakeBaselineValue() {
-  // A disabled edit is no value of this run.
-  if (!MalaReadBaselineValue->isEnabled()) return true;
+  // Only "read baseline" reads it: otherwise its text is no value of this run.
+  if (!MalaReadBaselineValue->isEnabled() || !MalaReadBaseline->isChecked()) return true;
   const QString text = MalaReadBaselineValue->text();
   try {
     baselineValue_ = TextToFloatOrZero(text.toStdString());
