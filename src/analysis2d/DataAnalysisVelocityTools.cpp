@@ -32,6 +32,7 @@
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
 #include "processing/VelocityDataFile.h"
+#include "processing/VelocityFileView.h"
 #include "velocity/AdaptationVelocity.h"
 #include "velocity/VelocityModelFiles.h"
 #include "platform/Numbers.h"
@@ -509,10 +510,15 @@ void TDataAnalysis::SpeedButton7Click() {
   AddStatusLine("generate 2D-velocity file");
   setEnabled(false);
   const int32_t source = CoreAdaptation->isChecked() && GlobalSettings.SaveVel2DMFiles ? 0 : 1;
-  GenerateVelocityFile(Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT", source, true, true, true);
+  const std::string velocityFile = Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT";
+  GenerateVelocityFile(velocityFile, source, true, true, true);
   setEnabled(true);
   EndLongOperation();
   SpeedButton7->setChecked(false);
+  if (Flags.CancelFlag) return;
+  ShowVelocityFile(1, velocityFile);
+  // Showing reads the velocity file's header; the window goes on with its line.
+  MakeLineCurrent(1);
 }
 
 void TDataAnalysis::AdaptationPress(int Slot, int X, int Y) {

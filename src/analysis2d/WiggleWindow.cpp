@@ -475,7 +475,9 @@ void TWiggleWindowForm::Image1MouseMove(int X, int Y) {
   if (!(WiggleAmplitudeScale > 0) || !(WiggleTimeScale > 0) || WiggleTraceWidth <= 0) return;
   const bool spectrum = Mode() == 1 || Mode() == 2;
   if (!spectrum) X -= WiggleTraceWidth / 2;
-  const int a = (X - 5) / WiggleTraceWidth;
+  // Only a drawn trace is named: a spectrum's peak lies a full trace width from
+  // the left edge and belongs to that one trace, not to a next one.
+  const int a = std::clamp((X - 5) / WiggleTraceWidth, 0, std::max(WiggleTraceCount, 1) - 1);
   const double A = double(X - a * WiggleTraceWidth - 5) / WiggleAmplitudeScale;
   // The value drawn nearest to the pointer's row, named by its own time or
   // frequency: the row alone, unrounded, would name the next value. Above

@@ -295,10 +295,11 @@ void ComputeInterceptDepths(bool VSP, float f, float ShotPosition, float ShotOff
       if (q <= 0) continue;
       s += 2 * d / (q * f);
     }
+    // A layer that is not slower than the one below it refracts nothing back:
+    // its depth is 0. Decided on the velocity ratio itself, since the cosine
+    // of asin(1) is not exactly 0.
     const double ratio = v(i) != 0 ? v(i - 1) / v(i) : 0.0;
-    const double theta = std::asin(std::clamp(ratio, -1.0, 1.0));
-    const double c = std::cos(theta);
-    const double depth = c > 0 ? (tau - s) * 0.5 * v(i - 1) * f / c : 0.0;
+    const double depth = ratio < 1 ? (tau - s) * 0.5 * v(i - 1) * f / std::sqrt(1 - ratio * ratio) : 0.0;
     obj[size_t(i - 1)].Depth = float(depth);
     o.Depth = 0;
   }

@@ -12,15 +12,20 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -28,6 +33,9 @@
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "display/ImageControl.h"
+#include "display/ImageWindow.h"
+#include "platform/BinaryIO.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
@@ -251,6 +259,70 @@ TEST_F(AdaptationAndPickToolsInProgramTest, InterceptModelIsNamedAfterTheTypedNa
   }
 }
 
+// Refraction segments loaded from an adaptation file, one more dragged on:
+// a layer over one that is not faster (the same velocity, or a slower one)
+// sends nothing back and reads depth 0 in the intercept table; the layer over
+// the faster dragged one gets its depth from that segment's intercept time.
+TEST_F(AdaptationAndPickToolsInProgramTest, InterceptLayerOverANotFasterOneReadsDepthZero) {
+  TDataAnalysis& w = Open();
+  w.SpeedVelAdaptation->click();
+  // Segments (0, 0) -> (1 m, 10 ns) and (1 m, 12 ns) -> (2 m, 22 ns) in the
+  // file's 56-byte objects behind its 40-byte head, room for 100.
+  const auto writeSegments = [](const fs::path& File, float V1, float V2) {
+    std::vector<uint8_t> bytes(40 + 100 * 56, 0);
+    le::putF32(bytes.data(), 0, 1.0f);
+    struct Segment {
+      float v, x0, t0, x1, t1;
+    };
+    const Segment segments[] = {{V1, 0, 0, 1, 10}, {V2, 1, 12, 2, 22}};
+    for (size_t i = 0; i < 2; ++i) {
+      uint8_t* o = bytes.data() + 40 + i * 56;
+      const Segment& g = segments[i];
+      le::putI32(o, 0, 5);
+      le::putI32(o, 4, 1);
+      le::putI32(o, 8, 50);
+      le::putF32(o, 28, g.v);
+      le::putF32(o, 32, g.x1);
+      le::putF32(o, 36, g.t1);
+      le::putF32(o, 48, g.x0);
+      le::putF32(o, 52, g.t0);
+    }
+    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  const auto cell = [&](int Row, int Column) { return w.EditStringGrid1->item(Row, Column)->text().toStdString(); };
+  struct Case {
+    const char* name;
+    float v1, v2;
+  };
+  for (const Case& c : {Case{"same velocity", 0.1f, 0.1f}, Case{"slower below", 0.2f, 0.1f}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path hyp = project_.rawData() / "SEGMENTS.HYP";
+    writeSegments(hyp, c.v1, c.v2);
+    w.ResetAdaptation->click();
+    w.InterceptAdaptation->click();
+    {
+      ScopedScriptedFileChooser chooser;
+      chooser->answers.push_back({hyp.string()});
+      chooser->filterIndexAnswers.push_back(1);
+      w.LoadAdaptation->click();
+    }
+    ASSERT_EQ(Adaptation.AdaptationObjectCount, 2);
+    Drag(w.Image[1], PixelOf(35, 45), PixelOf(3, 27));
+    ASSERT_EQ(Adaptation.AdaptationObjectCount, 3);
+    ASSERT_EQ(w.EditStringGrid1->rowCount(), 3);
+    EXPECT_EQ(cell(0, 1), "0");
+    // The dragged segment: velocity v3 and intercept time tau3 = t - x / v3
+    // (shot at 0); with no depth above it, D2 = tau3 / 2 * v2 / cos(asin(v2 / v3)).
+    const TAdaptationObject& third = Adaptation.AdaptationObjects.Objects[3];
+    const double v3 = third.Velocity, tau3 = third.Time - third.Distance / v3;
+    ASSERT_GT(v3, c.v2);
+    const double d2 = tau3 / 2 * c.v2 / std::cos(std::asin(c.v2 / v3));
+    std::string depth2 = cell(1, 1);
+    std::replace(depth2.begin(), depth2.end(), ',', '.');
+    EXPECT_NEAR(std::stod(depth2), d2, 1e-4 * d2) << depth2;
+  }
+}
+
 // Sorted by components, the information lines above the three images name
 // the component each shows; sorted by ensembles line 1 is named as usual.
 TEST_F(AdaptationAndPickToolsInProgramTest, ComponentImagesNameTheirComponent) {
@@ -349,8 +421,9 @@ TEST_F(AdaptationAndPickToolsInProgramTest, EachComponentImageDrawsThePicksOfIts
 }
 
 // "2D" builds the velocity model from the laid hyperbolas in the status
-// window: shown with its line while the model is made, hidden after.
-TEST_F(AdaptationAndPickToolsInProgramTest, TwoDModelIsMadeInTheStatusWindow) {
+// window (shown with its line while the model is made, hidden after) and
+// shows the velocity file it wrote.
+TEST_F(AdaptationAndPickToolsInProgramTest, TwoDModelIsMadeInTheStatusWindowAndShown) {
   TDataAnalysis& w = Open();
   w.SpeedVelAdaptation->click();
   const QPoint apex = PixelOf(20, 20);
@@ -376,7 +449,21 @@ TEST_F(AdaptationAndPickToolsInProgramTest, TwoDModelIsMadeInTheStatusWindow) {
   EXPECT_EQ(status.lines.front(), "generate 2D-velocity file");
   EXPECT_FALSE(w.SpeedButton7->isChecked());
   EXPECT_TRUE(w.isEnabled());
-  EXPECT_TRUE(fs::is_regular_file(project_.rawData() / "VELOC0001.DAT"));
+  const fs::path velocity = project_.rawData() / "VELOC0001.DAT";
+  ASSERT_TRUE(fs::is_regular_file(velocity));
+
+  // The file is shown at once, beside the window and not modal, on the screen;
+  // the 2D window goes on with its own line.
+  TShowImageForm& shown = ProgramImageWindow();
+  EXPECT_TRUE(shown.isVisible());
+  EXPECT_FALSE(shown.isModal());
+  EXPECT_EQ(shown.windowTitle(), "2D-velocity file");
+  EXPECT_TRUE(shown.screen()->availableGeometry().contains(shown.frameGeometry()));
+  EXPECT_TRUE(fs::equivalent(FromStoredName(shown.Image1->PictureDataFile()), velocity));
+  const std::string label = shown.Label1->text().toStdString();
+  EXPECT_TRUE(fs::equivalent(FromStoredName(label.substr(0, label.find(" / "))), velocity)) << label;
+  EXPECT_TRUE(fs::equivalent(FromStoredName(Files.HeaderFileName), project_.rawData() / "LINE.PAR"));
+  shown.hide();
 }
 
 }  // namespace

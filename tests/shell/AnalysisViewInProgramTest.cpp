@@ -262,7 +262,8 @@ TEST_F(AnalysisViewInProgramTest, WiggleWindowReadoutFollowsTheCursorOverTheImag
 // pointer: over the first drawn point the first sample's time or the zero
 // frequency, over the peak of the trace its sample's time, over the
 // spectrum's peak its frequency (bin k of N samples dt apart lies at
-// k / (N dt)), also with only the lowest quarter of the spectrum shown.
+// k / (N dt)), also with only the lowest quarter of the spectrum shown; and
+// over each peak its amplitude, rising on to the right of it.
 TEST_F(AnalysisViewInProgramTest, WiggleReadoutNamesTheValueDrawnUnderThePointer) {
   // 128 samples of 0.2 ns: an offset, a cosine of bin 4 and a spike at sample 41.
   constexpr int kSamples = 128;
@@ -284,15 +285,21 @@ TEST_F(AnalysisViewInProgramTest, WiggleReadoutNamesTheValueDrawnUnderThePointer
     return std::string(text);
   };
   const double bin = 1000 / (kSamples * kDt);  // MHz
+  // Bin 4 of the spectrum scaled by 2 / N: the cosine's 1 and the spike's
+  // 2 * 5 / N a quarter turn out of phase (the taper at the ends of the
+  // shown range takes up to a sixth of it).
+  const double spectrumPeak = std::hypot(1.0, 2 * 5.0 / kSamples);
+  // The trace's peak is sample 41, where the cosine passes 0.
   struct Row {
     const char* mode;
     int item, scale;
     std::string first, peak;
+    double peakAmplitude, tolerance;
   };
   const Row rows[] = {
-      {"current trace", 0, 1, "t: " + fixed(0, 5), "t: " + fixed(40 * kDt, 5)},
-      {"amplitude spectrum", 1, 1, "f: " + fixed(0, 5), "f: " + fixed(4 * bin, 3)},
-      {"lowest quarter of the spectrum", 1, 4, "f: " + fixed(0, 5), "f: " + fixed(4 * bin, 3)},
+      {"current trace", 0, 1, "t: " + fixed(0, 5), "t: " + fixed(40 * kDt, 5), 0.2 + 5, 0.1},
+      {"amplitude spectrum", 1, 1, "f: " + fixed(0, 5), "f: " + fixed(4 * bin, 3), spectrumPeak, 0.17},
+      {"lowest quarter of the spectrum", 1, 4, "f: " + fixed(0, 5), "f: " + fixed(4 * bin, 3), spectrumPeak, 0.17},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
@@ -312,16 +319,20 @@ TEST_F(AnalysisViewInProgramTest, WiggleReadoutNamesTheValueDrawnUnderThePointer
     ASSERT_GE(first.y(), 0) << "nothing drawn";
     // The move as the picture gets it (a moved cursor would reach whichever
     // window lies there on this screen).
-    const auto readAt = [&](QPoint At) {
+    const auto readAt = [&](QPoint At, int Line = 1) {
       QMouseEvent e(QEvent::MouseMove, QPointF(At), wiggle->Image1->mapToGlobal(QPointF(At)), Qt::NoButton,
                     Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(wiggle->Image1, &e);
-      return wiggle->ListBox1->item(1)->text().toStdString();
+      return wiggle->ListBox1->item(Line)->text().toStdString();
     };
     EXPECT_EQ(readAt(first), row.first) << "at row " << first.y();
     EXPECT_EQ(readAt(peak), row.peak) << "at row " << peak.y();
     // Above the drawing the nearest drawn value is the first, not one before it.
     EXPECT_EQ(readAt({first.x(), Slots.PlotMarginTop - 6}), row.first);
+    const std::string atPeak = readAt(peak, 0), beyond = readAt(peak + QPoint(2, 0), 0);
+    ASSERT_EQ(atPeak.substr(0, 3), "A: ");
+    EXPECT_NEAR(Number(atPeak), row.peakAmplitude, row.tolerance) << "at column " << peak.x();
+    EXPECT_GT(Number(beyond), Number(atPeak)) << beyond;
   }
 }
 
