@@ -39,8 +39,10 @@ using data_analysis::SecondaryZoomScope;
 
 namespace {
 
-// The zoom window plots into the slot kept for it.
-constexpr int kZoomSlot = 5;
+// The zoom window plots into a slot of its own and takes its time window
+// from another: the header read of the plot resets the plotted slot's range.
+constexpr int kZoomSlot = 6;
+constexpr int kZoomTimeSlot = 5;
 
 void WaitAutoScrollDelay(int Milliseconds) {
   if (Milliseconds <= 0) return;
@@ -375,13 +377,20 @@ void TDataAnalysis::UpdateMagnifyingGlass(int Slot, int X, int Y) {
   }
   Slots.ViewXMin[kZoomSlot] = float(x0);
   Slots.ViewXMax[kZoomSlot] = float(x1);
-  Slots.PlotYMin[kZoomSlot] = float(t0);
-  Slots.PlotYMax[kZoomSlot] = float(t1);
+  Slots.PlotYMin[kZoomTimeSlot] = float(t0);
+  Slots.PlotYMax[kZoomTimeSlot] = float(t1);
   const bool depthAxis = Plot.PlotShowDepthAxis;
   Plot.PlotShowDepthAxis = false;
+  // The zoom picture's margins are its own; the images of this window keep theirs.
+  const int marginsBefore[4] = {Slots.PlotMarginLeft, Slots.PlotMarginRight, Slots.PlotMarginTop,
+                                Slots.PlotMarginBottom};
   Flags.ShowParameterFileErrors = false;
   PlotProfileInForm(kPlotKindZoom, *zoom, zoom->size(), file, kZoomSlot, false);
   Flags.ShowParameterFileErrors = true;
+  Slots.PlotMarginLeft = marginsBefore[0];
+  Slots.PlotMarginRight = marginsBefore[1];
+  Slots.PlotMarginTop = marginsBefore[2];
+  Slots.PlotMarginBottom = marginsBefore[3];
   Plot.PlotShowDepthAxis = depthAxis;
   MakeLineCurrent(1);
   Analysis.CurrentReadoutSlot = 1;

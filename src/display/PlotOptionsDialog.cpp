@@ -523,6 +523,17 @@ void TPlotOptions::ConnectHandlers() {
   for (QLineEdit* e : {XScaleEdit, YScaleEdit, XminEdit, YMinEdit, XmaxEdit, YMaxEdit, DxEdit, dyEdit, DzEdit})
     onEdit(e, &TPlotOptions::RangeEditChange);
   onEdit(TickNumberEdit, &TPlotOptions::TickNumberEditChange);
+  // Values read from the form when it applies: their change alone asks for the replot.
+  for (QLineEdit* e : {WiggleClipEdit, NthTraceEdit, FirstTraceEdit, AGCWindowEdit, DewowEdit, DataScaleEdit,
+                       PointMinValueEdit, PointMaxValueEdit, XAxisEdit, YAxisEdit, ZAxisEdit, DepthAxisEdit,
+                       ManualColorBarSignEdit})
+    onEdit(e, &TPlotOptions::OptionChangedClick);
+  for (QCheckBox* b : {ProfileNormalize, IgnoreMinColorForAutointerpolation, ShowAllDataPoints, ShowSinglePoints,
+                       UseLayerShowColors, UseSecColorForIkomp2, AxisWithExponent, DepthAxisShowVelocity,
+                       OnlyTimeSlices})
+    onClick(b, &TPlotOptions::OptionChangedClick);
+  for (int i = 0; i < SecondaryZoomBox->ItemCount(); ++i)
+    onClick(SecondaryZoomBox->Item(i), &TPlotOptions::OptionChangedClick);
   for (int i = 0; i < PointmodeScale->ItemCount(); ++i)
     onClick(PointmodeScale->Item(i), &TPlotOptions::PointmodeScaleClick);
   onClick(Tracenormalize, &TPlotOptions::TracenormalizeClick);
@@ -1131,6 +1142,7 @@ void TPlotOptions::RangeEditChange() { Plot.PlotOptionsChanged = Plot.PlotScaleC
 void TPlotOptions::TickNumberEditChange() {
   if (TickNumberEdit->text().isEmpty()) return;
   Plot.PlotTickNumber = EditInteger(TickNumberEdit, Plot.PlotTickNumber);
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::PointmodeScaleClick() {
@@ -1151,25 +1163,28 @@ void TPlotOptions::PointmodeScaleClick() {
 void TPlotOptions::TracenormalizeClick() {
   Plot.PlotTraceNormalize = Tracenormalize->isChecked();
   ShowSettingsInForm();
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::ShowWiggleClick() {
   Plot.PlotShowWiggle = ShowWiggle->isChecked();
   Plot.WiggleLineStyle = Plot.PlotShowWiggle ? "LINIE" : "NOLINIE";
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::FillBoxChange() {
   ReadSettingsFromForm();
   ShowSettingsInForm();
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::MarkerClick() {
   Plot.PlotShowMarker = ShowHeadermarker->isChecked() || ShowCommentMarker->isChecked();
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::GridClick() {
   Plot.PlotShowGrid = Grid->isChecked();
-  // Drawn when the options close, as every other axis choice is.
   Plot.PlotOptionsChanged = true;
 }
 
@@ -1194,6 +1209,7 @@ void TPlotOptions::NonLinearDepthAxisClick() {
     else Plot.DepthAxisVelocityFile.clear();
   }
   SetElevationAxisEnabled(!NonLinearDepthAxis->isChecked());
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::AutoInterpolationClick() {
@@ -1265,11 +1281,13 @@ void TPlotOptions::TraceHeaderDistClick() {
   if (cube && cube->Data3DLoaded() && Plot.PlotOptionsTarget == kTargetInterpretation3D)
     SetChecked(TraceHeaderDist, false);
   Plot.UseTraceHeaderDistances = TraceHeaderDist->isChecked();
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::ShowSecondLineClick() {
   Plot.PlotShowSecondLine = ShowSecondLine->isChecked();
   ShowSettingsInForm();
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::DisplaySplitBoxClick() {
@@ -1325,9 +1343,13 @@ void TPlotOptions::AxisNameClick(QCheckBox* Box) {
     DepthAxisShowVelocity->setEnabled(on);
     Plot.DepthAxisShowVelocityEnabled = on;
   }
+  Plot.PlotOptionsChanged = true;
 }
 
-void TPlotOptions::ManualColorBarSignClick() { ManualColorBarSignEdit->setVisible(ManualColorBarSign->isChecked()); }
+void TPlotOptions::ManualColorBarSignClick() {
+  ManualColorBarSignEdit->setVisible(ManualColorBarSign->isChecked());
+  Plot.PlotOptionsChanged = true;
+}
 
 void TPlotOptions::LoadFromFileHeaderClick() {
   const int item = LoadFromFileHeader->ItemIndex();
@@ -1352,6 +1374,7 @@ void TPlotOptions::ColorPanelClick(QPushButton* Panel) {
   if (!ColorDialog1 || !ColorDialog1(color)) return;
   ShowColorOf(Panel, color);
   if (Panel == GridColorPanel) Plot.GridColor = color;
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::BackgroundColorPanelClick() {
@@ -1376,6 +1399,7 @@ void TPlotOptions::SetToBackgroundColorClick() {
   AdaptColorsToBackground(Plot.BackgroundColor);
   ShowColorOf(WiggleColorPanel, Plot.WiggleColor);
   ShowColorOf(WiggleFillPanel, Plot.WiggleFillColor);
+  Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::BackgroundColorBoxChange() {
@@ -1390,7 +1414,9 @@ void TPlotOptions::BackgroundColorBoxChange() {
 
 void TPlotOptions::OverlayPredefinedPalettesChange() {
   const int index = OverlayPredefinedPalettes->currentIndex();
-  if (index >= 0) Plot.OverlayPaletteNumber = index + 1;
+  if (index < 0) return;
+  Plot.OverlayPaletteNumber = index + 1;
+  Plot.PlotOptionsChanged = true;
 }
 
 // ---- palette editor ----

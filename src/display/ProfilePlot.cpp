@@ -536,7 +536,8 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
     loopStart = std::max(loopStart, 1);
     loopEnd = std::min(loopEnd, Profile.NumberOfTraces);
     const bool wigglesWanted = Plot.PlotShowWiggle || !pointMode;
-    const bool drawWiggles = !(pointMode && !Plot.PlotShowWiggle && !Plot.UseTraceHeaderDistances);
+    // Point mode at header distances paints the wiggle traces as rectangles instead of a raster.
+    const bool drawWiggles = wigglesWanted || (pointMode && Plot.UseTraceHeaderDistances);
     const bool headerConsumers = trackCoordinates || elevationFromHeaders || Plot.PlotShowMarker ||
                                  Plot.UseTraceHeaderDistances || threeComp;
 
@@ -561,7 +562,7 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
 
     // The pass reads about every readSpacing-th record.
     int32_t readSpacing = steps.TraceStep;
-    if (wigglesWanted || threeComp) readSpacing = std::min(readSpacing, Plot.PlotNthTrace);
+    if (drawWiggles || threeComp) readSpacing = std::min(readSpacing, Plot.PlotNthTrace);
     if (Plot.PlotShowMarker) readSpacing = 1;
     const bool sparse = int64_t(readSpacing - 1) * recordSize >= kSparseReadGapBytes;
     TraceRecordSource records(F, sparse && !Request.ReadEveryRecord, fileOpen ? Request.GatherPositions : nullptr);
@@ -582,9 +583,9 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
       const bool rasterColumn = columnSurface && nextColumn < columns.size() && columns[nextColumn] == i;
       const bool inRange = i >= rangeStart && i <= rangeEnd;
       const bool wiggle = inRange && IsWiggleTrace(i);
-      const bool needSamples = rasterColumn || (wiggle && wigglesWanted) || (wiggle && threeComp);
+      const bool needSamples = rasterColumn || (wiggle && drawWiggles) || (wiggle && threeComp);
       // The traces the Part reads; only they count for flags, elevation and markers.
-      const bool partRead = inRange && (i % steps.TraceStep == 0 || (wiggle && wigglesWanted) || Plot.PlotShowMarker);
+      const bool partRead = inRange && (i % steps.TraceStep == 0 || (wiggle && drawWiggles) || Plot.PlotShowMarker);
       if (!needSamples && !(partRead && headerConsumers)) continue;
       bool ok;
       if (needSamples) {

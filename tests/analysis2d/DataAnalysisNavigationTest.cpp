@@ -319,8 +319,8 @@ TEST_F(DataAnalysisNavigationTest, MagnifyingGlassPlotsAroundTheCursorAndLetsGoW
   // Across, half the zoom image's data width of image 1's pixels ("* 2") about the cursor.
   const int zoomWidth = window_->DataZoomForm->Image1->width();
   const double across = RoundToInt((zoomWidth - Plot.AxisWidth) * 0.5) / 2 * 2 * double(Slots.View[1].XUnitsPerPixel);
-  EXPECT_NEAR((Slots.ViewXMin[5] + Slots.ViewXMax[5]) / 2, 20, Slots.View[1].XUnitsPerPixel);
-  EXPECT_NEAR(Slots.ViewXMax[5] - Slots.ViewXMin[5], across, 1e-3);
+  EXPECT_NEAR((Slots.ViewXMin[6] + Slots.ViewXMax[6]) / 2, 20, Slots.View[1].XUnitsPerPixel);
+  EXPECT_NEAR(Slots.ViewXMax[6] - Slots.ViewXMin[6], across, 1e-3);
   EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "slot 1 is current again";
 
   window_->DataZoomForm->close();

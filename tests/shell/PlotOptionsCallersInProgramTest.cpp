@@ -27,6 +27,7 @@
 #include "platform/RadioGroup.h"
 #include "picking/PickFiles.h"
 #include "shell/MainWindow.h"
+#include "state/DisplaySettings.h"
 #include "state/PickState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "volume3d/CubeTestSupport.h"
@@ -182,6 +183,72 @@ TEST_F(PlotOptionsCallersInProgramTest, TheGridTickedInTheOptionsIsDrawnOnClosin
   EXPECT_TRUE(analysis.Image[1]->Picture != before) << "grid drawn";
   toggleGrid();
   EXPECT_TRUE(analysis.Image[1]->Picture == before) << "grid gone";
+}
+
+// Every display option changed in the options is drawn into the 2D window's
+// picture by "update" and by closing them: the picture is then the one the
+// window's "plot" draws with the option, and not the one before.
+TEST_F(PlotOptionsCallersInProgramTest, EveryDisplayOptionIsDrawnWhenTheOptionsUpdateOrClose) {
+  TDataAnalysis& analysis = OpenRawLine(WriteNanosecondLine(
+      "LINE", 20, 40, [](int t, int s) { return float(10 * t + s); },
+      // A header marker on trace 5, a comment marker on trace 12.
+      [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 5 ? 1 : t == 12 ? 101 : 0; },
+      [] { Profile.MarkerMode = 1; }));
+  ASSERT_TRUE(analysis.isVisible());
+  QApplication::processEvents();
+  // Markers start unticked, so that ticking either box shows them.
+  analysis.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  for (QCheckBox* box : {PlotOptions->ShowHeadermarker, PlotOptions->ShowCommentMarker})
+    if (box->isChecked()) box->click();
+  PlotOptions->ClosePlotOptions->click();
+  ASSERT_FALSE(Plot.PlotShowMarker);
+  struct Change {
+    const char* name;
+    std::function<void()> make, undo;
+  };
+  const auto tick = [](QCheckBox* TPlotOptions::*box) { return [box] { (PlotOptions->*box)->click(); }; };
+  const auto type = [](QLineEdit* TPlotOptions::*edit, const char* text) {
+    return [edit, text] {
+      (PlotOptions->*edit)->clear();
+      QTest::keyClicks(PlotOptions->*edit, text);
+    };
+  };
+  const Change changes[] = {
+      {"ShowMarker", tick(&TPlotOptions::ShowHeadermarker), tick(&TPlotOptions::ShowHeadermarker)},
+      {"commentmarker", tick(&TPlotOptions::ShowCommentMarker), tick(&TPlotOptions::ShowCommentMarker)},
+      {"wiggles over the raster", tick(&TPlotOptions::ShowWiggle), tick(&TPlotOptions::ShowWiggle)},
+      {"trace normalize", tick(&TPlotOptions::Tracenormalize), tick(&TPlotOptions::Tracenormalize)},
+      {"x axis caption",
+       [&, captions = 0]() mutable {
+         PlotOptions->XAxisName->click();
+         type(&TPlotOptions::XAxisEdit, ++captions % 2 ? "along the road" : "across the field")();
+       },
+       tick(&TPlotOptions::XAxisName)},
+  };
+  for (const Change& c : changes) {
+    for (const bool byUpdate : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (byUpdate ? ", update" : ", close"));
+      analysis.SpeedButton6->click();
+      const QImage before = analysis.Image[1]->Picture.copy();
+      analysis.Options1SpeedButton->click();
+      ASSERT_NE(PlotOptions, nullptr);
+      c.make();
+      if (byUpdate) PlotOptions->Update->click();
+      const QImage updated = analysis.Image[1]->Picture.copy();
+      PlotOptions->ClosePlotOptions->click();
+      QApplication::processEvents();
+      const QImage shown = byUpdate ? updated : analysis.Image[1]->Picture.copy();
+      analysis.SpeedButton6->click();
+      const QImage plotted = analysis.Image[1]->Picture.copy();
+      EXPECT_TRUE(plotted != before) << "the option shows in the plot";
+      EXPECT_TRUE(shown == plotted) << "and is drawn without it";
+      analysis.Options1SpeedButton->click();
+      c.undo();
+      PlotOptions->ClosePlotOptions->click();
+      QApplication::processEvents();
+    }
+  }
 }
 
 // Opened from the 3D window showing its cube, the options offer the cube's
