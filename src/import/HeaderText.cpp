@@ -61,11 +61,17 @@ bool NumberOfDecimalChars(std::string_view text, double& value) {
       kept += c;
     } else if (c == ',') {
       kept += '.';
-    } else if ((c == 'e' || c == 'E') && i > 0 && (digit(text[i - 1]) || text[i - 1] == '.')) {
-      // An exponent only right behind a mantissa and before its digits:
-      // "5 sec" and "500_shielded_e2" keep no "e".
+    } else if (c == 'e' || c == 'E') {
+      // An exponent right behind a mantissa and before its digits is kept;
+      // an "e" of a word ("5 sec", "500_shielded_e2", "5em") is not. A
+      // marker that lacks either ("5e", "5e+", "e5") is kept too, so that
+      // the text makes no number rather than one without its exponent.
+      auto letter = [](char x) { return std::isalpha(static_cast<unsigned char>(x)) || x == '_'; };
+      const bool mantissa = i > 0 && (digit(text[i - 1]) || text[i - 1] == '.');
       const size_t at = i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') ? i + 2 : i + 1;
-      if (at < text.size() && digit(text[at])) kept += c;
+      const bool exponent = at < text.size() && digit(text[at]);
+      const bool word = (i > 0 && letter(text[i - 1])) || (i + 1 < text.size() && letter(text[i + 1]));
+      if ((mantissa && exponent) || !word) kept += c;
     }
   }
   return TryParsePlainReal(kept, value);

@@ -32,7 +32,8 @@ bool LeadingNumber(std::string_view text, double& value);
 // all others are dropped ("50 mm" 50, "5e-9 s" 5E-9): digits, points, commas
 // (read as points) and signs, and an "e" or "E" right behind a digit or
 // point and before the exponent's digits, with or without a sign. False
-// (value unchanged) when they make no number.
+// (value unchanged) when they make no number, as when an "e" outside a word
+// lacks its mantissa or its digits ("5e", "e5").
 bool NumberOfDecimalChars(std::string_view text, double& value);
 // The text without the blanks before and after it, as a message quotes it.
 std::string WithoutOuterBlanks(std::string_view text);

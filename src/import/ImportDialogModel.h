@@ -144,4 +144,7 @@ struct TImportDialogModel {
   // window's or an earlier conversion's leftovers.
   ProfileState OwnProfile;
   bool OwnProfileKept = false;
+  // The project the dialog was last shown in, whose last conversion
+  // (MESSROH.PAR) it then took its values from; none before the first show.
+  std::optional<std::string> ValuesProject;
 };

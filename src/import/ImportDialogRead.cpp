@@ -335,7 +335,12 @@ void ImportDialogFormShow(TImportDialogModel& M) {
   Dirs.RawDataDirectory = Dirs.ProjectDirectory + "/ROHDATA";
   Files.HeaderFileName = Dirs.RawDataDirectory + "/MESSROH.PAR";
   SetDefaultColorScale();
-  if (std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
+  // A user returning to a project starts from its last conversion's
+  // settings; while the dialog stays in that project it goes on with its own
+  // values, not with what a later conversion read from its recording.
+  const bool newProject = M.ValuesProject != Dirs.ProjectDirectory;
+  M.ValuesProject = Dirs.ProjectDirectory;
+  if (newProject && std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
     ReadParameterFile(1, 0, 0);
     Profile.CommentText[1].clear();
     Profile.CommentText[2].clear();
@@ -343,6 +348,8 @@ void ImportDialogFormShow(TImportDialogModel& M) {
     SetDistanceAxisCaption();
     SetTimeAxisCaption();
     Profile.MarkerMode = 1;
+    // Shown now: the activation that follows reads the controls back.
+    AdaptImportDialog(M);
   }
   Import.GPSLatitudeCoordinate = Import.UTMLatitudeCoordinate = Import.LatLongStoreCode;
   UpdateTraceHeadersChange(M);

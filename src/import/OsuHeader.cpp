@@ -35,7 +35,7 @@ std::string Item(const std::string& text, int n) {
 
 // Whether the item holds characters of a decimal number, which it is then
 // read as.
-bool HasDecimalChars(const std::string& text) { return text.find_first_of("0123456789.,") != std::string::npos; }
+bool HasDecimalChars(const std::string& text) { return text.find_first_of("0123456789.,+-") != std::string::npos; }
 
 }  // namespace
 

@@ -191,6 +191,8 @@ struct Seg2TraceFit {
   bool BlockSizeReplaced = false, SampleCountReplaced = false;
   // Samples and block both ran past the next trace: those up to it are read.
   bool RunPast = false;
+  // The same at the end of the file (no next trace): those up to it are read.
+  bool RunPastEnd = false;
   // Bytes between the end of the trace and the next trace, not imported.
   int64_t LeftBytes = 0;
   int64_t StatedBlockSize = 0;
@@ -205,8 +207,9 @@ struct Seg2TraceFit {
 // samples (unless "ignore blocksize" leaves it unused anyway); where the
 // samples run past the stated block and the next trace follows it, the
 // samples are those the block holds; where block and samples both run past
-// Next, those up to Next; where the trace ends before Next, the bytes
-// between are left.
+// Next, those up to Next, and without a Next past the end of the file,
+// those up to it; where the trace ends before Next, the bytes between are
+// left.
 Seg2TraceFit FitTraceToFile(RecordFile& File, int64_t Size, Seg2TraceDescriptor& D, int64_t DataStart,
                             int64_t Next) {
   Seg2TraceFit fit;
@@ -228,6 +231,12 @@ Seg2TraceFit FitTraceToFile(RecordFile& File, int64_t Size, Seg2TraceDescriptor&
     fit.RunPast = true;
     D.SampleCount = Seg2SamplesIn(Next - DataStart, D.DataFormat);
     D.DataBlockSize = int32_t(Next - DataStart);
+  } else if (Next < 0 && DataStart + needed > Size && Seg2SamplesIn(Size - DataStart, D.DataFormat) > 0) {
+    // The last trace ends where the file does, as the others end at the next
+    // trace: its stated count is none the profile can take.
+    fit.RunPastEnd = true;
+    D.SampleCount = Seg2SamplesIn(Size - DataStart, D.DataFormat);
+    D.DataBlockSize = int32_t(std::min<int64_t>(Size - DataStart, INT32_MAX));
   } else if (Next >= 0) {
     // A block stated larger than its samples holds them and its padding.
     const int64_t block = stated >= needed && DataStart + stated <= Next ? stated : needed;
@@ -409,6 +418,7 @@ class Seg2Reader : public ImportFormatReader {
   bool SurveyTraces(TImportConversion& C, Seg2TraceDescriptor D) {
     traces_.clear();
     blockTold_ = samplesTold_ = runPastTold_ = leftTold_ = {};
+    undescaled_.clear();
     left_ = 0;
     bool error = false;
     for (;;) {
@@ -420,6 +430,8 @@ class Seg2Reader : public ImportFormatReader {
         RefuseHeaderValue(C, "descaling factor " + D.UnusableDescalingFactor + " of trace " + FormatInt(k));
         return false;
       }
+      // "0 is no descaling": such a trace stays in the counts its neighbours are corrected from.
+      if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor == 0) undescaled_.push_back(k);
       const int64_t dataStart = C.Input.PositionBytes();
       const int64_t next = NextTracePointer(C.Input, pointers_, k, start, dataStart);
       const Seg2TraceFit fit = FitTraceToFile(C.Input, C.InputSize, D, dataStart, next);
@@ -431,23 +443,32 @@ class Seg2Reader : public ImportFormatReader {
         samplesTold_ = "samples (" + FormatInt(fit.StatedSamples) + ") of trace " + FormatInt(k) + " of " +
                        ShownName(Import.ImportInputFileName) + " do not fit its data block of " +
                        FormatInt(fit.StatedBlockSize) + " bytes - " + FormatInt(D.SampleCount) + " are read";
-      if (fit.RunPast && runPastTold_.empty())
+      if ((fit.RunPast || fit.RunPastEnd) && runPastTold_.empty())
         runPastTold_ = "samples (" + FormatInt(fit.StatedSamples) + ") and data block size (" +
                        FormatInt(fit.StatedBlockSize) + ") of trace " + FormatInt(k) + " of " +
-                       ShownName(Import.ImportInputFileName) + " run past the next trace at byte " + FormatInt(next) +
+                       ShownName(Import.ImportInputFileName) +
+                       (fit.RunPast ? " run past the next trace at byte " + FormatInt(next)
+                                    : " run past the end of the file at byte " + FormatInt(C.InputSize)) +
                        " - " + FormatInt(D.SampleCount) + " samples are read";
       if (fit.LeftBytes > 0 && leftTold_.empty())
         leftTold_ = FormatInt(fit.LeftBytes) + " bytes between trace " + FormatInt(k) + " of " +
                     ShownName(Import.ImportInputFileName) + " (" + FormatInt(D.SampleCount) +
                     " samples) and the next trace at byte " + FormatInt(next) + " are not imported";
+      const int64_t dataEnd = dataStart + Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
+      // A last trace without one whole sample is bytes behind the others,
+      // not a trace whose stated count sizes theirs.
+      if (next < 0 && dataEnd > C.InputSize && !traces_.empty()) {
+        undescaled_.erase(std::remove(undescaled_.begin(), undescaled_.end(), k), undescaled_.end());
+        left_ = C.InputSize - start;
+        return true;
+      }
       traces_.push_back({D, start, dataStart});
       // The trace pointers say where the next trace begins.
       if (next >= 0) {
         C.Input.SeekBytes(next + 2);
         continue;
       }
-      // A trace cut short is the driver's to tell when it reads it.
-      const int64_t dataEnd = dataStart + Seg2DataBlockBytes(D.SampleCount, D.DataFormat);
+      // A first trace cut short is the driver's to tell when it reads it.
       if (dataEnd > C.InputSize) return true;
       C.Input.SeekBytes(dataEnd);
       if (!PassToNextDescriptor(C, dataEnd - dataStart, D.DataBlockSize)) {
@@ -476,6 +497,13 @@ class Seg2Reader : public ImportFormatReader {
     if (!samplesTold_.empty()) told.push_back(samplesTold_);
     if (!runPastTold_.empty()) told.push_back(runPastTold_);
     if (!leftTold_.empty()) told.push_back(leftTold_);
+    if (!undescaled_.empty()) {
+      const size_t more = undescaled_.size() - 1;
+      told.push_back("descaling factor 0 of trace " + FormatInt(undescaled_.front()) +
+                     (more > 0 ? " and " + FormatInt(int64_t(more)) + " further traces" : std::string()) + " of " +
+                     ShownName(Import.ImportInputFileName) + " - " + (more > 0 ? "their" : "its") +
+                     " amplitudes are not corrected");
+    }
     if (left_ > 0) told.push_back(BytesNotImportedText(left_, int64_t(traces_.size())));
     std::string text;
     for (const std::string& t : told) text += (text.empty() ? "" : "\n") + t;
@@ -486,6 +514,7 @@ class Seg2Reader : public ImportFormatReader {
   std::vector<SurveyedTrace> traces_;
   std::string blockTold_, samplesTold_, runPastTold_, leftTold_;
   std::vector<int64_t> pointers_;  // of the file descriptor, empty when they lead nowhere
+  std::vector<int32_t> undescaled_;  // traces that "correct ampl." leaves as stored
   int64_t left_ = 0;  // bytes behind the last trace that lead to no further trace
   int32_t traceCount_ = 0;
   // Of the name ("1001.SG2"); no step of the conversion reads it yet.

@@ -13,7 +13,8 @@ formats and SEG-2, segyio for SEG-Y.
 The values are those the conversion is to give, in single precision where
 it keeps singles: DZT 16-bit words less 32768 with samples 1 and 2 (the
 system's marker words) 0, 32-bit values with samples 1 and 2 equal to
-sample 3; SEG-2 samples times descaling factor / stack; Mala 16-bit samples
+sample 3; SEG-2 samples times descaling factor / stack (a factor of 0 none);
+Mala 16-bit samples
 limited to +-32000.
 """
 import struct
@@ -115,7 +116,8 @@ def seg2(name):
         values = seg2_samples(data[p + block_size:p + block_size + data_size], samples, code)
         descaling = F32(float(key(texts, "DESCALING_FACTOR", "1")))
         stack = F32(float(key(texts, "STACK", "1")))
-        traces.append(values.astype(F32) * (descaling / stack))
+        # A factor of 0 stands for no descaling: the samples as stored.
+        traces.append(values.astype(F32) * (descaling / stack if descaling != 0 else F32(1)))
         delays.append(float(key(texts, "DELAY", "0")) * 1000)
         receivers.append(float((key(texts, "RECEIVER_LOCATION", "0")).split()[0]))
         interval = F32(float(key(texts, "SAMPLE_INTERVAL")) * 1000)

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +29,7 @@
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProjectDirectoryDialog.h"
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "import/DataImportWindow.h"
@@ -35,6 +39,7 @@
 #include "shell/ImportDialogFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -650,6 +655,85 @@ TEST_F(ImportDialogStartTest, AFreshStartConvertsWithTheStartUpUnit) {
     ASSERT_TRUE(DataImport->isVisible());
     EXPECT_EQ(ShownUnit(), c.unit);
   }
+}
+
+// A user returning to a project finds its last conversion's settings
+// (MESSROH.PAR) in the dialog when it first shows, and a conversion takes
+// them; while the program stays in the project the dialog keeps what the
+// user gave it since.
+TEST_F(ImportDialogStartTest, TheFirstShowTakesTheProjectsLastConversion) {
+  ASSERT_NO_FATAL_FAILURE(StartIn2DWindow());
+  // A project's MESSROH.PAR of a line along x from StartX to EndX.
+  const auto writeLastConversion = [](const fs::path& project, double startX, double endX, int32_t line) {
+    LineSpec last;
+    last.samples = kFreeSamples;
+    last.timeIncrement = 0.25f;
+    last.traceIncrement = float((endX - startX) / (last.traces - 1));
+    last.adjust = [=] {
+      AxesAlongX();
+      Profile.ProfileDataType = 0;
+      Profile.StartX = startX;
+      Profile.EndX = endX;
+      Profile.LineNumber = line;
+    };
+    WriteLineAt(project / "ROHDATA" / "MESSROH.DAT", last);
+    fs::remove(project / "ROHDATA" / "MESSROH.DAT");
+  };
+  writeLastConversion(Project(), 12.5, 37.5, 7);
+  program_->DataAnalysisWindow().import1->trigger();
+  ASSERT_NE(DataImport, nullptr);
+  TDataImport& d = *DataImport;
+  QCoreApplication::processEvents();  // its activation reads the controls back
+  const auto text = [](QLineEdit* e) { return e->text().toStdString(); };
+  EXPECT_EQ(text(d.XStartEdit), "12.5");
+  EXPECT_EQ(text(d.XEndEdit), "37.5");
+  EXPECT_EQ(text(d.NumberEdit), "7");
+  EXPECT_EQ(text(d.TimeIncrementEdit), "0.25");
+  EXPECT_EQ(text(d.SampleNumberEdit), std::to_string(kFreeSamples));
+
+  fs::create_directories(Input());
+  WriteFreeRecording(Input() / "FREE.DAT");
+  PickOffered(d.InputFormatBox, "FREE 16BIT");
+  PickOffered(d.FileNameSpecBox, "original name");
+  Type(d.FileHeaderEdit, std::to_string(kFreeFileHeader));
+  Type(d.TraceHeaderEdit, std::to_string(kFreeTraceHeader));
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "FREE.DAT");
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].samples, kFreeSamples);
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.25f);
+  EXPECT_EQ(out[0].lineNumber, 7);
+
+  // Shown again in the same project: what the user typed, not the file.
+  Type(d.NumberEdit, "9");
+  d.close();
+  program_->DataAnalysisWindow().import1->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text(d.NumberEdit), "9");
+
+  // Another project chosen: its last conversion.
+  vtest::ProfileFixture other;
+  CreateProjectFolders(other.root().string());
+  writeLastConversion(other.root(), 2.5, 5, 3);
+  d.close();
+  QTimer::singleShot(0, [&other] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* chooser = qobject_cast<TProjectdirectory*>(modal);
+    if (!chooser) {
+      ADD_FAILURE() << "no project choice";
+      if (modal) modal->close();
+      return;
+    }
+    chooser->SetDirectory(other.root().string());
+    chooser->ConfirmProjectButtonClick();
+  });
+  program_->MainWindow().ProjectDir1->trigger();
+  ASSERT_TRUE(fs::equivalent(FromStoredName(Dirs.ProjectDirectory), other.root()));
+  program_->DataAnalysisWindow().import1->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text(d.XStartEdit), "2.5");
+  EXPECT_EQ(text(d.XEndEdit), "5");
+  EXPECT_EQ(text(d.NumberEdit), "3");
 }
 
 // A disk that fills while recordings are combined into one line from the

@@ -39,8 +39,8 @@ class ImportDialogShownProfileTest : public ImportDialogTest {
 // A radar line in ns shown in the 2D window, its header the last
 // conversion's (MESSROH.PAR), and the dialog opened with SEGY chosen before:
 // f3.sgy is converted with the time unit and the naming the dialog shows,
-// its 4 ms interval in that unit, as it shows them when opened and as the
-// user then chooses them.
+// its 4 ms interval in that unit, as it shows them when opened (the last
+// conversion's) and as the user then chooses them.
 TEST_F(ImportDialogShownProfileTest, AConversionTakesTheUnitAndNamingTheDialogShows) {
   VORLEN_REQUIRE_SAMPLE(kSegy);
   WriteSettings("[import]\r\ninputformat=SEGY\r\n");
@@ -66,7 +66,7 @@ TEST_F(ImportDialogShownProfileTest, AConversionTakesTheUnitAndNamingTheDialogSh
     const char* unit;  // chosen in the boxes; none: as the dialog opens
     const char* naming;
     double factor;  // of 1 ms
-  } cases[] = {{"ms", "automatic name", 1}, {"µs", "original name", 1e3}, {"ns", "automatic name", 1e6}};
+  } cases[] = {{"ns", "original name", 1e6}, {"µs", "original name", 1e3}, {"ms", "automatic name", 1}};
   bool opened = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);

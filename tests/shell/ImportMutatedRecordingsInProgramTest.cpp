@@ -588,6 +588,8 @@ TEST_F(ContradictedHeaderTest, ReadAsTheFileHoldsItOrRefused) {
   // Trace 1 of the three-component SEG-2 file: its descriptor at 2080,
   // 1056 bytes long, then 2000 int32 samples.
   constexpr size_t kTrace1 = 2080;
+  // Trace 3, the last: its 2000 samples end the file at byte 29248.
+  constexpr size_t kTrace3 = 20192;
   auto put = [](size_t at, int width, int64_t value, bool big = false) {
     return [=](Bytes& b) { mutation::PutInteger(b, at, width, value, big); };
   };
@@ -628,6 +630,17 @@ TEST_F(ContradictedHeaderTest, ReadAsTheFileHoldsItOrRefused) {
     Set(DataImport->ReadTraceHeader, true);
   };
   const std::string intact = (Project() / "intact").string() + "/";
+  // The last trace stating Samples int32 samples in a block of as many.
+  const auto lastTraceStating = [&](int64_t samples) {
+    return [=](Bytes& b) {
+      put(kTrace3 + 4, 4, 4 * samples)(b);
+      put(kTrace3 + 8, 4, samples)(b);
+    };
+  };
+  const auto pastTheEnd = [&](int64_t samples) {
+    return "samples (" + std::to_string(samples) + ") and data block size (" + std::to_string(4 * samples) +
+           ") of trace 3 of " + seg2 + " run past the end of the file at byte 29248 - 2000 samples are read";
+  };
   const Case cases[] = {
       {"SEG-2 trace pointer block of 0 bytes", "SEG2", seg2Files, put(4, 2, 0), false, seg2Options,
        {"seg2", intact + "THREEC.SG2"},
@@ -687,6 +700,17 @@ TEST_F(ContradictedHeaderTest, ReadAsTheFileHoldsItOrRefused) {
        false, seg2Options, {"seg2", seg2},
        {"4000 bytes between trace 1 of " + seg2 + " (1000 samples) and the next trace at byte 11136 are not imported"},
        3},
+      // The last trace stated longer than the file holds ends where the file
+      // does, as the others end at the next trace.
+      {"SEG-2 trace 3 of 4000 samples in 16000 bytes", "SEG2", seg2Files, lastTraceStating(4000), false,
+       seg2Options, {"seg2", intact + "THREEC.SG2"}, {pastTheEnd(4000)}, 3},
+      {"SEG-2 trace 3 of 2001 samples in 8004 bytes, ignore blocksize", "SEG2", seg2Files, lastTraceStating(2001),
+       false, seg2IgnoringBlockSizes, {"seg2", intact + "THREEC.SG2"}, {pastTheEnd(2001)}, 3},
+      // "0 is no descaling": the trace stays as stored beside its corrected
+      // neighbours, and the user is told which.
+      {"SEG-2 descaling factor 0 of trace 2", "SEG2", seg2Files,
+       text("DESCALING_FACTOR        2.19941e-05", "DESCALING_FACTOR                  0"), false, seg2Options,
+       {"seg2", seg2}, {"descaling factor 0 of trace 2 of " + seg2 + " - its amplitudes are not corrected"}, 3},
       {"SEG-2 descaling factor 1e-50 of trace 2", "SEG2", seg2Files,
        text("DESCALING_FACTOR        2.19941e-05", "DESCALING_FACTOR              1e-50"), false, seg2Options, {},
        {"descaling factor 1E-50 of trace 2 in import file " + seg2 + " - no profile written"}, 0},
@@ -1027,6 +1051,20 @@ TEST_F(ContradictedHeaderTest, HeaderNumbersAreReadWithTheirExponents) {
        timeIncrement(0.2f), {}},
       {"OSU time range 1.2.3", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "1.2.3     ", [] {}, nullptr,
        {"field 13 item 4 (1.2.3) in import file <file> - no profile written"}},
+      // An exponent marker without its digits or its mantissa, a lone sign
+      // or point: no number, not the digits around them.
+      {"OSU time range 5e", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "5e        ", [] {}, nullptr,
+       {"field 13 item 4 (5e) in import file <file> - no profile written"}},
+      {"OSU time range 5e+", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "5e+       ", [] {}, nullptr,
+       {"field 13 item 4 (5e+) in import file <file> - no profile written"}},
+      {"OSU time range 2.5E s", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "2.5E s    ", [] {}, nullptr,
+       {"field 13 item 4 (2.5E s) in import file <file> - no profile written"}},
+      {"OSU time range e5", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "e5        ", [] {}, nullptr,
+       {"field 13 item 4 (e5) in import file <file> - no profile written"}},
+      {"OSU time range -", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", "-         ", [] {}, nullptr,
+       {"field 13 item 4 (-) in import file <file> - no profile written"}},
+      {"OSU time range .", "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2", "0.00000001", ".         ", [] {}, nullptr,
+       {"field 13 item 4 (.) in import file <file> - no profile written"}},
       {"UTSI trace increment 5e1mm", "UTSI", "utsi", "U1.DAT", "U1.HDR", "\x05" "50 mm", "\x05" "5e1mm",
        [] { Set(DataImport->ReadTraceInc, true); },
        [](const vtest::ReadProfile& p) { EXPECT_FLOAT_EQ(p.traceIncrement, 0.05f); }, {}},
