@@ -672,9 +672,8 @@ TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   Choose("2D-Walsh spectrum");
   Dialog().ProcessingLabelSpinEdit->setValue(1);
   Dialog().Start->click();
-  // The coefficients have no time unit, which showing them remarks on.
-  for (const auto& m : prompter_->shown)
-    if (m.text != "time dimension not set - please change within edit fileheader") ADD_FAILURE() << m.text;
+  // The coefficients have no time unit, and showing them asks for none.
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
 
   const ptest::Output out = Processed("LINE", 1);
