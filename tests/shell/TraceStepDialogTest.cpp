@@ -944,6 +944,65 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
   }
 }
 
+// The cosine tapers of the zone border, "Hanning" and "Hanning **2", both
+// weigh the band beside a straight edge of the zone by cos^2(pi d / 2) at
+// distance d (in half-widths): on the 2D-Walsh spectrum, whose coefficients
+// the filter multiplies by the weight and writes back to the spectrum file.
+TEST_F(TraceStepDialogTest, CosineZoneTapersWeighTheBandByTheSquaredCosine) {
+  const fs::path line = WriteLine("LINE", 16, 16, Decaying);
+  const fs::path spectrumFile = project_.root() / "DUMMYFK.DAT";
+  int label = 20;
+  for (const char* taper : {"Hanning", "Hanning **2"}) {
+    SCOPED_TRACE(taper);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::FKfilter1);
+    TTraceInterpolationProcessing& d = Dialog();
+    Choose("2D-Walsh filter");
+    d.GenerateSpectrum->click();
+    // The coefficients have no time unit, and opening them asks for none.
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+    const ptest::Output spectrum = ptest::ReadOutput(spectrumFile.string());
+    ASSERT_EQ(spectrum.data.size(), 16u);
+    ASSERT_EQ(spectrum.samples, 16);
+    // Coefficients 3..12 both ways (traces and samples 4..13) pass.
+    const std::pair<const char*, const char*> zone[] = {{"3", "3"}, {"12", "3"}, {"12", "12"}, {"3", "12"}};
+    for (int r = 0; r < 4; ++r) {
+      d.StringGrid1->item(r + 1, 1)->setText(zone[r].first);
+      d.StringGrid1->item(r + 1, 2)->setText(zone[r].second);
+    }
+    ClickItem(d.FKSpectrumFilterRange, "bandpass");
+    ClickItem(d.FKSpectrumTaper, taper);
+    for (QLineEdit* width : {d.FKSpectrumTaperFEdit, d.FkSpectrumTaperkEdit}) {
+      width->selectAll();
+      QTest::keyClicks(width, "3");
+    }
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output masked = ptest::ReadOutput(spectrumFile.string());
+    ASSERT_EQ(masked.data.size(), 16u);
+    const auto weighed = [&](int trace, int sample) {
+      const float s = spectrum.data[size_t(trace - 1)][size_t(sample - 1)];
+      const float m = masked.data[size_t(trace - 1)][size_t(sample - 1)];
+      return std::pair{s, m};
+    };
+    for (int d3 = 0; d3 <= 3; ++d3) {
+      const double x = d3 / 3.0;
+      const double weight = std::nearbyint(255 * 0.5 * (1 + std::cos(std::numbers::pi * x))) / 255;
+      // Left of the left edge and right of the right edge, in the middle rows.
+      for (const auto& [trace, sample] : {std::pair{4 - d3, 8}, std::pair{13 + d3, 9}}) {
+        if (trace < 1 || trace > 16) continue;
+        const auto [s, m] = weighed(trace, sample);
+        EXPECT_NEAR(m, s * weight, 1e-4 * std::max(1.0f, std::fabs(s))) << trace << "/" << sample;
+      }
+    }
+    const auto [inside, insideMasked] = weighed(8, 8);
+    EXPECT_EQ(insideMasked, inside);
+    EXPECT_EQ(weighed(1, 1).second, 0.0f);
+  }
+}
+
 
 constexpr double kDarkLineStart = 100, kDarkTraces[] = {125, 200};
 
