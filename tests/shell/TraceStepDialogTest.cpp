@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -1001,6 +1002,43 @@ TEST_F(TraceStepDialogTest, CosineZoneTapersWeighTheBandByTheSquaredCosine) {
     EXPECT_EQ(insideMasked, inside);
     EXPECT_EQ(weighed(1, 1).second, 0.0f);
   }
+}
+
+// "fk spectrum" of a 16-bit line holding a plane wave of 156.25 MHz (bin 10
+// of 15.625 MHz) with no dip: the spectrum's peak lies on the wavenumber-0
+// trace at the sample its frequency axis labels 156.25 MHz, and it holds the
+// whole amplitude of the transform (above the 16-bit range) in a float layout.
+TEST_F(TraceStepDialogTest, FKSpectrumOfASixteenBitLinePeaksAtTheWavesFrequencyUncut) {
+  constexpr int kTraces = 16, kSamples = 64, kBin = 10;
+  const auto wave = [](int, int s) {
+    return float(std::nearbyint(3000 * std::cos(2 * std::numbers::pi * kBin * (s - 1) / kSamples)));
+  };
+  LineSpec spec = HalfMetreLine(kTraces, kSamples, wave);
+  spec.formatCode = 2;
+  const fs::path line = WriteRawLine(project_, "LINE", spec);
+  Open(line, &TDataAnalysis::FKfilter1);
+  Choose("fk spectrum");
+  const ptest::Output out = StartAndReadLine(Dialog(), 7);
+  ASSERT_EQ(out.data.size(), size_t(kTraces));
+  ASSERT_EQ(out.samples, kSamples / 2);
+  EXPECT_TRUE(out.format == 1 || out.format == 3) << out.format;
+  size_t peakTrace = 0, peakSample = 0;
+  for (size_t t = 0; t < out.data.size(); ++t)
+    for (size_t s = 0; s < out.data[t].size(); ++s)
+      if (out.data[t][s] > out.data[peakTrace][peakSample]) {
+        peakTrace = t;
+        peakSample = s;
+      }
+  EXPECT_EQ(peakTrace, size_t(kTraces / 2)) << "wavenumber 0";
+  const double df = 1000.0 / kSamples;
+  EXPECT_NEAR(out.startTime + double(peakSample) * out.timeIncrement, kBin * df, 1e-3);
+  // The 2D transform scaled by 1/sqrt(traces x samples), at wavenumber 0.
+  std::complex<double> sum = 0;
+  for (int s = 1; s <= kSamples; ++s)
+    sum += double(wave(1, s)) * std::polar(1.0, -2 * std::numbers::pi * kBin * (s - 1) / kSamples);
+  const double expected = kTraces * std::abs(sum) / std::sqrt(double(kTraces) * kSamples);
+  ASSERT_GT(expected, 32767);
+  EXPECT_NEAR(out.data[peakTrace][peakSample], expected, 1e-4 * expected);
 }
 
 
