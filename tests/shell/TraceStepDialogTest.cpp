@@ -833,7 +833,7 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
     const ptest::Output out = Processed("LINE", label);
     ASSERT_EQ(out.data.size(), 12u);
     EXPECT_EQ(out.history[0].Name(), step);
-    // The window ends at 20 ns (sample 21; sample 20 for the f-k migration):
+    // The window ends at 20 ns (sample 21):
     // later samples are the input's.
     for (int t = 1; t <= 12; ++t)
       for (int s = 22; s <= 40; ++s) EXPECT_EQ(out.data[size_t(t - 1)][size_t(s - 1)], Decaying(t, s)) << t << "/" << s;
@@ -1039,6 +1039,35 @@ TEST_F(TraceStepDialogTest, FKSpectrumOfASixteenBitLinePeaksAtTheWavesFrequencyU
   const double expected = kTraces * std::abs(sum) / std::sqrt(double(kTraces) * kSamples);
   ASSERT_GT(expected, 32767);
   EXPECT_NEAR(out.data[peakTrace][peakSample], expected, 1e-4 * expected);
+}
+
+// "fk migration (Stolt)" over a time window migrates the samples of the typed
+// times, both included, and keeps the input elsewhere: the window run equals
+// the run over the whole trace on 10..20 ns (samples 11..21) and the input
+// outside.
+TEST_F(TraceStepDialogTest, StoltMigrationWindowCoversTheTypedTimes) {
+  const fs::path line = WriteLine("LINE", 12, 40, Decaying);
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
+  ASSERT_NE(oneD.Button("fk migration (Stolt)"), nullptr);
+  oneD.Button("fk migration (Stolt)")->click();
+  const auto run = [&](const char* from, const char* to, int label) {
+    TypeRows(oneD, {"1", "0.1", from, to});
+    oneD.ProcessingLabelSpinEdit->setValue(label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    return Processed("LINE", label);
+  };
+  const ptest::Output whole = run("0", "39", 1), window = run("10", "20", 2);
+  ASSERT_EQ(whole.data.size(), 12u);
+  ASSERT_EQ(window.data.size(), 12u);
+  for (int t = 1; t <= 12; ++t)
+    for (int s = 1; s <= 40; ++s) {
+      const bool migrated = s >= 11 && s <= 21;
+      EXPECT_EQ(window.data[size_t(t - 1)][size_t(s - 1)], migrated ? whole.data[size_t(t - 1)][size_t(s - 1)] : Decaying(t, s))
+          << t << "/" << s;
+    }
+  // The whole-trace run migrates its last sample (39 ns) too.
+  EXPECT_NE(whole.data[0][39], Decaying(1, 40));
 }
 
 
