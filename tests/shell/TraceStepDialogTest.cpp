@@ -29,9 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/MouseTools.h"
 #include "analysis2d/WiggleWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -1070,6 +1072,52 @@ TEST_F(TraceStepDialogTest, StoltMigrationWindowCoversTheTypedTimes) {
   EXPECT_NE(whole.data[0][39], Decaying(1, 40));
 }
 
+// However the f-k zone mode ends, the line the spectrum was made of is line 1
+// again, and the next "generate fk-spectrum" runs on it.
+TEST_F(TraceStepDialogTest, ZoneModeEndsWithTheInputLineCurrentHoweverItEnds) {
+  const fs::path line = WriteLine("LINE", 16, 32, Decaying);
+  struct Ending {
+    const char* name;
+    const char* filter;
+    std::function<void()> end;
+  };
+  const Ending endings[] = {
+      {"closed by its frame", "fk filter", [this] { Dialog().close(); }},
+      {"another group, then closed", "fk filter",
+       [this] {
+         Window().traceinterpolation1->trigger();
+         Dialog().close();
+       }},
+      {"another step, then closed", "fk filter",
+       [this] {
+         Choose("fk spectrum");
+         Dialog().close();
+       }},
+      {"Close of the Walsh filter", "2D-Walsh filter", [this] { Dialog().Exit->click(); }},
+      {"another step of the Walsh filter", "2D-Walsh filter", [this] { Choose("2D-Walsh spectrum"); }},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::FKfilter1);
+    Choose(e.filter);
+    Dialog().GenerateSpectrum->click();
+    ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+    ASSERT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
+    e.end();
+    EXPECT_FALSE(TraceDialog.FKSpectrumShown);
+    EXPECT_TRUE(fs::equivalent(FromStoredName(Files.DataFileNames[1]), line)) << Files.DataFileNames[1];
+    EXPECT_NE(OpenTraceDialogStepKind(), TTwoDStepKind::EditPoints) << "no zone points taken";
+    // The next spectrum is the line's.
+    Window().FKfilter1->trigger();
+    Choose("fk filter");
+    Dialog().GenerateSpectrum->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    EXPECT_TRUE(TraceDialog.FKSpectrumShown);
+    EXPECT_TRUE(fs::equivalent(FromStoredName(Files.SavedInputDataFileName), line));
+    Dialog().close();
+  }
+}
 
 constexpr double kDarkLineStart = 100, kDarkTraces[] = {125, 200};
 
