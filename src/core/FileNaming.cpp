@@ -227,6 +227,18 @@ void GetUsedProcessingNumbers(std::array<bool, 100>& Used) {
   }
 }
 
+namespace {
+
+// The samples of a 2D-Walsh spectrum are coefficients: no unit of time is
+// missing there.
+bool SampleAxisCountsCoefficients() {
+  for (const TProcessingFlowEntry& e : Profile.HeaderProcessingFlow)
+    if (e.NameLength != 0 && e.Name() == "2D-Walsh spectrum") return true;
+  return false;
+}
+
+}  // namespace
+
 void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) {
   Failed = true;
   if (DataFileName.empty()) return;
@@ -242,7 +254,7 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   // "traceincrement <= 0", "timeincrement <= 0", and whatever else keeps the
   // header from describing its trace file.
   if (!CheckOpenedProfile(DataFileName)) return;
-  if (Profile.TimeDimension.empty())
+  if (Profile.TimeDimension.empty() && !SampleAxisCountsCoefficients())
     ShowWarning("time dimension not set - please change within edit fileheader");
 
   // More than 1e9 traces or samples cannot be plotted; a range that is not a

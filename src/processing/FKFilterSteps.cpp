@@ -363,8 +363,9 @@ void FKFilterLineParts(bool& Stop, const std::string& /*StepName*/, const WholeF
     if (mode == kFKZoneRandomNoise)
       SuppressRandomNoiseFK(nt, nx, P.Value4);
     else
+      // The zone's frequencies on the spectrum's axis: sample j at j df.
       ApplyFKZoneMask(nt, nx, c == 1, RoundedStepValue(P.Value2), RoundedStepValue(P.Value1), P.Param4, P.Param3, df,
-                      0);
+                      df);
     float zero = 0;
     FKInverseTransform2DRealPart(zero, nx, nt, Transform.TransformArray, Stop);
     if (Stop) break;

@@ -17,6 +17,7 @@
 #include "processing/FKTransforms3D.h"
 #include "processing/StoltMigration.h"
 #include "processing/TraceKernel.h"
+#include "processing/WholeFileFrame.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/ImportState.h"
@@ -101,8 +102,9 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
   if (!run.CreateOutput()) return;
   ProfileState& p = Profile;
   const double dt = p.TimeIncrement;
-  const int32_t t1 = dt > 0 ? std::max(1, Nint((double(P.Value3) - p.StartTime) / dt)) : 1;
-  const int32_t t2 = dt > 0 ? std::min(int32_t(p.NumberOfSamples), Nint((double(P.Value4) - p.StartTime) / dt))
+  // The samples of the typed times, both ends included.
+  const int32_t t1 = dt > 0 ? std::max(1, IndexOfValue(P.Value3, p.StartTime, dt)) : 1;
+  const int32_t t2 = dt > 0 ? std::min(int32_t(p.NumberOfSamples), IndexOfValue(P.Value4, p.StartTime, dt))
                             : int32_t(p.NumberOfSamples);
   auto in = std::make_unique<FilterArray>(), out = std::make_unique<FilterArray>();
   out->fill(0.0f);

@@ -28,9 +28,16 @@ float Magnitude(const TTransformArray& a, int32_t row, int32_t pair) {
 }
 
 // The common tail of the spectral images: status, bar and output created.
+// Amplitudes of a transform outgrow the 16-bit samples they come from: the
+// image is written as floats, in the header size of the input's layout.
 bool StartSpectralOutput(WholeFileRun& Run, int32_t Traces) {
   WriteStepStatusHeader(true);
   SetProgressBar(Traces, kTraceProgressInterval);
+  int32_t& code = Profile.DataFormatCode;
+  if (code == 0)
+    code = 1;
+  else if (code == 2)
+    code = 3;
   return Run.CreateOutput();
 }
 
@@ -107,8 +114,9 @@ void SetFKSpectrumHeader(int32_t nx, int32_t nt, float FrequencyStep, float Wave
   Plot.XAxisCaption = "KX [" + k + "]";
   p.TimeDimension = f;
   SetFrequencyAxisCaption(false);
-  p.StartTime = 0;
-  p.TimeRange = float(nt / 2 - 1) * FrequencyStep;
+  // Sample j shows the row of frequency j df (the negative-frequency half).
+  p.StartTime = FrequencyStep;
+  p.TimeRange = float(nt / 2) * FrequencyStep;
 }
 
 void SetSyntheticSpectrumHeader(TTraceHeaderRecord& Header, int32_t i) {

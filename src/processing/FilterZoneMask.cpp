@@ -240,8 +240,9 @@ float ZoneTaperValue(int32_t TaperType, float d, int32_t ZoneValue) {
       f = (std::cos(kPiAsUsed * d) + 1.0f) * 0.5f;
       break;
     case kZoneTaperHanningSquared: {
-      const float h = (std::cos(kPiAsUsed * d) + 1.0f) * 0.5f;
-      f = h * h;
+      // The squared cosine of half the angle: the Hanning curve itself.
+      const float c = std::cos(kPiAsUsed * d * 0.5f);
+      f = c * c;
       break;
     }
     default:

@@ -473,6 +473,8 @@ void TTraceInterpolationProcessing::GenerateSpectrumClick(TTraceSender Sender) {
     ShowStepValues();
     return;
   }
+  // A new spectrum is made of the line, not of the spectrum shown.
+  EndZoneMode();
   bool shown = false;
   {
     struct Disable {

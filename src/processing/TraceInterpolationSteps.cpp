@@ -437,6 +437,8 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
   ChangeMarker->setEnabled(false);
   for (auto& [name, on] : Highlighted)
     if (!IsSelected(name.c_str())) on = false;
+  // Another step or group chosen: the spectrum is no longer a zone's.
+  if (TraceDialog.FKSpectrumShown && !InZoneMode()) EndZoneMode();
 
   const TTraceStep* step = SelectedStep();
   const std::string n = step ? step->Name : std::string();

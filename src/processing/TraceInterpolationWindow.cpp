@@ -792,20 +792,21 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
 void TTraceInterpolationProcessing::FormClose() {
   ShowGainCurveView(false);
   DisplayTrace.DisplayCompensateStripes = false;
-  const std::string name = SelectedName();
-  if (IsZoneFilterStep(name) && Highlighted[name]) {
-    Highlighted["fk filter"] = Highlighted["fk filter-lineparts"] = false;
-    TraceDialog.FKSpectrumShown = false;
-    RestoreSavedInputFile();
-    CurrentTraceProcessingHost().ShowProcessedLine();
-  }
+  EndZoneMode();
+}
+
+void TTraceInterpolationProcessing::EndZoneMode() {
+  for (auto& [name, on] : Highlighted)
+    if (IsZoneFilterStep(name)) on = false;
+  if (!TraceDialog.FKSpectrumShown) return;
+  TraceDialog.FKSpectrumShown = false;
+  RestoreSavedInputFile();
+  CurrentTraceProcessingHost().ShowProcessedLine();
 }
 
 void TTraceInterpolationProcessing::ExitClick() {
-  if (IsSelected("fk filter") || IsSelected("fk filter-lineparts")) {
-    TraceDialog.FKZoneDefined = false;
-    TraceDialog.FKSpectrumShown = false;
-  }
+  if (IsSelected("fk filter") || IsSelected("fk filter-lineparts")) TraceDialog.FKZoneDefined = false;
+  EndZoneMode();
   ClearEditValues();
   TraceProcessingHost& host = CurrentTraceProcessingHost();
   if (host.SequenceWindowVisible()) host.CloseSequenceWindow();
@@ -1094,7 +1095,7 @@ void TTraceInterpolationProcessing::StartClick() {
     Correct3DFileMakeEquidistant->setEnabled(Correct3DFileProjectXAxis->isChecked());
   }
   if (IsZoneFilterStep(name)) {
-    Highlighted["fk filter"] = Highlighted["fk filter-lineparts"] = false;
+    EndZoneMode();
     if (const TTraceStep* step = SelectedStep()) StepClick(*step, TTraceSender::User);
     EditValueTable.EditValueCount = 0;
   }

@@ -295,6 +295,9 @@ class TTraceInterpolationProcessing : public QWidget {
   void SpinStepValue(int Row, bool Up);
   void RefillGridFromTable();
   bool InZoneMode() const;
+  // Zone mode ends: no filter button keeps the highlight, and a spectrum
+  // shown gives way to the line it was made of.
+  void EndZoneMode();
   bool settingControls_ = false;
   std::string lastOpenedFile_;
 };

@@ -101,6 +101,8 @@ bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Imag
     else
       Files.DataFileNames[1] = output;
   }
+  // Without a spectrum the time slice made for it gives way to the input.
+  if (!shown) Files.DataFileNames[1] = Files.SavedInputDataFileName;
   // The primary line is the spectrum now: its header describes the zone axes.
   ReadPrimaryHeader();
   st.CurStepName = setAside;

@@ -127,7 +127,7 @@ TEST_F(FKSteps, FilteredWindowMatchesNumpy) {
     ASSERT_EQ(NX, 64);
     ASSERT_EQ(NT, 128);
     if (std::string(c.zone) == "all") {
-      const float fmax = float(Profile.NumberOfSamples - 1) * Profile.TimeIncrement;
+      const float fmax = Profile.StartTime + float(Profile.NumberOfSamples - 1) * Profile.TimeIncrement;
       wtest::SetEditRows({{1, 0}, {NX, 0}, {NX, fmax}, {1, fmax}});
       FilterStep(kFKZoneManual);
     } else {

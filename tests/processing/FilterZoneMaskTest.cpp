@@ -111,9 +111,9 @@ TEST_F(FilterZoneMask, TaperShapes) {
     int32_t type;
     float d, expected;
   };
-  const float h = 0.5f * 255;  // Hanning at d = 0.5
+  const float h = 0.5f * 255;  // both cosine tapers at d = 0.5
   for (const Case& c : {Case{kZoneTaperLinear, 0.25f, 191.25f}, Case{kZoneTaperHanning, 0.5f, h},
-                        Case{kZoneTaperHanningSquared, 0.5f, 255 * 0.25f}, Case{kZoneTaperHanning, 0.0f, 255},
+                        Case{kZoneTaperHanningSquared, 0.5f, h}, Case{kZoneTaperHanning, 0.0f, 255},
                         Case{kZoneTaperHanningSquared, 1.0f, 0}, Case{kZoneTaperHanning, 1.4f, 0},
                         Case{kZoneTaperHanningSquared, 1.8f, 0}, Case{kZoneTaperLinear, 1.2f, 0}}) {
     EXPECT_NEAR(ZoneTaperValue(c.type, c.d, 255), c.expected, 1e-3) << c.type << " at " << c.d;

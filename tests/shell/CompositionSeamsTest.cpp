@@ -86,9 +86,6 @@ class CompositionSeamsTest : public ShellTest {
   ScopedScriptedFileChooser chooser_;
 };
 
-// The Walsh spectrum's axes have no unit, which the 2D window says as it shows it.
-const std::string kSpectrumWithoutUnit = "time dimension not set - please change within edit fileheader";
-
 // A cube of four lines of four places; its first time slice is 4, + 1 on the
 // first two places and -1 on the others, + 0.5 on the first two lines and
 // -0.5 on the others, so its Walsh spectrum has three coefficients. Later
@@ -141,7 +138,7 @@ TEST_F(CompositionSeamsTest, WalshFilterOnA3DFileShowsTheFirstSlicesSpectrumAndF
   dialog.TimeSliceCheckBox->click();
 
   dialog.GenerateSpectrum->click();
-  ExpectNoMessageBut(kSpectrumWithoutUnit);
+  ExpectNoMessageBut();
   ASSERT_TRUE(TraceDialog.FKSpectrumShown);
   const ptest::Output slice = ptest::ReadOutput(Dirs.ProjectDirectory + "\\DUMMYDAT.DAT");
   ASSERT_EQ(slice.data.size(), size_t(kPlaces));
@@ -169,7 +166,7 @@ TEST_F(CompositionSeamsTest, WalshFilterOnA3DFileShowsTheFirstSlicesSpectrumAndF
   dialog.FKSpectrumFilterRange->SetItemIndex(0);
   dialog.FKSpectrumTaper->SetItemIndex(0);
   dialog.Start->click();
-  ExpectNoMessageBut(kSpectrumWithoutUnit);
+  ExpectNoMessageBut();
   EXPECT_EQ(FromStoredName(Files.SavedInputDataFileName), cube) << "the cube stays the filter's input";
   const std::string result = Files.DataFileNames[2];
   ASSERT_FALSE(result.empty()) << "the filtered cube is shown as line 2";

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -28,9 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/MouseTools.h"
 #include "analysis2d/WiggleWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -672,9 +675,8 @@ TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   Choose("2D-Walsh spectrum");
   Dialog().ProcessingLabelSpinEdit->setValue(1);
   Dialog().Start->click();
-  // The coefficients have no time unit, which showing them remarks on.
-  for (const auto& m : prompter_->shown)
-    if (m.text != "time dimension not set - please change within edit fileheader") ADD_FAILURE() << m.text;
+  // The coefficients have no time unit, and showing them asks for none.
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
 
   const ptest::Output out = Processed("LINE", 1);
@@ -833,7 +835,7 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
     const ptest::Output out = Processed("LINE", label);
     ASSERT_EQ(out.data.size(), 12u);
     EXPECT_EQ(out.history[0].Name(), step);
-    // The window ends at 20 ns (sample 21; sample 20 for the f-k migration):
+    // The window ends at 20 ns (sample 21):
     // later samples are the input's.
     for (int t = 1; t <= 12; ++t)
       for (int s = 22; s <= 40; ++s) EXPECT_EQ(out.data[size_t(t - 1)][size_t(s - 1)], Decaying(t, s)) << t << "/" << s;
@@ -945,6 +947,177 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
   }
 }
 
+// The cosine tapers of the zone border, "Hanning" and "Hanning **2", both
+// weigh the band beside a straight edge of the zone by cos^2(pi d / 2) at
+// distance d (in half-widths): on the 2D-Walsh spectrum, whose coefficients
+// the filter multiplies by the weight and writes back to the spectrum file.
+TEST_F(TraceStepDialogTest, CosineZoneTapersWeighTheBandByTheSquaredCosine) {
+  const fs::path line = WriteLine("LINE", 16, 16, Decaying);
+  const fs::path spectrumFile = project_.root() / "DUMMYFK.DAT";
+  int label = 20;
+  for (const char* taper : {"Hanning", "Hanning **2"}) {
+    SCOPED_TRACE(taper);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::FKfilter1);
+    TTraceInterpolationProcessing& d = Dialog();
+    Choose("2D-Walsh filter");
+    d.GenerateSpectrum->click();
+    // The coefficients have no time unit, and opening them asks for none.
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+    const ptest::Output spectrum = ptest::ReadOutput(spectrumFile.string());
+    ASSERT_EQ(spectrum.data.size(), 16u);
+    ASSERT_EQ(spectrum.samples, 16);
+    // Coefficients 3..12 both ways (traces and samples 4..13) pass.
+    const std::pair<const char*, const char*> zone[] = {{"3", "3"}, {"12", "3"}, {"12", "12"}, {"3", "12"}};
+    for (int r = 0; r < 4; ++r) {
+      d.StringGrid1->item(r + 1, 1)->setText(zone[r].first);
+      d.StringGrid1->item(r + 1, 2)->setText(zone[r].second);
+    }
+    ClickItem(d.FKSpectrumFilterRange, "bandpass");
+    ClickItem(d.FKSpectrumTaper, taper);
+    for (QLineEdit* width : {d.FKSpectrumTaperFEdit, d.FkSpectrumTaperkEdit}) {
+      width->selectAll();
+      QTest::keyClicks(width, "3");
+    }
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output masked = ptest::ReadOutput(spectrumFile.string());
+    ASSERT_EQ(masked.data.size(), 16u);
+    const auto weighed = [&](int trace, int sample) {
+      const float s = spectrum.data[size_t(trace - 1)][size_t(sample - 1)];
+      const float m = masked.data[size_t(trace - 1)][size_t(sample - 1)];
+      return std::pair{s, m};
+    };
+    for (int d3 = 0; d3 <= 3; ++d3) {
+      const double x = d3 / 3.0;
+      const double weight = std::nearbyint(255 * 0.5 * (1 + std::cos(std::numbers::pi * x))) / 255;
+      // Left of the left edge and right of the right edge, in the middle rows.
+      for (const auto& [trace, sample] : {std::pair{4 - d3, 8}, std::pair{13 + d3, 9}}) {
+        if (trace < 1 || trace > 16) continue;
+        const auto [s, m] = weighed(trace, sample);
+        EXPECT_NEAR(m, s * weight, 1e-4 * std::max(1.0f, std::fabs(s))) << trace << "/" << sample;
+      }
+    }
+    const auto [inside, insideMasked] = weighed(8, 8);
+    EXPECT_EQ(insideMasked, inside);
+    EXPECT_EQ(weighed(1, 1).second, 0.0f);
+  }
+}
+
+// "fk spectrum" of a 16-bit line holding a plane wave of 156.25 MHz (bin 10
+// of 15.625 MHz) with no dip: the spectrum's peak lies on the wavenumber-0
+// trace at the sample its frequency axis labels 156.25 MHz, and it holds the
+// whole amplitude of the transform (above the 16-bit range) in a float layout.
+TEST_F(TraceStepDialogTest, FKSpectrumOfASixteenBitLinePeaksAtTheWavesFrequencyUncut) {
+  constexpr int kTraces = 16, kSamples = 64, kBin = 10;
+  const auto wave = [](int, int s) {
+    return float(std::nearbyint(3000 * std::cos(2 * std::numbers::pi * kBin * (s - 1) / kSamples)));
+  };
+  LineSpec spec = HalfMetreLine(kTraces, kSamples, wave);
+  spec.formatCode = 2;
+  const fs::path line = WriteRawLine(project_, "LINE", spec);
+  Open(line, &TDataAnalysis::FKfilter1);
+  Choose("fk spectrum");
+  const ptest::Output out = StartAndReadLine(Dialog(), 7);
+  ASSERT_EQ(out.data.size(), size_t(kTraces));
+  ASSERT_EQ(out.samples, kSamples / 2);
+  EXPECT_TRUE(out.format == 1 || out.format == 3) << out.format;
+  size_t peakTrace = 0, peakSample = 0;
+  for (size_t t = 0; t < out.data.size(); ++t)
+    for (size_t s = 0; s < out.data[t].size(); ++s)
+      if (out.data[t][s] > out.data[peakTrace][peakSample]) {
+        peakTrace = t;
+        peakSample = s;
+      }
+  EXPECT_EQ(peakTrace, size_t(kTraces / 2)) << "wavenumber 0";
+  const double df = 1000.0 / kSamples;
+  EXPECT_NEAR(out.startTime + double(peakSample) * out.timeIncrement, kBin * df, 1e-3);
+  // The 2D transform scaled by 1/sqrt(traces x samples), at wavenumber 0.
+  std::complex<double> sum = 0;
+  for (int s = 1; s <= kSamples; ++s)
+    sum += double(wave(1, s)) * std::polar(1.0, -2 * std::numbers::pi * kBin * (s - 1) / kSamples);
+  const double expected = kTraces * std::abs(sum) / std::sqrt(double(kTraces) * kSamples);
+  ASSERT_GT(expected, 32767);
+  EXPECT_NEAR(out.data[peakTrace][peakSample], expected, 1e-4 * expected);
+}
+
+// "fk migration (Stolt)" over a time window migrates the samples of the typed
+// times, both included, and keeps the input elsewhere: the window run equals
+// the run over the whole trace on 10..20 ns (samples 11..21) and the input
+// outside.
+TEST_F(TraceStepDialogTest, StoltMigrationWindowCoversTheTypedTimes) {
+  const fs::path line = WriteLine("LINE", 12, 40, Decaying);
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
+  ASSERT_NE(oneD.Button("fk migration (Stolt)"), nullptr);
+  oneD.Button("fk migration (Stolt)")->click();
+  const auto run = [&](const char* from, const char* to, int label) {
+    TypeRows(oneD, {"1", "0.1", from, to});
+    oneD.ProcessingLabelSpinEdit->setValue(label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    return Processed("LINE", label);
+  };
+  const ptest::Output whole = run("0", "39", 1), window = run("10", "20", 2);
+  ASSERT_EQ(whole.data.size(), 12u);
+  ASSERT_EQ(window.data.size(), 12u);
+  for (int t = 1; t <= 12; ++t)
+    for (int s = 1; s <= 40; ++s) {
+      const bool migrated = s >= 11 && s <= 21;
+      EXPECT_EQ(window.data[size_t(t - 1)][size_t(s - 1)], migrated ? whole.data[size_t(t - 1)][size_t(s - 1)] : Decaying(t, s))
+          << t << "/" << s;
+    }
+  // The whole-trace run migrates its last sample (39 ns) too.
+  EXPECT_NE(whole.data[0][39], Decaying(1, 40));
+}
+
+// However the f-k zone mode ends, the line the spectrum was made of is line 1
+// again, and the next "generate fk-spectrum" runs on it.
+TEST_F(TraceStepDialogTest, ZoneModeEndsWithTheInputLineCurrentHoweverItEnds) {
+  const fs::path line = WriteLine("LINE", 16, 32, Decaying);
+  struct Ending {
+    const char* name;
+    const char* filter;
+    std::function<void()> end;
+  };
+  const Ending endings[] = {
+      {"closed by its frame", "fk filter", [this] { Dialog().close(); }},
+      {"another group, then closed", "fk filter",
+       [this] {
+         Window().traceinterpolation1->trigger();
+         Dialog().close();
+       }},
+      {"another step, then closed", "fk filter",
+       [this] {
+         Choose("fk spectrum");
+         Dialog().close();
+       }},
+      {"Close of the Walsh filter", "2D-Walsh filter", [this] { Dialog().Exit->click(); }},
+      {"another step of the Walsh filter", "2D-Walsh filter", [this] { Choose("2D-Walsh spectrum"); }},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::FKfilter1);
+    Choose(e.filter);
+    Dialog().GenerateSpectrum->click();
+    ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+    ASSERT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
+    e.end();
+    EXPECT_FALSE(TraceDialog.FKSpectrumShown);
+    EXPECT_TRUE(fs::equivalent(FromStoredName(Files.DataFileNames[1]), line)) << Files.DataFileNames[1];
+    EXPECT_NE(OpenTraceDialogStepKind(), TTwoDStepKind::EditPoints) << "no zone points taken";
+    // The next spectrum is the line's.
+    Window().FKfilter1->trigger();
+    Choose("fk filter");
+    Dialog().GenerateSpectrum->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    EXPECT_TRUE(TraceDialog.FKSpectrumShown);
+    EXPECT_TRUE(fs::equivalent(FromStoredName(Files.SavedInputDataFileName), line));
+    Dialog().close();
+  }
+}
 
 constexpr double kDarkLineStart = 100, kDarkTraces[] = {125, 200};
 
