@@ -64,7 +64,9 @@ void IbmFloatBytes(double value, uint8_t bytes[4]) {
       }
     }
   }
-  bytes[0] = uint8_t(((e + 64) & 127) | (negative ? 0x80 : 0));
+  // Zero is all zero bits: readers that take the exponent byte alone
+  // would read 40 00 00 00 as a small value.
+  bytes[0] = f == 0 ? 0 : uint8_t(((e + 64) & 127) | (negative ? 0x80 : 0));
   bytes[1] = uint8_t(f >> 16);
   bytes[2] = uint8_t(f >> 8);
   bytes[3] = uint8_t(f);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/ScratchFile.h"
+#include "platform/FileLinks.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -209,10 +210,12 @@ FileRollback::~FileRollback() { Keep(); }
 
 void FileRollback::Guard(const std::string& storedName) {
   Entry e;
-  e.target = DiskPathForWriting(storedName);
+  std::error_code ec;
+  // Through a link the work writes the file it leads to; that one comes back.
+  e.target = FileBehindLinks(DiskPathForWriting(storedName), ec);
+  if (ec) e.target = DiskPathForWriting(storedName);
   for (const Entry& g : entries_)
     if (g.target == e.target) return;
-  std::error_code ec;
   e.existed = fs::exists(e.target, ec);
   if (e.existed) {
     // One name per guard, so that guards of one name may nest.
@@ -243,8 +246,10 @@ bool SetAsideFiles::SetAside(const std::string& storedName) {
   // Every file the name denotes without regard to case goes aside: the work
   // writes whichever of them it finds.
   for (int round = 0; round < 64; ++round) {
-    const fs::path target = DiskPathForWriting(storedName);
     std::error_code ec;
+    // A link stays: the file it leads to goes aside.
+    const fs::path target = FileBehindLinks(DiskPathForWriting(storedName), ec);
+    if (ec) return false;
     const fs::file_status status = fs::symlink_status(target, ec);
     if (fs::is_directory(status)) return false;
     const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.target == target; });
@@ -269,7 +274,8 @@ bool SetAsideFiles::SetAside(const std::string& storedName) {
 void SetAsideFiles::Restore() {
   std::error_code ec;
   const auto removeLeft = [&ec](const fs::path& left) {
-    if (!fs::is_directory(fs::symlink_status(left, ec))) fs::remove(left, ec);
+    const fs::path file = FileBehindLinks(left, ec);
+    if (!ec && !fs::is_directory(fs::symlink_status(file, ec))) fs::remove(file, ec);
   };
   // The work may have written a name in a letter case of its own.
   for (const Entry& e : entries_) {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "display/Axes.h"
 #include "core/NumericBasics.h"
@@ -132,6 +135,33 @@ TLinearAxisLayout LayOutLinearAxis(float Minimum, float Maximum, float UnitsPerP
   l.Ticks = ComputeLinearAxisTicks(minimum, maximum, unitsPerPixel, AxisLength, Direction, Plot.ManualAxisIncrements,
                                    increment, Plot.PlotTickNumber, FirstIndex);
   return l;
+}
+
+// Which numbered ticks of an axis on paper get their number: a number that
+// would touch one already placed is left out, its tick kept. The ticks
+// within the axis are placed first, in order, then those beyond its ends.
+std::vector<bool> NumbersKeptApart(const QPainter& Canvas, const TLinearAxisTicks& Ticks, float Factor,
+                                   bool Horizontal, int Length) {
+  const size_t n = Ticks.NumberedPixels.size();
+  const int th = TextHeight(Canvas), gap = std::max(1, th / 4);
+  std::vector<std::pair<int, int>> extent(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int p = Ticks.NumberedPixels[i];
+    const int size = Horizontal ? TextWidth(Canvas, AxisNumberText(double(Ticks.NumberedValues[i]), Factor)) : th;
+    extent[i] = {p - size / 2, p - size / 2 + size};
+  }
+  const auto inside = [&](size_t i) { return Ticks.NumberedPixels[i] >= 0 && Ticks.NumberedPixels[i] <= Length; };
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return inside(a) && !inside(b); });
+  std::vector<bool> kept(n, false);
+  for (size_t i : order) {
+    bool apart = true;
+    for (size_t j = 0; j < n && apart; ++j)
+      if (kept[j]) apart = extent[i].second + gap <= extent[j].first || extent[j].second + gap <= extent[i].first;
+    kept[i] = apart;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -287,6 +317,9 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
 
     Canvas.setFont(ProgramFonts.NumberFont.Font);
     const int th = TextHeight(Canvas);
+    const std::vector<bool> numbered =
+        printer && Labels && !GridOnly ? NumbersKeptApart(Canvas, ticks, r, horizontal, length)
+                                       : std::vector<bool>(ticks.NumberedPixels.size(), true);
     for (size_t i = 0; i < ticks.NumberedPixels.size(); ++i) {
       const int p = ticks.NumberedPixels[i];
       if (!GridOnly) {
@@ -295,7 +328,7 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
         const int tw = TextWidth(Canvas, number);
         if (horizontal) {
           Line(Canvas, X0 + p, Y0 - t, X0 + p, Y0 + t);
-          if (Labels) {
+          if (Labels && numbered[i]) {
             int x = X0 + p - tw / 2;
             const int y = Y0 + (TopMargin / 4) * Side - th / 2;
             if (x - X0 + tw > length && !printer && (!Plot.PlotShowDepthAxis || Plot.PlotRotated90)) {
@@ -306,7 +339,7 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
           }
         } else {
           Line(Canvas, X0 - Side * t, Y0 + p, X0 + Side * t, Y0 + p);
-          if (Labels) {
+          if (Labels && numbered[i]) {
             int y = Y0 + p - th / 2;
             const int x = Side >= 0 ? X0 - tw - LeftMargin / 8 : X0 + LeftMargin / 8;
             if (y - Y0 + RoundToInt(0.75 * th) > length && !printer && Direction == 1 &&

@@ -36,9 +36,9 @@ void FastIbmFloatBlock(const float* Values, uint8_t* Bytes, int32_t Count) {
     const uint32_t f = (M & keep) | (rounded & ~keep);
     const uint32_t first = (uint32_t(e + 64) & 127u) | (u >> 31 << 7);
     uint32_t word = first | ((f >> 16) << 8) | (((f >> 8) & 0xFFu) << 16) | ((f & 0xFFu) << 24);
-    // Both zeros are written as the general routine writes them: 40 00 00 00.
+    // Both zeros are written as the general routine writes them: 00 00 00 00.
     const uint32_t zero = Mask((u & 0x7FFFFFFFu) == 0);
-    word = (0x40u & zero) | (word & ~zero);
+    word &= ~zero;
     le::putU32(Bytes, 4 * size_t(i), word);
     special |= Mask(exponent == 255) | (Mask(exponent == 0) & ~zero);
   }

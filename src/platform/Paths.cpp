@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/Paths.h"
+#include "platform/FileLinks.h"
 
 namespace fs = std::filesystem;
 
@@ -215,8 +216,31 @@ void TakePermissionsOf(const std::filesystem::path& Target, const std::filesyste
 bool ReplaceFileByRename(const std::filesystem::path& Scratch, const std::filesystem::path& Target,
                          std::error_code& ec) {
   ec.clear();
+  // A link stays a link: the file it leads to is the one replaced.
+  const fs::path file = FileBehindLinks(Target, ec);
+  if (ec) return false;
   // Again at the rename: the mode the file has now counts.
-  TakePermissionsOf(Target, Scratch);
-  std::filesystem::rename(Scratch, Target, ec);
-  return !ec;
+  TakePermissionsOf(file, Scratch);
+  fs::rename(Scratch, file, ec);
+  if (ec != std::errc::cross_device_link) return !ec;
+  // The link leads onto another file system: the complete file is copied
+  // beside its target first, so that the target still changes in one step.
+  ec.clear();
+  const fs::path near = CreateScratchFileIn(file.parent_path(), "." + file.filename().string() + "-", "");
+  if (near.empty()) {
+    ec = std::make_error_code(std::errc::permission_denied);
+    return false;
+  }
+  fs::copy_file(Scratch, near, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    TakePermissionsOf(file, near);
+    fs::rename(near, file, ec);
+  }
+  std::error_code ignored;
+  if (ec) {
+    fs::remove(near, ignored);
+    return false;
+  }
+  fs::remove(Scratch, ignored);
+  return true;
 }

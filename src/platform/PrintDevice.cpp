@@ -3,6 +3,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QString>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -56,6 +57,26 @@ std::string FreePdfName(const fs::path& Folder, const std::string& Stem) {
   fs::path name = Folder / (Stem + ".pdf");
   for (int n = 2; fs::exists(name, ec) || ec; ++n) name = Folder / (Stem + " (" + std::to_string(n) + ").pdf");
   return name.string();
+}
+
+// Makes Folder with the folders above it that are missing, and adds those
+// it made to Made, the deepest first.
+void MakeFolder(const fs::path& Folder, std::vector<fs::path>& Made) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path f = Folder; !f.empty() && !fs::exists(fs::symlink_status(f, ec)); f = f.parent_path()) {
+    missing.push_back(f);
+    if (f == f.parent_path()) break;
+  }
+  fs::create_directories(Folder, ec);
+  for (const fs::path& f : missing)
+    if (fs::is_directory(fs::symlink_status(f, ec))) Made.push_back(f);
+}
+
+// Takes back the folders of Made that are still empty.
+void RemoveEmptyFolders(std::vector<fs::path>& Made) {
+  for (const fs::path& f : Made) ::rmdir(f.c_str());
+  Made.clear();
 }
 
 }  // namespace
@@ -183,10 +204,10 @@ QPrinter& QtPrintDevice::DialogPrinter(bool PrintToFile) {
   const bool toPrinter = !setup_.PrinterName.empty() && setup_.OutputFile.empty();
   if (!toPrinter || PrintToFile) {
     offeredFile_ = setup_.OutputFile.empty() ? pdfNamedAfterPrint() : setup_.OutputFile;
-    // The dialog refuses a file in a folder that does not exist yet; the
-    // documents folder is made for the print anyway.
-    std::error_code ec;
-    if (setup_.OutputFile.empty() && !offeredFile_.empty()) fs::create_directories(documentsFolder_, ec);
+    // The dialog refuses a file in a folder that does not exist yet: the
+    // documents folder stands while it is open, and goes again with it
+    // unless a print writes into it.
+    if (setup_.OutputFile.empty() && !offeredFile_.empty()) MakeFolder(documentsFolder_, madeFolders_);
     printer_->setOutputFileName(QString::fromStdString(offeredFile_));
   }
   return *printer_;
@@ -209,11 +230,13 @@ void QtPrintDevice::TakeDialogChoice() {
   const QPageSize paper = printer_->pageLayout().pageSize();
   if (paper.isValid()) setup.PaperSize = paper;
   offeredFile_.clear();
+  RemoveEmptyFolders(madeFolders_);
   SetSetup(setup);
 }
 
 void QtPrintDevice::DropDialogChoice() {
   offeredFile_.clear();
+  RemoveEmptyFolders(madeFolders_);
   if (!painter_) makePrinter();
 }
 
@@ -306,10 +329,12 @@ bool QtPrintDevice::BeginDoc() {
       return false;
     }
     const fs::path target(target_);
-    std::error_code ec;
-    if (setup_.OutputFile.empty()) fs::create_directories(target.parent_path(), ec);
+    // The documents folder is made for the first file written into it.
+    if ((target.parent_path() / "").lexically_normal() == (fs::path(documentsFolder_) / "").lexically_normal())
+      MakeFolder(target.parent_path(), madeFolders_);
     const fs::path scratch = CreateScratchFileIn(target.parent_path(), "." + target.stem().string() + "-", ".pdf");
     if (scratch.empty()) {
+      RemoveEmptyFolders(madeFolders_);
       SetFailureReason("file not writable: " + target_);
       return false;
     }
@@ -344,6 +369,7 @@ bool QtPrintDevice::EndDoc() {
     ok = ok && !ec;
     if (ok) {
       scratch_.clear();
+      madeFolders_.clear();
       NotePublishedFile(target_);
     } else {
       SetFailureReason("file not writable: " + target_);
@@ -370,6 +396,7 @@ void QtPrintDevice::dropScratch() {
   std::error_code ec;
   fs::remove(scratch_, ec);
   scratch_.clear();
+  RemoveEmptyFolders(madeFolders_);
 }
 
 QPainter* QtPrintDevice::Canvas() { return painter_ ? painter_.get() : nullptr; }

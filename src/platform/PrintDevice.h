@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,8 @@ class QtPrintDevice : public PrintDevice {
   std::string scratch_, target_;  // a PDF being written, and its final name
   std::string offeredFile_;       // the PDF the printer dialog was preset with
   std::string confirmedFile_;     // the PDF the command's printer dialog confirmed
+  // Folders made for a PDF not yet written, taken back when none is.
+  std::vector<std::filesystem::path> madeFolders_;
 };
 
 // One print command of a window, from its PRINT to its last page: when the

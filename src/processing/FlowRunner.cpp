@@ -13,6 +13,7 @@
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
+#include "platform/FileLinks.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/EditStepExecutor.h"
@@ -100,9 +101,11 @@ class FinalPairKeeper {
  public:
   void Keep(const std::string& Data, const std::string& Header) {
     for (const std::string* name : {&Data, &Header}) {
-      const fs::path p = ResolveCaseInsensitive(FromStoredName(*name));
-      fs::path kept;
       std::error_code ec;
+      // A link stays: the file it leads to is the one the run replaces.
+      fs::path p = ResolveCaseInsensitive(FromStoredName(*name));
+      if (fs::path file = FileBehindLinks(p, ec); !ec) p = file;
+      fs::path kept;
       if (fs::exists(p, ec)) {
         kept = p;
         kept += ".flowkeep";

@@ -3,6 +3,7 @@
 #include "processing/OneDProcessingServices.h"
 #include "core/AdaptationFiles.h"
 #include "core/HeaderRecord.h"
+#include "platform/FileLinks.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/VelocityDataFile.h"
@@ -31,7 +32,9 @@ bool LoadStepAdaptationFile(const std::string& FileName) {
 
 bool ResampleStepVelocityFile(const std::string& Source, const std::string& Target) {
   std::error_code ec;
-  std::filesystem::remove(FromStoredName(Target), ec);
+  // Through a link the file it leads to goes; the link stays for the new one.
+  const std::filesystem::path file = FileBehindLinks(FromStoredName(Target), ec);
+  if (!ec) std::filesystem::remove(file, ec);
   const ProfileState& p = Profile;
   ResampleVelocityFileToProfile(Source, Target, p.NumberOfTraces, p.ProfileStart, p.StartTime, p.TraceIncrement,
                                 p.TimeIncrement, p.NumberOfSamples, p.TimeDimension);

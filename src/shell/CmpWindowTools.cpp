@@ -4,6 +4,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "platform/FileLinks.h"
 #include "platform/Paths.h"
 #include "geometry/FileHeaderWindow.h"
 #include "processing/FKFilterSteps.h"
@@ -43,7 +44,9 @@ bool FilterCmpUpgoingWaves(const std::string& GatherFileName, const std::string&
   bool ok = !Flags.ParameterFileReadError;
   if (ok) {
     std::error_code ec;
-    std::filesystem::remove(FromStoredName(OutputDataFileName), ec);
+    // Through a link the file it leads to goes; the link stays for the new one.
+    const std::filesystem::path file = FileBehindLinks(FromStoredName(OutputDataFileName), ec);
+    if (!ec) std::filesystem::remove(file, ec);
     BeginLongOperation();
     StartStatusReport();
     ok = RunLinePartsFKFlow(2, Profile.NumberOfTraces, OutputDataFileName,

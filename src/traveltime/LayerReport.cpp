@@ -421,9 +421,10 @@ bool CreateLayerReport(bool& Error) {
     return t;
   };
 
-  // Mean thickness per comment section of the grid, the reference of the deviations.
+  // Mean thickness per comment section of the grid, the reference of the
+  // deviations; without a grid the whole range is one section.
   std::vector<std::vector<double>> sectionMean(kMaxReportSections + 1, std::vector<double>(size_t(n), 0.0));
-  if (useGrid) {
+  {
     std::vector<std::vector<int64_t>> counts(kMaxReportSections + 1, std::vector<int64_t>(size_t(n), 0));
     int F = 1;
     double G = -1.0e20;

@@ -100,14 +100,14 @@ TEST(NumericIbmFloat, WritesKnownBytesIncludingExactPowersOfSixteen) {
     double value;
     uint32_t word;
   } cases[] = {
-      {0.5, 0x40800000},   {0.0625, 0x40100000},  {-2, 0xC1200000},   {0, 0x40000000},
+      {0.5, 0x40800000},   {0.0625, 0x40100000},  {-2, 0xC1200000},   {0, 0x00000000},
       {1, 0x41100000},     {16, 0x42100000},      {-1, 0xC1100000},   {1.0 / 256, 0x3F100000},
       {100, 0x42640000},   {0.1, 0x4019999A},     // rounded to nearest, not truncated
       {0.99999999999, 0x41100000},                // rounds up into the next power of 16
       {1e80, 0x7FFFFFFF},  {-1e80, 0xFFFFFFFF},   {INFINITY, 0x7FFFFFFF},
-      {1e-90, 0x40000000}, {std::ldexp(1.0, -260), 0x00100000},  // below the normal range: unnormalised
+      {1e-90, 0x00000000}, {std::ldexp(1.0, -260), 0x00100000},  // below the normal range: unnormalised
       {1e-80, 0x00004BE3},
-      {NAN, 0x40000000},
+      {NAN, 0x00000000},   {-0.0, 0x00000000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Hex(ToWord(c.value)), Hex(c.word)) << c.value;
@@ -117,7 +117,8 @@ TEST(NumericIbmFloat, WritesKnownBytesIncludingExactPowersOfSixteen) {
     EXPECT_EQ(Word(f.bytes.data()), c.word);
   }
   for (double v : {0.5, -2.0, 100.0, 1.0, 16.0, 4096.0, -0.0625}) EXPECT_EQ(FromWord(ToWord(v)), v) << v;
-  EXPECT_EQ(FromWord(0x40000000), 0.0);
+  EXPECT_EQ(FromWord(0x40000000), 0.0);  // as earlier exports wrote zero
+  EXPECT_EQ(FromWord(0x00000000), 0.0);
   EXPECT_EQ(FromWord(0x7FFFFFFF), (1 - std::ldexp(1.0, -24)) * std::pow(16.0, 63));
 }
 

@@ -213,4 +213,40 @@ TEST_F(DataExportFormTest, StartLogsTheRunAndCloseRestoresLineSlotOne) {
   EXPECT_EQ(Profile.NumberOfTraces, 3);
 }
 
+// SEGY in IBM floats from the dialog: a zero sample is written as four zero
+// bytes, which segyio reads back as 0, beside the other samples as they were.
+TEST_F(DataExportFormTest, IbmZeroSamplesAreFourZeroBytesThatSegyioReadsAsZero) {
+  ProfileRecipe recipe;
+  recipe.sample = [](int t, int s) { return s % 3 == 1 ? (t % 2 ? 0.0f : -0.0f) : float(t * 10 + s) * 0.25f; };
+  const auto line = WriteProfile("LINE1", recipe);
+  TDataExportForm form;
+  form.show();
+  form.OutputFormatBox->setCurrentText("SEGY");
+  ASSERT_TRUE(form.SEGY_Ibm_format->isChecked());
+  chooser_->answers.push_back({line.string()});
+  form.StartButton->click();
+  const auto file = Ascii() / "LINE1.SGY";
+  ASSERT_TRUE(std::filesystem::exists(file)) << ::testing::PrintToString(Names(Ascii()));
+  const std::vector<uint8_t> b = Bytes(file);
+  ASSERT_EQ(b.size(), 3600u + 3 * (240 + 8 * 4));
+  const QJsonObject s = Oracle({"segy", file.string(), "big"}).toObject();
+  EXPECT_EQ(s["format"].toInt(), 1);
+  const QJsonArray traces = s["traces"].toArray();
+  ASSERT_EQ(traces.size(), 3);
+  for (int t = 1; t <= 3; ++t) {
+    const QJsonArray d = traces[t - 1].toObject()["data"].toArray();
+    ASSERT_EQ(d.size(), 8);
+    for (int k = 1; k <= 8; ++k) {
+      SCOPED_TRACE(std::to_string(t) + "/" + std::to_string(k));
+      const size_t at = 3600 + size_t(t - 1) * (240 + 32) + 240 + 4 * size_t(k - 1);
+      if (k % 3 == 1) {
+        EXPECT_EQ(b[at] | b[at + 1] | b[at + 2] | b[at + 3], 0);
+        EXPECT_EQ(d[k - 1].toDouble(), 0.0);
+      } else {
+        EXPECT_EQ(d[k - 1].toDouble(), (t * 10 + k) * 0.25);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Paths.h"
 
@@ -199,4 +202,57 @@ TEST_F(Paths, FullNamesInShownTextsTakeTheDisksLetterCase) {
   };
   for (const auto& c : cases) EXPECT_EQ(WithSystemSeparators(c.text), c.shown) << c.text;
   EXPECT_EQ(ShownName(r + "/rohdata/NEW.DAT"), r + "/ROHDATA/NEW.DAT");
+}
+
+// A replace onto a symbolic link writes the file at the end of its links,
+// which keep what they say; a chain of links that does not end is refused
+// and nothing changes.
+TEST_F(Paths, ReplaceByRenameWritesTheFileBehindTheLinks) {
+  const auto text = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links;  // name, what it says
+    const char* target;  // the file written; none: refused
+  };
+  const Row rows[] = {
+      {"plain file", {}, "name.dat"},
+      {"relative link", {{"name.dat", "dir/file.dat"}}, "dir/file.dat"},
+      {"chain of links", {{"name.dat", "dir/middle.dat"}, {"dir/middle.dat", "file.dat"}}, "dir/file.dat"},
+      {"absolute link", {{"name.dat", "@/dir/file.dat"}}, "dir/file.dat"},
+      {"link to no file yet", {{"name.dat", "dir/new.dat"}}, "dir/new.dat"},
+      {"loop", {{"name.dat", "other.dat"}, {"other.dat", "name.dat"}}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(root);
+    fs::create_directories(root / "dir");
+    WriteFile("dir/file.dat", 3);
+    if (row.links.empty()) WriteFile("name.dat", 3);
+    for (const auto& [name, says] : row.links) {
+      const std::string s = says;
+      fs::create_symlink(s[0] == '@' ? (root.string() + s.substr(1)) : s, root / name);
+    }
+    const fs::path scratch = CreateScratchFileIn(root, ".name-", ".tmp");
+    ASSERT_FALSE(scratch.empty());
+    std::ofstream(scratch, std::ios::binary) << "new";
+    std::error_code ec;
+    EXPECT_EQ(ReplaceFileByRename(scratch, root / "name.dat", ec), row.target != nullptr);
+    for (const auto& [name, says] : row.links) {
+      ASSERT_TRUE(fs::is_symlink(root / name)) << name;
+      const std::string s = says;
+      EXPECT_EQ(fs::read_symlink(root / name).string(), s[0] == '@' ? root.string() + s.substr(1) : s) << name;
+    }
+    if (row.target) {
+      EXPECT_FALSE(ec);
+      EXPECT_EQ(text(root / row.target), "new");
+      EXPECT_FALSE(fs::exists(scratch));
+    } else {
+      EXPECT_TRUE(ec);
+      EXPECT_EQ(text(scratch), "new") << "the scratch file is left to its caller";
+    }
+    if (std::string(row.target ? row.target : "") != "dir/file.dat") EXPECT_EQ(text(root / "dir/file.dat"), "xxx");
+  }
 }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,57 @@ TEST_F(LayerShowRunInProgramTest, ReportRowsStandAtTheirOwnPositions) {
       EXPECT_NEAR(rows[k][1], depth / count, 5e-4);
       EXPECT_NEAR(rows[k][2], 20 + x, 5e-4);
     }
+  }
+  form->CloseButton->click();
+}
+
+// The statistic summary of a report of spaced rows: the standard deviation of
+// a layer's row thicknesses is taken about their mean. Layer 1 lies 0.387 m
+// deep everywhere (no spread); layer 2 slopes from 1 m to 3 m below it.
+TEST_F(LayerShowRunInProgramTest, StatisticSummaryTakesTheDeviationAboutTheMeanThickness) {
+  TDataAnalysis& w = Window(WriteNanosecondLine("LINE", 81, 100, [](int, int) { return 0.0; }));
+  // At 0.1 m/ns a depth d lies 20 d ns deep.
+  std::vector<std::pair<double, double>> top, base;
+  for (int x = 0; x <= 40; ++x) top.push_back({x, 20 * 0.387}), base.push_back({x, 20 * (1 + 0.05 * x)});
+  TLayerShowForm* form =
+      &CreateShow(w, {WritePicks("TOP", "top", 1, 0.1f, top), WritePicks("BASE", "base", 2, 0.1f, base)}, "0", "40",
+                  "1", "show");
+  form->CloseButton->click();
+
+  w.CreateLayerReport->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Report);
+  ASSERT_FALSE(form->ReportMarkerComments->isChecked());
+  ASSERT_FALSE(form->ReportConstructionData->isChecked());
+  if (!form->ReportStatisticSummary->isChecked()) form->ReportStatisticSummary->click();
+  form->ReportLayerEdit->setText("1,2");
+  form->StartPosEdit->setText("0");
+  form->EndPosEdit->setText("40");
+  form->IncrementEdit->setText("10");
+  form->AverageEdit->setText("1");
+  form->FileNameEdit->setText("stats");
+  form->StartButton->click();
+  form->ExitListBox1->click();
+
+  // The rows at 0, 10, ..., 40 m: the thicknesses of each layer there.
+  std::vector<double> thick[2];
+  for (int x = 0; x <= 40; x += 10) thick[0].push_back(0.387), thick[1].push_back(1 + 0.05 * x - 0.387);
+  const std::vector<std::string> report = Lines(project_.root() / "ASCII" / "STATS.REP");
+  const auto captions = std::find_if(report.begin(), report.end(),
+                                     [](const std::string& l) { return l.find("std.dev.") != std::string::npos &&
+                                                                       l.find("av.thick.") != std::string::npos; });
+  ASSERT_NE(captions, report.end());
+  ASSERT_GE(report.end() - captions, 3);
+  for (int layer = 0; layer < 2; ++layer) {
+    SCOPED_TRACE(layer + 1);
+    std::istringstream in(*(captions + 1 + layer));
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    ASSERT_EQ(v.size(), 7u) << *(captions + 1 + layer);
+    double mean = 0, squares = 0;
+    for (double t : thick[layer]) mean += t / double(thick[layer].size());
+    for (double t : thick[layer]) squares += (t - mean) * (t - mean);
+    EXPECT_NEAR(v[2], mean, 1e-3) << "av.thick.";
+    EXPECT_NEAR(v[3], std::sqrt(squares / double(thick[layer].size() - 1)), 1e-3) << "std.dev.";
   }
   form->CloseButton->click();
 }

@@ -473,9 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, NarrowLastPage, ::testing::ValuesIn(kNarrowPageR
                          });
 
 // Two lines side by side, page-blocked, in a frame: on every page, down to a
-// last page of a few traces, each file name and each distance caption stands
-// clear of the others and over its own panel, between the frame's edge and
-// its divider.
+// last page of a trace or two, each file name and each distance caption
+// stands clear of the others and over its own panel, between the frame's
+// edge and its divider, and no two distance numbers touch.
 struct SideBySideRow {
   const char* lastPage;
   float perPage;  // of the 20 m lines, so that the third page holds the rest
@@ -557,11 +557,31 @@ TEST_P(SideBySidePages, KeepEachNameAndCaptionOverItsOwnPanel) {
       EXPECT_GT(Cm(texts[k].X0), edges[panel]);
       EXPECT_LT(Cm(texts[k].X1), edges[panel + 1]);
     }
+    // The distance numbers stand between the block's top and the data; two
+    // that touch read as one ("1920.0").
+    const double dataTop = kTop + PrintSettings.TotalPrintSizeY - PrintSettings.PrintYAxisLength;
+    std::vector<PdfWord> numbers;
+    for (const PdfWord& word : page.Words) {
+      char* end = nullptr;
+      const double v = std::strtod(word.Text.c_str(), &end);
+      if (word.Text.empty() || *end != '\0' || Cm(word.Y0) < kTop - 0.2 || Cm(word.Y1) > dataTop) continue;
+      EXPECT_LE(v, 20.5) << word.Text << ": " << page.Output;
+      numbers.push_back(word);
+    }
+    EXPECT_GE(numbers.size(), 2u) << page.Output;
+    for (size_t a = 0; a < numbers.size(); ++a)
+      for (size_t b = a + 1; b < numbers.size(); ++b)
+        EXPECT_TRUE(numbers[a].X1 < numbers[b].X0 || numbers[b].X1 < numbers[a].X0 ||
+                    numbers[a].Y1 <= numbers[b].Y0 || numbers[b].Y1 <= numbers[a].Y0)
+            << numbers[a].Text << " and " << numbers[b].Text << ": " << page.Output;
   }
 }
 
-// 0.78 m and 5.78 m of line on the last page.
-const SideBySideRow kSideBySideRows[] = {{"a last page of 0.78 m", 9.61f}, {"a last page of 5.78 m", 7.11f}};
+// 5.78 m down to 0.02 m of line on the last page.
+const SideBySideRow kSideBySideRows[] = {{"a last page of 0.78 m", 9.61f},
+                                         {"a last page of 5.78 m", 7.11f},
+                                         {"a last page of 0.28 m", 9.86f},
+                                         {"a last page of 0.02 m", 9.99f}};
 
 INSTANTIATE_TEST_SUITE_P(LastPages, SideBySidePages, ::testing::ValuesIn(kSideBySideRows),
                          [](const ::testing::TestParamInfo<SideBySideRow>& info) {
@@ -612,6 +632,31 @@ TEST_F(PrintTargetsTest, APdfKeepsTheModeOfTheFileItReplacesAndANewOneTakesTheUm
     EXPECT_EQ(Bytes(target).substr(0, 5), "%PDF-") << Said();
     EXPECT_EQ(mode(target), row.expected) << std::oct << mode(target);
   }
+}
+
+// A print onto a name that is a symbolic link (a relative one, and one that
+// leads to another link) writes the file at the end of the links and keeps
+// every link as it was.
+TEST_F(PrintTargetsTest, APrintOntoALinkWritesTheFileItLeadsToAndKeepsTheLink) {
+  OpenRawLine(WriteRamp("ONE", 20));
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path target = elsewhere / "kept.pdf";
+  std::ofstream(target, std::ios::binary) << "an earlier print";
+  const fs::path chosen = Choose("linked.pdf");
+  const fs::path middle = elsewhere / "middle.pdf";
+  fs::create_symlink("kept.pdf", middle);
+  fs::create_symlink(fs::path("..") / "elsewhere" / "middle.pdf", chosen);
+  prompter_->clear();
+  Print2D();
+  EXPECT_EQ(Bytes(target).substr(0, 5), "%PDF-") << Said();
+  ASSERT_TRUE(fs::is_symlink(chosen));
+  EXPECT_EQ(fs::read_symlink(chosen), fs::path("..") / "elsewhere" / "middle.pdf");
+  ASSERT_TRUE(fs::is_symlink(middle));
+  EXPECT_EQ(fs::read_symlink(middle), fs::path("kept.pdf"));
+  EXPECT_EQ(Joined(PdfsIn(chosenFolder())), "[linked.pdf]") << "no scratch file is left";
+  EXPECT_EQ(Joined(PdfsIn(elsewhere)), "[kept.pdf][middle.pdf]");
+  EXPECT_TRUE(prompter_->sawText("print written to " + chosen.string())) << Said();
 }
 
 // A colour raster printed as rectangles: the status window's bar steps

@@ -128,4 +128,53 @@ TEST_F(PrinterDialogInProgram, TheSystemDialogOffersThePdfAndTakesTheFileAndCopi
   EXPECT_TRUE(prompter_->sawText("print written to " + chosen.string()));
 }
 
+// The system's dialog offers the PDF in the documents folder, which does
+// not exist yet: the folder is there afterwards only when the print was
+// written into it, not after a cancel or a print to a file elsewhere.
+TEST_F(PrinterDialogInProgram, TheDocumentsFolderIsMadeOnlyForAPrintWrittenIntoIt) {
+  TDataAnalysis& w = WindowWithLine();
+  QtPrinterDialog systemDialog(&program_->MainWindow());
+  PrinterDialog* previousDialog = SetPrinterDialog(&systemDialog);
+  const struct {
+    const char* what;
+    bool confirmed;
+    const char* elsewhere;  // the file typed in the dialog; none: the one offered
+    bool folderAfter;
+  } rows[] = {
+      {"cancelled", false, nullptr, false},
+      {"printed elsewhere", true, "elsewhere.pdf", false},
+      {"printed to the offered file", true, nullptr, true},
+  };
+  int row = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    // A folder two levels down of its own for each row, neither level there yet.
+    const fs::path documents = root_ / ("home" + std::to_string(++row)) / "Documents";
+    QtPrintDevice device(documents.string());
+    PrintToPdf(device, "", 150, QPageSize(QPageSize::A4));
+    PrintDevice* before = SetPrintDevice(&device);
+    const fs::path elsewhere = r.elsewhere ? root_ / r.elsewhere : fs::path();
+    bool folderWhileOpen = false;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QPrintDialog*>(modal);
+      if (!dialog) return false;
+      folderWhileOpen = fs::is_directory(documents);
+      auto* file = dialog->findChild<QLineEdit*>("filename");
+      if (file && !elsewhere.empty()) file->setText(QString::fromStdString(elsewhere.string()));
+      if (r.confirmed) dialog->accept();
+      else dialog->reject();
+      return true;
+    });
+    prompter_->clear();
+    PrintWithPrint(w);
+    SetPrintDevice(before);
+    EXPECT_TRUE(folderWhileOpen) << "the dialog offers a file in a folder that is there";
+    EXPECT_EQ(fs::exists(documents), r.folderAfter);
+    EXPECT_EQ(fs::exists(documents.parent_path()), r.folderAfter);
+    if (!elsewhere.empty()) EXPECT_TRUE(fs::exists(elsewhere));
+    if (r.folderAfter) EXPECT_TRUE(fs::exists(documents / "LINE.pdf"));
+  }
+  SetPrinterDialog(previousDialog);
+}
+
 }  // namespace
