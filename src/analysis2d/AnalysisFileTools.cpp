@@ -9,6 +9,7 @@
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
+#include "platform/Text1252.h"
 #include "state/AnalysisToolsState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -88,7 +89,7 @@ void CollectCameraMarkers(const std::string& DataFileName, std::vector<std::stri
     std::string ext;
     FileExtUpper(text, ext);
     if (text.empty() || ext.empty() || int32_t(Names.size()) >= kCameraMarkerCapacity) continue;
-    Names.push_back(text.substr(0, 80));
+    Names.push_back(Utf8Left(text, 80));
     Traces.push_back(t);
   }
 }

@@ -24,6 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
 #include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
@@ -187,7 +188,7 @@ void TCrossholePanel::Crosshole_LoadOriginalFilesClick() {
     });
     InitCrossholeTable();
     for (size_t i = 0; i < names.size(); ++i) {
-      Import.FileNameList[i + 1] = UpperName(names[i]).substr(0, 80);
+      Import.FileNameList[i + 1] = Utf8Left(UpperName(names[i]), 80);
       WriteCrossholeRow(int(i + 1), "0");
     }
     Import.FileNameListCount = int32_t(names.size());
@@ -210,7 +211,7 @@ void TCrossholePanel::CrossHole_SortByDepthsClick() {
   const int n = Import.FileNameListCount;
   std::vector<std::string> names, texts;
   for (int i = 1; i <= n; ++i) {
-    names.push_back(CellText(0, i).substr(0, 80));
+    names.push_back(Utf8Left(CellText(0, i), 80));
     texts.push_back(CellText(1, i));
   }
   try {
@@ -228,7 +229,7 @@ void TCrossholePanel::CrossHole_SortByDepthsClick() {
 void TCrossholePanel::CrossHole_GenerateVorlenwFilesClick() {
   TCrossholeRequest q;
   for (int i = 1; i <= Import.FileNameListCount; ++i) {
-    q.Names.push_back(CellText(0, i).substr(0, 80));
+    q.Names.push_back(Utf8Left(CellText(0, i), 80));
     q.Positions.push_back(CellText(1, i));
   }
   q.FormatCode = Import.DirectImportFormat != 0 ? Import.DirectImportFormat : 20;

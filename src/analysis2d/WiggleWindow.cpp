@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
 #include "platform/WindowFit.h"
 #include "processing/SpectraAttributes.h"
 #include "state/AnalysisState.h"
@@ -44,7 +45,7 @@ int32_t Rnd(double v) { return int32_t(std::nearbyint(v)); }
 std::string UpperFileName(const std::string& name) {
   std::string s = FromStoredName(name).filename().string();
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return s.substr(0, 20);
+  return Utf8Left(s, 20);
 }
 
 }  // namespace

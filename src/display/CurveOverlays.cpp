@@ -12,6 +12,7 @@
 #include "display/ColorValue.h"
 #include "display/VelocityOverlays.h"
 #include "platform/Numbers.h"
+#include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/PickUiState.h"
@@ -82,7 +83,7 @@ void PlotCurveInImage(const std::vector<float>& Values, QImage& Image, int32_t C
   p.setPen(QPen(Fill ? fillColor : QColor(Qt::red), 1));
   p.setBrush(Qt::cyan);
   if (top > 0) {
-    const QString caption = QString::fromStdString(Caption.substr(0, 20));
+    const QString caption = QString::fromStdString(Utf8Left(Caption, 20));
     const QFontMetrics m(p.font());
     const int x = AlongWidth ? top / 2 : 5, y = AlongWidth ? 5 : top / 2;
     p.drawText(x, y + m.ascent(), caption);

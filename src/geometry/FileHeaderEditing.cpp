@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 
@@ -32,7 +33,7 @@ int32_t Integer(const std::string& Text) {
   if (!(v >= -2147483648.0 && v <= 2147483647.0)) throw ConversionError("'" + Text + "' is not a valid integer value");
   return RoundToInt(v);
 }
-std::string Str20Of(const std::string& Text) { return Text.substr(0, kStr20Capacity); }
+std::string Str20Of(const std::string& Text) { return Utf8Left(Text, kStr20Capacity); }
 
 void SetAxes(const char* Direction, const char* Constant) {
   Profile.ProfileDirectionAxis = Direction;

@@ -40,6 +40,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
 #include "platform/WindowFit.h"
 #include "state/DisplayTraceState.h"
 #include "state/GeometryState.h"
@@ -343,7 +344,7 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
     connect(e, &QLineEdit::textEdited, this, [this, e] { CrossholeEditChange(e); });
   connect(TimeDimBox, &QComboBox::currentTextChanged, this, [this] {
     if (!TraceHeaderTable.HeaderEditsChanged || fillingEdits_) return;
-    Profile.TimeDimension = TimeDimBox->currentText().toStdString().substr(0, kStr20Capacity);
+    Profile.TimeDimension = Utf8Left(TimeDimBox->currentText().toStdString(), kStr20Capacity);
     WriteTableHeaderFile();
   });
   connect(GetNominalFrequency, &QPushButton::clicked, this, [this] { GetNominalFrequencyClick(); });

@@ -31,6 +31,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
@@ -285,8 +286,8 @@ void TConversionRun::NameChannelOutputs(int32_t i) {
   const bool multichannel = IsMode({kMultichannel});
   const int32_t firstLine = Profile.LineNumber;
   for (int32_t c = 0; c < channels; ++c) {
-    if (multichannel && Profile.FileNameSpecification == "original name" && Files.ProfileBaseName.size() >= 75)
-      Files.ProfileBaseName.resize(74);
+    if (multichannel && Profile.FileNameSpecification == "original name" && Utf8Length(Files.ProfileBaseName) >= 75)
+      Files.ProfileBaseName = Utf8Left(Files.ProfileBaseName, 74);
     if (multichannel && c >= 1) ShiftProfileConstantRange(Import.ImportLineTraceIncrement);
     Profile.LineNumber = ChannelLineNumber(firstLine, c);
     if (MakeNewRawDataNames(true, Profile.FileNameFactor)) {

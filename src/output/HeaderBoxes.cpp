@@ -251,6 +251,12 @@ void SwitchHeaderPage(int Page) {
   RestoreHeaderBoxFonts();
 }
 
+void StoreLiveHeaderBoxes() {
+  const int page = HeaderBoxes.ActualHeaderPage;
+  if (page < 1 || page > kMaxHeaderPages || !HeaderBoxes.PageHeaderBoxSets[size_t(page)]) return;
+  PageSet(page) = HeaderBoxes.ActualHeaderBoxes;
+}
+
 void CopyHeaderBoxesToAllPages() {
   for (int p = 1; p <= PageCount(); ++p) PageSet(p) = HeaderBoxes.ActualHeaderBoxes;
 }

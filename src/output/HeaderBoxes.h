@@ -39,6 +39,9 @@ bool SaveHeaderBoxFile(const std::string& FileName);
 // 100 pages of a print), page 1's set live.
 bool LoadPageHeaderBoxSets(const std::string& FileName);
 void SwitchHeaderPage(int Page);
+// The live set is the one being edited: it becomes its page's set, where
+// the pages have sets, so that a print of the pages prints what was edited.
+void StoreLiveHeaderBoxes();
 void CopyHeaderBoxesToAllPages();
 // A new preview: live set reset, an empty set for every page of the print.
 void NewPageHeaderBoxSets();

@@ -1126,6 +1126,10 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   CurrentProgress().show();
   StartStatusReport();
   AddStatusLine("printing data " + ShownName(Files.DataFileNames[1]));
+  // Each page prints its own set of boxes through the live one, which holds
+  // the edits of its page until then and is given back afterwards.
+  if (Request.WithHeaderBoxes) StoreLiveHeaderBoxes();
+  const THeaderBoxSet liveBoxes = HeaderBoxes.ActualHeaderBoxes;
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
     CurrentProgress().deleteLine(1);
     AddStatusLine("printing page no: " + std::to_string(p) + " of " + std::to_string(s.PrintPageCount) + " pages");
@@ -1360,6 +1364,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   }
   for (PrintedLine& line : lines)
     if (line.File.IsOpen()) line.File.Close();
+  HeaderBoxes.ActualHeaderBoxes = liveBoxes;
   shownSettings.ApplyTo(Plot);
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;

@@ -13,6 +13,7 @@
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "processing/SpectraAttributes.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
@@ -142,8 +143,8 @@ void MovingWindowSpectrum(bool& Stop, const std::string& StepName, const WholeFi
       Stop = true;
       return;
     }
-    if (base.size() > kMaxBaseNameLength) {
-      base.resize(kMaxBaseNameLength);
+    if (Utf8Length(base) > kMaxBaseNameLength) {
+      base = Utf8Left(base, kMaxBaseNameLength);
       ShowInformation("entered filename too long - filename has been shortened to " + base);
     }
   }

@@ -28,6 +28,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "platform/WindowActivation.h"
 #include "processing/EditValueTable.h"
 #include "processing/ExamplePreview.h"
@@ -1078,7 +1079,7 @@ void TTraceInterpolationProcessing::StartClick() {
     CurrentTraceProcessingHost().MakeLineCurrent(1);
     if (name == "manual gain (y)" && CurrentStep.CurStepParam1 == 1) {
       const size_t slash = lastOpenedFile_.find_last_of("\\/");
-      Profile.ManualGainFileName = UpperCaseAscii(lastOpenedFile_.substr(slash + 1)).substr(0, 20);
+      Profile.ManualGainFileName = Utf8Left(UpperCaseAscii(lastOpenedFile_.substr(slash + 1)), 20);
     }
     struct Disable {
       QWidget* w;

@@ -110,7 +110,7 @@ std::vector<std::string> TwoDModelListNames(const std::vector<std::string>& Chos
     ShowWarning("max.number of 1D-files reached - truncated to " + std::to_string(kMaxVelocityModelFiles));
   for (size_t i = 0; i < Chosen.size() && int32_t(i) < kMaxVelocityModelFiles; ++i) {
     std::string name = FromStoredName(Chosen[i]).filename().string();
-    names.push_back(Upper(name).substr(0, kVelocityModelFileNameLength));
+    names.push_back(Utf8Left(Upper(name), kVelocityModelFileNameLength));
   }
   std::stable_sort(names.begin(), names.end());
   return names;

@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/ServiceSlot.h"
+#include "platform/Text1252.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
 #include "state/CurrentStep.h"
@@ -684,7 +685,7 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
   AddStatusLine("");
   AddStatusLine("");
   SetProgressBar(MaxEnsemble - MinEnsemble + 1, 10);
-  Profile.ManualFileName = name.substr(0, 20);
+  Profile.ManualFileName = Utf8Left(name, 20);
 
   const CmpGeometryState& g = CmpGeometry;
   const int32_t indexed = g.CMPIndexCount > 0 ? std::min(g.CMPIndexCount, Profile.NumberOfTraces) : Profile.NumberOfTraces;

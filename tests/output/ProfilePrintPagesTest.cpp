@@ -170,6 +170,8 @@ TEST_F(ProfilePrintPagesTest, HeaderMarkerAndHeaderBoxesOfThePage) {
   box.FrameColor = 0xFF0000;
   box.FillColor = 0x00FF00;
   HeaderBoxes.PageHeaderBoxSets[1]->Count = 1;
+  // Page 1's set is the live one, as a header file or the preview leaves it.
+  HeaderBoxes.ActualHeaderBoxes = *HeaderBoxes.PageHeaderBoxSets[1];
   TPrintProfileRequest r;
   r.WithHeaderBoxes = true;
   const QImage& page = Print(r);

@@ -58,19 +58,6 @@ void Activate(QWidget* w) {
 
 class PointViewInProgramTest : public ProgramProjectTest {
  protected:
-  // The 3D window opened from the main window with a cube of `lines` lines
-  // of `traces` traces loaded through "rohdata".
-  TVor3DAnalysis* Open3DWithCube(int traces = 20, int lines = 8) {
-    const std::string cube = cubetest::WriteDippingReflectorCube(project_, "DIP3D", traces, lines);
-    program_->MainWindow().N3Ddatainterpretation1->trigger();
-    TVor3DAnalysis* w = Vor3DAnalysis();
-    if (!w) return nullptr;
-    chooser_->answers.push_back({cube});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    return Volume3D.Data3DLoaded ? w : nullptr;
-  }
   void TearDown() override {
     CloseCube3DForm();
     if (TVor3DAnalysis* w = Vor3DAnalysis()) w->close();

@@ -36,6 +36,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "geometry/ProjectFileHeadersWindow.h"
 #include "output/PrintPreviewForm.h"
+#include "output/PrintPreviewPage.h"
 #include "output/VorlenPrint.h"
 #include "picking/PickFiles.h"
 #include "platform/PrintDevice.h"
@@ -735,14 +736,8 @@ TEST_F(PrintTargetsTest, TheVspCurveEndsAtTheGathersEdge) {
 // wider than the sheet: it is printed whole on it, smaller, and the question
 // before the print says the size printed.
 TEST_F(PrintTargetsTest, The3DWindowsPictureIsPrintedWholeOnThePage) {
-  const std::string cube = cubetest::WriteDippingReflectorCube(project_, "DIP3D", 20, 8);
-  program_->MainWindow().N3Ddatainterpretation1->trigger();
-  TVor3DAnalysis* w = Vor3DAnalysis();
+  TVor3DAnalysis* w = Open3DWithCube();
   ASSERT_NE(w, nullptr);
-  chooser_->answers.push_back({cube});
-  QString caption;
-  CloseNextModalWindow(caption);
-  w->findChild<QAction*>("rohdata1")->trigger();
   w->SpeedButton4->click();
   ASSERT_TRUE(Volume3D.Display3DWindows);
   // Six x-cuts in the windows.
@@ -769,6 +764,44 @@ TEST_F(PrintTargetsTest, The3DWindowsPictureIsPrintedWholeOnThePage) {
   const PdfBoxInk ink = page.Box("sheet");
   EXPECT_NEAR(ink.X0, kLeft, 0.2);
   EXPECT_GE(ink.X1 - ink.X0, x - 0.3) << "the picture as wide as the question said";
+}
+
+// The 3D window's cut printed from the preview of one page: the box drawn
+// on the sheet there, its text shown by "plot", is on the printed page.
+TEST_F(PrintTargetsTest, ABoxDrawnInThePreviewOfA3DCutIsPrinted) {
+  TVor3DAnalysis* w = Open3DWithCube();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Volume3D.Display3DScroll);
+  std::string pages;
+  AnswerNextModalWindow([&pages](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    AnswerNextModalWindow([&pages](QWidget* modal) {
+      auto* preview = dynamic_cast<TPrintPreviewForm*>(modal);
+      if (!preview) return false;
+      pages = preview->PrintPageLabel->text().toStdString();
+      const double scale = preview->Page().Scale;
+      const QPoint from = PreviewPointOfCm(3, 20, scale), to = PreviewPointOfCm(12, 23, scale);
+      QTest::mousePress(preview->Image1, Qt::LeftButton, {}, from);
+      QTest::mouseMove(preview->Image1, to);
+      QTest::mouseRelease(preview->Image1, Qt::LeftButton, {}, to);
+      preview->TextEdit[0]->setText("BOXTEXT");
+      preview->PlotButton->click();
+      preview->PrintButton->click();
+      return true;
+    });
+    dialog->PreviewButton->click();
+    return true;
+  });
+  w->print1->trigger();
+  ASSERT_EQ(pages, "page (max.1)");
+  const std::vector<std::string> printed = PdfsIn(documents());
+  ASSERT_EQ(printed.size(), 1u) << Joined(printed) << Said();
+  const PdfProbe page = ProbePdf(documents() / printed.front(), kReadDpi, 1, {});
+  ASSERT_TRUE(page.Read) << page.Output;
+  const PdfWord* word = page.Word("BOXTEXT");
+  ASSERT_NE(word, nullptr) << page.Output;
+  EXPECT_NEAR(Cm(word->Y0), 20, 1.0);
 }
 
 }  // namespace

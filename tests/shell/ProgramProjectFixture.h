@@ -10,7 +10,9 @@
 #include <utility>
 
 #include <QAction>
+#include <QString>
 
+#include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -23,7 +25,10 @@
 #include "shell/Startup.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
+#include "state/Volume3DState.h"
 #include "support/ProfileFixture.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 
 class ProgramProjectTest : public ShellTest {
  protected:
@@ -67,6 +72,21 @@ class ProgramProjectTest : public ShellTest {
     chooser_->answers.push_back({Line.string()});
     program_->DataAnalysisWindow().rohdata1->trigger();
     return program_->DataAnalysisWindow();
+  }
+
+  // The 3D window opened from the main window with a dipping-reflector cube
+  // DIP3D of `Lines` lines of `Traces` traces loaded through "rohdata";
+  // nullptr when the window or the cube is missing.
+  TVor3DAnalysis* Open3DWithCube(int Traces = 20, int Lines = 8) {
+    const std::string cube = cubetest::WriteDippingReflectorCube(project_, "DIP3D", Traces, Lines);
+    program_->MainWindow().N3Ddatainterpretation1->trigger();
+    TVor3DAnalysis* w = Vor3DAnalysis();
+    if (!w) return nullptr;
+    chooser_->answers.push_back({cube});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata1")->trigger();
+    return Volume3D.Data3DLoaded ? w : nullptr;
   }
 
   // PROCDATA/<Base>.<Label>T: the output of a step started with that label.

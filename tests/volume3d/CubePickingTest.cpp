@@ -9,11 +9,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
 #include <fstream>
+#include <vector>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
 #include "state/CubeViewState.h"
 #include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 #include "support/TempFolder.h"
 #include "volume3d/Window3DFixture.h"
 #include "volume3d/display/CubeView.h"
@@ -148,6 +155,32 @@ TEST_F(CubePickingTest, PickCubeBoxShowsThePicksInThePointView) {
   EXPECT_EQ(Cube3DForm(), nullptr);
 }
 
+// Another window reading another profile into the program's header leaves
+// the cube in memory as it was: "load" of the point view counts, stretches
+// and scales the 12 x 10 x 64 cube held, not the 45 samples of that header.
+TEST_F(CubePickingTest, PointViewDrawsTheCubeHeldWhateverProfileIsCurrent) {
+  cubetest::Cube3DFileRecipe other;
+  other.ensembles = cubetest::LinesOf({5, 5});
+  other.samples = 45;
+  other.traceIncrement = 2;
+  other.timeIncrement = 0.25f;
+  Files.HeaderFileName = HeaderFileNameFromDataName(cubetest::Write3DFile(project, "OTHER", other));
+  ReadParameterFile(1, 0, 0);
+  ASSERT_EQ(Profile.NumberOfSamples, 45);
+  window->N3Dcube1->trigger();
+  TCube3DForm* form = Cube3DForm();
+  ASSERT_NE(form, nullptr);
+  form->LoadData->click();
+  // Each axis is repeated by the whole factor nearest to 64 / its count;
+  // each column holds one value above the threshold 1000, the reflector.
+  const long along = window3dtest::kTraces * std::lrint(64.0 / window3dtest::kTraces);
+  const long across = window3dtest::kLines * std::lrint(64.0 / window3dtest::kLines);
+  EXPECT_EQ(form->NrOfPointsFound->text(), QString::number(along * across));
+  const TPointPlot3DModel& plot = form->Rot3D1->Plot;
+  EXPECT_DOUBLE_EQ(plot.ScaleFactX, plot.BoundBoxSize / 64);
+  EXPECT_DOUBLE_EQ(plot.ScaleFactZ, plot.BoundBoxSize / double(along));
+}
+
 class CountingMovie : public Vor3DMovieServices {
  public:
   int slides = 0;
@@ -157,6 +190,49 @@ class CountingMovie : public Vor3DMovieServices {
     return true;
   }
 };
+
+class KeepingMovie : public Vor3DMovieServices {
+ public:
+  std::vector<QImage> slides;
+  bool Playing() const override { return true; }
+  bool AddSlide(const QImage& picture) override {
+    slides.push_back(picture);
+    return true;
+  }
+};
+
+// In the cube mode ">>" shows the "scroll" planes and moves them cut by cut
+// up to the shown sub-cube's end, each cut drawn and filmed; the track bar
+// then moves them too.
+TEST_F(CubePickingTest, ScrollingMovesTheCubeViewsScrollPlanesUpToTheSubCube) {
+  window->SpeedButton19->click();
+  ASSERT_TRUE(Volume3D.Display3DCube);
+  ASSERT_TRUE(Volume3D.Show3DXCuts);
+  TCube3DOptions& o = *window->Cube3DOptions;
+  o.Cube3DXmax->setValue(6);
+  ASSERT_EQ(window->TrackBar2->value(), 1);
+  ASSERT_FALSE(o.Cube3DScrollPlanes->isChecked());
+  KeepingMovie movie;
+  Vor3DMovieServices* before = SetVor3DMovieServices(&movie);
+  window->createMPEGfile1->setCheckable(true);
+  window->createMPEGfile1->setChecked(true);
+  window->SpeedButton10->click();
+  EXPECT_TRUE(o.Cube3DScrollPlanes->isChecked());
+  for (int i = 0; i < 1000 && window->SpeedButton10->isChecked(); ++i) QTest::qWait(5);
+  ASSERT_FALSE(window->SpeedButton10->isChecked());
+  EXPECT_EQ(window->TrackBar2->value(), 6);
+  // Cuts 2 .. 6, each a picture of its own.
+  ASSERT_EQ(movie.slides.size(), 5u);
+  for (size_t i = 0; i < movie.slides.size(); ++i)
+    for (size_t j = i + 1; j < movie.slides.size(); ++j) EXPECT_NE(movie.slides[i], movie.slides[j]) << i << " " << j;
+  EXPECT_EQ(window->Image[1]->Picture, movie.slides.back());
+  window->TrackBar2->setValue(3);
+  ASSERT_EQ(movie.slides.size(), 6u);
+  EXPECT_NE(movie.slides[5], movie.slides[4]);
+  EXPECT_EQ(window->Image[1]->Picture, movie.slides[5]);
+  window->createMPEGfile1->setChecked(false);
+  SetVor3DMovieServices(before);
+}
 
 TEST_F(CubePickingTest, HelpPagesAndMovieFramesOfTheCubeMode) {
   // The help pages beside the program.

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -320,14 +321,22 @@ TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
   for (int k = 0; k < 3; ++k) {
     box->IndCutX[size_t(k + 1)]->setValue(points[k][0]);
     box->IndCutY[size_t(k + 1)]->setValue(points[k][1]);
-    box->IndCutZ[size_t(k + 1)]->setValue(points[k][2]);
+    box->IndCutZ[size_t(k + 1)]->setValue(points[k][2] - (k == 2));
   }
   box->EditsSuppressed = false;
+  box->IndCutZ[3]->setValue(points[2][2]);  // the last edit as typed: the labels follow
   box->GenerateIndCutClick(true);
   window->ExportToVorlenIndCutClick();
   ASSERT_FALSE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
   const std::string data = FromStoredName(Files.OutputDataFileName).string();
   ASSERT_TRUE(std::filesystem::exists(data)) << data;
+  // Named after the cube and the labels' numbers, the degree signs cut whole:
+  // "dip: 90.000 °" gives " 90_000", "azimuth: a °" gives "_ a".
+  const std::string azimuth = box->IndCutAzimuth->text().toStdString();
+  ASSERT_EQ(azimuth.rfind("azimuth: ", 0), 0u) << azimuth;
+  std::string number = azimuth.substr(9, azimuth.find(" \xC2\xB0") - 9);
+  std::replace(number.begin(), number.end(), '.', '_');
+  EXPECT_EQ(std::filesystem::path(data).filename().string(), "CUBE_ 90_000__ " + number + ".DAT");
   const ScriptResult r = RunTestScript("cut_profile_oracle.py", {data, "3", std::to_string(Volume3D.CubeNZ)});
   const QJsonArray traces = Json(r)["traces"].toArray();
   ASSERT_GE(traces.size(), 5) << r.output;

@@ -19,6 +19,7 @@
 #include "state/ProgramState.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
+#include "volume3d/data/CubeLoader.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/pointview/PointColorScale.h"
 #include "volume3d/pointview/PointPlot3D.h"
@@ -41,6 +42,7 @@ void MakeGridCube(int nA, int nB, int nC, const std::function<int16_t(int, int, 
   Profile.ProfileStart = 10;
   Profile.LinePosition = 20;
   Profile.StartTime = 0;
+  SetCubeGeometryFromHeader();
   TCube3D& c = v.Cube3DData;
   c.Size1 = nA + 1;
   c.Size2 = nB + 1;

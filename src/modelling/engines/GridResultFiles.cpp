@@ -10,6 +10,7 @@
 #include "modelling/engines/ExchangeTextFile.h"
 #include "picking/PickFileLayout.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "state/GlobalSettings.h"
 
 std::string RayFileNodeLine(double depth, double x, double time) {
@@ -32,7 +33,7 @@ int32_t OutputStep(const TRayRasterParameters& params) { return params.OutputSca
 
 bool WriteModelPickFile(const std::string& fileName, const std::vector<TPickRecord>& picks) {
   TPickFileHeader header;
-  header.PickDistanceUnit = GlobalSettings.ModDefDistDimChoice.substr(0, 20);
+  header.PickDistanceUnit = Utf8Left(GlobalSettings.ModDefDistDimChoice, 20);
   header.PickTimeUnit = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
   header.NumberOfPicks = int32_t(picks.size());
   std::vector<uint8_t> bytes(size_t(kPickFileHeaderBytes) + picks.size() * kPickRecordBytes);

@@ -11,6 +11,7 @@
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "processing/SpectraAttributes.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -73,8 +74,10 @@ std::string ScanEnvelopeFileName(const std::string& VolumeFile) {
 }
 
 std::string ScanVolumeBaseName(const std::string& EditText) {
-  std::string name = EditText.empty() ? std::string("Scan3DFile") : EditText.substr(0, 20);
-  while (name.size() < 8) name += '_';
+  // Characters, not bytes: a typed name may hold letters of two bytes.
+  std::string name = EditText.empty() ? std::string("Scan3DFile") : Utf8Left(EditText, 20);
+  const size_t length = Utf8Length(name);
+  if (length < 8) name.append(8 - length, '_');
   return name;
 }
 

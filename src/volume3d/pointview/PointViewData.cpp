@@ -43,18 +43,14 @@ AxisRuns RunsOf(int32_t n, int32_t f) {
 }  // namespace
 
 bool PointViewGrid(TPointViewGrid& g) {
-  const ProfileState& p = Profile;
+  // The cube's own geometry: other windows read other profiles into the
+  // program's header while the cube stays. A and B follow the cube's index
+  // order, whichever axis the lines run along.
   const Volume3DState& v = Volume3D;
-  if (v.Max3DPointsX <= 0 || v.Max3DPointsY <= 0 || p.NumberOfSamples == 0 || !v.Data3DLoaded) return false;
-  const bool alongX = std::string(p.ProfileDirectionAxis) == "X" && std::string(p.ProfileConstantAxis) == "Y";
-  if (alongX) {
-    g.nA = v.Max3DPointsX, g.startA = p.ProfileStart, g.incA = p.TraceIncrement;
-    g.nB = v.Max3DPointsY, g.startB = p.LinePosition, g.incB = p.LineIncrement;
-  } else {
-    g.nA = v.Max3DPointsY, g.startA = p.LinePosition, g.incA = p.LineIncrement;
-    g.nB = v.Max3DPointsX, g.startB = p.ProfileStart, g.incB = p.TraceIncrement;
-  }
-  g.nC = p.NumberOfSamples, g.startC = p.StartTime, g.incC = p.TimeIncrement;
+  if (v.CubeNX <= 0 || v.CubeNY <= 0 || v.CubeNZ <= 0 || !v.Data3DLoaded) return false;
+  g.nA = v.CubeNX, g.startA = v.CubeXStart, g.incA = v.CubeXIncrement;
+  g.nB = v.CubeNY, g.startB = v.CubeYStart, g.incB = v.CubeYIncrement;
+  g.nC = v.CubeNZ, g.startC = v.CubeZStart, g.incC = v.CubeZIncrement;
   const int32_t m = std::max({g.nA, g.nB, g.nC});
   g.fA = std::max(1, Nearest(double(m) / g.nA));
   g.fB = std::max(1, Nearest(double(m) / g.nB));

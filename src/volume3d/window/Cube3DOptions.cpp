@@ -307,11 +307,20 @@ TCube3DOptions::TCube3DOptions(QWidget* parent) : QGroupBox("Cube3D", parent) {
   ShowModeStates();
 }
 
-void TCube3DOptions::PlaneButtonClicked(QToolButton* button) {
+void TCube3DOptions::ReleaseOtherPlaneButtons(QToolButton* button) {
   for (QToolButton* b : {Cube3DFrontPlanes, Cube3DBackPlanes, Cube3DScrollPlanes, Cube3DSinglePlanes, Cube3DFullPlanes})
     if (b != button) b->setChecked(false);
   ShowModeStates();
+}
+
+void TCube3DOptions::PlaneButtonClicked(QToolButton* button) {
+  ReleaseOtherPlaneButtons(button);
   if (OnViewChange) OnViewChange();
+}
+
+void TCube3DOptions::PressScrollPlanes() {
+  Cube3DScrollPlanes->setChecked(true);
+  ReleaseOtherPlaneButtons(Cube3DScrollPlanes);
 }
 
 void TCube3DOptions::ShowModeStates() {

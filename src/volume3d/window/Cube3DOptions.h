@@ -67,6 +67,9 @@ class TCube3DOptions : public QGroupBox {
 
   // The plane-mode buttons act as one group in which all may be up.
   void PlaneButtonClicked(QToolButton* button);
+  // Scrolling moves the "scroll" planes: the button goes down without a redraw
+  // of its own, the replot that follows draws them.
+  void PressScrollPlanes();
   // The settings of a drawing; a cut list that does not parse throws
   // ConversionError.
   TCubeViewSettings Settings() const;
@@ -74,4 +77,7 @@ class TCube3DOptions : public QGroupBox {
   void ShowModeStates();
   // The sub-cube edits' ranges and values after a load.
   void SetCubeRanges(int32_t nx, int32_t ny, int32_t nz);
+
+ private:
+  void ReleaseOtherPlaneButtons(QToolButton* button);
 };

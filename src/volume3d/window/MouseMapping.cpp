@@ -149,10 +149,16 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
     }
     if (!cube) pt.HitWindow = ctl.TrackPosition;
   } else {
-    // A click outside every window reads nothing.
+    // A click outside every window reads nothing; the read-outs show no
+    // value rather than those of the window the pointer left.
     const int32_t first = v.XYZCutsMode ? pt.Window : 1, last = v.XYZCutsMode ? pt.Window : kMaxCutWindows;
     pt.HitWindow = HitWindowAt(pt.X, pt.Y, first, last);
-    if (pt.HitWindow < 1) return;
+    if (pt.HitWindow < 1) {
+      pt.Coordinates = TMousePoint{}.Coordinates;
+      pt.Cuts = TMousePoint{}.Cuts;
+      pt.OutsideWindows = true;
+      return;
+    }
     const size_t s = size_t(cube && !v.XYZCutsMode ? 1 : pt.HitWindow);
     const TWindowRect& r = w.WindowPlotRects[size_t(pt.HitWindow)];
     const double dx = pt.X - r.Left, dy = pt.Y - r.Top;

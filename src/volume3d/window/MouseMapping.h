@@ -26,6 +26,8 @@ struct TMousePoint {
   int32_t Window = 1;     // image 1, 2 or 3
   int32_t HitWindow = 0;  // window of the windows mode hit
   bool Mapped = false;    // false when the position maps to nothing (cube view)
+  // Windows modes: no window under the position; the read-outs hold no values.
+  bool OutsideWindows = false;
   // "x: ", "y: ", "A: "/"z: ", "d: " lines and the two cut lines.
   std::array<std::string, 4> Coordinates{"x:", "y:", "A:", "d:"};
   std::array<std::string, 2> Cuts{"x-cut:", "y-cut:"};

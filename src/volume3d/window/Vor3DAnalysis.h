@@ -569,6 +569,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SetDirection(int direction);
   void SetTrackBarRange(bool reinitialise);
   void AutoscrollTick();
+  // The shown sub-cube's first and last cut in the current direction.
+  void SubCubeCutRange(int32_t& first, int32_t& last) const;
+  // Cube mode: the cut at the track bar, moved into the shown sub-cube, drawn in the cube view.
+  void ReplotCubeView(int window);
   int SideWidth() const;
   TCube3D& PrimaryCubeForShownCut();
   bool SecondShown() const;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <numeric>
+#include <string_view>
 
 #include "core/HeaderRecord.h"
 #include "core/ProfileConsistency.h"
@@ -34,6 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/PrintSettings.h"
@@ -370,8 +372,11 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   const TIndCutPlane& plane = IndCutGroupBox->Plane();
   const std::string dip = IndCutGroupBox->IndCutDip->text().toStdString();
   const std::string azimuth = IndCutGroupBox->IndCutAzimuth->text().toStdString();
+  // Counted in characters: the labels end in a degree sign of two bytes.
   auto middle = [](const std::string& s, size_t from) {
-    return s.size() > from + 1 ? s.substr(from, s.size() - from - 2) : std::string();
+    const size_t n = Utf8Length(s);
+    if (n <= from + 1) return std::string();
+    return Utf8Left(std::string_view(s).substr(Utf8Left(s, from).size()), n - from - 2);
   };
   Cut3D.CutLabel = middle(dip, 4) + "_" + middle(azimuth, 7);
   const std::string name = ExportName(76);

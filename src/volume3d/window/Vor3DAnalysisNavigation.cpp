@@ -237,6 +237,7 @@ void TVor3DAnalysis::TrackBar2Change() {
   if (!Window3D.ScrollChangeEnabled) return;
   if (Volume3D.Data3DLoaded) ReadRangeEdits();
   if (TrackBar2->value() == Cut3D.LastScrollPosition) return;
+  if (Cube3DOptions) Cube3DOptions->PressScrollPlanes();
   if (CrossCutShown()) CrossCutTrackBarChange();
   else ReplotScrollWindows();
   Cut3D.LastScrollPosition = TrackBar2->value();
@@ -354,6 +355,7 @@ void TVor3DAnalysis::AutoscrollClick(bool forward) {
   autoscrollForward_ = forward;
   (forward ? SpeedButton8 : SpeedButton10)->setChecked(false);
   (forward ? SpeedButton10 : SpeedButton8)->setChecked(true);
+  if (forward && Cube3DOptions) Cube3DOptions->PressScrollPlanes();
   Window3D.ScrollChangeEnabled = !forward;
   AutoscrollTimer->start();
 }
@@ -375,8 +377,9 @@ void TVor3DAnalysis::AutoscrollTick() {
   s.Position = TrackBar2->value();
   s.Min = TrackBar2->minimum();
   s.Max = TrackBar2->maximum();
-  s.CubeMode = Volume3D.Display3DCube;
+  s.CubeMode = Volume3D.Display3DCube && Cube3DOptions;
   s.CutStep = Cut3D.CutStep;
+  if (s.CubeMode) SubCubeCutRange(s.SubCubeMin, s.SubCubeMax);
   const int next = button->isChecked() ? NextAutoscrollPosition(s) : -1;
   if (next < 0) {
     StopAutoscrollClick();
@@ -454,7 +457,7 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
   SetXYZDirectionOfImage(image);
   const TMousePoint point = MapMousePoint(image, x, y, false);
   if (XYZCutsMouseWheel->isChecked()) FocusXYZTrackBarOfImage(image);
-  if (point.Mapped) {
+  if (point.Mapped || point.OutsideWindows) {
     for (int i = 0; i < 4; ++i) ShowCoordinates->item(i)->setText(QString::fromStdString(point.Coordinates[size_t(i)]));
     for (int i = 0; i < 2; ++i) ShowCuts->item(i)->setText(QString::fromStdString(point.Cuts[size_t(i)]));
   }

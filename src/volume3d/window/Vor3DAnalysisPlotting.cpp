@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
 
@@ -250,7 +251,10 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;
-  if (v.Display3DCube) return;
+  if (v.Display3DCube) {
+    ReplotCubeView(WindowIndex);
+    return;
+  }
   const bool savedFlip = Plot.PlotFlipYAxis;
   if (Plot.OnlyTimeSlices && !v.Show3DSlices) Plot.PlotFlipYAxis = false;
   const bool xyz = v.XYZCutsMode;
@@ -419,6 +423,31 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (SpeedPick->isChecked() && v.Data3DLoaded) RefreshPointViewPicks();
   ExportCutAfterPlot(ImageIndex);
   AddMovieSlideAfterPlot(ImageIndex);
+}
+
+void TVor3DAnalysis::SubCubeCutRange(int32_t& first, int32_t& last) const {
+  const Volume3DState& v = Volume3D;
+  const TCube3DOptions& o = *Cube3DOptions;
+  const QSpinBox* from = v.Show3DXCuts ? o.Cube3DXMin : v.Show3DYCuts ? o.Cube3DYMin : o.Cube3DZmin;
+  const QSpinBox* to = v.Show3DXCuts ? o.Cube3DXmax : v.Show3DYCuts ? o.Cube3DYmax : o.Cube3DZmax;
+  first = from->value();
+  last = to->value();
+}
+
+void TVor3DAnalysis::ReplotCubeView(int window) {
+  const Volume3DState& v = Volume3D;
+  if (!v.Data3DLoaded || !Cube3DOptions) return;
+  const int32_t step = std::max(1, Cut3D.CutStep);
+  int32_t first = 0, last = 0;
+  SubCubeCutRange(first, last);
+  // Programmatic: the track bar's own handler would replot again.
+  const bool enabled = Window3D.ScrollChangeEnabled;
+  Window3D.ScrollChangeEnabled = false;
+  if (TrackBar2->value() * step < first) TrackBar2->setValue(first / step);
+  else if (TrackBar2->value() * step > last) TrackBar2->setValue(last / step);
+  Window3D.ScrollChangeEnabled = enabled;
+  MakeCutPositionLabel(TrackBar2->value() * step);
+  Plot3DCubeView(window, false);
 }
 
 int32_t TVor3DAnalysis::CutWindowMarginLeft() const {
