@@ -443,7 +443,8 @@ void TVor3DAnalysis::ReplotCubeView(int window) {
   // Programmatic: the track bar's own handler would replot again.
   const bool enabled = Window3D.ScrollChangeEnabled;
   Window3D.ScrollChangeEnabled = false;
-  if (TrackBar2->value() * step < first) TrackBar2->setValue(first / step);
+  // The first and last positions whose cut lies inside the sub-cube.
+  if (TrackBar2->value() * step < first) TrackBar2->setValue((first + step - 1) / step);
   else if (TrackBar2->value() * step > last) TrackBar2->setValue(last / step);
   Window3D.ScrollChangeEnabled = enabled;
   MakeCutPositionLabel(TrackBar2->value() * step);
