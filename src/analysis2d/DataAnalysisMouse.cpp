@@ -678,8 +678,9 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool Lef
     case TReleaseAction::HistogramRange: {
       Analysis.MouseDragActive = false;
       Analysis.ManualZoomActive = false;
-      const TPixelData at = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
-      SatellitesOf(*this).HistogramRangeDrawn(Analysis.DragStartDistance, Analysis.DragStartTime, at.Distance, at.Time);
+      // The release converts on the image the press did.
+      SatellitesOf(*this).HistogramRangeDrawn(Analysis.DragImageNumber == 2 ? 2 : 1, Analysis.DragStartX,
+                                              Analysis.DragStartY, X, Y);
       break;
     }
     case TReleaseAction::LineEnd:

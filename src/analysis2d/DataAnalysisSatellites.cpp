@@ -19,6 +19,7 @@
 #include "analysis2d/CursorReadout.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/HistogramWindow.h"
+#include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/ProcessingFlowView.h"
 #include "analysis2d/ThreeCompPanel.h"
@@ -349,17 +350,17 @@ void TAnalysisSatellites::ShowCrossholePanel() {
   Window.GenerateBoxSizes(true, TAnalysisSender::None);
 }
 
-void TAnalysisSatellites::HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance,
-                                              double EndTime) {
+void TAnalysisSatellites::HistogramRangeDrawn(int Slot, int StartX, int StartY, int EndX, int EndY) {
+  // The ends convert as the read-out at their pixels does.
+  const TPixelData start = ImagePixelToData(StartX, StartY, Slot, TReadoutSwitches{}),
+                   end = ImagePixelToData(EndX, EndY, Slot, TReadoutSwitches{});
   MakeLineCurrent(1);
   const double dx = Profile.TraceIncrement, dt = Profile.TimeIncrement;
   if (!(dx > 0) || !(dt > 0)) return;
-  const double q0 = (StartDistance - Profile.ProfileStart) / dx, q1 = (EndDistance - Profile.ProfileStart) / dx;
   PlotSlotView& v = Slots.View[1];
-  v.ShownFirstTrace = q0 == std::floor(q0) ? int32_t(q0) + 1 : int32_t(std::floor(q0)) + 2;
-  v.ShownLastTrace = int32_t(std::floor(q1)) + 1;
-  v.ShownFirstSample = int32_t(std::nearbyint((StartTime - Profile.StartTime) / dt)) + 1;
-  v.ShownLastSample = int32_t(std::nearbyint((EndTime - Profile.StartTime) / dt)) + 1;
+  DrawnTraceRange(Slot, start.Distance, StartX, StartY, end.Distance, EndX, EndY, v.ShownFirstTrace, v.ShownLastTrace);
+  v.ShownFirstSample = int32_t(std::nearbyint((start.Time - Profile.StartTime) / dt)) + 1;
+  v.ShownLastSample = int32_t(std::nearbyint((end.Time - Profile.StartTime) / dt)) + 1;
   if (HistogramForm) {
     HistogramForm->ShowSpectrumandHistogram(0);
     HistogramForm->raise();

@@ -53,7 +53,7 @@ class TAnalysisSatellites : public QObject {
   void CloseCameraView();
   // A rectangle drawn on image 1 while the histogram waits for a range:
   // its traces and samples become line 1's shown range, the window recomputes.
-  void HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance, double EndTime);
+  void HistogramRangeDrawn(int Slot, int StartX, int StartY, int EndX, int EndY);
   // The crosshole face's panel on the left; the images move right of it.
   void ShowCrossholePanel();
   // The x-distance button empties the adaptation objects and releases the adaptation tools.

@@ -82,6 +82,26 @@ int NearestGridNumber(double Value, double Start, double Increment) {
   return n < 0 ? 0 : n;
 }
 
+void DrawnTraceRange(int Slot, double StartDistance, int StartX, int StartY, double EndDistance, int EndX, int EndY,
+                     int32_t& First, int32_t& Last) {
+  First = Last = 0;
+  const double dx = Profile.TraceIncrement, x0 = Profile.ProfileStart;
+  if (!(dx > 0)) return;
+  const auto grid = [&](double d) { return std::clamp((d - x0) / dx, -2e9, 2e9); };
+  First = int32_t(std::floor(grid(StartDistance))) + 2;
+  Last = int32_t(std::ceil(grid(EndDistance)));
+  // A pixel's distance lies up to half a pixel off the traces drawn there.
+  const TSlotMapping m = SlotMapping(Slot);
+  const auto drawnAt = [&](int32_t Trace, int X, int Y) {
+    int x = 0, y = 0;
+    DataToImagePixel(m, (Trace - 1) * dx + x0, 0, x, y);
+    return m.Rotated ? y == Y : x == X;
+  };
+  const int32_t n = Profile.NumberOfTraces;
+  while (First > 1 && First - 1 <= n && drawnAt(First - 1, StartX, StartY)) --First;
+  while (Last < n && Last + 1 >= 1 && drawnAt(Last + 1, EndX, EndY)) ++Last;
+}
+
 void DataToImagePixel(int& X, int& Y, int Slot, double Distance, double Time) {
   DataToImagePixel(SlotMapping(Slot), Distance, Time, X, Y);
 }

@@ -51,6 +51,13 @@ struct TPixelData {
 };
 TPixelData ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout);
 
+// First and last trace (1-based, on the current profile's grid) of a range
+// drawn on Slot from StartDistance at pixel (StartX, StartY) to EndDistance
+// at (EndX, EndY): the traces strictly between the distances, and a trace
+// drawn at an end's own pixel.
+void DrawnTraceRange(int Slot, double StartDistance, int StartX, int StartY, double EndDistance, int EndX, int EndY,
+                     int32_t& First, int32_t& Last);
+
 // 1-based trace or sample nearest to a value on a regular grid; 0 when the
 // increment is not positive or the result would be negative.
 int NearestGridNumber(double Value, double Start, double Increment);

@@ -238,7 +238,8 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
     int first, last;
   };
   for (const Case& c : std::vector<Case>{{2.0, 6.5, 3, 7}, {2.5, 7.0, 4, 8}}) {
-    S().HistogramRangeDrawn(c.d0, 5, c.d1, 20);
+    const QPoint from = PixelOf(c.d0, 5), to = PixelOf(c.d1, 20);
+    S().HistogramRangeDrawn(1, from.x(), from.y(), to.x(), to.y());
     EXPECT_EQ(h.Last.T1, c.first) << c.d0;
     EXPECT_EQ(h.Last.T2, c.last) << c.d1;
     EXPECT_EQ(h.Last.S1, 6);

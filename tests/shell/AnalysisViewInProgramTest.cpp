@@ -498,6 +498,52 @@ TEST_F(AnalysisViewInProgramTest, InformationItemsOpenTheirWindows) {
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
 }
 
+// A range drawn on image 1 for the profile's sum spectrum takes the traces
+// between its ends and a trace drawn at an end's own pixel.
+TEST_F(AnalysisViewInProgramTest, HistogramRangeDrawnIncludesTheTracesAtItsEnds) {
+  constexpr int kTraces = 24;
+  const fs::path line = project_.rawData() / "LINE.DAT";
+  fs::create_directories(line.parent_path());
+  // Traces 0.5 m apart from 0: trace k at 0.5 (k - 1) m.
+  WriteLineAt(line, HalfMetreLine(kTraces, 40, [](int t, int s) { return float(t * s % 11); }));
+  TDataAnalysis& w = Open(line);
+  w.ProfileInformation->trigger();
+  THistogramForm* histogram = SatellitesOf(w).HistogramForm;
+  ASSERT_NE(histogram, nullptr);
+  histogram->SelectRange->click();
+  ASSERT_TRUE(histogram->SelectRange->isChecked());
+  QWidget* image = w.Image[1];
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(image, &e);
+  };
+  const auto drag = [&](double from, double to) {
+    const QPoint press = PixelOf(1, from, 5), release = PixelOf(1, to, 20);
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, release, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+  };
+  const auto cell = [&](int column) { return histogram->StringGrid1->item(0, column)->text().toInt(); };
+  struct Case {
+    double from, to;
+    int first, last;
+  };
+  // Ends between traces take the traces inside; an end at trace 11's pixel takes trace 11.
+  for (const Case& c : {Case{2.3, 4.8, 6, 10}, Case{2.3, 5.0, 6, 11}, Case{2.0, 4.8, 5, 10}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " .. " + std::to_string(c.to));
+    drag(c.from, c.to);
+    EXPECT_EQ(cell(0), c.first);
+    EXPECT_EQ(cell(1), c.last);
+  }
+  // From every trace's pixel to the next one's: those two traces.
+  for (int k = 1; k < kTraces; ++k) {
+    SCOPED_TRACE("from trace " + std::to_string(k));
+    drag(0.5 * (k - 1), 0.5 * k);
+    EXPECT_EQ(cell(0), k);
+    EXPECT_EQ(cell(1), k + 1);
+  }
+}
+
 // The language items tick themselves and set the axis language, which the
 // captions take at the next plot, not before.
 TEST_F(AnalysisViewInProgramTest, LanguageItemsReachTheCaptionsAtTheNextPlot) {
