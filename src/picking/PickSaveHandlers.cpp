@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <filesystem>
+#include <string>
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
@@ -25,6 +27,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
 #include "platform/WindowActivation.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -37,10 +40,11 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// The object number of a borehole profile: the base name of an 8.3 data file
-// name up to its first "_".
+// The object number of a borehole profile: the data file's base name (no
+// folder, no extension), at most 8 characters, up to its first "_".
 std::string ObjectNumberOf(const std::string& dataFile) {
-  std::string part = dataFile.size() >= 12 ? dataFile.substr(dataFile.size() - 11, 8) : dataFile.substr(0, 8);
+  if (dataFile.empty()) return {};
+  const std::string part = Utf8Left(FromStoredName(dataFile).stem().string(), 8);
   const size_t underscore = part.find('_');
   return underscore == std::string::npos ? part : part.substr(0, underscore);
 }

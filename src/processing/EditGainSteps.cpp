@@ -152,8 +152,7 @@ bool EditGainSteps::Prepare(const std::string& Name, const FilterArray& FirstTra
     p.GainValueCount = 0;
     for (int32_t k = 1; k <= kHeaderGainPoints; ++k) {
       const bool row = k <= count;
-      p.GainValueTimes[size_t(k)] =
-          row ? float(double(t.EditValueTraceNumbers[size_t(k)] - 1) * p.TimeIncrement + p.StartTime) : 0.0f;
+      p.GainValueTimes[size_t(k)] = row ? HeaderGainTimeOfSample(t.EditValueTraceNumbers[size_t(k)]) : 0.0f;
       p.GainValueDecibels[size_t(k)] = row ? t.EditValues[size_t(k)] : 0.0f;
       if (row) p.GainValueCount = k;
     }
@@ -163,16 +162,8 @@ bool EditGainSteps::Prepare(const std::string& Name, const FilterArray& FirstTra
     }
     InterpolateGainCurve(*gains_, t.EditValueTraceNumbers, t.EditValues, count, true);
   } else if (Name == "remove header gain") {
-    const int32_t count = std::clamp(p.GainValueCount, 0, kHeaderGainPoints);
-    p.GainValueCount = count;
-    t.EditValueCount = count;
-    for (int32_t k = 1; k <= count; ++k) {
-      const double dt = p.TimeIncrement;
-      t.EditValueTraceNumbers[size_t(k)] =
-          dt != 0 ? RoundToInt(std::clamp((double(p.GainValueTimes[size_t(k)]) - p.StartTime) / dt, -2e9, 2e9)) : 0;
-      t.EditValues[size_t(k)] = -p.GainValueDecibels[size_t(k)];
-    }
-    InterpolateGainCurve(*gains_, t.EditValueTraceNumbers, t.EditValues, count, true);
+    HeaderGainCurveToRemovalRows();
+    InterpolateGainCurve(*gains_, t.EditValueTraceNumbers, t.EditValues, t.EditValueCount, true);
     p.GainValueTimes.fill(0);
     p.GainValueDecibels.fill(0);
     p.GainValueCount = 0;

@@ -536,6 +536,28 @@ void InterpolateGainCurve(FilterArray& Gains, std::span<const int32_t> Positions
   }
 }
 
+float HeaderGainTimeOfSample(int32_t Sample) {
+  const ProfileState& p = Profile;
+  return float(double(Sample - 1) * p.TimeIncrement + p.StartTime);
+}
+
+int32_t HeaderGainSampleOfTime(float Time) {
+  const ProfileState& p = Profile;
+  const double dt = p.TimeIncrement;
+  return dt != 0 ? RoundToInt(std::clamp((double(Time) - p.StartTime) / dt, -2e9, 2e9)) + 1 : 0;
+}
+
+void HeaderGainCurveToRemovalRows() {
+  ProfileState& p = Profile;
+  EditValueTableState& t = EditValueTable;
+  p.GainValueCount = std::clamp(p.GainValueCount, 0, 8);
+  t.EditValueCount = p.GainValueCount;
+  for (int32_t k = 1; k <= p.GainValueCount; ++k) {
+    t.EditValueTraceNumbers[size_t(k)] = HeaderGainSampleOfTime(p.GainValueTimes[size_t(k)]);
+    t.EditValues[size_t(k)] = -p.GainValueDecibels[size_t(k)];
+  }
+}
+
 bool ComputeEnergyDecayCurve(const std::string& FileName, float& Scale) {
   EditValueTableState& t = EditValueTable;
   t.EditValueCount = 0;

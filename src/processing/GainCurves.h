@@ -36,6 +36,16 @@ void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_
 void InterpolateGainCurve(FilterArray& Gains, std::span<const int32_t> Positions, std::span<const float> Values,
                           int32_t Count, bool DecibelValues);
 
+// The header gain curve holds times: the point of sample s is stored at that
+// sample's time, (s - 1) x TimeIncrement + StartTime, and read back at the
+// sample whose time it holds, so that a stored gain is removed where it was
+// applied.
+float HeaderGainTimeOfSample(int32_t Sample);
+int32_t HeaderGainSampleOfTime(float Time);
+// The header gain curve (at most 8 points) inverted into the edit-value
+// table: the rows "remove header gain" applies.
+void HeaderGainCurveToRemovalRows();
+
 // The energy-decay gain points of FileName (sample in GainCurveSamples,
 // factor in EditValuePositions): Scale times the peak of the 21-sample median
 // of the mean absolute trace over that median. False when unreadable.

@@ -49,14 +49,7 @@ class GainServices : public TraceKernelServices {
       ApplyAgcGain(x, y, st.CurStepValue1, st.CurStepParam5, st.CurStepValue4, st.CurStepValue3, n, st.CurStepValue2);
     } else if (StepName == "remove header gain") {
       EditValueTableState& t = EditValueTable;
-      p.GainValueCount = std::clamp(p.GainValueCount, 0, 8);
-      t.EditValueCount = p.GainValueCount;
-      for (int32_t k = 1; k <= p.GainValueCount; ++k) {
-        const double dt = p.TimeIncrement;
-        t.EditValueTraceNumbers[size_t(k)] =
-            dt != 0 ? RoundToInt(std::clamp((double(p.GainValueTimes[size_t(k)]) - p.StartTime) / dt, -2e9, 2e9)) : 0;
-        t.EditValues[size_t(k)] = -p.GainValueDecibels[size_t(k)];
-      }
+      HeaderGainCurveToRemovalRows();
       InterpolateGainCurve(b.AuxTrace, t.EditValueTraceNumbers, t.EditValues, t.EditValueCount, true);
       for (int32_t i = 1; i <= nIn; ++i) y[size_t(i)] = x[size_t(i)] * b.AuxTrace[size_t(i)];
     } else if (StepName == "scaled windowgain(x)") {

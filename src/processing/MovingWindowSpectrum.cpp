@@ -138,7 +138,11 @@ void MovingWindowSpectrum(bool& Stop, const std::string& StepName, const WholeFi
       return;
     }
   } else {
-    if (!InputText("file name", "enter the filename for the file splitting", base)) return;
+    // A cancelled query ends the run: nothing was written to be shown.
+    if (!InputText("file name", "enter the filename for the file splitting", base)) {
+      Stop = true;
+      return;
+    }
     if (!AcceptNewName(base)) {
       Stop = true;
       return;

@@ -11,18 +11,19 @@
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
 
-void DeclareStepRows(const std::array<bool, 5>& Used, bool Stored, bool& ResetDistanceRange) {
+bool ResetStepValuesForChoice() {
+  if (!OneDDialog.ResetStepValuesOnSelect) return false;
+  for (int r = 1; r <= 4; ++r) CurStepValue(r) = 0;
+  CurrentStep.CurStepParam8 = 0;
+  return true;
+}
+
+void DeclareStepRows(const std::array<bool, 5>& Used, bool Stored) {
   CurrentStepState& st = CurrentStep;
-  ResetDistanceRange = false;
   for (int r = 1; r <= 4; ++r) st.CurStepValueUsed[size_t(r)] = Used[size_t(r)];
   if (Stored) return;
   for (int r = 1; r <= 4; ++r)
     if (!Used[size_t(r)]) CurStepValue(r) = 0;
-  if (OneDDialog.ResetStepValuesOnSelect) {
-    for (int r = 1; r <= 4; ++r) CurStepValue(r) = 0;
-    st.CurStepParam8 = 0;
-    ResetDistanceRange = true;
-  }
 }
 
 std::array<bool, 5> StepRows(const TOneDStep& Step) {

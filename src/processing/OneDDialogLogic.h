@@ -10,11 +10,15 @@
 
 #include "processing/OneDStepTable.h"
 
-// The step declares the rows it uses ([1..4]): CurStepValueUsed := Used and
-// the values of unused rows := 0. A user's choice (Stored false) with
-// ResetStepValuesOnSelect set also clears all four values and CurStepParam8;
-// ResetDistanceRange then tells the dialog to tick "all traces".
-void DeclareStepRows(const std::array<bool, 5>& Used, bool Stored, bool& ResetDistanceRange);
+// A user's choice with ResetStepValuesOnSelect set starts from all four
+// values and CurStepParam8 cleared; true when it does, and the dialog then
+// ticks "all traces". Runs before the step takes its options, so that an
+// option kept in CurStepParam8 is not cleared behind its control.
+bool ResetStepValuesForChoice();
+
+// The step declares the rows it uses ([1..4]): CurStepValueUsed := Used and,
+// for a user's choice (Stored false), the values of unused rows := 0.
+void DeclareStepRows(const std::array<bool, 5>& Used, bool Stored);
 
 // The rows a step uses as its options decide them (the type of
 // "bandpassfrequency", the velocity of "timedepth conversion", the kind of

@@ -348,14 +348,16 @@ void TOneDProcessing::StepClick(const TOneDStep& Step, TStepSender Sender) {
   if (Step.Option == O::Shaping && !PrepareShaping()) return;
   st.CurStepName = Step.Name.substr(0, kStr20Capacity);
 
-  TakeOptions(Step, stored);
-  const std::array<bool, 5> rows = StepRows(Step);
   // A new type of the frequency band-pass keeps the corners entered.
   const bool keepValues = stored || (Step.Option == O::Bandpass && Sender == TStepSender::Option);
+  const bool resetting = d.ResetStepValuesOnSelect;
+  // Cleared before the options are taken: what the controls show is what runs.
+  if (!keepValues) ResetStepValues();
+  TakeOptions(Step, stored);
+  const std::array<bool, 5> rows = StepRows(Step);
   if (keepValues) {
     SelectStoredStepValues(rows);
   } else {
-    const bool resetting = d.ResetStepValuesOnSelect;
     SelectStepValues(rows);
     for (int r = 1; r <= 4; ++r) {
       float value = 0;

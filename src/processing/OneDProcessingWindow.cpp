@@ -561,11 +561,13 @@ void TOneDProcessing::SetRowEnabled(int Row, bool Enabled) {
   FilterLabel[size_t(Row)]->setEnabled(Enabled);
 }
 
+void TOneDProcessing::ResetStepValues() {
+  if (ResetStepValuesForChoice()) DistanceRangeComplete->setChecked(true);
+}
+
 void TOneDProcessing::SelectStepValues(const std::array<bool, 5>& Use) {
   for (int r = 1; r <= 4; ++r) SetRowEnabled(r, Use[size_t(r)]);
-  bool resetRange = false;
-  DeclareStepRows(Use, false, resetRange);
-  if (resetRange) DistanceRangeComplete->setChecked(true);
+  DeclareStepRows(Use, false);
   {
     const QSignalBlocker a(DistanceRangeFirstTrace), b(DistanceRangeLastTrace);
     DistanceRangeFirstTrace->setValue(1);
@@ -576,8 +578,7 @@ void TOneDProcessing::SelectStepValues(const std::array<bool, 5>& Use) {
 
 void TOneDProcessing::SelectStoredStepValues(const std::array<bool, 5>& Use) {
   for (int r = 1; r <= 4; ++r) SetRowEnabled(r, Use[size_t(r)]);
-  bool resetRange = false;
-  DeclareStepRows(Use, true, resetRange);
+  DeclareStepRows(Use, true);
 }
 
 void TOneDProcessing::ShowParameterHints() {

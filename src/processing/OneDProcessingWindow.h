@@ -124,6 +124,8 @@ class TOneDProcessing : public QWidget {
   void ExitClick();
   void SequenceProcessingCheckClick();
   void ResetAllFilterChecked();
+  // A user's choice starts from cleared values before it takes its options.
+  void ResetStepValues();
   void SelectStepValues(const std::array<bool, 5>& Use);
   void SelectStoredStepValues(const std::array<bool, 5>& Use);
   void ShowParameterHints();

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "processing/TimeDepthConversion.h"
 #include "core/UnitFactors.h"
+#include "core/ValueChecks.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/KirchhoffMigration.h"
@@ -37,10 +39,24 @@ void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFil
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const int32_t N = run.InputSamples(), M = run.InputTraces();
+  // Depths that do not grow downwards would be published with a time
+  // increment that no reader accepts.
+  const auto noDepthAxis = [&](const std::string& Values) {
+    ShowErrorOk(Values + " gives no depth axis");
+    Stop = true;
+  };
+  const std::string velocityText = NamedValue("velocity", P.Value3);
+  if (P.Param3 == 1 && !(P.Value3 > 0)) return noDepthAxis(velocityText);
   if (P.Param3 == 1) {
     P.Param2 = 4;
     P.Value1 = 0;
     P.Value2 = float(double(N - 1) * prof.TimeIncrement * 0.5 * P.Value3 * f);
+  }
+  if (N > 1) {
+    const float dz = (P.Value2 - P.Value1) / float(N - 1);
+    if (!(dz > 0) || !std::isfinite(dz))
+      return noDepthAxis(P.Param3 == 1 ? velocityText
+                                       : NamedValue("min.depth", P.Value1) + " to " + NamedValue("max.depth", P.Value2));
   }
   const int32_t source = P.Param2;
   VelocityDataFile velocityFile;

@@ -575,7 +575,8 @@ TEST_F(GainStepTest, EnergyDecayCurveEqualsScipyMedian) {
 }
 
 TEST_F(GainStepTest, HeaderGainCurveIsRemovedAndManualCurveStored) {
-  // Three header points (6, 12, 18 dB at samples 10, 20, 40 from 0 ns).
+  // Three header points, 6, 12 and 18 dB at 5, 10 and 20 ns: samples 11, 21
+  // and 41 of 0.5 ns from 0 ns.
   MakeProfile(2, 60, [](int, int) { return 1.0f; });
   Profile.GainValueCount = 3;
   const float times[] = {0, 5, 10, 20}, dbs[] = {0, 6, 12, 18};
@@ -592,7 +593,7 @@ TEST_F(GainStepTest, HeaderGainCurveIsRemovedAndManualCurveStored) {
   EXPECT_EQ(out.header.GainValueDecibels[1], 0);
   const auto factor = [](double db) { return std::pow(10.0, db / 20); };
   EXPECT_NEAR(out.data[0][4], factor(-6), 1e-6);    // before the first point
-  EXPECT_NEAR(out.data[0][14], factor(-9), 1e-6);   // halfway from 10 to 20
+  EXPECT_NEAR(out.data[0][15], factor(-9), 1e-6);   // halfway from 11 to 21
   EXPECT_NEAR(out.data[1][59], factor(-18), 1e-6);  // behind the last
 
   // Ten manual rows: eight reach the header, all ten the samples.

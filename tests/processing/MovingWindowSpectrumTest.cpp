@@ -185,7 +185,7 @@ TEST_F(MovingWindowTest, PerTraceRefusalsAndShortenedName) {
   MakeNoise(3, 64, 1.0f);
   prompter->inputs = {};
   Run(16, 4, 0, 63, 1, 1, 3, 1);
-  EXPECT_FALSE(Flags.CancelFlag);
+  EXPECT_TRUE(Flags.CancelFlag);
   EXPECT_EQ(prompter->shown.size(), 1u);  // the query alone
   prompter->inputs = {std::string(80, 'a')};
   Run(16, 4, 0, 63, 1, 1, 1, 1);

@@ -192,21 +192,19 @@ TEST(OneDDialogRules, DeclaringRowsClearsWhatTheStepDoesNotUse) {
   ResetProgramState();
   for (int r = 1; r <= 4; ++r) CurStepValue(r) = float(r);
   CurrentStep.CurStepParam8 = 1;
-  bool reset = false;
-  DeclareStepRows({false, true, false, true, false}, true, reset);
+  DeclareStepRows({false, true, false, true, false}, true);
   EXPECT_EQ(CurrentStep.CurStepValue3, 3.0f);
-  EXPECT_FALSE(reset);
   EXPECT_EQ(CurrentStep.CurStepValueUsed, (std::array<bool, 5>{false, true, false, true, false}));
   OneDDialog.ResetStepValuesOnSelect = false;
-  DeclareStepRows({false, true, false, true, false}, false, reset);
+  EXPECT_FALSE(ResetStepValuesForChoice());
+  DeclareStepRows({false, true, false, true, false}, false);
   EXPECT_EQ(CurrentStep.CurStepValue1, 1.0f);  // rows 1 and 3 used
   EXPECT_EQ(CurrentStep.CurStepValue2, 0.0f);
   EXPECT_EQ(CurrentStep.CurStepParam8, 1);
   OneDDialog.ResetStepValuesOnSelect = true;
-  DeclareStepRows({false, true, false, true, false}, false, reset);
+  EXPECT_TRUE(ResetStepValuesForChoice());
   EXPECT_EQ(CurrentStep.CurStepValue1, 0.0f);
   EXPECT_EQ(CurrentStep.CurStepParam8, 0);
-  EXPECT_TRUE(reset);
 }
 
 }  // namespace

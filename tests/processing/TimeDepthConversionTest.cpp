@@ -73,9 +73,32 @@ TEST_F(TimeDepthTest, ConstantOptionRewritesTheStep) {
   // 0.125 m/ns over 0.5 ns samples: the whole input, one sample per sample.
   for (int r = 1; r <= 40; ++r) EXPECT_EQ(out.data[0][size_t(r - 1)], Id(1, r));
   EXPECT_EQ(Plot.YAxisCaption, "DEPTH[METER]");
-  // Zero velocity: every sample maps nowhere.
-  const WrittenProfile zero = Convert(1, 0, 0, 0, 0);
-  for (float v : zero.data[0]) EXPECT_EQ(v, 0.0f);
+}
+
+// A velocity or a depth range that gives no depth axis is refused and
+// writes nothing: its header would hold a time increment of 0 or less.
+TEST_F(TimeDepthTest, NoDepthAxisIsRefused) {
+  MakeProfile(2, 40, Id);
+  struct Case {
+    int32_t constant;
+    float z0, z1, v;
+    const char* message;
+  };
+  const Case cases[] = {{1, 0, 0, 0, "velocity 0 gives no depth axis"},
+                        {1, 0, 0, -0.125f, "velocity -0.125 gives no depth axis"},
+                        {0, 0.5f, 0.5f, 0, "min.depth 0.5 to max.depth 0.5 gives no depth axis"},
+                        {0, 1, 0.5f, 0, "min.depth 1 to max.depth 0.5 gives no depth axis"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    prompter->shown.clear();
+    Convert(c.constant, kVelocityModelList, c.z0, c.z1, c.v);
+    // The only box of the run; the test's own read of the missing output
+    // may follow it.
+    ASSERT_GE(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, c.message);
+    EXPECT_TRUE(Flags.CancelFlag);
+    EXPECT_FALSE(OutputExists());
+  }
 }
 
 TEST_F(TimeDepthTest, VelocityFilesEqualTheConstantOption) {

@@ -153,8 +153,9 @@ TEST_F(AmplitudeStepsInProgramTest, HeaderGainCurveRemovedAndManualCurveStored) 
     int sample;
     double db;
   };
-  // Curve rows at samples 10, 20, 40 (time / interval, from the start time).
-  for (const Case c : {Case{3, -6}, Case{10, -6}, Case{15, -9}, Case{30, -15}, Case{40, -18}, Case{60, -18}})
+  // Curve rows at the samples of those times, 11, 21 and 41 (1 ns samples
+  // from 0 ns).
+  for (const Case c : {Case{3, -6}, Case{11, -6}, Case{16, -9}, Case{31, -15}, Case{41, -18}, Case{60, -18}})
     for (const auto& trace : out.data)
       EXPECT_NEAR(trace[size_t(c.sample - 1)], Factor(c.db), 1e-5) << "sample " << c.sample;
 

@@ -29,6 +29,7 @@
 #include "shell/StepDialogDriving.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
 
@@ -96,6 +97,39 @@ TEST_F(MovingWindowSpectrumInProgramTest, OddWidthTaperZeroMovesToTheFirstSample
     for (size_t f : {size_t(1), size_t(1000), size_t(2047)})
       EXPECT_NEAR(out.data[f][0], expected, expected * 1e-3) << "frequency " << f;
   }
+}
+
+// "apply on each trace separately" with the file-name query cancelled: the
+// run ends there, with the query the only box, nothing written and nothing
+// shown.
+TEST_F(MovingWindowSpectrumInProgramTest, CancelledFileNameQueryShowsNothing) {
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back(
+      {WriteRawLine(project_, "LINE", {.traces = 3, .samples = 64, .sample = [](int t, int s) { return float(t * s); }})
+           .string()});
+  program_->DataAnalysisWindow().rohdata1->trigger();
+  program_->DataAnalysisWindow().HilbertSpectralAnalysis->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_TRUE(oneD.isVisible());
+  stepdialog::Choose(oneD, "mov.window spectrum");
+  if (!oneD.MovSpectrumEachTrace->isChecked()) oneD.MovSpectrumEachTrace->click();
+  ASSERT_EQ(CurrentStep.CurStepParam1, 1);
+  stepdialog::Type(oneD, 1, "16");
+  stepdialog::Type(oneD, 2, "4");
+  stepdialog::Type(oneD, 3, "0");
+  stepdialog::Type(oneD, 4, "63");
+  prompter_->inputs.clear();
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  oneD.Start->click();
+  ASSERT_EQ(prompter_->inputsAsked.size(), 1u);
+  EXPECT_EQ(prompter_->inputsAsked[0].prompt, "enter the filename for the file splitting");
+  EXPECT_EQ(prompter_->shown.size(), 1u) << "the query alone";
+  for (const auto& m : prompter_->shown) EXPECT_EQ(m.text.rfind("error", 0), std::string::npos) << m.text;
+  EXPECT_FALSE(fs::exists(OutputFile("LINE", 1)));
+  for (const fs::directory_entry& e : fs::directory_iterator(project_.procData()))
+    EXPECT_EQ(e.path().string().find("LINE"), std::string::npos) << e.path();
+  EXPECT_TRUE(Files.DataFileNames[2].empty());
+  EXPECT_FALSE(Plot.PlotShowSecondLine);
 }
 
 }  // namespace

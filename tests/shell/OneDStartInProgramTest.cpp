@@ -22,6 +22,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
+#include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
@@ -259,6 +260,22 @@ TEST_F(OneDStartInProgramTest, NoVelocityInformationRunsNothing) {
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   EXPECT_TRUE(chooser_->asked.empty());
   EXPECT_TRUE(Wrote(3));
+}
+
+// A constant velocity that gives no depth axis is refused with one box
+// naming it: nothing is written and no second line is shown.
+TEST_F(OneDStartInProgramTest, ConstantVelocityWithoutADepthAxisWritesNothing) {
+  Open(&TDataAnalysis::Migration1);
+  Choose("timedepth conversion");
+  stepdialog::ClickItem(Dialog().TimeDepthConversionRadioBox, "const.velocity");
+  stepdialog::Type(Dialog(), 3, "0");
+  Start(1);
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "velocity 0 gives no depth axis");
+  EXPECT_FALSE(Wrote(1));
+  EXPECT_TRUE(Files.DataFileNames[2].empty());
+  EXPECT_FALSE(Plot.PlotShowSecondLine);
+  EXPECT_TRUE(Window().isEnabled());
 }
 
 // Only "topography migration" from a file and "prestack migration" with a

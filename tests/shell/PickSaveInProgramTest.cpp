@@ -134,4 +134,38 @@ TEST_F(PickSaveInProgramTest, AsciiExportListingNamesItsFileWithSlashes) {
   }
 }
 
+// The object number the dialog offers is the base name of the line's data
+// file, at most 8 characters and up to its first "_", and it opens every
+// line of the G+N list.
+TEST_F(PickSaveInProgramTest, ObjectNumberIsTheDataFileBaseName) {
+  fs::create_directories(project_.root() / "ASCII");
+  const struct {
+    const char* line;
+    const char* number;
+  } cases[] = {{"SYN", "SYN"}, {"LONGNAME12", "LONGNAME"}, {"BH_12", "BH"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const fs::path line = WriteNanosecondLine(c.line, 20, 60, [](int, int s) { return s == 20 ? 1000.0f : 0.0f; });
+    TDataAnalysis& w = OpenRawLine(line);
+    if (!w.SpeedPick->isChecked()) w.SpeedPick->click();
+    for (double distance : {2.0, 3.0}) Click(w.Image[1], distance, 20);
+    ASSERT_GE(Picks.PickCount, 2);
+    w.SavePick->click();
+    ASSERT_TRUE(PickSave && PickSave->isVisible());
+    EXPECT_EQ(PickSave->GN1ONREdit->text().toStdString(), c.number);
+    PickSave->FormatGroup->Item(8)->click();  // "G+N"
+    PickSave->FileNameEdit->setText("GNLIST");
+    prompter_->clear();
+    PickSave->SaveButton->click();
+    for (const auto& m : prompter_->shown)
+      if (m.kind == PromptKind::Error) ADD_FAILURE() << m.text;
+    std::ifstream list(project_.root() / "ASCII" / "GNLIST.GNP");
+    std::string first;
+    ASSERT_TRUE(std::getline(list, first));
+    EXPECT_EQ(first.substr(0, 8), (c.number + std::string(8, ' ')).substr(0, 8));
+    if (PickSave->isVisible()) PickSave->CancelButton->click();
+    ASSERT_FALSE(PickSave->isVisible());
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -90,8 +91,9 @@ class TraceStepDialogTest : public TraceStepProgramTest {
 
   // A multi-offset survey of a point diffractor Length / 2 along the line and
   // 4 m deep in 0.2 m/ns: shots every ShotStep metres and receivers every
-  // metre over 0..Length m, one ensemble per shot; velocities in m/ns.
-  fs::path WriteSurvey(const char* Name, int Length, int ShotStep, int Samples) {
+  // metre over 0..Length m, one ensemble per shot; velocities in m/ns. The
+  // receivers lie at the altitude ReceiverRise times their x.
+  fs::path WriteSurvey(const char* Name, int Length, int ShotStep, int Samples, double ReceiverRise = 0) {
     struct Pair {
       double shot, receiver;
     };
@@ -107,6 +109,7 @@ class TraceStepDialogTest : public TraceStepProgramTest {
     const fs::path line = WriteLine(Name, int(pairs.size()), Samples, sample, [&](int t, TTraceRecordWithSamples& h) {
       h.ShotX = pairs[size_t(t - 1)].shot;
       h.ReceiverX = pairs[size_t(t - 1)].receiver;
+      h.ReceiverZ = ReceiverRise * pairs[size_t(t - 1)].receiver;
       h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
     });
     ChangeHeader(line, [] {
@@ -210,6 +213,42 @@ TEST_F(TraceStepDialogTest, GainPreviewsShowTheGainedTraceAndTheGainCurve) {
   d.GainCurveView->hide();
   QTest::mouseDClick(d.Button("manual gain (y)"), Qt::LeftButton);
   EXPECT_TRUE(d.GainCurveView->isVisible());
+}
+
+// "manual gain (y)" rising 0.2 dB per sample (0 dB at 0 ns, 12.6 dB at
+// 63 ns on 1 ns samples) travels with its output as the header gain curve;
+// "remove header gain" on that output gives the input back on every sample.
+TEST_F(TraceStepDialogTest, RemovingTheHeaderGainUndoesTheManualGain) {
+  const fs::path line = WriteLine("LINE", 3, 64, Decaying);
+  const ptest::Output in = ptest::ReadOutput(line.string());
+  ASSERT_EQ(in.data.size(), 3u);
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::Gain1);
+  Choose("manual gain (y)");
+  TypeCell(1, 1, "0");
+  TypeCell(1, 2, "0");
+  TypeCell(2, 1, "63");
+  TypeCell(2, 2, "12.6");
+  d.ActualizeProfile->click();
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  const ptest::Output gained = Processed("LINE", 1);
+  ASSERT_EQ(gained.data.size(), 3u);
+  EXPECT_NEAR(gained.data[1][63], in.data[1][63] * std::pow(10.0, 12.6 / 20), 1e-4 * std::fabs(in.data[1][63]));
+
+  chooser_->answers.push_back({OutputFile("LINE", 1).string()});
+  Window().procdata1->trigger();
+  ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), OutputFile("LINE", 1));
+  Window().Gain1->trigger();
+  Choose("remove header gain");
+  d.ProcessingLabelSpinEdit->setValue(2);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output back = Processed("LINE", 2);
+  ASSERT_EQ(back.data.size(), 3u);
+  for (size_t t = 0; t < 3; ++t)
+    for (size_t s = 0; s < 64; ++s)
+      EXPECT_NEAR(back.data[t][s], in.data[t][s], 1e-5 * std::max(1.0f, std::fabs(in.data[t][s])))
+          << "trace " << t + 1 << " sample " << s + 1;
 }
 
 // "gain function" from the Gain menu over three traces, set up by its rows
@@ -1709,6 +1748,50 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
     for (int k = c.everySource ? 1 : 2; c.index >= 2 && k <= 21; k += c.everySource ? 1 : 2)
       expected.push_back("performing raytracing for trace no: " + std::to_string(k) + " of 21 traces");
     EXPECT_EQ(reported, expected);
+  }
+}
+
+// "curved ray fast" under the receivers' altitudes from the trace headers,
+// rising 0.15 m per metre over 0..10 m: choosing the step again keeps the
+// topography its box shows, and the velocity field gets 1.5 m / 0.5 m = 3
+// rows above the 11 depth rows, each column moved down by its surface's
+// distance below the highest point.
+TEST_F(TraceStepDialogTest, PrestackTopographyFromTheHeadersAsTheBoxShowsIt) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64, 0.15);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "layers\r\nMETER\r\n0 0\r\n0 0.1\r\n1 0.1\r\n1 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "SURVEY.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  ClickItem(oneD.RadioGroup1, "CMP-analysis");
+  ClickItem(oneD.PrestackMigrationTraveltimes, "curved ray fast");
+  ClickItem(oneD.PrestackMigrationTopography, "altitudes/header");
+  oneD.Button("prestack migration")->click();
+  ASSERT_EQ(oneD.PrestackMigrationTopography->ItemIndex(), 3) << "the box the user ticked";
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  chooser_->answers.push_back({(project_.rawData() / "SURVEY.2DM").string()});
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_EQ(Processed("SURVEY", 1).data.size(), 21u);
+
+  const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+  ASSERT_EQ(field.data.size(), 21u);
+  ASSERT_EQ(field.samples, 11 + 3);
+  // The first row of the lower layer: column 21 (x = 10 m) holds the highest
+  // point and stays; the column at x lies (10 - x) x 0.15 m lower, moved
+  // down by trunc(that / 0.5 m) rows.
+  const auto firstFast = [&](size_t column) {
+    const std::vector<float>& v = field.data[column];
+    return size_t(std::find_if(v.begin(), v.end(), [](float x) { return x > 0.15f; }) - v.begin());
+  };
+  const size_t top = firstFast(20);
+  ASSERT_LT(top, 6u);
+  for (size_t k = 0; k < 21; ++k) {
+    const double x = 0.5 * double(k), below = (10 - x) * 0.15;
+    EXPECT_EQ(firstFast(k), top + size_t(std::trunc(below / 0.5 + 1e-9))) << "column at " << x << " m";
   }
 }
 
