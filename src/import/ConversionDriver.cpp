@@ -175,24 +175,9 @@ bool TConversionRun::Prepare() {
 void TConversionRun::FindLargestSampleCount() {
   c_.LargestFileSamples = 0;
   if (!Import.CheckTraceLength || !JoinedMode() || (c_.FormatCode != 13 && c_.FormatCode != 21)) return;
-  // Reading a header sets the profile's variables; each file's opening sets
-  // them again, so only the counts are kept.
-  const ProfileState savedProfile = Profile;
-  const ImportState savedImport = Import;
-  const DisplaySettings savedPlot = Plot;
-  const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
-  for (int32_t i = 1; i <= count; ++i) {
-    const std::string name = Dirs.ImportDirectory + "/" + Import.FileNameList[size_t(i)];
-    RecordFile file;
-    if (!file.Open(name, 1, RecordFileMode::Read)) {
-      ShowErrorAbort("error during assigning import file " + ShownName(name));
-      break;
-    }
-    c_.LargestFileSamples = std::max(c_.LargestFileSamples, reader_->HeaderSampleCount(file));
-  }
-  Profile = savedProfile;
-  Import = savedImport;
-  Plot = savedPlot;
+  // Each file as its reader opens it: a trace the reader drops, or a file it
+  // refuses, does not size the line's traces.
+  c_.LargestFileSamples = LargestOpenedSampleCount(c_.FormatCode);
 }
 
 TRunEnd TConversionRun::FileLoop() {

@@ -69,11 +69,6 @@ class FixedHeaderReader : public ImportFormatReader {
     return TInputOpening::Opened;
   }
 
-  int32_t HeaderSampleCount(RecordFile& File) override {
-    TNicoletHeader header;
-    return ReadNicoletHeader(File, header) ? header.FileSamples : -1;
-  }
-
   void ReadChannelHeader(TImportConversion& C, int32_t Channel) override {
     if (C.FormatCode == 45) UseGsfChannel(Channel + 1);
   }

@@ -45,8 +45,9 @@ struct TImportConversion {
   int32_t FileSamples = 0;
   // Scans (traces per channel) of the file, for the trace increment of a split.
   int64_t FileScanCount = 0;
-  // The largest sample count of all files of a joined line, found before the
-  // first is converted when the trace lengths are checked; 0 otherwise.
+  // The largest sample count of the files of a joined line as their openings
+  // find it, up to a file refused, found before the first is converted when
+  // the trace lengths are checked; 0 otherwise.
   int32_t LargestFileSamples = 0;
 };
 
@@ -88,9 +89,6 @@ class ImportFormatReader {
   // After the channel outputs are made: the input stands before the first scan.
   virtual void PositionAtFirstScan(TImportConversion& /*C*/) {}
   virtual void CloseInput(TImportConversion& C) { C.Input.Close(); }
-  // The sample count the header of File states, -1 when it has none or
-  // cannot be read.
-  virtual int32_t HeaderSampleCount(RecordFile& /*File*/) { return -1; }
   // After OpenInput: what the samples of the recording can be.
   virtual TSampleKind SampleKind(const TImportConversion& /*C*/) { return TSampleKind::Int16Layout; }
   // Once at the end of the run, before the report closes; Error is the run's

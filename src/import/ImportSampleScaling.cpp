@@ -98,14 +98,14 @@ void ScanFile(ImportFormatReader& Reader, TImportConversion& C, const TImportFor
   Reader.CloseInput(C);
 }
 
-}  // namespace
-
-bool IsIntegerLayout(int32_t DataFormatCode) { return DataFormatCode != 1 && DataFormatCode != 3; }
-
-TImportSampleRange ScanImportSamples(int32_t FormatCode, bool Layout) {
-  TImportSampleRange range;
+// Visit(row, reader, c) for each file of the current file list in turn,
+// its conversion state set as the run sets it, with a reader of FormatCode
+// of its own, while Visit returns true; nothing is shown and the program
+// state is left as it was.
+template <class VisitFile>
+void ForEachFileQuietly(int32_t FormatCode, VisitFile Visit) {
   const TImportFormatRow* row = FindImportFormat(FormatCode);
-  if (!row || !row->MakeReader) return range;
+  if (!row || !row->MakeReader) return;
   QuietScan quiet;
   std::unique_ptr<ImportFormatReader> reader = row->MakeReader();
   TImportConversion c;
@@ -122,9 +122,33 @@ TImportSampleRange ScanImportSamples(int32_t FormatCode, bool Layout) {
     c.FileSamples = 0;
     c.Channels = 1;
     c.ReaderError = false;
-    ScanFile(*reader, c, *row, Layout, range);
+    if (!Visit(*row, *reader, c)) return;
   }
+}
+
+}  // namespace
+
+bool IsIntegerLayout(int32_t DataFormatCode) { return DataFormatCode != 1 && DataFormatCode != 3; }
+
+TImportSampleRange ScanImportSamples(int32_t FormatCode, bool Layout) {
+  TImportSampleRange range;
+  ForEachFileQuietly(FormatCode, [&](const TImportFormatRow& Row, ImportFormatReader& Reader, TImportConversion& C) {
+    ScanFile(Reader, C, Row, Layout, range);
+    return true;
+  });
   return range;
+}
+
+int32_t LargestOpenedSampleCount(int32_t FormatCode) {
+  int32_t largest = 0;
+  ForEachFileQuietly(FormatCode, [&](const TImportFormatRow&, ImportFormatReader& Reader, TImportConversion& C) {
+    const bool opened = Reader.OpenInput(C) == TInputOpening::Opened;
+    // A refused file ends the run: neither it nor a file behind it is read.
+    if (opened) largest = std::max(largest, C.FileSamples);
+    Reader.CloseInput(C);
+    return opened;
+  });
+  return largest;
 }
 
 double Int16SampleFactor(const TImportSampleRange& Range) {

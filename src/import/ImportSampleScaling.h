@@ -23,6 +23,11 @@ bool IsIntegerLayout(int32_t DataFormatCode);
 // whether the samples are 16-bit integers.
 TImportSampleRange ScanImportSamples(int32_t FormatCode, bool Layout);
 
+// The largest sample count (FileSamples) the openings of the files of the
+// current file list find, as ScanImportSamples reads them, up to the first
+// file whose opening refuses it: the traces a joined line takes.
+int32_t LargestOpenedSampleCount(int32_t FormatCode);
+
 // 1 for 16-bit integers (the layout clips the few beyond +-32,760);
 // otherwise the largest power of two (exact in every product) that keeps the
 // peak within +-32,760.

@@ -360,29 +360,6 @@ class Seg2Reader : public ImportFormatReader {
     return int16 ? TSampleKind::Int16 : TSampleKind::Other;
   }
 
-  int32_t HeaderSampleCount(RecordFile& File) override {
-    uint8_t id[2] = {0, 0};
-    File.ReadBlock(id, 2);
-    File.SeekBytes(0);
-    const bool swap = id[0] == 0x3A && id[1] == 0x55;
-    bool error = false;
-    int32_t traces = 0;
-    std::string lastText;
-    ReadSeg2FileDescriptor(traces, lastText, File, swap, error);
-    if (error) return -1;
-    const std::vector<int64_t> pointers = ReadSeg2TracePointers(File, traces, swap);
-    const int64_t start = File.PositionBytes() - 2;
-    Seg2TraceDescriptor first;
-    ReadSeg2TraceDescriptor(first, false, swap, error, File);
-    if (error) return -1;
-    const bool saved = Import.SavedImportSwapBytes;
-    Import.SavedImportSwapBytes = swap;
-    const int64_t dataStart = File.PositionBytes();
-    FitTraceToFile(File, File.SizeBytes(), first, dataStart, NextTracePointer(File, pointers, 1, start, dataStart));
-    Import.SavedImportSwapBytes = saved;
-    return first.SampleCount;
-  }
-
   // The traces as the opening found them: the input stands at the next
   // one's descriptor.
   bool ReadTrace(TImportConversion& C) override {

@@ -253,6 +253,28 @@ def seg2_lengths(folder):
     emit([t + [0] * 4 for t in short] + long)
 
 
+def seg2_joins(folder, case):
+    """Files of one line with "check tracelength": the first of two traces of
+    6 samples. "refused": the second file's second trace is of data format 7,
+    which refuses it, and the third file is never reached; "longer later":
+    the second file's traces of 8 and then 10 samples."""
+    strings = ["SAMPLE_INTERVAL 0.000125"]
+
+    def int16(t):
+        return (1, struct.pack("<%dh" % len(t), *t), len(t), strings)
+
+    first = [[3, -1, 4, -1, 5, -9], [2, 7, -1, 8, 2, 8]]
+    write(folder, "S1.SG2", seg2([int16(t) for t in first]))
+    if case == "refused":
+        write(folder, "S2.SG2", seg2([int16(list(range(1, 9))), (7, bytes(32), 8, strings)]))
+        write(folder, "S3.SG2", seg2([int16(list(range(1, 13)))]))
+        emit(first)
+    else:
+        later = [list(range(1, 9)), list(range(-10, 0))]
+        write(folder, "S2.SG2", seg2([int16(t) for t in later]))
+        emit([t + [0] * (10 - len(t)) for t in first + later])
+
+
 def seg2_reference(dat, source, folder):
     name = os.path.basename(source)
     if name.endswith(".gz"):
@@ -799,6 +821,8 @@ def main():
         seg2_cases(sys.argv[2])
     elif case == "seg2-lengths":
         seg2_lengths(sys.argv[2])
+    elif case in ("seg2-refused", "seg2-longer-later"):
+        seg2_joins(sys.argv[2], case[5:].replace("-", " "))
     elif case == "seg2ref":
         seg2_reference(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

@@ -464,6 +464,36 @@ TEST_F(ImportReadersInProgramTest, Seg2ResamplingAndAmplitudeCorrectionFromTheDi
   }
 }
 
+// SEG-2 files joined with "check tracelength": the line's sample count is
+// that of the traces it takes. A file refused at its opening (a trace of a
+// data format no decoder knows) ends the run: the line holds the first
+// file's traces at their own 6 samples, not at the 8 of the refused file's
+// first trace nor the 12 of the file behind it. A file whose second trace is
+// longer than its first sizes the line by that trace.
+TEST_F(ImportReadersInProgramTest, Seg2JoinedLineTakesTheLengthOfTheTracesItHolds) {
+  struct Case {
+    const char* kind;
+    std::vector<const char*> files;
+    bool refused;
+  };
+  for (const Case& c : {Case{"seg2-refused", {"S1.SG2", "S2.SG2", "S3.SG2"}, true},
+                        Case{"seg2-longer-later", {"S1.SG2", "S2.SG2"}, false}}) {
+    SCOPED_TRACE(c.kind);
+    ClearInput();
+    const Written w = WriteFixture(c.kind, Input());
+    Choose("SEG2");
+    TDataImport& d = *DataImport;
+    Pick(d.ConvSequBox, "combine lines/shots");
+    Set(d.CheckTraceLength, true);
+    std::vector<fs::path> files;
+    for (const char* name : c.files) files.push_back(Input() / name);
+    const std::vector<vtest::ReadProfile> out = Convert(files);
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], w.traces);
+    EXPECT_EQ(Shown(), c.refused ? "error during checking fileheader values - please check format\n" : "");
+  }
+}
+
 // The text formats: ASCII-MATRIX with the comment lines typed into the
 // file-header and trace-header edits, ASCII-3COLUMS with its traces told
 // apart by the falling time, both scaled by the dialog's "scaling:".
