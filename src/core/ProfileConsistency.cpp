@@ -187,6 +187,51 @@ bool RecordsAreOfAnotherSize(const std::filesystem::path& path, int64_t fileByte
   return false;
 }
 
+// The first records of the header's size, read in the header's layout, each
+// state the sample count of the record that begins there. Where one states
+// another count than the header's, the records are of another size, even
+// where every record of the header's size begins on one of them. A count of
+// 0 says nothing (records built before they said their count); where all
+// say 0 and the other layout reads one count in each that makes records of
+// the header's size, they are records of that layout under a relabelled
+// format code.
+TProfileFault FindStatedSampleCountFault(const std::filesystem::path& path, int64_t fileBytes,
+                                         const std::string& DataFileName) {
+  const ProfileState& p = Profile;
+  const int32_t size = TraceRecordSizeFor(p.DataFormatCode, p.NumberOfSamples);
+  const bool oldLayout = p.DataFormatCode != 2 && p.DataFormatCode != 3;
+  RecordFile file;
+  const int64_t records = std::min(kRecordsCompared, fileBytes / size);
+  if (records < 1 || !file.Open(path.string(), size, RecordFileMode::Read)) return {};
+  const auto fault = [&](int64_t record, int64_t stated) {
+    return TProfileFault{"number of samples " + FormatInt(p.NumberOfSamples) + " in parameterfile " +
+                             ShownName(HeaderFileNameFromDataName(DataFileName)) + " - trace " +
+                             FormatInt(record + 1) + " of trace file " + ShownName(DataFileName) + " holds " +
+                             FormatInt(stated) + " samples",
+                         DataFileName, true};
+  };
+  bool allSilent = true;
+  for (int64_t k = 0; k < records; ++k) {
+    StoredCounts c;
+    if (!ReadCounts(file, k * size, oldLayout, c)) return {};
+    if (c.SampleCount == p.NumberOfSamples) allSilent = false;
+    else if (c.SampleCount != 0) return fault(k, c.SampleCount);
+  }
+  if (!allSilent) return {};
+  StoredCounts first;
+  if (!ReadCounts(file, 0, !oldLayout, first) || first.SampleCount < 1 || first.SampleCount > kMaxSamples ||
+      first.SampleCount == p.NumberOfSamples)
+    return {};
+  const int32_t family = oldLayout ? 2 : 0;
+  const int32_t stated = int32_t(first.SampleCount);
+  if (TraceRecordSizeFor(family, stated) != size && TraceRecordSizeFor(family + 1, stated) != size) return {};
+  for (int64_t k = 1; k < records; ++k) {
+    StoredCounts c;
+    if (!ReadCounts(file, k * size, !oldLayout, c) || c.SampleCount != stated) return {};
+  }
+  return fault(0, stated);
+}
+
 // What keeps the header's values from describing a profile at all.
 TProfileFault FindValueFault(const std::string& header, const TProfileCheck& Check) {
   const ProfileState& p = Profile;
@@ -245,6 +290,7 @@ TProfileFault FindProfileFault(const std::string& DataFileName, const TProfileCh
   const bool contradicted = published ? size != promised : size > promised && size % recordSize != 0;
   if (contradicted || RecordsAreOfAnotherSize(path, size, p.DataFormatCode, p.NumberOfSamples))
     return {RecordsText(recordSize) + " do not fit trace file " + ShownName(DataFileName), DataFileName, true};
+  if (TProfileFault fault = FindStatedSampleCountFault(path, size, DataFileName)) return fault;
 
   if (published && Check.ScanSamples && (p.DataFormatCode == 1 || p.DataFormatCode == 3)) {
     const float bad = FindNonFiniteSamples(path, recordSize, p.NumberOfTraces, false).First;

@@ -770,6 +770,11 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
     else
       std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
   }
+  // The record says its own sample count, whatever header it was copied from.
+  if (IsOldLayout(code))
+    le::putU16(b, 2, uint16_t(n));
+  else
+    le::putI32(b, 4, n);
   if (IsFloatLayout(code)) {
     if (nonFinite == 0)
       for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);

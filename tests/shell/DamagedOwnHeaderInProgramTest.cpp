@@ -346,7 +346,7 @@ TEST_F(DamagedOwnHeaderInProgramTest, SteppingOntoIncrementsNotAboveZeroNamesThe
 // trace file, and the line shown before stays. What a profile of the right
 // records holds beyond its header's count, or as samples that are no number,
 // is told once as it opens; records of the header's size that state another
-// sample count, or number their traces otherwise, open without a word.
+// sample count than the header's are refused, naming both counts.
 TEST_F(DamagedOwnHeaderInProgramTest, RecordsOfAnotherSizeAreRefusedAndWhatTheHeaderMissesIsTold) {
   const auto sample = [](int t, int s) { return float(10 * t + s); };
   struct Case {
@@ -382,19 +382,54 @@ TEST_F(DamagedOwnHeaderInProgramTest, RecordsOfAnotherSizeAreRefusedAndWhatTheHe
          putFloat(t, 3 * floatRecord + 158 + 4 * 7, std::numeric_limits<float>::quiet_NaN());
        },
        "", "3 samples of * are no finite numbers - they are read as 0", 4, 8},
-      // A step that changed the sample count keeps the trace headers it read.
-      {"records stating another sample count, traces numbered backwards",
+      // Each record says its own sample count: one of the header's size that
+      // says another is of another size. Trace numbers are the writer's own.
+      {"traces numbered backwards",
        {.traces = 5, .samples = 8, .sample = sample,
-        .header = [](int t, TTraceRecordWithSamples& h) {
-          h.SampleCount = 40;
-          h.TraceNumber = 100 - 7 * t;
-        }},
+        .header = [](int t, TTraceRecordWithSamples& h) { h.TraceNumber = 100 - 7 * t; }},
        {}, "", "", 5, 8},
+      {"a record stating another sample count",
+       {.traces = 5, .samples = 8, .sample = sample},
+       [&](auto&, auto& t) { le::putI32(t.data(), 2 * floatRecord + 4, 40); },
+       "number of samples 8 in parameterfile @ - trace 3 of trace file * holds 40 samples", "", 0, 0},
+      // Records built before they said their count state 0: that says nothing.
       {"records stating no sample count, all numbered 0",
        {.traces = 3, .samples = 8, .sample = sample,
-        .header = [](int, TTraceRecordWithSamples& h) { h.SampleCount = h.TraceNumber = 0; },
-        .formatCode = 2},
-       {}, "", "", 3, 8},
+        .header = [](int, TTraceRecordWithSamples& h) { h.TraceNumber = 0; }, .formatCode = 2},
+       [](auto&, auto& t) {
+         for (size_t r = 0; r < 3; ++r) le::putI32(t.data(), r * (156 + 2 * 8) + 4, 0);
+       },
+       {}, "", 3, 8},
+      {"old-layout records stating no sample count",
+       {.traces = 3, .samples = 8, .sample = sample, .formatCode = 0},
+       [](auto&, auto& t) {
+         for (size_t r = 0; r < 3; ++r) le::putU16(t.data(), r * (62 + 2 * 8) + 2, 0);
+       },
+       {}, "", 3, 8},
+      // Records of 75 under a header of 228 or 381: every second or third
+      // record of the header's size still starts on a true one.
+      {"228 samples over 16-bit records of 75",
+       {.traces = 9, .samples = 75, .sample = sample, .formatCode = 2},
+       [](auto& h, auto&) { le::putI32(h.data(), 420, 228); },
+       "number of samples 228 in parameterfile @ - trace 1 of trace file * holds 75 samples", "", 0, 0},
+      {"381 samples over 16-bit records of 75",
+       {.traces = 9, .samples = 75, .sample = sample, .formatCode = 2},
+       [](auto& h, auto&) { le::putI32(h.data(), 420, 381); },
+       "number of samples 381 in parameterfile @ - trace 1 of trace file * holds 75 samples", "", 0, 0},
+      // A format code relabelled with a sample count that keeps the record
+      // size; the old layout finds no count where the new one keeps it.
+      {"float records of 75 relabelled 16-bit with 151",
+       {.traces = 9, .samples = 75, .sample = sample, .formatCode = 3},
+       [](auto& h, auto&) { le::putI32(h.data(), 420, 151), le::putI32(h.data(), 452, 2); },
+       "number of samples 151 in parameterfile @ - trace 1 of trace file * holds 75 samples", "", 0, 0},
+      {"16-bit records of 75 relabelled old layout with 122",
+       {.traces = 9, .samples = 75, .sample = sample, .formatCode = 2},
+       [](auto& h, auto&) { le::putI32(h.data(), 420, 122), le::putI32(h.data(), 452, 0); },
+       "number of samples 122 in parameterfile @ - trace 1 of trace file * holds 75 samples", "", 0, 0},
+      {"float records of 75 relabelled old layout with 198",
+       {.traces = 9, .samples = 75, .sample = sample, .formatCode = 3},
+       [](auto& h, auto&) { le::putI32(h.data(), 420, 198), le::putI32(h.data(), 452, 0); },
+       "number of samples 198 in parameterfile @ - trace 1 of trace file * holds 75 samples", "", 0, 0},
   };
 
   for (const Case& c : cases) {
@@ -410,7 +445,9 @@ TEST_F(DamagedOwnHeaderInProgramTest, RecordsOfAnotherSizeAreRefusedAndWhatTheHe
     if (c.damage) c.damage(headerBytes, traceBytes);
     vtest::WriteBytes(header, headerBytes);
     vtest::WriteBytes(b, traceBytes);
-    std::string told = c.refused.empty() ? c.told : c.refused + b.string();
+    std::string told = c.refused.empty()                            ? c.told
+                       : c.refused.find('*') == std::string::npos ? c.refused + b.string()
+                                                                  : c.refused;
     for (size_t at; (at = told.find('@')) != std::string::npos;) told.replace(at, 1, header.string());
     for (size_t at; (at = told.find('*')) != std::string::npos;) told.replace(at, 1, b.string());
     const std::vector<std::string> expected = told.empty() ? std::vector<std::string>{} : std::vector{told};

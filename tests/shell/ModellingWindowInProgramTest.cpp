@@ -763,6 +763,67 @@ TEST_F(ModellingWindowInProgramTest, ThreeDimensionalTomographyRunsFromThePanelA
   EXPECT_EQ(view->NrOfPointsFound->text(), "18") << "two marks per ray";
 }
 
+// A "start tomography" refused before its first iteration (one shot for
+// curved rays, a record the data scan refuses) leaves the result of the run
+// before under the same final model as it was: rasters, report and profile.
+TEST_F(ModellingWindowInProgramTest, ARefusedTomographyKeepsTheEarlierResult) {
+  namespace fs = std::filesystem;
+  const fs::path data = project_.root() / "ASCII" / "HOLE.TOM";
+  // Straight rays at 2 m/ms from sources at x 0 to receivers at x 10, depths
+  // in both second-coordinate columns.
+  auto writeData = [&](const std::vector<int>& sourceDepths, const char* extra) {
+    std::ofstream out(data, std::ios::binary | std::ios::trunc);
+    for (int sz : sourceDepths)
+      for (int rz = 0; rz <= 4; rz += 2)
+        out << std::hypot(10.0, rz - sz) / 2 << " -999 0 " << sz << " " << sz << " 10 " << rz << " " << rz << "\n";
+    out << extra;
+  };
+  TModellingForm* form = Open();
+  form->TomographyButton->click();
+  form->findChild<QCheckBox*>("TomoRasterCheck")->setChecked(true);
+  auto start = [&] {
+    chooser_->answers.push_back({data.string()});
+    form->LoadTomographyData->click();
+    form->MinMaxValues->click();
+    Type(form->FileNameEdit, "START");
+    Type(form->findChild<QLineEdit*>("FinalModelEdit"), "HOLE");
+    Type(form->findChild<QLineEdit*>("TomoSpaceIncEdit"), "1");
+    Type(form->findChild<QLineEdit*>("MaxIterationsEdit"), "3");
+    form->StartTomoButton->click();
+  };
+  writeData({0, 2, 4}, "");
+  start();
+  const std::vector<fs::path> result = {project_.root() / "MODEL" / "HOLE.FDP", project_.root() / "MODEL" / "HOLE.CON",
+                                        project_.root() / "MODEL" / "HOLE.INF", project_.root() / "ROHDATA" / "HOLE.DAT",
+                                        project_.root() / "ROHDATA" / "HOLE.PAR"};
+  std::vector<std::vector<uint8_t>> before;
+  for (const fs::path& f : result) {
+    before.push_back(vtest::ReadBytes(f));
+    ASSERT_FALSE(before.back().empty()) << f;
+  }
+
+  struct Case {
+    std::vector<int> sources;
+    const char* extra;
+    bool curved;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{2}, "", true, "error - curved ray not allowed if only one shot is present"},
+      {{0, 2, 4}, "-1 -999 0 2 2 10 2 2\n", false, "traveltime < 0 - tomography will be cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    prompter_->clear();
+    writeData(c.sources, c.extra);
+    auto* curved = form->findChild<QCheckBox*>("CurvedRay");
+    if (curved->isChecked() != c.curved) curved->click();
+    start();
+    EXPECT_TRUE(prompter_->sawText(c.message));
+    for (size_t i = 0; i < result.size(); ++i) EXPECT_EQ(vtest::ReadBytes(result[i]), before[i]) << result[i];
+  }
+}
+
 // "load" with a file that is no model: one message, and the model and the
 // name a save writes under stay as they were, so the next save does not
 // write over the refused file.

@@ -363,13 +363,14 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
     return;
   }
   const double meanVariance = rays.MeanVariance();
+  if (run.P.CurvedRay && !rays.PrepareCurved()) {
+    Failed = true;
+    return;
+  }
+  CreateTomographyOutputs(run);
   WriteTomographyModelProfile(run, TopRow);
   int32_t curvedFrom = 0;
   if (run.P.CurvedRay) {
-    if (!rays.PrepareCurved()) {
-      Failed = true;
-      return;
-    }
     Ray.XMin = Params.XMin;
     Ray.XMax = Params.XMin + Params.NX * Params.SpaceIncrement;
     Ray.ZMin = Params.ZMin;

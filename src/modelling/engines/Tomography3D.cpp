@@ -243,6 +243,7 @@ void RunTomography3D(const TTomographyParameters& Params, bool& Failed) {
   }
   const double meanVariance = rays.MeanVariance();
   const std::vector<int32_t> noSurface;
+  CreateTomographyOutputs(run);
   WriteTomographyModelProfile(run, noSurface);
 
   BeginLongOperation();

@@ -64,8 +64,11 @@ std::string TomographyRasterFileName(const std::string& name);
 // File names, the bounds in slowness, the iteration limit.
 void PrepareTomographyRun(TTomographyRun& run);
 void AllocateTomographyArrays(TTomographyRun& run);
-// Opens (checks) the inputs and creates the outputs; messages and false on failure.
+// Checks that the inputs can be read; messages and false on failure.
 bool OpenTomographyFiles(TTomographyRun& run, const std::string& dataFile);
+// Empties the final raster, coverage raster and report: only once the run
+// has passed its checks, so that a refused run leaves the last result.
+void CreateTomographyOutputs(const TTomographyRun& run);
 void ReadTomographyClassTables(TTomographyRun& run);
 // False after "wrong velocity value found in rasterfile - please check model".
 bool ReadTomographyStartModel(TTomographyRun& run);

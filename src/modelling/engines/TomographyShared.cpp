@@ -210,12 +210,15 @@ bool OpenTomographyFiles(TTomographyRun& run, const std::string& dataFile) {
     ShowErrorAbort("error during assigning datafile " + dataFile);
     return false;
   }
+  return true;
+}
+
+void CreateTomographyOutputs(const TTomographyRun& run) {
   for (const std::string* name : {&run.FinalRaster, &run.CoverageRaster, &run.ReportFile}) {
     std::error_code ec;
     std::filesystem::remove(*name, ec);
     WriteTextFile(*name, "");
   }
-  return true;
 }
 
 void ReadTomographyClassTables(TTomographyRun& run) {
