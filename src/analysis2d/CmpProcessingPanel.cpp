@@ -45,6 +45,7 @@
 #include "core/WholeProfile.h"
 #include "display/CurveOverlays.h"
 #include "display/ImageWindow.h"
+#include "display/LineMargins.h"
 #include "display/PlotInForm.h"
 #include "geometry/TraceHeaderTable.h"
 #include "platform/FileChooser.h"
@@ -882,8 +883,11 @@ void TCmpProcessingPanel::NMOStackStartClick(QObject* Sender) {
       // result, not of line 1, whose ranges the result would be drawn in.
       image.Image1->SetPictureDataFile(Files.DataFileNames[kResultSlot]);
       image.show();
-      PlotProfileInForm(kPlotKindProcessingResult, *image.Image1, image.ScrollBox1->size(),
-                        Files.DataFileNames[kResultSlot], kResultSlot, false);
+      {
+        const KeepLineMargins keep;
+        PlotProfileInForm(kPlotKindProcessingResult, *image.Image1, image.ScrollBox1->size(),
+                          Files.DataFileNames[kResultSlot], kResultSlot, false);
+      }
       image.Image1->RepaintPicture();
       image.Label1->setText(QString::fromStdString(ShownName(Files.DataFileNames[kResultSlot]) + " / traces: " +
                                                    std::to_string(Profile.NumberOfTraces) + " / samples: " +

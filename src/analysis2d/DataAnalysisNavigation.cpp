@@ -22,6 +22,7 @@
 #include "analysis2d/ZoomScrollLogic.h"
 #include "core/MachineCaps.h"
 #include "display/Overlays.h"
+#include "display/LineMargins.h"
 #include "display/PlotInForm.h"
 #include "display/ZoomWindow.h"
 #include "platform/Numbers.h"
@@ -381,16 +382,13 @@ void TDataAnalysis::UpdateMagnifyingGlass(int Slot, int X, int Y) {
   Slots.PlotYMax[kZoomTimeSlot] = float(t1);
   const bool depthAxis = Plot.PlotShowDepthAxis;
   Plot.PlotShowDepthAxis = false;
-  // The zoom picture's margins are its own; the images of this window keep theirs.
-  const int marginsBefore[4] = {Slots.PlotMarginLeft, Slots.PlotMarginRight, Slots.PlotMarginTop,
-                                Slots.PlotMarginBottom};
   Flags.ShowParameterFileErrors = false;
-  PlotProfileInForm(kPlotKindZoom, *zoom, zoom->size(), file, kZoomSlot, false);
+  {
+    // The zoom picture's margins are its own; the images of this window keep theirs.
+    const KeepLineMargins keep;
+    PlotProfileInForm(kPlotKindZoom, *zoom, zoom->size(), file, kZoomSlot, false);
+  }
   Flags.ShowParameterFileErrors = true;
-  Slots.PlotMarginLeft = marginsBefore[0];
-  Slots.PlotMarginRight = marginsBefore[1];
-  Slots.PlotMarginTop = marginsBefore[2];
-  Slots.PlotMarginBottom = marginsBefore[3];
   Plot.PlotShowDepthAxis = depthAxis;
   MakeLineCurrent(1);
   Analysis.CurrentReadoutSlot = 1;

@@ -13,6 +13,7 @@
 #include "core/FileNaming.h"
 #include "core/TextRoutines.h"
 #include "display/DIBPaintBox.h"
+#include "display/LineMargins.h"
 #include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "display/QuarterTurn.h"
@@ -131,7 +132,10 @@ void TShowImageForm::FormResize(QObject* Sender) {
       area = LineChoiceArea;
     // A line-choice picture is drawn as its header stores it, but at the scale
     // this window's arrows and edit set.
-    PlotProfileInForm(ShowImageMode, *Image1, area, file, kImageSlot, ShowImageMode == kPlotKindLineChoice, true);
+    {
+      const KeepLineMargins keep;
+      PlotProfileInForm(ShowImageMode, *Image1, area, file, kImageSlot, ShowImageMode == kPlotKindLineChoice, true);
+    }
     Image1->RepaintPicture();
     if (turn) RotateImage(this, RotatedWindowWidth, RotatedWindowHeight, RotatedSizeChange);
     Label1->setText(QString::fromStdString(ImageFileInformation(file)));

@@ -7,6 +7,7 @@
 #include "core/FileNaming.h"
 #include "display/ImageControl.h"
 #include "display/ImageWindow.h"
+#include "display/LineMargins.h"
 #include "display/PlotInForm.h"
 #include "state/DisplaySettings.h"
 #include "state/OneDProcessingState.h"
@@ -34,6 +35,7 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
     // The picture takes the size of the scroll box, which a window shown for
     // the first time has only once it is laid out.
     const auto plot = [&] {
+      const KeepLineMargins keep;
       PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, true);
       window.Image1->RepaintPicture();
       // After the window's own plot at showing, which names its file there.

@@ -1048,8 +1048,7 @@ void TVorNmoForm::PlotGather() {
   }
   {
     NmoKeepProfile keep;
-    // A zoomed or scrolled range stays as the slot holds it.
-    if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+    KeepZoomedRange();
     Plot.PlotRotated90 = DisplayRotated();
     PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
     DataMap = PlotMapOfSlot(kGatherSlot);
@@ -1091,7 +1090,7 @@ void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float 
     // Raster and gather share their time axis.
     Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
     Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
-    if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+    KeepZoomedRange();
     Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
   }
   // Velocities run across the raster whatever the gather's orientation.
@@ -1275,15 +1274,26 @@ void TVorNmoForm::BuildAdjacentCmpStack() {
   for (const std::vector<float>& stack : stacks) values.insert(values.end(), stack.begin(), stack.end());
   if (!WriteSideProfile(name, values, int32_t(stacks.size()), Gather.Samples, "CMP stack", 11)) return;
   if (StackTracesAdjacentCMPSImage->isVisible() && StackTracesAdjacentCMPSImage->width() > 10) {
-    Slots.PlotYMin[11] = Slots.PlotYMin[kGatherSlot];
-    Slots.PlotYMax[11] = Slots.PlotYMax[kGatherSlot];
-    // Side views stand upright beside the gather; the kept header globals bring rotation and axes back.
     Plot.PlotShowAxis = false;
-    Plot.PlotRotated90 = false;
-    PlotProfileInForm(kPlotKindCmpStack, *StackTracesAdjacentCMPSImage, StackTracesAdjacentCMPSImage->size(), name,
-                      11, false);
-    StackTracesAdjacentCMPSImage->update();
+    PlotSideView(kPlotKindCmpStack, *StackTracesAdjacentCMPSImage, name, 11);
   }
+}
+
+void TVorNmoForm::KeepZoomedRange() const {
+  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+}
+
+void TVorNmoForm::PlotSideView(int WindowKind, TNmoImage& Image, const std::string& Name, int Slot) {
+  // Converted to depth, a side view has an axis of its own.
+  if (!StackConvertToDepth->isChecked()) {
+    Slots.PlotYMin[Slot] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[Slot] = Slots.PlotYMax[kGatherSlot];
+    KeepZoomedRange();
+  }
+  // Side views stand upright beside the gather; the kept header globals bring rotation and axes back.
+  Plot.PlotRotated90 = false;
+  PlotProfileInForm(WindowKind, Image, Image.size(), Name, Slot, false);
+  Image.update();
 }
 
 void TVorNmoForm::SpeedButton5Click() {
@@ -1405,11 +1415,7 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
       ReflectionTypeGroupBox->ItemIndex() == 2 ? "corridor timeshifted" : "normal moveout";
   if (!WriteSideProfile(name, corrected, used, Gather.Samples, caption, kNmoSlot)) return false;
   if (NMOCorrectImage1->isVisible() && NMOCorrectImage1->width() > 10) {
-    Slots.PlotYMin[kNmoSlot] = Slots.PlotYMin[kGatherSlot];
-    Slots.PlotYMax[kNmoSlot] = Slots.PlotYMax[kGatherSlot];
-    Plot.PlotRotated90 = false;
-    PlotProfileInForm(kPlotKindNmoGather, *NMOCorrectImage1, NMOCorrectImage1->size(), name, kNmoSlot, false);
-    NMOCorrectImage1->update();
+    PlotSideView(kPlotKindNmoGather, *NMOCorrectImage1, name, kNmoSlot);
   }
   return true;
 }

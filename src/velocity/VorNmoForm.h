@@ -309,6 +309,11 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void LoadSemblanceRasterFileClick();
   // One stack trace per neighbouring ensemble into <project>/DUMMYDA1.DAT.
   void BuildAdjacentCmpStack();
+  // While the gather is zoomed or scrolled its slots hold the shown range,
+  // which the header read inside a plot would put back to the whole profile.
+  void KeepZoomedRange() const;
+  // A view beside the gather, in the gather's time window unless in depth.
+  void PlotSideView(int WindowKind, TNmoImage& Image, const std::string& Name, int Slot);
   void FileHeader1Click();
 
   // Views (VorNmoViews.cpp).

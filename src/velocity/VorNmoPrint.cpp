@@ -59,7 +59,7 @@ TNmoPlotMap TVorNmoForm::PrintNmoImage(QPainter& Canvas, int Slot, const QRect& 
     Plot.PlotShowWiggle = false;
     Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
   }
-  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+  KeepZoomedRange();
   // The data area alone at the page's size; the axes follow in the page's fonts.
   const bool axes = Plot.PlotShowAxis, depthAxis = Plot.PlotShowDepthAxis;
   Plot.PlotShowAxis = false;

@@ -105,13 +105,19 @@ TEST_F(ImageWindowTest, FkSectionsNeverShowTheDepthAxis) {
   Open();
   Plot.PlotShowAxis = true;
   Plot.PlotShowDepthAxis = true;
+  // The replot keeps the 2D window's margins; the depth axis shows in the
+  // data area's width, which it narrows by its own.
+  double dataWidth[2] = {};
+  int i = 0;
   for (const char* caption : {"filtered fk-section", "shot data"}) {
     SCOPED_TRACE(caption);
     form_->setWindowTitle(caption);
     form_->PlotscaleEdit->setText(form_->PlotscaleEdit->text() + "0");
-    EXPECT_EQ(Slots.PlotMarginRight, std::string(caption) == "shot data" ? Plot.AxisWidth : 0);
+    const PlotSlotView& v = Slots.View[6];
+    dataWidth[i++] = (v.PlotEndX - v.PlotOriginX) / v.XUnitsPerPixel;
     EXPECT_TRUE(Plot.PlotShowDepthAxis);
   }
+  EXPECT_NEAR(dataWidth[0] - dataWidth[1], Plot.AxisWidth, 1.5);
 }
 
 TEST_F(ImageWindowTest, LineChoicePicturesOfLinesAlongYAreTurned) {

@@ -11,8 +11,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "display/ImageWindow.h"
 #include "platform/Numbers.h"
@@ -89,6 +92,30 @@ TEST_F(ImageWindowInProgramTest, ScaleArrowsAndResizesReplotTheVelocityFileAndGi
     EXPECT_EQ(FromStoredName(Files.HeaderFileName), line_.parent_path() / "LINE.PAR");
   }
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+}
+
+// The image window's replot at a new size draws a picture of its own
+// margins: the 2D window's read-outs and overlays still find line 1's samples
+// where its picture has them.
+TEST_F(ImageWindowInProgramTest, ResizingLeavesTheTwoDWindowsMapping) {
+  const std::pair<double, double> points[] = {{0, 0}, {0.35, 20}, {0.7, 31.5}};
+  auto pixels = [&] {
+    std::vector<QPoint> out;
+    const TSlotMapping map = SlotMapping(1);
+    for (const auto& [distance, time] : points) {
+      int x = 0, y = 0;
+      DataToImagePixel(map, distance, time, x, y);
+      out.emplace_back(x, y);
+    }
+    return out;
+  };
+  TShowImageForm& shown = ShowVelocityFileOfAMigration();
+  Window().Reset1->trigger();
+  const std::vector<QPoint> before = pixels();
+  ASSERT_NE(before[0], before[2]);
+  shown.resize(shown.width() + 60, shown.height() - 40);
+  QApplication::processEvents();
+  EXPECT_EQ(pixels(), before);
 }
 
 }  // namespace

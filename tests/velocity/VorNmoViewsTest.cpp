@@ -129,6 +129,40 @@ TEST_F(VorNmoViewsTest, ZoomScrollAndReset) {
   EXPECT_FALSE(window->ZoomMode);
 }
 
+// Zoomed in time, the NMO view and the stack of adjacent CMPs beside the
+// gather are drawn over the gather's time window, not the whole time axis.
+TEST_F(VorNmoViewsTest, SideViewsShowTheGathersZoomedTimeWindow) {
+  StartSemblance();
+  TNmoModel m;
+  m.Count = 3;
+  m.Depths = {0, 0, 1.5f, 1.5f, 1.5f};
+  m.Velocities = {0, 0.1f, 0.1f, 0.1f, 0.1f};
+  StoreNmoModel(m);
+  window->NMOcorrectedfile1->trigger();
+  window->stacktracesAdjacentCMPS->trigger();
+  ASSERT_TRUE(window->NMOcorrectedfile1->isChecked() && window->stacktracesAdjacentCMPS->isChecked());
+  ASSERT_TRUE(window->NMOCorrectImage1->isVisible() && window->StackTracesAdjacentCMPSImage->isVisible());
+
+  // All traces, 25 .. 45 ns of the 2 .. 61.5 ns axis.
+  window->ManualZoom1->trigger();
+  const TNmoPlotMap map = window->DataMap;
+  const QPoint a = map.ToPixel(-0.05, 25).toPoint(), b = map.ToPixel(1.15, 45).toPoint();
+  QTest::mousePress(window->DataImage1, Qt::LeftButton, {}, a);
+  QTest::mouseMove(window->DataImage1, b);
+  QTest::mouseRelease(window->DataImage1, Qt::LeftButton, {}, b);
+  double x = 0, ta = 0, tb = 0;
+  map.FromPixel(a.x(), a.y(), x, ta);
+  map.FromPixel(b.x(), b.y(), x, tb);
+  ASSERT_LT(tb - ta, 25);
+
+  for (int slot : {11, 10}) {
+    const TNmoPlotMap side = PlotMapOfSlot(slot);
+    ASSERT_TRUE(side.Valid) << slot;
+    EXPECT_NEAR(side.OriginY, ta, side.YUnitsPerPixel * 2) << slot;
+    EXPECT_NEAR(side.EndY, tb, side.YUnitsPerPixel * 2) << slot;
+  }
+}
+
 TEST_F(VorNmoViewsTest, AmplitudeReadoutOverTheGather) {
   window->ShowAmplitudes->setChecked(true);
   // Trace 3 (0.2 m) at its hyperbola's sample: amplitude near 1.
