@@ -33,6 +33,7 @@
 #include "display/ColorValue.h"
 #include "core/FileNaming.h"
 #include "display/ImageWindow.h"
+#include "display/LineMargins.h"
 #include "display/Palettes.h"
 #include "display/PictureReader.h"
 #include "display/PlotInForm.h"
@@ -718,7 +719,10 @@ void TIntChoiceForm::ShowChosenProfile() {
   w.show();
   w.raise();
   // Shown as its header stores it, as the image window's own replots do.
-  PlotProfileInForm(kPlotKindLineChoice, *w.Image1, area, file, kChosenProfileSlot, true);
+  {
+    const KeepLineMargins lineMargins;
+    PlotProfileInForm(kPlotKindLineChoice, *w.Image1, area, file, kChosenProfileSlot, true);
+  }
   w.Image1->RepaintPicture();
   if (alongY) {
     const int turn = w.Image1->Picture().width() - w.Image1->Picture().height();

@@ -23,6 +23,7 @@
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "display/ImageWindow.h"
+#include "display/LineMargins.h"
 #include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "output/VorlenPrint.h"
@@ -518,7 +519,10 @@ void TTravelTimeAnalysisForm::Image1DblClick() {
   window.setWindowTitle("shot data");
   window.show();
   CollectShotPicks();
-  PlotProfileInForm(kPlotKindTravelTime, *window.Image1, window.ScrollBox1->size(), name, kShotRecordSlot, false);
+  {
+    const KeepLineMargins lineMargins;
+    PlotProfileInForm(kPlotKindTravelTime, *window.Image1, window.ScrollBox1->size(), name, kShotRecordSlot, false);
+  }
   if (Plot.ColorPaletteNumber >= 1 && Plot.ColorPaletteNumber <= Palettes.PaletteCount) {
     const TColorPaletteRecord& palette = Palettes.PaletteList[size_t(Plot.ColorPaletteNumber)];
     SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);

@@ -18,6 +18,7 @@
 #include "core/TraceChecks.h"
 #include "display/ImageControl.h"
 #include "display/ImageWindow.h"
+#include "display/LineMargins.h"
 #include "display/PlotInForm.h"
 #include "platform/FileChooser.h"
 #include "core/HelpTopics.h"
@@ -115,6 +116,7 @@ void ShowTraceJumps(const std::string& DataFileName) {
                                                 std::to_string(Profile.NumberOfSamples)));
   PlotInForm.MarkTraceJumps = true;
   ShowImageWindowModal(window, [&] {
+    const KeepLineMargins lineMargins;
     PlotProfileInForm(kPlotKindProcessingResult, *window.Image1, window.ScrollBox1->size(), DataFileName, kImageSlot,
                       false);
     window.Image1->RepaintPicture();
