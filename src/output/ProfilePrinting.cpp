@@ -1056,8 +1056,9 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     canvas.setFont(ProgramFonts.TextFont.Font);
     const float xText = float(R.Left - roomLeftPx) - L.LeftLabelCm * ppx + 0.2f * ppx;
     const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
-    const QString shownName = QString::fromStdString(name);
-    const float space = 0.2f * ppx, width = float(text.horizontalAdvance(shownName));
+    QString shownName = QString::fromStdString(name);
+    const float space = 0.2f * ppx;
+    float width = float(text.horizontalAdvance(shownName));
     float xName = xText;
     for (bool moved = true; moved;) {
       moved = false;
@@ -1066,6 +1067,17 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
           xName = right + space;
           moved = true;
         }
+    }
+    // A sheet too narrow for the room beside the plot: the name keeps to its
+    // own cell, shortened to what is free before the next text there.
+    const float cellRight = float(R.Right + roomRightPx) + L.RightLabelCm * ppx;
+    if (xName + width > cellRight) {
+      xName = xText;
+      float free = cellRight - space - xText;
+      for (const auto& [left, right] : taken)
+        if (right > left && right > xText) free = std::min(free, left - space - xText);
+      shownName = text.elidedText(shownName, Qt::ElideRight, std::max(free, 0.0f));
+      width = float(text.horizontalAdvance(shownName));
     }
     if (namesShown(p)) {
       canvas.drawText(QPointF(xName, yText + float(text.ascent())), shownName);
@@ -1197,10 +1209,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       // stay one strip.
       const float space = 0.2f * ppx, leftLabel = L.LeftLabelCm * ppx, rightLabel = L.RightLabelCm * ppx;
       const float half = float(R.Width()) / 2;
-      float left = 0, right = 0;
+      float left = 0, right = 0, captionLeft = 0;
       const auto need = [&](float nameWidth, std::pair<float, float> caption) {
         const float captionHalf = (caption.second - caption.first) / 2;
         if (captionHalf > 0) {
+          captionLeft = std::max(captionLeft, captionHalf - leftLabel - half);
           left = std::max(left, (nameWidth > 0 ? 2 * space + nameWidth : 0) + captionHalf - leftLabel - half);
           right = std::max(right, captionHalf - rightLabel - half);
         } else if (nameWidth > 0) {
@@ -1221,11 +1234,18 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       }
       roomLeftPx = banner ? 0 : int(std::ceil(std::max(left, 0.0f)));
       roomRightPx = banner ? 0 : int(std::ceil(std::max(right, 0.0f)));
-      const int columns = L.Panels.Columns, more = columns * (roomLeftPx + roomRightPx);
+      const int columns = L.Panels.Columns;
+      const auto wanted = [&] { return columns * (roomLeftPx + roomRightPx); };
       const int block = RoundPx((columns * (pageAxis + L.LeftLabelCm + L.RightLabelCm) +
                                  (s.PrintWithFrame ? 0.1f : 0)) * ppx) + RoundPx(L.ColorBarCm * ppx);
       const int spare = std::max(s.PrinterHorzRes - L.FrameLeftPx - block, 0);
-      if (more > spare) {
+      // Short of room the names give way first (they are shortened), then
+      // the captions.
+      if (wanted() > spare)
+        roomLeftPx = std::max(std::min(roomLeftPx, int(std::ceil(std::max(captionLeft, 0.0f)))),
+                              spare / columns - roomRightPx);
+      if (wanted() > spare) {
+        const int more = wanted();
         roomLeftPx = int(std::floor(double(roomLeftPx) * spare / more));
         roomRightPx = int(std::floor(double(roomRightPx) * spare / more));
       }

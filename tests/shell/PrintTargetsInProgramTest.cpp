@@ -476,10 +476,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, NarrowLastPage, ::testing::ValuesIn(kNarrowPageR
 // Two lines side by side, page-blocked, in a frame: on every page, down to a
 // last page of a trace or two, each file name and each distance caption
 // stands clear of the others and over its own panel, between the frame's
-// edge and its divider, and no two distance numbers touch.
+// edge and its divider, and no two distance numbers touch. A block set so
+// far right that the sheet has no room beside the last page's plots
+// shortens the names there rather than push them out of their panels.
 struct SideBySideRow {
   const char* lastPage;
   float perPage;  // of the 20 m lines, so that the third page holds the rest
+  float left = kLeft;  // the block's left border, cm
 };
 void PrintTo(const SideBySideRow& row, std::ostream* out) { *out << row.lastPage; }
 
@@ -495,6 +498,7 @@ TEST_P(SideBySidePages, KeepEachNameAndCaptionOverItsOwnPanel) {
   ASSERT_TRUE(Plot.PlotShowSecondLine);
   ASSERT_TRUE(Plot.SplitHorizontal);
   PrintSettings.PrintXAxisLength = 4;
+  PrintSettings.PrintLeftBorder = row.left;
   PrintSettings.PrintPageBlockingMode = true;
   PrintSettings.PrintPageBlockingValue = row.perPage;
   prompter_->clear();
@@ -508,14 +512,15 @@ TEST_P(SideBySidePages, KeepEachNameAndCaptionOverItsOwnPanel) {
   // The frame's upright lines cross the band below its top edge whole; the
   // texts there are lower than the band.
   constexpr int kDpi = 300;
-  const double pixel = 2.54 / kDpi, from = kLeft - 0.5, to = kSheetWidth - 0.5;
+  const double pixel = 2.54 / kDpi, from = row.left - 0.5, to = kSheetWidth - 0.3;
   std::vector<PdfBox> columns;
   for (int i = 0; from + i * pixel < to; ++i)
     columns.emplace_back("c" + std::to_string(i), from + i * pixel, kTop + 0.05, from + (i + 1) * pixel, kTop + 0.8);
   const auto apart = [](const PdfWord& a, const PdfWord& b) {
     return a.X1 <= b.X0 || b.X1 <= a.X0 || a.Y1 <= b.Y0 || b.Y1 <= a.Y0;
   };
-  for (int p : {1, 3}) {
+  // The first page of a block set far right does not fit the sheet.
+  for (int p : row.left == kLeft ? std::vector<int>{1, 3} : std::vector<int>{3}) {
     SCOPED_TRACE(p);
     const PdfProbe page = ProbePdf(pdf, kDpi, p, columns);
     ASSERT_TRUE(page.Read) << page.Output;
@@ -530,9 +535,18 @@ TEST_P(SideBySidePages, KeepEachNameAndCaptionOverItsOwnPanel) {
     }
     ASSERT_EQ(edges.size(), 3u) << testing::PrintToString(edges);
     // Each panel's name and caption ("DISTANCE" and the "[METER]" after it).
+    // A name shortened to the room in its panel ends in an ellipsis.
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::vector<PdfWord> shortened;
+    for (const PdfWord& word : page.Words)
+      if (word.Text.size() > ellipsis.size() && word.Text.ends_with(ellipsis) &&
+          std::string("LONGLINE0").starts_with(word.Text.substr(0, word.Text.size() - ellipsis.size())))
+        shortened.push_back(word);
+    std::sort(shortened.begin(), shortened.end(), [](const PdfWord& a, const PdfWord& b) { return a.X0 < b.X0; });
     std::vector<PdfWord> texts;
     for (const char* name : {"LONGLINE01.DAT", "LONGLINE02.DAT"}) {
       const PdfWord* word = page.Word(name);
+      if (!word && texts.size() < shortened.size()) word = &shortened[texts.size()];
       ASSERT_NE(word, nullptr) << name << ": " << page.Output;
       texts.push_back(*word);
     }
@@ -582,7 +596,10 @@ TEST_P(SideBySidePages, KeepEachNameAndCaptionOverItsOwnPanel) {
 const SideBySideRow kSideBySideRows[] = {{"a last page of 0.78 m", 9.61f},
                                          {"a last page of 5.78 m", 7.11f},
                                          {"a last page of 0.28 m", 9.86f},
-                                         {"a last page of 0.02 m", 9.99f}};
+                                         {"a last page of 0.02 m", 9.99f},
+                                         {"a last page of 0.78 m far right", 9.61f, 12},
+                                         {"a last page of 0.28 m far right", 9.86f, 12},
+                                         {"a last page of 0.02 m far right", 9.99f, 12}};
 
 INSTANTIATE_TEST_SUITE_P(LastPages, SideBySidePages, ::testing::ValuesIn(kSideBySideRows),
                          [](const ::testing::TestParamInfo<SideBySideRow>& info) {
