@@ -30,9 +30,9 @@ class HeaderDistancePictureInProgramTest : public ProgramProjectTest {
   }
   // 40 traces whose headers hold 0, 0.05 .. 1.95 m; odd traces positive, even ones negative.
   std::filesystem::path Line(const std::string& Name) {
-    LineSpec spec = HalfMetreLine(40, 50, [](int t, int) { return t % 2 ? 1500.0f : -1500.0f; });
-    spec.traceIncrement = 0.05f;
-    return WriteRawLine(project_, Name, spec);
+    LineSpec recipe = HalfMetreLine(40, 50, [](int t, int) { return t % 2 ? 1500.0f : -1500.0f; });
+    recipe.traceIncrement = 0.05f;
+    return WriteRawLine(project_, Name, recipe);
   }
   // Across the middle of an image's data area, each run of light or dark
   // pixels once ('+' light, '-' dark); white (the data area between painted

@@ -1054,9 +1054,9 @@ TEST_F(TraceStepDialogTest, FKSpectrumOfASixteenBitLinePeaksAtTheWavesFrequencyU
   const auto wave = [](int, int s) {
     return float(std::nearbyint(3000 * std::cos(2 * std::numbers::pi * kBin * (s - 1) / kSamples)));
   };
-  LineSpec spec = HalfMetreLine(kTraces, kSamples, wave);
-  spec.formatCode = 2;
-  const fs::path line = WriteRawLine(project_, "LINE", spec);
+  LineSpec recipe = HalfMetreLine(kTraces, kSamples, wave);
+  recipe.formatCode = 2;
+  const fs::path line = WriteRawLine(project_, "LINE", recipe);
   Open(line, &TDataAnalysis::FKfilter1);
   Choose("fk spectrum");
   const ptest::Output out = StartAndReadLine(Dialog(), 7);
