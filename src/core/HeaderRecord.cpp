@@ -98,6 +98,9 @@ enum : size_t {
 };
 
 constexpr int kTracesFallbackCap = 64000;
+
+// Set while ReadParameterFileWithOwnValues reads.
+bool takeOwnValues = false;
 constexpr int32_t kMaxFullTraceCount = 9999998;
 
 void putText(uint8_t* rec, size_t off, const std::string& utf8) {
@@ -359,16 +362,18 @@ void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode)
   else
     Profile.NumberOfTraces = int32_t(le::getU32(r, kNumberOfTraces16) & 0xFFFF);
 
-  if (withPlotSettings) {
-    Plot.WiggleFillMode = le::getI32(r, kWiggleFillMode);
-    Plot.WiggleScaleNorm = le::getI32(r, kWiggleScaleNorm);
+  if (withPlotSettings || takeOwnValues) {
     Profile.SpareInt1 = le::getI32(r, kSpareInt1);
     Profile.LineNumber = le::getI32(r, kLineNumber);
-    Plot.WiggleClip = le::getI32(r, kWiggleClip);
-    if (Plot.WiggleClip < 1 || Plot.WiggleClip > 100) Plot.WiggleClip = 100;
     Profile.SpareInt2 = le::getI32(r, kSpareInt2);
     Profile.InputValueScaling = float(le::getF64(r, kInputValueScaling));
     if (!(Profile.InputValueScaling > 0)) Profile.InputValueScaling = 1;
+  }
+  if (withPlotSettings) {
+    Plot.WiggleFillMode = le::getI32(r, kWiggleFillMode);
+    Plot.WiggleScaleNorm = le::getI32(r, kWiggleScaleNorm);
+    Plot.WiggleClip = le::getI32(r, kWiggleClip);
+    if (Plot.WiggleClip < 1 || Plot.WiggleClip > 100) Plot.WiggleClip = 100;
     Plot.PlotScale = float(le::getF64(r, kPlotScale));
     if (!(std::fabs(Plot.PlotScale) > 1e-20f)) Plot.PlotScale = 1;
     const double wiggleScale = le::getF64(r, kWiggleScale);
@@ -514,6 +519,12 @@ void ReadParameterFile(int Slot, int UnpackMode, int NameSelector) {
     return;
   }
   UnpackFileHeader(record, Slot, UnpackMode);
+}
+
+void ReadParameterFileWithOwnValues(int Slot, int UnpackMode, int NameSelector) {
+  takeOwnValues = true;
+  ReadParameterFile(Slot, UnpackMode, NameSelector);
+  takeOwnValues = false;
 }
 
 namespace {

@@ -22,6 +22,10 @@ void HeaderRecordNewToOld(const TFileHeaderRecord& newRecord, TOldFileHeaderReco
 
 // NameSelector 0: HeaderFileName, 1: NewHeaderFileName, 3: InputHeaderFileName.
 void ReadParameterFile(int Slot, int UnpackMode, int NameSelector);
+// The same, taking the profile's own values that an unpack keeping the
+// program's plot settings leaves (line number, spare integers, input value
+// scaling) from the header too: for a reader that writes the header back.
+void ReadParameterFileWithOwnValues(int Slot, int UnpackMode, int NameSelector);
 // False after one message when a header could not be written ("disk full"
 // for a full disk); the header of that name is then as it was, and a second
 // target is not tried.

@@ -143,18 +143,45 @@ void FileHeaderValuesToTexts(FileHeaderTexts& T) {
   T.TimeDim = p.TimeDimension;
   T.FileName = p.ManualFileName;
   T.FileNameRecipe = p.FileNameSpecification;
-  T.Comment = p.CommentText[1] + "\n" + p.CommentText[2];
+  T.Comment = HeaderCommentText(1) + "\n" + HeaderCommentText(2);
   const int32_t type = p.ProfileDataType;
   T.DataType = kFileHeaderDataTypes[type >= 0 && type < kFileHeaderDataTypeCount ? type : 0];
 }
 
+namespace {
+
+constexpr size_t kCommentLineWidth = 20;
+
+std::string PaddedCommentLine(const std::string& line) {
+  std::string padded = line.substr(0, kCommentLineWidth);
+  padded.resize(kCommentLineWidth, ' ');
+  return padded;
+}
+
+}  // namespace
+
+std::string HeaderCommentText(int Text) {
+  // Each line keeps its 20 places, so that cutting the text at every 20th
+  // character gives the lines back; blanks behind the last line are dropped.
+  std::string text;
+  for (int k = 1; k <= 6; ++k) text += PaddedCommentLine(Profile.HeaderComments[size_t((Text - 1) * 6 + k)]);
+  const size_t last = text.find_last_not_of(' ');
+  text.erase(last == std::string::npos ? 0 : last + 1);
+  return text;
+}
+
 void FillHeaderComments() {
   ProfileState& p = Profile;
-  for (auto& slot : p.HeaderComments) slot.clear();
   for (int line = 1; line <= 2; ++line)
-    for (int k = 0; k < 6; ++k) {
+    for (size_t k = 0; k < 6; ++k) {
       const std::string& text = p.CommentText[size_t(line)];
-      if (size_t(k) * 20 < text.size()) p.HeaderComments[size_t((line - 1) * 6 + k + 1)] = text.substr(size_t(k) * 20, 20);
+      std::string& slot = p.HeaderComments[size_t(line - 1) * 6 + k + 1];
+      std::string piece = k * kCommentLineWidth < text.size() ? text.substr(k * kCommentLineWidth, kCommentLineWidth) : "";
+      // A line shown as it was read stays as it was; an edited one loses the
+      // blanks that only filled its places.
+      if (PaddedCommentLine(piece) == PaddedCommentLine(slot)) continue;
+      piece.erase(std::min(piece.size(), piece.find_last_not_of(' ') + 1));
+      slot = piece;
     }
 }
 

@@ -50,7 +50,11 @@ void FileHeaderValuesToTexts(FileHeaderTexts& T);
 // The texts into the current-profile variables (ConversionError on a number
 // that is none; the values taken before it stay).
 void ConvertTextToInput(const FileHeaderTexts& T);
-// The twelve comment slots from the two comment texts.
+// Comment lines 1-6 (Text 1) or 7-12 (Text 2) as one text an editor shows:
+// every line in its 20 places, so that FillHeaderComments cuts it back.
+std::string HeaderCommentText(int Text);
+// The twelve comment slots from the two comment texts; a slot whose piece
+// still reads as the slot does is left as it is.
 void FillHeaderComments();
 
 // Error messages for the values; DataFile's size must fit the trace and

@@ -104,7 +104,9 @@ std::string HeaderTableHeaderName(int32_t Entry) { return HeaderFileNameFromData
 void ReadHeaderTableEntry(int32_t Entry, int PlotMode) {
   Files.HeaderFileName = HeaderTableHeaderName(Entry);
   Files.InputHeaderFileName = Files.HeaderFileName;
-  ReadParameterFile(1, PlotMode, 3);
+  // The line number and the other values of the profile come from its own
+  // header whatever plot settings are kept: a save writes them back.
+  ReadParameterFileWithOwnValues(1, PlotMode, 3);
 }
 
 void SetHeaderTableCaptions(ProjectHeaderTableModel& m, bool UseDataType) {
@@ -147,8 +149,8 @@ void ShowHeaderInTableRow(ProjectHeaderTableModel& m, int32_t Row) {
   m.Cell(Row, 10) = Real(p.StartTime);
   m.Cell(Row, 11) = Real(p.ShotPosition);
   m.Cell(Row, 12) = Real(p.ProfileDataType == 0 ? p.SourceReceiverDistance : p.ShotOffset);
-  m.Cell(Row, 13) = p.CommentText[1];
-  m.Cell(Row, 14) = p.CommentText[2];
+  m.Cell(Row, 13) = HeaderCommentText(1);
+  m.Cell(Row, 14) = HeaderCommentText(2);
   if (type == 1) m.Cell(Row, 6) = "0";
   if (type == 5) m.Cell(Row, 4) = "0";
   if (type == 6) m.Cell(Row, 4) = m.Cell(Row, 12) = "0";
@@ -177,9 +179,10 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
   }
   // Columns 3..8 whose first-row cell is empty become 0 for every file.
   auto firstRowEmpty = [&](int32_t column) { return column >= 3 && column <= 8 && Trimmed(m.Cell(1, column)).empty(); };
+  // A cell that still shows the header's value keeps it to the last digit.
   auto real = [&](int32_t column, double& value) {
     if (firstRowEmpty(column)) value = 0;
-    else TextToDouble(Trimmed(m.Cell(Row, column)), value);
+    else if (m.Cell(Row, column) != Real(value)) TextToDouble(Trimmed(m.Cell(Row, column)), value);
   };
   auto single = [&](int32_t column, float& value) {
     double v = value;
@@ -205,7 +208,7 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
     const std::string number = Trimmed(m.Cell(Row, 8));
     if (firstRowEmpty(8) || HalfTyped(number)) {
       p.LineNumber = 0;
-    } else {
+    } else if (number != FormatInt(p.LineNumber)) {
       double v = 0;
       TextToDouble(number, v);
       p.LineNumber = RoundToInt(v);
@@ -213,7 +216,8 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
     single(9, p.TimeIncrement);
     real(10, p.StartTime);
     single(11, p.ShotPosition);
-    single(12, p.ProfileDataType != 0 ? p.ShotOffset : p.SourceReceiverDistance);
+    // Single shot/VSP tables leave the column without caption and show 0.
+    if (type != 6) single(12, p.ProfileDataType != 0 ? p.ShotOffset : p.SourceReceiverDistance);
   } catch (const ConversionError&) {
     ShowInformation("wrong input");
     return false;

@@ -364,4 +364,87 @@ TEST_F(ProjectHeadersEndToEndTest, SeveralFileHeadersFromTheTwoDWindow) {
   EXPECT_TRUE(fs::exists(fixture_.procData() / "P.05R"));
 }
 
+// "save" with nothing changed writes every header back as it was read: its
+// own line number, its comment lines, its coordinates to the last digit,
+// whatever plot settings the table keeps. An edited cell changes only what
+// it shows.
+TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
+  std::vector<fs::path> lines;
+  for (int i = 0; i < 3; ++i) {
+    const fs::path data = fixture_.rawData() / ("L" + std::to_string(i) + ".DAT");
+    vtest::TraceFileOptions o;
+    o.traceCount = 5;
+    o.sampleCount = 8;
+    o.sample = [](int t, int s) { return float(t + s); };
+    ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
+    Profile.TraceIncrement = 0.5f;
+    Profile.TimeIncrement = 1;
+    // What the program writes: a time range of samples x increment, and
+    // scaling, channel and offset bin in the ranges every reader keeps them.
+    Profile.TimeRange = 8;
+    Profile.InputValueScaling = 1, Profile.MultiChannelNumber = 1, Profile.OffsetBinSize = 0.5f;
+    Profile.StartX = 1234.56789012345 + i, Profile.EndX = Profile.StartX + 2;
+    Profile.ProfileStart = Profile.StartX, Profile.ProfileEnd = Profile.EndX;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+    Profile.LineNumber = 11 + i;
+    Profile.HeaderComments[1] = "comment one";
+    Profile.HeaderComments[2] = "comment two";
+    Profile.HeaderComments[7] = "second text";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    ASSERT_TRUE(WriteParameterFile(false));
+    Profile = ProfileState{};
+    lines.push_back(data);
+  }
+  auto headerBytes = [&](size_t i) { return Bytes(HeaderFileNameFromDataName(lines[i].string())); };
+  std::vector<std::string> before;
+  for (size_t i = 0; i < lines.size(); ++i) before.push_back(headerBytes(i));
+  // The program's own line number differs from every header's.
+  Profile.LineNumber = 0;
+
+  // Opens the three files in the table, lets Edit change it and saves.
+  auto save = [&](bool keepPlotSettings, const std::function<void(TProjectFileHeadersForm&)>& Edit) {
+    bool ran = false;
+    WhenShown<TProjectFileHeadersForm>([&](TProjectFileHeadersForm& t) {
+      t.Filepath->setEditText("rawdata");
+      if (t.UpdatePlotSettings->isChecked() != keepPlotSettings) t.UpdatePlotSettings->click();
+      Choose(lines);
+      t.LoadData->click();
+      Edit(t);
+      prompter_->answers.push_back(PromptAnswer::Yes);
+      t.SaveButton->click();
+      ran = true;
+      t.close();
+    });
+    window_->ProjectFileHeaders1->trigger();
+    ASSERT_TRUE(ran);
+  };
+  for (const bool keepPlotSettings : {false, true}) {
+    SCOPED_TRACE(keepPlotSettings);
+    save(keepPlotSettings, [](TProjectFileHeadersForm& t) {
+      for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(t.StringGrid1->item(r, 7)->text().toStdString(), std::to_string(11 + r));
+        EXPECT_EQ(t.StringGrid1->item(r, 12)->text().toStdString(), "comment one         comment two");
+        EXPECT_EQ(t.StringGrid1->item(r, 13)->text().toStdString(), "second text");
+      }
+    });
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(headerBytes(i), before[i]) << lines[i];
+  }
+
+  // Editing line number and second comment line of L1 changes those alone.
+  save(true, [](TProjectFileHeadersForm& t) {
+    t.StringGrid1->item(1, 7)->setText("42");
+    t.StringGrid1->item(1, 12)->setText("comment one         line two");
+  });
+  EXPECT_EQ(headerBytes(0), before[0]);
+  EXPECT_EQ(headerBytes(2), before[2]);
+  Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(lines[1].string());
+  ReadParameterFile(1, 0, 3);
+  EXPECT_EQ(Profile.LineNumber, 42);
+  EXPECT_EQ(Profile.HeaderComments[1], "comment one");
+  EXPECT_EQ(Profile.HeaderComments[2], "line two");
+  EXPECT_EQ(Profile.HeaderComments[7], "second text");
+  EXPECT_DOUBLE_EQ(Profile.StartX, 1235.56789012345);
+}
+
 }  // namespace
