@@ -355,6 +355,8 @@ bool SaveProjectFileHeaders(ProjectHeaderTableModel& m, TraceHeaderUpdateRoutine
   for (int32_t i = 1; i <= Import.FileNameListCount; ++i) {
     const std::string data = HeaderTableDataName(i);
     ReadHeaderTableEntry(i, m.UpdatePlotSettings ? 1 : 0);
+    TFileHeaderRecord asRead;
+    PackFileHeader(asRead);
     ApplyHeaderTableRow(m, i);
     if (m.FixTraceIncrement) AdjustProfileCoordinates(m.FixEndCoordinate);
     else TraceIncrementFromCoordinates();
@@ -376,8 +378,17 @@ bool SaveProjectFileHeaders(ProjectHeaderTableModel& m, TraceHeaderUpdateRoutine
       SetTimeAxisCaption();
     }
     Files.OutputHeaderFileName = Files.InputHeaderFileName;
-    if (m.ParameterFileOldFormat) WriteParameterFileOld(false);
-    else WriteParameterFile(false);
+    // A header the save leaves as it was read stays untouched on disk: the
+    // reader keeps some values in its own ranges (a bin size of 0 reads as
+    // 0.0001), so writing it again would change bytes nobody changed. Plot
+    // settings taken into every header and the old layout are changes asked for.
+    TFileHeaderRecord toWrite;
+    PackFileHeader(toWrite);
+    const bool untouched = toWrite == asRead && !m.UpdatePlotSettings && !m.ParameterFileOldFormat;
+    if (!untouched) {
+      if (m.ParameterFileOldFormat) WriteParameterFileOld(false);
+      else WriteParameterFile(false);
+    }
     ProjectHeaderSaveOptions options = m.Save;
     options.UpdateCorrectReadFromAsciiFile = fromFile;
     if (!RunTraceHeaderUpdateItem(data, options, table, oneFile, i == 1, rt)) {

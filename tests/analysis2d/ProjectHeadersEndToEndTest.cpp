@@ -431,8 +431,23 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(headerBytes(i), before[i]) << lines[i];
   }
 
+  // A header written from the program's start values holds 0 where every
+  // reader raises the value (bin size, channel, scaling): untouched, it too
+  // comes back as it was.
+  {
+    Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(lines[2].string());
+    ReadParameterFile(1, 0, 3);
+    Profile.InputValueScaling = 0, Profile.MultiChannelNumber = 0, Profile.OffsetBinSize = 0;
+    Files.OutputHeaderFileName = Files.HeaderFileName;
+    ASSERT_TRUE(WriteParameterFile(false));
+    before[2] = headerBytes(2);
+    Profile.LineNumber = 0;
+    save(false, [](TProjectFileHeadersForm&) {});
+    EXPECT_EQ(headerBytes(2), before[2]);
+  }
+
   // Editing line number and second comment line of L1 changes those alone.
-  save(true, [](TProjectFileHeadersForm& t) {
+  save(false, [](TProjectFileHeadersForm& t) {
     t.StringGrid1->item(1, 7)->setText("42");
     t.StringGrid1->item(1, 12)->setText("comment one         line two");
   });
