@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "geometry/FileHeaderEditing.h"
 #include "core/AxisCaptions.h"
@@ -152,10 +154,17 @@ namespace {
 
 constexpr size_t kCommentLineWidth = 20;
 
+// Places are characters: a line may hold letters of two bytes ("°").
 std::string PaddedCommentLine(const std::string& line) {
-  std::string padded = line.substr(0, kCommentLineWidth);
-  padded.resize(kCommentLineWidth, ' ');
+  std::string padded = Utf8Left(line, kCommentLineWidth);
+  padded.append(kCommentLineWidth - Utf8Length(padded), ' ');
   return padded;
+}
+
+// The k-th piece of 20 characters of a text (k from 0), empty past its end.
+std::string CommentPiece(const std::string& text, size_t k) {
+  const size_t from = Utf8Left(text, k * kCommentLineWidth).size();
+  return Utf8Left(std::string_view(text).substr(from), kCommentLineWidth);
 }
 
 }  // namespace
@@ -176,7 +185,7 @@ void FillHeaderComments() {
     for (size_t k = 0; k < 6; ++k) {
       const std::string& text = p.CommentText[size_t(line)];
       std::string& slot = p.HeaderComments[size_t(line - 1) * 6 + k + 1];
-      std::string piece = k * kCommentLineWidth < text.size() ? text.substr(k * kCommentLineWidth, kCommentLineWidth) : "";
+      std::string piece = CommentPiece(text, k);
       // A line shown as it was read stays as it was; an edited one loses the
       // blanks that only filled its places.
       if (PaddedCommentLine(piece) == PaddedCommentLine(slot)) continue;

@@ -388,7 +388,7 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
     Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
     Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
     Profile.LineNumber = 11 + i;
-    Profile.HeaderComments[1] = "comment one";
+    Profile.HeaderComments[1] = "comment 1 °C";
     Profile.HeaderComments[2] = "comment two";
     Profile.HeaderComments[7] = "second text";
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
@@ -424,7 +424,7 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
     save(keepPlotSettings, [](TProjectFileHeadersForm& t) {
       for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(t.StringGrid1->item(r, 7)->text().toStdString(), std::to_string(11 + r));
-        EXPECT_EQ(t.StringGrid1->item(r, 12)->text().toStdString(), "comment one         comment two");
+        EXPECT_EQ(t.StringGrid1->item(r, 12)->text().toStdString(), "comment 1 °C        comment two");
         EXPECT_EQ(t.StringGrid1->item(r, 13)->text().toStdString(), "second text");
       }
     });
@@ -449,14 +449,14 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
   // Editing line number and second comment line of L1 changes those alone.
   save(false, [](TProjectFileHeadersForm& t) {
     t.StringGrid1->item(1, 7)->setText("42");
-    t.StringGrid1->item(1, 12)->setText("comment one         line two");
+    t.StringGrid1->item(1, 12)->setText("comment 1 °C        line two");
   });
   EXPECT_EQ(headerBytes(0), before[0]);
   EXPECT_EQ(headerBytes(2), before[2]);
   Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(lines[1].string());
   ReadParameterFile(1, 0, 3);
   EXPECT_EQ(Profile.LineNumber, 42);
-  EXPECT_EQ(Profile.HeaderComments[1], "comment one");
+  EXPECT_EQ(Profile.HeaderComments[1], "comment 1 °C");
   EXPECT_EQ(Profile.HeaderComments[2], "line two");
   EXPECT_EQ(Profile.HeaderComments[7], "second text");
   EXPECT_DOUBLE_EQ(Profile.StartX, 1235.56789012345);
