@@ -573,6 +573,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SubCubeCutRange(int32_t& first, int32_t& last) const;
   // Cube mode: the cut at the track bar, moved into the shown sub-cube, drawn in the cube view.
   void ReplotCubeView(int window);
+  // The cut the cube view's "scroll" planes stand at, in the memo and, with
+  // "show name", on the picture of the window.
+  void LabelScrollPlaneCut(int window, QImage& picture);
+  void ShowCutPositionInMemo(const std::string& label, int32_t n);
   int SideWidth() const;
   TCube3D& PrimaryCubeForShownCut();
   bool SecondShown() const;
