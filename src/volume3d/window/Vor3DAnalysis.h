@@ -77,9 +77,9 @@ class Interpretation3DServices {
   virtual void ShowProjectDirectory();
   // A font dialog preset with the font; true when the user chose one.
   virtual bool ChooseFont(QFont& font, QColor& color);
-  // The file-header dialog on the current header, modal; true when it saved
-  // the header.
-  virtual bool EditFileHeader();
+  // The file-header dialog on the current header, the header of DataFile,
+  // modal; true when it saved the header.
+  virtual bool EditFileHeader(const std::string& DataFile);
   // Reads a core file into the core store, the cores placed by the traces of
   // the data file; false when nothing was read.
   virtual bool LoadCoreData(const std::string& coreFile, const std::string& dataFile);
