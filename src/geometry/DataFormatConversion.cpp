@@ -115,12 +115,12 @@ bool ConvertDataFormat(const std::string& DataFileName) {
   return true;
 }
 
-void SaveDataWithNewFormat() {
+void SaveDataWithNewFormat(const std::string& DataFileName) {
   if (!AskYesNo("you want to save the data using a new dataformat")) return;
-  ConvertDataFormat(Files.DataFileNames[1]);
+  ConvertDataFormat(DataFileName);
 }
 
-void BatchSaveDataWithNewFormat() {
+void BatchSaveDataWithNewFormat(const std::string& EditedDataFile) {
   FileDialogRequest request;
   request.InitialFolder = Dirs.ProjectDirectory + "/rohdata/";
   request.Filter = "procdata(*.??t)|*.??t";
@@ -134,7 +134,7 @@ void BatchSaveDataWithNewFormat() {
       ConvertDataFormat(name);
     }
   }
-  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+  Files.HeaderFileName = HeaderFileNameFromDataName(EditedDataFile);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 1, 0);
 }

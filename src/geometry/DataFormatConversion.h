@@ -17,8 +17,8 @@ std::string DataFormatText(int32_t Code);
 // TraceHeaderOptions.ActDataFormat tells the format.
 bool ConvertDataFormat(const std::string& DataFileName);
 
-// "save data": after the confirmation, the current profile (DataFileNames[1]).
-void SaveDataWithNewFormat();
-// "batch save data": every file chosen, each with its own header; the current
-// profile's header is read again afterwards.
-void BatchSaveDataWithNewFormat();
+// "save data": after the confirmation, the profile whose header is current.
+void SaveDataWithNewFormat(const std::string& DataFileName);
+// "batch save data": every file chosen, each with its own header; the header
+// of EditedDataFile is read again afterwards.
+void BatchSaveDataWithNewFormat(const std::string& EditedDataFile);

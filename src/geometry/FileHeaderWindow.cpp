@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
+#include <utility>
 
 #include "geometry/FileHeaderWindow.h"
 #include "core/HeaderRecord.h"
@@ -49,7 +51,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
+TFileHeader::TFileHeader(QWidget* parent, std::string DataFile) : QDialog(parent), dataFile_(std::move(DataFile)) {
   setObjectName("FileHeader");
   setWindowTitle("fileheader");
   // Three columns of values and the buttons beside them, so that the editor
@@ -233,12 +235,12 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
   connect(SaveDataWithNewFormat, &QPushButton::clicked, this, [this] {
     TraceHeaderOptions.OutputFormatBox = OutputFormatBox->currentText().toStdString();
-    ::SaveDataWithNewFormat();
+    ::SaveDataWithNewFormat(EditedDataFile());
     ShowFileHeaderValues();
   });
   connect(BatchSaveDataWithNewFormat, &QPushButton::clicked, this, [this] {
     TraceHeaderOptions.OutputFormatBox = OutputFormatBox->currentText().toStdString();
-    ::BatchSaveDataWithNewFormat();
+    ::BatchSaveDataWithNewFormat(EditedDataFile());
     ShowFileHeaderValues();
   });
   TraceHeaderFormClosed = [this] {
@@ -248,6 +250,10 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
 }
 
 TFileHeader::~TFileHeader() { TraceHeaderFormClosed = nullptr; }
+
+const std::string& TFileHeader::EditedDataFile() const {
+  return dataFile_.empty() ? Files.DataFileNames[1] : dataFile_;
+}
 
 void TFileHeader::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
@@ -403,7 +409,7 @@ void TFileHeader::ShowTraceHeaderClick() {
 
 void TFileHeader::MarkerRelocateClick() {
   try {
-    if (RelocateByMarker(Files.DataFileNames[1], Text(MarkerRelocateEdit), Text(MarkerRelocateNumber),
+    if (RelocateByMarker(EditedDataFile(), Text(MarkerRelocateEdit), Text(MarkerRelocateNumber),
                          CommentMarker->isChecked()))
       ShowFileHeaderValues();
   } catch (const ConversionError& e) {
@@ -414,14 +420,14 @@ void TFileHeader::MarkerRelocateClick() {
 void TFileHeader::GetNominalFrequencyClick() {
   float maxAbs = 0, meanAbs = 0;
   int32_t period = 0;
-  EstimateZeroCrossingFrequency(Files.DataFileNames[1], Profile.NominalFrequency, maxAbs, meanAbs, period);
+  EstimateZeroCrossingFrequency(EditedDataFile(), Profile.NominalFrequency, maxAbs, meanAbs, period);
   NominalFrequencyEdit->setText(Q(FormatGeneral(Profile.NominalFrequency, 7)));
 }
 
 void TFileHeader::UpdateFileHeaderFromTraceheaderClick() {
   if (!AskYesNo("you want to update your fileheader coordinates using the traceheader coordinates")) return;
   bool error = false;
-  SetFileHeaderFromTraceHeaders(Files.DataFileNames[1], error);
+  SetFileHeaderFromTraceHeaders(EditedDataFile(), error);
   if (!error) ShowFileHeaderValues();
 }
 
@@ -429,7 +435,7 @@ void TFileHeader::SaveFileHeaderClick() {
   FileHeaderSaveFlags flags;
   flags.TimeUnitChanged = timeUnitChanged_;
   flags.DistanceUnitChanged = distanceUnitChanged_;
-  if (!SaveFileHeader(Texts(), Files.DataFileNames[1], flags)) {
+  if (!SaveFileHeader(Texts(), EditedDataFile(), flags)) {
     // "No" read the header file again: show what it holds.
     if (!HeaderWindows.FileHeaderSaved) ShowFileHeaderValues();
     return;

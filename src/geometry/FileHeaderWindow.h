@@ -3,6 +3,7 @@
 // profile for every data type. It works on the current-profile variables;
 // "SAVE" writes them, "CANCEL" reads the header file again.
 #include <QDialog>
+#include <string>
 
 #include "core/TextRoutines.h"
 #include "geometry/FileHeaderEditing.h"
@@ -36,7 +37,9 @@ bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller);
 
 class TFileHeader : public QDialog {
  public:
-  explicit TFileHeader(QWidget* parent = nullptr);
+  // DataFile: the data file whose header is edited; without it the current
+  // line (DataFileNames[1]).
+  explicit TFileHeader(QWidget* parent = nullptr, std::string DataFile = {});
   ~TFileHeader() override;
 
   QGroupBox *ControlPanel, *HeaderInput1, *MarkerRelocate;
@@ -73,6 +76,8 @@ class TFileHeader : public QDialog {
 
   bool TimeUnitChanged() const { return timeUnitChanged_; }
   bool DistanceUnitChanged() const { return distanceUnitChanged_; }
+  // The size check, the save and the data operations of the editor act on it.
+  const std::string& EditedDataFile() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -82,4 +87,5 @@ class TFileHeader : public QDialog {
   bool timeUnitChanged_ = false, distanceUnitChanged_ = false;
   bool filling_ = false;
   bool closedBySaveOrCancel_ = false;
+  std::string dataFile_;
 };

@@ -132,7 +132,7 @@ TEST_F(DataFormatConversionTest, BatchConvertsEachWithItsOwnHeaderAndRestoresThe
   Profile.NumberOfTraces = 99;  // stale values must not be used for the files
   chooser->answers.push_back({a, (project.rawData() / "MISSING.DAT").string(), b});
   TraceHeaderOptions.OutputFormatBox = "new 32 bit floating point";
-  BatchSaveDataWithNewFormat();
+  BatchSaveDataWithNewFormat(current);
   ASSERT_EQ(chooser->asked.size(), 1u);
   EXPECT_EQ(chooser->asked[0].request.Filter, "procdata(*.??t)|*.??t");
   EXPECT_EQ(std::filesystem::file_size(a), size_t(2 * TraceRecordSizeFor(3, 3)));
@@ -147,10 +147,10 @@ TEST_F(DataFormatConversionTest, SaveAsksFirst) {
   const std::string before = Bytes(file);
   TraceHeaderOptions.OutputFormatBox = "new 32 bit floating point";
   prompter->answers = {PromptAnswer::No};
-  SaveDataWithNewFormat();
+  SaveDataWithNewFormat(file);
   EXPECT_TRUE(prompter->sawText("you want to save the data using a new dataformat"));
   EXPECT_EQ(Bytes(file), before);
-  SaveDataWithNewFormat();
+  SaveDataWithNewFormat(file);
   EXPECT_EQ(std::filesystem::file_size(file), size_t(2 * TraceRecordSizeFor(3, 4)));
 }
 

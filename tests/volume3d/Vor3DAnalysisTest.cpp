@@ -58,7 +58,7 @@ class ScriptedOptions : public Interpretation3DServices {
     font = *fontAnswer;
     return true;
   }
-  bool EditFileHeader() override {
+  bool EditFileHeader(const std::string&) override {
     ++headerDialogs;
     return saveHeader;
   }

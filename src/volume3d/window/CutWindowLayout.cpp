@@ -204,12 +204,15 @@ TXYZLayout LayOutXYZCutWindows(const TXYZLayoutInput& in) {
 }
 
 int32_t NextAutoscrollPosition(const TAutoscrollStep& s) {
-  if (s.Forward) return s.Position < s.Max ? s.Position + 1 : -1;
-  return s.Position > s.Min ? s.Position - 1 : -1;
+  // The cube view keeps the bar inside the shown sub-cube: a step beyond its
+  // bound would only be put back.
+  const int64_t cut = int64_t(s.Position) * s.CutStep;
+  if (s.Forward) return s.Position < s.Max && !(s.CubeMode && cut >= s.SubCubeMax) ? s.Position + 1 : -1;
+  return s.Position > s.Min && !(s.CubeMode && cut <= s.SubCubeMin) ? s.Position - 1 : -1;
 }
 
 bool AutoscrollEndsAt(const TAutoscrollStep& s) {
-  if (!s.Forward || !s.CubeMode) return false;
+  if (!s.CubeMode) return false;
   const int64_t cut = int64_t(s.Position) * s.CutStep;
   return cut >= s.SubCubeMax || cut <= s.SubCubeMin;
 }

@@ -75,8 +75,9 @@ struct TXYZLayout {
 TXYZLayout LayOutXYZCutWindows(const TXYZLayoutInput& in);
 
 // The next track position of an autoscroll, or -1 when the track bar is at
-// its end. AutoscrollEndsAt: after moving to Position, the forward loop of the
-// cube mode stops at the bounds of the shown sub-cube.
+// its end (in cube mode also at the shown sub-cube's bound in the direction
+// of travel). AutoscrollEndsAt: after moving to Position, the loops of the
+// cube mode stop at the bounds of the shown sub-cube.
 struct TAutoscrollStep {
   bool Forward = true;
   int32_t Position = 0, Min = 0, Max = 0;

@@ -166,8 +166,8 @@ bool Interpretation3DServices::ChooseFont(QFont& font, QColor&) {
   if (ok) font = chosen;
   return ok;
 }
-bool Interpretation3DServices::EditFileHeader() {
-  TFileHeader editor(Vor3DAnalysis());
+bool Interpretation3DServices::EditFileHeader(const std::string& DataFile) {
+  TFileHeader editor(Vor3DAnalysis(), DataFile);
   editor.exec();
   return HeaderWindows.FileHeaderSaved;
 }

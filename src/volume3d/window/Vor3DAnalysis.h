@@ -77,9 +77,9 @@ class Interpretation3DServices {
   virtual void ShowProjectDirectory();
   // A font dialog preset with the font; true when the user chose one.
   virtual bool ChooseFont(QFont& font, QColor& color);
-  // The file-header dialog on the current header, modal; true when it saved
-  // the header.
-  virtual bool EditFileHeader();
+  // The file-header dialog on the current header, the header of DataFile,
+  // modal; true when it saved the header.
+  virtual bool EditFileHeader(const std::string& DataFile);
   // Reads a core file into the core store, the cores placed by the traces of
   // the data file; false when nothing was read.
   virtual bool LoadCoreData(const std::string& coreFile, const std::string& dataFile);
@@ -573,6 +573,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SubCubeCutRange(int32_t& first, int32_t& last) const;
   // Cube mode: the cut at the track bar, moved into the shown sub-cube, drawn in the cube view.
   void ReplotCubeView(int window);
+  // The cut the cube view's "scroll" planes stand at, in the memo and, with
+  // "show name", on the picture of the window.
+  void LabelScrollPlaneCut(int window, QImage& picture);
+  void ShowCutPositionInMemo(const std::string& label, int32_t n);
   int SideWidth() const;
   TCube3D& PrimaryCubeForShownCut();
   bool SecondShown() const;

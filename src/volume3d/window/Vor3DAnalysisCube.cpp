@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,16 +21,20 @@
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "display/ColorIndex.h"
+#include "display/ColorValue.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/CubeViewState.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+#include "state/Volume3DState.h"
 #include "volume3d/data/CubeParameterFile.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/display/CubeView.h"
 #include "volume3d/display/CubeViewOverlays.h"
+#include "volume3d/display/CutLabels.h"
 #include "volume3d/display/CutPlotter.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Cube3DOptions.h"
@@ -171,11 +176,29 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
     bar.end();
     ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
   }
+  LabelScrollPlaneCut(window, image);
   Image[size_t(window)]->SetPicture(image);
   Image[size_t(window)]->resize(image.size());
   box->show();
   // A movie takes the finished picture once, after its last window.
   if (!outlineOnly && (window == 2 || !SecondShown())) AddMovieSlideAfterPlot(window);
+}
+
+void TVor3DAnalysis::LabelScrollPlaneCut(int window, QImage& picture) {
+  if (!Cube3DOptions->Cube3DScrollPlanes->isChecked()) return;
+  const Cut3DState& c = Cut3D;
+  const int32_t n = TrackBar2->value() * c.CutStep;
+  const std::string label = MakeCutPositionLabel(n);
+  if (window == 1) ShowCutPositionInMemo(label, n);
+  if (!ShowWindowNames->isChecked()) return;
+  const TProgramFont& font = window == 1 ? ProgramFonts.NumberFont : ProgramFonts.TextFont;
+  QPainter p(&picture);
+  p.setFont(font.Font);
+  p.setPen(ColorValueToQColor(font.Color));
+  const QFontMetrics metrics = p.fontMetrics();
+  p.drawText(2, 2 + metrics.ascent(), QString::fromStdString(c.CutLabel));
+  if (window == 1 && !c.CutDepthLabel.empty())
+    p.drawText(2, 2 + metrics.height() + metrics.ascent(), QString::fromStdString(c.CutDepthLabel));
 }
 
 void TVor3DAnalysis::CubeCutSizeXChange(int which) {

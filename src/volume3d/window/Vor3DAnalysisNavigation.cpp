@@ -392,7 +392,9 @@ void TVor3DAnalysis::AutoscrollTick() {
   if (TrackBar2->value() != Cut3D.LastScrollPosition) ReplotScrollWindows();
   Cut3D.LastScrollPosition = TrackBar2->value();
   s.Position = next;
-  if (AutoscrollEndsAt(s)) StopAutoscrollClick();
+  // A replot that put the bar back (the cube view keeps it inside the shown
+  // sub-cube) would send the loop to the same step for ever.
+  if (TrackBar2->value() != next || AutoscrollEndsAt(s)) StopAutoscrollClick();
 }
 
 void TVor3DAnalysis::SetXYZDirectionOfImage(int image) {

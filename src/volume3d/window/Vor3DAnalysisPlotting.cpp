@@ -323,11 +323,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
     Image1Info->setVisible(true);
     label = MakeCutPositionLabel(Position);
     depthLabel = c.CutDepthLabel;
-    if (!v.Display3DWindows && !xyz && !c.CrossCutDrawing) {
-      QStringList lines;
-      for (const std::string& l : CutPositionMemoLines(label, Position)) lines << Text(l);
-      ScrollMemo->setPlainText(lines.join('\n'));
-    }
+    if (!v.Display3DWindows && !xyz && !c.CrossCutDrawing) ShowCutPositionInMemo(label, Position);
     if (PrepareCutGrid(Cube, Position, WindowIndex)) UpdatePaletteAndScaleControls(T3DSender::None);
     rq.FileName = v.Cube3DFileNames[1];
     rq.Columns = c.CutColumns;
@@ -423,6 +419,12 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (SpeedPick->isChecked() && v.Data3DLoaded) RefreshPointViewPicks();
   ExportCutAfterPlot(ImageIndex);
   AddMovieSlideAfterPlot(ImageIndex);
+}
+
+void TVor3DAnalysis::ShowCutPositionInMemo(const std::string& label, int32_t n) {
+  QStringList lines;
+  for (const std::string& l : CutPositionMemoLines(label, n)) lines << Text(l);
+  ScrollMemo->setPlainText(lines.join('\n'));
 }
 
 void TVor3DAnalysis::SubCubeCutRange(int32_t& first, int32_t& last) const {

@@ -104,7 +104,8 @@ void TVor3DAnalysis::FileHeader1Click() {
   Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(Files.AuxDataFileName);
   ReadParameterFile(1, 0, 0);
   HeaderWindows.FileHeaderSaved = false;
-  if (!CurrentInterpretation3DServices().EditFileHeader() && !HeaderWindows.FileHeaderSaved) return;
+  if (!CurrentInterpretation3DServices().EditFileHeader(Files.AuxDataFileName) && !HeaderWindows.FileHeaderSaved)
+    return;
   SetCubeGeometryFromHeader();
   SetupCutDisplay(T3DSender::None, true, 1, true, true);
   if (!v.Display3DScroll) return;

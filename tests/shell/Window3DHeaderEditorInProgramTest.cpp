@@ -1,0 +1,133 @@
+// The file header editor of the 3D window edits the 3D file the window holds,
+// not the 2D line opened before: its size check, its save and its data
+// conversion act on that file, and the window shows the new geometry.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ModalCloser.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "geometry/FileHeaderWindow.h"
+#include "shell/ProgramProjectFixture.h"
+#include "platform/Prompter.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "support/WholeFile.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace {
+
+constexpr int kCubeTraces = 20, kCubeLines = 8, kCubeSamples = 64;
+
+class Window3DHeaderEditorTest : public ProgramProjectTest {
+ protected:
+  // A 2D line of another size opened and its window closed, then the 3D
+  // window with a cube of 8 lines of 20 traces 0.05 m apart, 64 samples of
+  // 0.2 ns.
+  void SetUp() override {
+    ProgramProjectTest::SetUp();
+    line_ = WriteNanosecondLine("LINE1", 30, 100, [](int t, int s) { return float(t * s % 17); });
+    OpenRawLine(line_);
+    ASSERT_EQ(Files.DataFileNames[1], line_.string());
+    program_->DataAnalysisWindow().close();
+    QApplication::processEvents();
+    cubetest::Cube3DFileRecipe recipe;
+    recipe.ensembles = cubetest::LinesOf(std::vector<int>(kCubeLines, kCubeTraces));
+    recipe.samples = kCubeSamples;
+    recipe.traceIncrement = 0.05f;
+    recipe.lineIncrement = 0.1f;
+    recipe.timeIncrement = 0.2f;
+    recipe.startX = 0;
+    recipe.startY = 0;
+    cube_ = cubetest::Write3DFile(project_, "WÜRFEL", recipe);
+    lineBytes_ = Bytes(line_);
+    lineHeaderBytes_ = Bytes(HeaderFileNameFromDataName(line_.string()));
+    program_->MainWindow().N3Ddatainterpretation1->trigger();
+    w_ = Vor3DAnalysis();
+    ASSERT_TRUE(w_);
+    chooser_->answers.push_back({cube_});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w_->findChild<QAction*>("rohdata1")->trigger();
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    ASSERT_TRUE(Volume3D.Display3DScroll);
+    prompter_->clear();
+  }
+  void TearDown() override {
+    if (w_) w_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ProgramProjectTest::TearDown();
+  }
+  static std::string Bytes(const std::filesystem::path& File) { return vtest::ReadWholeFile<std::string>(File); }
+  // File > "Edit FileHeader" with Act run in the editor.
+  void EditHeader(const std::function<void(TFileHeader&)>& Act) {
+    bool ran = false;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      auto* editor = dynamic_cast<TFileHeader*>(modal);
+      if (!editor) return false;
+      ran = true;
+      Act(*editor);
+      if (editor->isVisible()) editor->CancelButton->click();
+      return true;
+    });
+    w_->findChild<QAction*>("FileHeader1")->trigger();
+    ASSERT_TRUE(ran);
+  }
+  void ExpectLineUntouched() {
+    EXPECT_EQ(Bytes(line_), lineBytes_);
+    EXPECT_EQ(Bytes(HeaderFileNameFromDataName(line_.string())), lineHeaderBytes_);
+  }
+
+  std::filesystem::path line_;
+  std::string cube_, lineBytes_, lineHeaderBytes_;
+  QPointer<TVor3DAnalysis> w_;
+};
+
+TEST_F(Window3DHeaderEditorTest, SaveChecksAndWritesTheCubesHeaderAndTheWindowTakesItsGeometry) {
+  EditHeader([](TFileHeader& editor) {
+    EXPECT_EQ(editor.TraceNumberEdit->text(), QString::number(kCubeTraces * kCubeLines));
+    editor.TraceIncrementEdit->setText("0.1");
+    editor.SaveButton->click();
+  });
+  for (const auto& m : prompter_->shown) EXPECT_NE(m.kind, PromptKind::Error) << m.text;
+  EXPECT_TRUE(prompter_->sawText("you want to save the new fileheader - values"));
+  ExpectLineUntouched();
+  // The header on disk, as the program's reader takes it.
+  Files.HeaderFileName = HeaderFileNameFromDataName(cube_);
+  ReadParameterFile(1, 1, 0);
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.1f);
+  EXPECT_EQ(Profile.NumberOfTraces, kCubeTraces * kCubeLines);
+  EXPECT_EQ(Profile.NumberOfSamples, kCubeSamples);
+  // The x-cuts now lie 0.1 m apart: 20 of them from 0 to 1.9 m.
+  const QString info = w_->Image1Info->text();
+  EXPECT_TRUE(info.contains(": 20 lines from 0 to 1.9 with 0.1 METER")) << info.toStdString();
+  EXPECT_DOUBLE_EQ(Cut3D.CutSpacing, double(0.1f));
+}
+
+// "save data" with a new format converts the cube whose header is shown.
+TEST_F(Window3DHeaderEditorTest, SaveDataWithANewFormatConvertsTheCube) {
+  EditHeader([](TFileHeader& editor) {
+    editor.OutputFormatBox->setCurrentText("new 16 bit integer");
+    editor.SaveDataWithNewFormat->click();
+  });
+  EXPECT_TRUE(prompter_->sawText("you want to save the data using a new dataformat"));
+  ExpectLineUntouched();
+  EXPECT_EQ(std::filesystem::file_size(cube_), size_t(kCubeTraces * kCubeLines * TraceRecordSizeFor(2, kCubeSamples)));
+}
+
+}  // namespace
