@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string_view>
@@ -7,17 +8,13 @@
 #include "state/DisplaySettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
+#include "platform/Text1252.h"
 
 namespace {
 
-// The text without its first `count` characters (UTF-8 aware).
+// The text without its first `count` characters.
 std::string DropLeadingCharacters(const std::string& text, int count) {
-  size_t i = 0;
-  for (int n = 0; n < count && i < text.size(); ++n) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  }
-  return text.substr(i);
+  return Utf8Mid(text, size_t(std::max(count, 0)), text.size());
 }
 
 constexpr std::array<std::string_view, 34> kRadarFormats{

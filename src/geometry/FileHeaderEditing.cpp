@@ -155,16 +155,11 @@ namespace {
 constexpr size_t kCommentLineWidth = 20;
 
 // Places are characters: a line may hold letters of two bytes ("°").
-std::string PaddedCommentLine(const std::string& line) {
-  std::string padded = Utf8Left(line, kCommentLineWidth);
-  padded.append(kCommentLineWidth - Utf8Length(padded), ' ');
-  return padded;
-}
+std::string PaddedCommentLine(const std::string& line) { return Utf8Field(line, kCommentLineWidth); }
 
 // The k-th piece of 20 characters of a text (k from 0), empty past its end.
 std::string CommentPiece(const std::string& text, size_t k) {
-  const size_t from = Utf8Left(text, k * kCommentLineWidth).size();
-  return Utf8Left(std::string_view(text).substr(from), kCommentLineWidth);
+  return Utf8Mid(text, k * kCommentLineWidth, kCommentLineWidth);
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ std::string WithFallback(const std::string& folder, const std::string& base, con
   return Openable(first) ? first : folder + TrimmedBase(base) + ext;
 }
 
-std::string WithChar(std::string name, size_t position, char c) {
-  if (name.size() >= position) name[position - 1] = c;
-  return name;
+// The name with its character at `position` (from 1) replaced.
+std::string WithChar(const std::string& name, size_t position, char c) {
+  if (position < 1 || Utf8Length(name) < position) return name;
+  return Utf8Left(name, position - 1) + c + Utf8Mid(name, position, name.size());
 }
 
 std::string ProfileBase(const std::string& dataName) {
@@ -212,7 +213,7 @@ ProjectGpsFile ProjectGpsFileFor(int32_t Item, const std::string& Folder, const 
       if (Openable(Folder + fourth + ".gps")) return {Folder + fourth + ".gps", kGpsIds};
       return {Folder + TrimmedBase(WithChar(fourth, 3, '0')) + ".gps", kGpsIds};
     }
-    case kIdsTimes: return {Folder + "INFO" + (Base.size() > 4 ? Base.substr(4, 4) : std::string()) + ".txt", 0};
+    case kIdsTimes: return {Folder + "INFO" + Utf8Mid(Base, 4, 4) + ".txt", 0};
     case kPulseEkkoGps: {
       const std::string gps = WithFallback(Folder, Base, ".gps");
       if (Openable(gps)) return {gps, kGpsPulseEkko};

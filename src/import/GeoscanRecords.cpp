@@ -11,6 +11,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool ReadGeoscanHeader(RecordFile& File, int32_t& RecordMode, const GeoscanOptio
     std::string date, time;
     FormatDotted(date, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     FormatHms(time, t.tm_hour, t.tm_min, t.tm_sec);
-    p.DateOfAcquisition = (date + " " + time).substr(0, kStr20Capacity);
+    p.DateOfAcquisition = Utf8Left(date + " " + time, kStr20Capacity);
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -392,9 +393,9 @@ std::string IdsMarkerFileName(const std::string& DataFileName) {
   const size_t from = slash == std::string::npos ? 0 : slash + 1;
   std::string stem = DataFileName.substr(from);
   StripFileExt(stem);
-  const size_t size = stem.size();
+  const size_t size = Utf8Length(stem);
   const size_t cut = size >= 8 ? size - 8 : 0, rest = size >= 4 ? size - 4 : 0;
-  return DataFileName.substr(0, from) + stem.substr(0, cut) + "mark" + stem.substr(rest) + ".txt";
+  return DataFileName.substr(0, from) + Utf8Left(stem, cut) + "mark" + Utf8Mid(stem, rest, 4) + ".txt";
 }
 
 std::unique_ptr<ImportFormatReader> MakeIdsReader() { return std::make_unique<IdsReader>(); }

@@ -15,6 +15,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ void UpdateTraceHeadersFromGps() {
     if (Import.UseSweepLengthInsteadSampleNumber && Import.ImportFormat == "IDS") {
       std::string name;
       ExtractFileNameUpper(Import.ImportInputFileName, name);
-      const std::string part = name.size() > 4 ? name.substr(4, 4) : std::string();
+      const std::string part = Utf8Mid(name, 4, 4);
       geometry.ImportCoordinateFile(failed, Files.NewDataFileName,
                                     Dirs.ProjectDirectory + "/ASCII/INFO" + part + ".txt",
                                     RoundToInt(Profile.MultiChannelNumber));

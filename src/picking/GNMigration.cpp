@@ -16,6 +16,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ std::vector<TGNPoint> MigrateGNClass(const TGNAxis& Axis, const std::vector<TGNC
 std::string GNResultLine(const TGNPoint& Point, int32_t Angle, double Position) {
   std::string code = std::to_string(Point.Code);
   if (code.size() < 4) code.insert(0, 4 - code.size(), '0');
-  std::string line = FieldText(code, 8);
+  std::string line = Utf8Field(code, 8);
   AppendInt(line, Angle, 8);
   AppendFixed(line, Point.Amplitude, 8, 0);
   AppendFixed(line, Position, 8, 2);

@@ -9,6 +9,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "state/PickExportState.h"
 #include "state/ProfileState.h"
 
@@ -39,14 +40,15 @@ int32_t GNAmplitudeClass(float Amplitude) {
 
 std::string GNReflectorLine(const TPickRecord& Pick, double SourceX, double ReceiverX, double Offset,
                             double Velocity, const TGNListOptions& Options) {
-  std::string line = FieldText(Options.ObjectNumberText, 8);
+  std::string line = Utf8Field(Options.ObjectNumberText, 8);
   AppendFixed(line, Pick.Distance * 0.1, 8, 2);
-  line += FieldText(std::to_string(RoundToInt64(SourceX / 10)) + "/" + std::to_string(RoundToInt64(ReceiverX / 10)), 32);
+  line += Utf8Field(std::to_string(RoundToInt64(SourceX / 10)) + "/" + std::to_string(RoundToInt64(ReceiverX / 10)), 32);
   line.append(8, ' ');
   const size_t comma = Options.DirectionText.find(',');
-  const std::string direction = Options.DirectionText.substr(0, std::min<size_t>(comma, 20));
+  const std::string before = comma == std::string::npos ? Options.DirectionText : Options.DirectionText.substr(0, comma);
+  const std::string direction = Utf8Left(before, 20);
   const std::string remark = comma == std::string::npos ? std::string() : Options.DirectionText.substr(comma + 1);
-  line += FieldText(direction, 6) + FieldText(remark, 12);
+  line += Utf8Field(direction, 6) + Utf8Field(remark, 12);
   AppendFixed(line, Offset, 8, 2);
   AppendFixed(line, Pick.Time * 0.001, 8, 2);
   double r = 0;

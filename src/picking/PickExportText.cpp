@@ -98,11 +98,6 @@ void AppendPickNumber(std::string& line, double value) {
   AppendFixed(line, value, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
 }
 
-std::string FieldText(const std::string& text, size_t width) {
-  std::string out = text.substr(0, std::min(text.size(), width));
-  out.resize(width, ' ');
-  return out;
-}
 
 bool ExportFileName(const std::string& FileName, std::string& Name) {
   Name = FileName;

@@ -29,8 +29,6 @@ std::string ExtendedText(double value);
 std::string CoordinateText(double value);
 // The P and D fields of the exports: FixedText(value, PickPlaces, PickDecimalPlaces).
 void AppendPickNumber(std::string& line, double value);
-// Text cut or padded with blanks on the right to exactly `width` characters.
-std::string FieldText(const std::string& text, size_t width);
 
 // ---- Files ----
 

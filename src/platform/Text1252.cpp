@@ -118,3 +118,13 @@ std::string Utf8Left(std::string_view utf8, size_t count) {
   for (size_t n = 0, length; n < count && pos < utf8.size(); ++n, pos += length) DecodeAt(utf8, pos, length);
   return std::string(utf8.substr(0, pos));
 }
+
+std::string Utf8Mid(std::string_view utf8, size_t first, size_t count) {
+  return Utf8Left(utf8.substr(Utf8Left(utf8, first).size()), count);
+}
+
+std::string Utf8Field(std::string_view utf8, size_t width) {
+  std::string field = Utf8Left(utf8, width);
+  field.append(width - Utf8Length(field), ' ');
+  return field;
+}

@@ -16,6 +16,7 @@
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ void TOneDProcessing::StepClick(const TOneDStep& Step, TStepSender Sender) {
     for (int e = 1; e <= std::min(Step.ExternalTraces, 2); ++e) d.ExternalTraceLength[size_t(e)] = 0;
   }
   if (Step.Option == O::Shaping && !PrepareShaping()) return;
-  st.CurStepName = Step.Name.substr(0, kStr20Capacity);
+  st.CurStepName = Utf8Left(Step.Name, kStr20Capacity);
 
   // A new type of the frequency band-pass keeps the corners entered.
   const bool keepValues = stored || (Step.Option == O::Bandpass && Sender == TStepSender::Option);

@@ -26,6 +26,7 @@
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/TraceProcessingState.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void TTraceInterpolationProcessing::SetStepTexts(const TTraceStep& Step) {
 
 void TTraceInterpolationProcessing::StepClick(const TTraceStep& Step, TTraceSender Sender) {
   CurrentStepState& st = CurrentStep;
-  st.CurStepName = Step.Name.substr(0, 20);
+  st.CurStepName = Utf8Left(Step.Name, 20);
   if (Step.ClearsTaperEdges) TraceDialog.CurStepTaperEdges = false;
   const bool user = Sender == TTraceSender::User;
   const bool reset = user && Step.ResetsValues;

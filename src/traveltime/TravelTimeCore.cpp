@@ -8,6 +8,7 @@
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 
@@ -203,7 +204,7 @@ std::string SingleShotFileName(const std::string& BaseName, double Scale, double
   // Every digit stays: cutting the number made neighbouring shots share one file.
   std::string number = std::to_string(RoundHalfEvenToInt(Scale * Position));
   if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
-  return BaseName.substr(0, 4) + number;
+  return Utf8Left(BaseName, 4) + number;
 }
 
 void SaveSingleShotTravelTimes(TPickList& Set, int32_t& Count, float Scale, const std::string& BaseName,

@@ -17,6 +17,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
     p.ProfileConstantAxis = "Y";
     Plot.XAxisCaption = "distance [" + p.DistanceDimension + "]";
     p.FileNameSpecification = "no";
-    p.ManualFileName = name.substr(0, 5);
+    p.ManualFileName = Utf8Left(name, 5);
     p.SourceReceiverDistance = 0;
     if (!Kind.Offset) {
       p.StartX = walk.Smallest + walk.Position;

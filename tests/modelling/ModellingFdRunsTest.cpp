@@ -222,6 +222,28 @@ TEST_F(ModellingFdRunsTest, CheckedRastersRunWithACommunicationFileOfTheirOwnMod
   EXPECT_EQ(log.find("OTHER"), std::string::npos) << log;
 }
 
+// Existing rasters of another increment: the run is refused with the grid
+// the rasters were made with, read from their own parameter file, which the
+// refused run leaves as it was.
+TEST_F(ModellingFdRunsTest, RastersOfAnotherIncrementAreRefusedBeforeTheParameterFileIsWritten) {
+  TModellingForm* form = OpenTwoLayerModel();
+  Edit(form, "DeltaXEdit", "0.1");
+  form->DoRaster->click();
+  ASSERT_TRUE(fs::exists(ModelPath("TWO.FDP")));
+  const std::string rasters = mtest::ReadText(ModelPath("TWO.FDR"));
+  Edit(form, "DeltaXEdit", "0.2");
+  form->findChild<QCheckBox*>("CheckDoRaster")->setChecked(false);
+  form->StartFD->click();
+  // 10 x 6 m: 101 x 61 points at 0.1 m, 51 x 31 at 0.2 m.
+  EXPECT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_TRUE(prompter_->sawText("size of rasterfile " + ModelPath("TWO.FDP").string() +
+                                 " not correct - please check raster increment; act Nx: 51; act Nz: 31; act dx: "
+                                 "0.2000; file Nx: 101; file Nz: 61; file dx: 0.1000"));
+  EXPECT_EQ(mtest::ReadText(ModelPath("TWO.FDR")), rasters);
+  EXPECT_FALSE(fs::exists(log_));
+  EXPECT_FALSE(form->DoRaster->isChecked());
+}
+
 TEST_F(ModellingFdRunsTest, StartWhileTheRasterButtonIsDownReleasesItAndStartsNothing) {
   TModellingForm* form = OpenTwoLayerModel();
   form->DoRaster->setChecked(true);

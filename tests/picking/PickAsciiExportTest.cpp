@@ -8,6 +8,7 @@
 #include "platform/SystemInfo.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "platform/Text1252.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST(PickExportTextTest, NumberTextsUseAPointAndTheirWidths) {
   EXPECT_EQ(CoordinateText(1234567.123456789), "1234567.123457");
   EXPECT_EQ(CoordinateText(-2.25), "-2.250000");
   EXPECT_EQ(CoordinateText(123456789012345678.0), "1.2345678901235E+17");
-  EXPECT_EQ(FieldText("wall 3 east", 6), "wall 3");
-  EXPECT_EQ(FieldText("N", 6), "N     ");
+  EXPECT_EQ(Utf8Field("wall 3 east", 6), "wall 3");
+  EXPECT_EQ(Utf8Field("N", 6), "N     ");
   SetDecimalSeparator('.');
 }
 

@@ -135,4 +135,10 @@ TEST(Text1252, Utf8LeftNeverSplitsACharacter) {
   }
   // An invalid byte counts as one character and is kept as it is.
   EXPECT_EQ(Utf8Left("a\xFF" "bc", 2), "a\xFF");
+  // Pieces from the middle and fixed-width fields count the same characters.
+  EXPECT_EQ(Utf8Mid("Grüße", 2, 2), "üß");
+  EXPECT_EQ(Utf8Mid("Grüße", 4, 9), "e");
+  EXPECT_EQ(Utf8Mid("Grüße", 5, 1), "");
+  EXPECT_EQ(Utf8Field("Grüße", 3), "Grü");
+  EXPECT_EQ(Utf8Field("ä", 4), "ä   ");
 }

@@ -27,6 +27,7 @@
 #include "ProgramProjectFixture.h"
 #include "WindowFitCheck.h"
 #include "core/ProjectFolders.h"
+#include "display/ImageControl.h"
 #include "display/ImageWindow.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
@@ -46,6 +47,12 @@
 #include "state/ProgramFontState.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
+#include "support/CancelOnLine.h"
+#include "modelling/model/ModelParameterFiles.h"
+#include "modelling/raster/RasterText.h"
+#include "platform/Progress.h"
+#include "core/HeaderRecord.h"
+#include "state/ProfileState.h"
 #include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
 #include "support/WholeFile.h"
@@ -65,6 +72,9 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
     // The program's one image window keeps the line of the last file it showed.
     ProgramImageWindow().hide();
     ProgramImageWindow().Label1->clear();
+    // ... and replots the file of its picture when it is shown again: a file
+    // of this test's project, gone by the next test.
+    ProgramImageWindow().Image1->SetPictureDataFile("");
     delete ModellingFormInstance();
     ProgramProjectTest::TearDown();
   }
@@ -763,19 +773,24 @@ TEST_F(ModellingWindowInProgramTest, ThreeDimensionalTomographyRunsFromThePanelA
   EXPECT_EQ(view->NrOfPointsFound->text(), "18") << "two marks per ray";
 }
 
-// A "start tomography" refused before its first iteration (one shot for
-// curved rays, a record the data scan refuses) leaves the result of the run
-// before under the same final model as it was: rasters, report and profile.
-TEST_F(ModellingWindowInProgramTest, ARefusedTomographyKeepsTheEarlierResult) {
+// The result under one final model name is one set of files: the grid's
+// parameter file and model classes (written with the start raster), the model
+// and coverage rasters, the report and the model profile. A "start
+// tomography" refused by its checks (one shot for curved rays, on another
+// grid; a record the data scan refuses) or broken off before its second
+// iteration leaves the set of the run before byte for byte; a run that goes
+// on past "all values are zero" replaces it whole.
+TEST_F(ModellingWindowInProgramTest, ATomographyWithoutANewModelKeepsTheEarlierResult) {
   namespace fs = std::filesystem;
   const fs::path data = project_.root() / "ASCII" / "HOLE.TOM";
-  // Straight rays at 2 m/ms from sources at x 0 to receivers at x 10, depths
-  // in both second-coordinate columns.
-  auto writeData = [&](const std::vector<int>& sourceDepths, const char* extra) {
+  // Straight rays at 2 m/ms from sources at x 0 to receivers at x `far`,
+  // depths in both second-coordinate columns.
+  auto writeData = [&](const std::vector<int>& sourceDepths, int far, const char* extra) {
     std::ofstream out(data, std::ios::binary | std::ios::trunc);
     for (int sz : sourceDepths)
       for (int rz = 0; rz <= 4; rz += 2)
-        out << std::hypot(10.0, rz - sz) / 2 << " -999 0 " << sz << " " << sz << " 10 " << rz << " " << rz << "\n";
+        out << std::hypot(double(far), rz - sz) / 2 << " -999 0 " << sz << " " << sz << " " << far << " " << rz << " "
+            << rz << "\n";
     out << extra;
   };
   TModellingForm* form = Open();
@@ -791,36 +806,73 @@ TEST_F(ModellingWindowInProgramTest, ARefusedTomographyKeepsTheEarlierResult) {
     Type(form->findChild<QLineEdit*>("MaxIterationsEdit"), "3");
     form->StartTomoButton->click();
   };
-  writeData({0, 2, 4}, "");
+  const fs::path model = project_.root() / "MODEL", rohdata = project_.root() / "ROHDATA";
+  const std::vector<fs::path> result = {model / "HOLE.FDR", model / "HOLE.FDI", model / "HOLE.FDP",
+                                        model / "HOLE.CON", model / "HOLE.INF", rohdata / "HOLE.DAT",
+                                        rohdata / "HOLE.PAR"};
+  // The rasters hold the cells the parameter file gives, the profile a trace a column.
+  auto expectOneGrid = [&] {
+    TModelParameters grid;
+    ReadFDParameterFile(grid, (model / "HOLE.FDR").string());
+    const int64_t bytes = RasterFileBytes(int64_t(grid.NX) + 1, int64_t(grid.NZ) + 1, 12);
+    for (const char* raster : {"HOLE.FDI", "HOLE.FDP", "HOLE.CON"})
+      EXPECT_EQ(int64_t(fs::file_size(model / raster)), bytes) << raster << " beside NX " << grid.NX;
+    Files.HeaderFileName = (rohdata / "HOLE.PAR").string();
+    ReadParameterFile(0, 0, 0);
+    EXPECT_EQ(Profile.NumberOfTraces, grid.NX + 1);
+  };
+  writeData({0, 2, 4}, 10, "");
   start();
-  const std::vector<fs::path> result = {project_.root() / "MODEL" / "HOLE.FDP", project_.root() / "MODEL" / "HOLE.CON",
-                                        project_.root() / "MODEL" / "HOLE.INF", project_.root() / "ROHDATA" / "HOLE.DAT",
-                                        project_.root() / "ROHDATA" / "HOLE.PAR"};
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   std::vector<std::vector<uint8_t>> before;
   for (const fs::path& f : result) {
     before.push_back(vtest::ReadBytes(f));
     ASSERT_FALSE(before.back().empty()) << f;
   }
+  expectOneGrid();
 
   struct Case {
     std::vector<int> sources;
+    int far;
     const char* extra;
-    bool curved;
+    bool curved, cancel, fill;
     const char* message;
+    bool newResult;
   };
+  // Rays of no length cover no cell: the fill finds nothing to fill from.
+  const char* noLength = "0 -999 0 0 0 0 0 0\n0 -999 10 4 4 10 4 4\n";
   const Case cases[] = {
-      {{2}, "", true, "error - curved ray not allowed if only one shot is present"},
-      {{0, 2, 4}, "-1 -999 0 2 2 10 2 2\n", false, "traveltime < 0 - tomography will be cancelled"},
+      {{2}, 20, "", true, false, false, "error - curved ray not allowed if only one shot is present", false},
+      {{0, 2, 4}, 10, "-1 -999 0 2 2 10 2 2\n", false, false, false, "traveltime < 0 - tomography will be cancelled",
+       false},
+      {{0, 2, 4}, 20, "", false, true, false,
+       "tomography broken off before 2. iteration was finished - no new model found", false},
+      {{}, 10, noLength, false, false, true, "all values are zero", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     prompter_->clear();
-    writeData(c.sources, c.extra);
+    writeData(c.sources, c.far, c.extra);
     auto* curved = form->findChild<QCheckBox*>("CurvedRay");
     if (curved->isChecked() != c.curved) curved->click();
+    auto* fill = form->findChild<QCheckBox*>("CheckNoRayArea");
+    if (fill->isChecked() != c.fill) fill->click();
+    ScopedRecordingProgress status;
+    bool clicked = false;
+    vtest::CancelOnceAfterLine(status.get(), "iteration: 1", c.cancel, clicked);
     start();
+    EXPECT_EQ(clicked, c.cancel);
     EXPECT_TRUE(prompter_->sawText(c.message));
-    for (size_t i = 0; i < result.size(); ++i) EXPECT_EQ(vtest::ReadBytes(result[i]), before[i]) << result[i];
+    if (!c.newResult) {
+      for (size_t i = 0; i < result.size(); ++i) EXPECT_EQ(vtest::ReadBytes(result[i]), before[i]) << result[i];
+    } else {
+      EXPECT_NE(vtest::ReadBytes(model / "HOLE.INF"), before[4]) << "the report of the new run";
+    }
+    expectOneGrid();
+    // Nothing of the earlier files is left beside them.
+    for (const fs::path& folder : {model, rohdata})
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find("~"), std::string::npos) << e.path();
   }
 }
 

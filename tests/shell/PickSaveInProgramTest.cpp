@@ -45,6 +45,17 @@ class PickSaveInProgramTest : public ProgramProjectTest {
       QApplication::sendEvent(Image, &e);
     }
   }
+  // Two picks on the reflector at 20 ns of a new line `Name`, then the 2D
+  // window's "save picks": the dialog open.
+  void PickTwiceAndOpenTheSaveDialog(const char* Name) {
+    const fs::path line = WriteNanosecondLine(Name, 20, 60, [](int, int s) { return s == 20 ? 1000.0f : 0.0f; });
+    TDataAnalysis& w = OpenRawLine(line);
+    if (!w.SpeedPick->isChecked()) w.SpeedPick->click();
+    for (double distance : {2.0, 3.0}) Click(w.Image[1], distance, 20);
+    ASSERT_GE(Picks.PickCount, 2);
+    w.SavePick->click();
+    ASSERT_TRUE(PickSave && PickSave->isVisible());
+  }
   // A straight vertical borehole at (100, 200), one point a metre, x, y and
   // z in their fixed columns behind a numbered label.
   fs::path WriteTrack() const {
@@ -145,13 +156,7 @@ TEST_F(PickSaveInProgramTest, ObjectNumberIsTheDataFileBaseName) {
   } cases[] = {{"SYN", "SYN"}, {"LONGNAME12", "LONGNAME"}, {"BH_12", "BH"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const fs::path line = WriteNanosecondLine(c.line, 20, 60, [](int, int s) { return s == 20 ? 1000.0f : 0.0f; });
-    TDataAnalysis& w = OpenRawLine(line);
-    if (!w.SpeedPick->isChecked()) w.SpeedPick->click();
-    for (double distance : {2.0, 3.0}) Click(w.Image[1], distance, 20);
-    ASSERT_GE(Picks.PickCount, 2);
-    w.SavePick->click();
-    ASSERT_TRUE(PickSave && PickSave->isVisible());
+    ASSERT_NO_FATAL_FAILURE(PickTwiceAndOpenTheSaveDialog(c.line));
     EXPECT_EQ(PickSave->GN1ONREdit->text().toStdString(), c.number);
     PickSave->FormatGroup->Item(8)->click();  // "G+N"
     PickSave->FileNameEdit->setText("GNLIST");
@@ -166,6 +171,41 @@ TEST_F(PickSaveInProgramTest, ObjectNumberIsTheDataFileBaseName) {
     if (PickSave->isVisible()) PickSave->CancelButton->click();
     ASSERT_FALSE(PickSave->isVisible());
   }
+}
+
+// The G+N list keeps its columns in characters: an object number, direction
+// and remark typed with letters beyond ASCII are cut to their fields by
+// characters, and every line has its 107 places (one byte each in the file).
+TEST_F(PickSaveInProgramTest, GNListFieldsAreCutByCharacters) {
+  fs::create_directories(project_.root() / "ASCII");
+  ASSERT_NO_FATAL_FAILURE(PickTwiceAndOpenTheSaveDialog("BH1"));
+  PickSave->FormatGroup->Item(8)->click();  // "G+N"
+  const QString number = QString::fromUtf8("\xC3\xA4B345678901");
+  const QString direction = QString::fromUtf8("N\xC3\xB6rdl\xC3\xA4ch"), remark = QString::fromUtf8("W\xC3\xA4nde \xC3\xB6stlich, oben");
+  PickSave->GN1ONREdit->setText(number);
+  PickSave->GN1RichtungEdit->setText(direction + "," + remark);
+  PickSave->FileNameEdit->setText("GNLIST");
+  prompter_->clear();
+  PickSave->SaveButton->click();
+  for (const auto& m : prompter_->shown)
+    if (m.kind == PromptKind::Error) ADD_FAILURE() << m.text;
+  std::ifstream list(project_.root() / "ASCII" / "GNLIST.GNP", std::ios::binary);
+  // The file is Windows-1252: these letters are their Latin-1 bytes.
+  auto field = [](const QString& text, int width) { return text.left(width).leftJustified(width).toLatin1().toStdString(); };
+  std::string text;
+  int lines = 0;
+  while (std::getline(list, text)) {
+    ++lines;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\r');
+    text.pop_back();
+    EXPECT_EQ(text.size(), 107u) << text;
+    EXPECT_EQ(text.substr(0, 8), field(number, 8));
+    EXPECT_EQ(text.substr(56, 6), field(direction, 6));
+    EXPECT_EQ(text.substr(62, 12), field(remark, 12));
+  }
+  EXPECT_EQ(lines, Picks.PickCount);
+  if (PickSave->isVisible()) PickSave->CancelButton->click();
 }
 
 }  // namespace

@@ -297,17 +297,27 @@ TEST_F(TravelTimeEndToEnd, EditMenuZeroTimesSingleShotFilesAndCmpSort) {
   }
   ASSERT_EQ(perShot.size(), 5u);
 
-  w->FileNameEdit->setText("SURVEY");
-  prompter_->inputs = {"1"};
-  w->generatesingleshottraveltimes1->trigger();
-  for (const auto& [shot, count] : perShot) {
-    const std::string name = "SURV" + std::string(shot < 100 ? (shot < 10 ? "000" : "00") : "0") +
-                             std::to_string(int(shot)) + ".PCK";
-    const ScriptResult read = RunTestScript("pick_layout.py", {"read", (s.lineData / name).string(), "84"});
-    ASSERT_EQ(read.exitCode, 0) << name << read.output;
-    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(read.output)).object()["picks"].toArray();
-    EXPECT_EQ(stored.size(), count) << name;
-    for (const QJsonValue& p : stored) EXPECT_EQ(p.toObject()["ShotX"].toDouble(), shot) << name;
+  // The names take the first four characters of the edit's text: a letter
+  // beyond ASCII among them is taken whole.
+  const struct {
+    const char* edit;
+    const char* start;
+  } names[] = {{"SURVEY", "SURV"}, {"Mor\xC3\xA4ne", "Mor\xC3\xA4"}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.edit);
+    w->FileNameEdit->setText(QString::fromUtf8(n.edit));
+    prompter_->inputs = {"1"};
+    w->generatesingleshottraveltimes1->trigger();
+    for (const auto& [shot, count] : perShot) {
+      const std::string name = n.start + std::string(shot < 100 ? (shot < 10 ? "000" : "00") : "0") +
+                               std::to_string(int(shot)) + ".PCK";
+      const ScriptResult read = RunTestScript("pick_layout.py", {"read", (s.lineData / name).string(), "84"});
+      ASSERT_EQ(read.exitCode, 0) << name << read.output;
+      const QJsonArray stored =
+          QJsonDocument::fromJson(QByteArray::fromStdString(read.output)).object()["picks"].toArray();
+      EXPECT_EQ(stored.size(), count) << name;
+      for (const QJsonValue& p : stored) EXPECT_EQ(p.toObject()["ShotX"].toDouble(), shot) << name;
+    }
   }
 
   // Bin 0: exact midpoints, the offset kept with its sign turned.

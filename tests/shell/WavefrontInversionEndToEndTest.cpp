@@ -14,6 +14,10 @@
 #include <filesystem>
 
 #include "modelling/model/ModelFiles.h"
+#include "modelling/model/ModelParameterFiles.h"
+#include "modelling/raster/RasterText.h"
+#include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
 #include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/Progress.h"
@@ -97,6 +101,79 @@ TEST(WavefrontInversionEndToEnd, RealShotsPlaceTheRefractorWithinOneCell) {
   ASSERT_GT(refractor.PointCount, 100);
   for (int k = 1; k <= refractor.PointCount; ++k)
     EXPECT_NEAR(refractor.Points[k].Z, 10, 1.0) << "x " << refractor.Points[k].X;
+  delete ModellingFormInstance();
+}
+
+// A pick file of one shot has no reverse times: the inversion still builds
+// its layer, and the model's parameter file keeps describing the ray raster
+// the run left under the model's name, so that raster can still be read.
+TEST(WavefrontInversionEndToEnd, AOneShotFileLeavesTheRasterWithItsParameterFile) {
+  ResetProgramState();
+  ScopedScriptedPrompter prompter;
+  ScopedRecordingProgress progress;
+  ScopedScriptedFileChooser chooser;
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  for (const char* d : {"MODEL", "ASCII", "LINEDATA"}) fs::create_directories(project.root() / d);
+  Profile.DistanceDimension = "METER";
+  ResetModel(LayerModels.CurrentModel, true);
+  TLayerModel& m = *LayerModels.CurrentModel;
+  m.XMin = 0;
+  m.XMax = 100;
+  m.ZMin = 0;
+  m.ZMax = 50;
+  m.WaveType = 10;
+  TLayerSlot& top = m.Layers[1];
+  top.PointCount = 2;
+  top.Points[1].X = 0;
+  top.Points[2].X = 100;
+  top.Points[1].Parameter[1] = top.Points[2].Parameter[1] = 1000;
+  LayerModels.CurrentLayer = 1;
+
+  TPickList picks;
+  for (int x = 2; x <= 100; x += 2) {
+    TPickRecord r;
+    r.ShotX = 0;
+    r.ReceiverX = r.Distance = x;
+    r.Time = x / 1.0f;
+    r.Tag = 1;
+    r.Code = 1;
+    picks.Picks.push_back(r);
+  }
+  bool error = true;
+  SavePickFile(int32_t(picks.Picks.size()), picks, error, "ONESHOT");
+  ASSERT_FALSE(error);
+  chooser->answers.push_back({(project.root() / "LINEDATA" / "ONESHOT.PCK").string()});
+
+  InstallRayRunServices(true);
+  TModellingForm* f = ShowModellingForm(nullptr);
+  f->resize(1000, 800);
+  QTest::qWait(1);
+  f->FileNameEdit->setText("m1");
+  f->WaveTypeBox->setCurrentText("seismic(elastic)");
+  f->RayButton->click();
+  f->RayTracingType->setCurrentText("wavefront-inversion");
+  f->findChild<QLineEdit*>("RayDXEdit")->setText("1");
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) w->reject();
+  });
+  closer.start(10);
+  f->StartRayButton->click();
+  closer.stop();
+  InstallRayRunServices(false);
+
+  EXPECT_TRUE(prompter->sawText("forward or reverse shot number = 0"));
+  EXPECT_EQ(LayerModels.CurrentLayer, 2) << "the refractor's layer";
+  // 100 x 50 m at 1 m: 101 x 51 values of 12 places.
+  const fs::path raster = project.root() / "MODEL" / "m1.FDP";
+  ASSERT_TRUE(fs::exists(raster));
+  TModelParameters own;
+  ReadFDParameterFile(own, (project.root() / "MODEL" / "m1.FDR").string());
+  EXPECT_EQ(own.NX, 100);
+  EXPECT_EQ(own.NZ, 50);
+  EXPECT_FLOAT_EQ(own.DeltaX, 1);
+  EXPECT_EQ(int64_t(fs::file_size(raster)), RasterFileBytes(101, 51, 12));
   delete ModellingFormInstance();
 }
 

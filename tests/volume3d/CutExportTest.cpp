@@ -7,12 +7,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 
@@ -153,6 +155,18 @@ TEST(CutExportNames, UnsafeCharactersAndTheLengthLimit) {
 }
 
 using CutExportWindowTest = window3dtest::Window3DTest;
+
+// The three points of the individual cut, the last edit as typed: the labels follow.
+void TypeIndCutPoints(TIndCutGroupBox& box, const std::array<std::array<int, 3>, 3>& points) {
+  box.EditsSuppressed = true;
+  for (size_t k = 0; k < 3; ++k) {
+    box.IndCutX[k + 1]->setValue(points[k][0]);
+    box.IndCutY[k + 1]->setValue(points[k][1]);
+    box.IndCutZ[k + 1]->setValue(points[k][2] - (k == 2));
+  }
+  box.EditsSuppressed = false;
+  box.IndCutZ[3]->setValue(points[2][2]);
+}
 
 TEST_F(CutExportWindowTest, GridAndProfileByTheExportButton) {
   std::filesystem::create_directories(project.root() / "ASCII");
@@ -312,19 +326,56 @@ TEST_F(CutExportWindowTest, AutomaticExportFollowsTheTrackBar) {
   EXPECT_FALSE(std::filesystem::exists(project.root() / "ASCII" / (window->ExportName() + ".KML")));
 }
 
+// The export names of a cube with a long name keep 76 characters: the name
+// is cut by characters, so a letter beyond ASCII at the cut stays whole (or
+// goes whole) and the file's name is a name the dialogs list.
+TEST_F(CutExportWindowTest, LongCubeNamesAreCutByCharacters) {
+  // 51 letters of ASCII, then 18 of two bytes each.
+  const QString cube = QString::fromUtf8("MESSFLAECHE_NORDHANG_GRABUNG_2024_LINIENRASTER_TEIL") +
+                       QString::fromUtf8("\xC3\x84\xC3\x96\xC3\x9C").repeated(6);
+  chooser->answers.push_back({window3dtest::WriteReflectorCube(project, cube.toStdString())});
+  window->LoadDataClick(T3DSender::rohdata1);
+  auto expected = [&](QString label) {
+    for (QChar c : {',', '.', '/', ':', '\\'}) label.replace(c, '_');
+    const int base = 75 - int(label.size());
+    EXPECT_GT(base, 51) << "the cut falls among the two-byte letters";
+    EXPECT_LT(base, cube.size());
+    return (cube.left(base) + "_" + label).toStdString();
+  };
+  auto written = [](const std::string& stored) {
+    const std::string name = FromStoredName(stored).filename().string();
+    EXPECT_TRUE(QString::fromUtf8(name.c_str()).toUtf8().toStdString() == name) << "not UTF-8: " << name;
+    return name;
+  };
+
+  // "Vorlen 2D-file" of the individual cut: a vertical cut along y.
+  TIndCutGroupBox* box = window->IndCutGroupBox;
+  TypeIndCutPoints(*box, {{{4, 2, 1}, {4, 8, 1}, {4, 2, 30}}});
+  box->GenerateIndCut->click();
+  box->ExportToVorlenIndCut->click();
+  for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
+  // The labels' numbers between "dip: " / "azimuth: " and " °".
+  auto number = [](QLabel* l, int from) { const QString t = l->text(); return t.mid(from, t.size() - from - 2); };
+  const std::string cutName = expected(number(box->IndCutDip, 4) + "_" + number(box->IndCutAzimuth, 7));
+  EXPECT_EQ(written(Files.OutputDataFileName), cutName + ".DAT");
+  EXPECT_TRUE(std::filesystem::exists(project.root() / "ROHDATA" / (cutName + ".DAT")));
+  EXPECT_TRUE(std::filesystem::exists(project.root() / "ROHDATA" / (cutName + ".PAR")));
+
+  // The export item of the 2D profile file, on the cut the window shows.
+  window->TrackBar2->setValue(4);
+  window->ExportItems->SetItemIndex(1);
+  window->ExportManual->click();
+  const std::string profile = expected(QString::fromStdString(Cut3D.CutLabel));
+  EXPECT_EQ(written(Files.OutputDataFileName), profile + ".DAT");
+  EXPECT_TRUE(std::filesystem::exists(project.root() / "ROHDATA" / (profile + ".DAT")));
+}
+
 TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
   TIndCutGroupBox* box = window->IndCutGroupBox;
   ASSERT_NE(box, nullptr);
-  box->EditsSuppressed = true;
   // A vertical cut from (10, 2) west and north to (2, 6): mostly along x, x falling.
-  const int points[3][3] = {{10, 2, 1}, {2, 6, 1}, {10, 2, 30}};
-  for (int k = 0; k < 3; ++k) {
-    box->IndCutX[size_t(k + 1)]->setValue(points[k][0]);
-    box->IndCutY[size_t(k + 1)]->setValue(points[k][1]);
-    box->IndCutZ[size_t(k + 1)]->setValue(points[k][2] - (k == 2));
-  }
-  box->EditsSuppressed = false;
-  box->IndCutZ[3]->setValue(points[2][2]);  // the last edit as typed: the labels follow
+  const std::array<std::array<int, 3>, 3> points = {{{10, 2, 1}, {2, 6, 1}, {10, 2, 30}}};
+  TypeIndCutPoints(*box, points);
   box->GenerateIndCutClick(true);
   window->ExportToVorlenIndCutClick();
   ASSERT_FALSE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));

@@ -33,7 +33,7 @@ namespace window3dtest {
 constexpr int kTraces = 12, kLines = 10;
 inline int ReflectorSample(int line) { return 20 + line % 3; }
 
-inline std::string WriteReflectorCube(const vtest::ProfileFixture& project) {
+inline std::string WriteReflectorCube(const vtest::ProfileFixture& project, const std::string& name = "CUBE") {
   cubetest::Cube3DFileRecipe recipe;
   recipe.ensembles = cubetest::LinesOf(std::vector<int>(kLines, kTraces));
   recipe.samples = 64;
@@ -47,7 +47,7 @@ inline std::string WriteReflectorCube(const vtest::ProfileFixture& project) {
     const int r = ReflectorSample(line);
     return s == r ? 2000.0f : std::abs(s - r) == 1 ? 1000.0f : 0.0f;
   };
-  return cubetest::Write3DFile(project, "CUBE", recipe);
+  return cubetest::Write3DFile(project, name, recipe);
 }
 
 // The pick save dialog saved at once with its own button, without a modal loop.

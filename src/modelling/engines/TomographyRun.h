@@ -64,6 +64,11 @@ std::string TomographyRasterFileName(const std::string& name);
 // File names, the bounds in slowness, the iteration limit.
 void PrepareTomographyRun(TTomographyRun& run);
 void AllocateTomographyArrays(TTomographyRun& run);
+// The files that make up a run's result under its final model name: the
+// parameter file and model classes of its grid (written with the start
+// raster), the model and coverage rasters, the report, and the model profile
+// with its header. A run that ends without a new model puts them all back.
+std::vector<std::string> TomographyResultFiles(const std::string& finalModelName, const std::string& finalModelEdit);
 // Checks that the inputs can be read; messages and false on failure.
 bool OpenTomographyFiles(TTomographyRun& run, const std::string& dataFile);
 // Empties the final raster, coverage raster and report: only once the run

@@ -15,6 +15,7 @@
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
 #include "display/Palettes.h"
+#include "modelling/FileReplace.h"
 #include "modelling/engines/TomographyRun.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
@@ -63,10 +64,9 @@ std::vector<float> ReadClassTable(const std::string& name, float fallback, bool 
   return table;
 }
 
-void WriteTextFile(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+// Written beside the file and put in place whole: the run keeps the earlier
+// file under a second name until it knows whether its result stands.
+void WriteTextFile(const std::string& name, const std::string& text) { ReplaceFileContents(name, text.data(), text.size()); }
 
 }  // namespace
 
@@ -180,6 +180,16 @@ void PrepareTomographyRun(TTomographyRun& run) {
   run.ReportFile = run.ModelFolder + base + ".INF";
   run.ProfileFile = ProjectFolderFile("ROHDATA", ModellingWindow.FinalModelEdit + ".DAT");
   run.StartSeconds = TomographySecondsOfDay();
+}
+
+std::vector<std::string> TomographyResultFiles(const std::string& finalModelName, const std::string& finalModelEdit) {
+  const std::string raster = TomographyRasterFileName(finalModelName);
+  const std::string base = raster.substr(0, raster.size() - 4);
+  const std::string profile = ProjectFolderFile("ROHDATA", finalModelEdit + ".DAT");
+  return {ProjectFolderFile("MODEL", finalModelEdit + ".FDR"), ProjectFolderFile("MODEL", finalModelEdit + ".FDI"),
+          ProjectFolderFile("MODEL", base + ".FDI"),           ProjectFolderFile("MODEL", raster),
+          ProjectFolderFile("MODEL", base + ".CON"),           ProjectFolderFile("MODEL", base + ".INF"),
+          profile,                                              HeaderFileNameFromDataName(profile)};
 }
 
 void AllocateTomographyArrays(TTomographyRun& run) {

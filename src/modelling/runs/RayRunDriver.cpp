@@ -125,16 +125,12 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
   return ok;
 }
 
-namespace {
-
 void SetRayFDParameters() {
   TModelParameters& mp = ModelRecords.ModelParameters;
   InitFDParameters(mp);
   RayRasterToFDParameters(ModelRecords.RayRasterParameters, mp,
                           LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
 }
-
-}  // namespace
 
 void WriteRayFDParameters(const std::string& modelName) {
   SetRayFDParameters();
@@ -176,23 +172,25 @@ void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton,
   if (kept) LayerModels.CurrentModel = std::move(kept);
 }
 
-void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const std::vector<std::string>& cuts) {
+bool RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const std::vector<std::string>& cuts) {
   const ModellingWindowState& w = ModellingWindow;
   RayRuns.ChosenRasterName.clear();
+  bool rastered = false;
   auto raster2D = [&] {
     float px = w.PlotUnitsPerPixelX, pz = w.PlotUnitsPerPixelZ;
     RasterizeModel(nullptr, px, pz, 0, w.ModelPlotZMin, w.PlotMarginLeft, w.PlotMarginTop, w.FileNameEdit,
                    ModelRecords.ModelParameters, w.ModelNominalFrequency, false, w.NetworkRayTracingSelected,
                    w.GridRayTracingSelected, true, true, false, false, 0, RayRuns.RayRunError);
+    rastered = !RayRuns.RayRunError;
   };
   if (choices.RasterFromModel) {
-    if (RayRuns.RayRunError) return;
+    if (RayRuns.RayRunError) return false;
     if (choices.Ray3D) {
       RasterRayModelIn3D(cuts, false, ModellingWindow.NetworkRayTracingSelected, RayRuns.RayRunError);
-    } else {
-      raster2D();
+      return !RayRuns.RayRunError;
     }
-    return;
+    raster2D();
+    return rastered;
   }
   if (!choices.Ray3D) {
     if (choices.Topography) raster2D();
@@ -212,12 +210,13 @@ void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const s
   } else {
     file.clear();
   }
-  if (file.empty()) return;  // the model's own raster serves
+  if (file.empty()) return rastered;  // the model's own raster serves
   RayRuns.ChosenRasterName = UpperCaseAscii(fs::path(file).stem().string());
   CheckModelRasterFiles(RayRuns.ChosenRasterName, ModelRecords.ModelParameters, RayRuns.RayRunError);
-  if (RayRuns.RayRunError) return;
+  if (RayRuns.RayRunError) return rastered;
   ConvertRasterToDataFile(file, (fs::path(Dirs.ProjectDirectory) / "DUMMYRAS.DAT").string(), 1, false);
   host.ShowChosenRaster();
+  return rastered;
 }
 
 namespace {

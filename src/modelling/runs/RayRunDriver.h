@@ -83,13 +83,16 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
                       int32_t firstPick, int32_t lastPick, int32_t secondCoordinate, float timeOffset = 0,
                       bool accumulateIntoA = true);
 
-// InitFDParameters, the ray raster into ModelParameters and the .FDR file of
-// `modelName`: from now on they describe the ray raster.
+// InitFDParameters and the ray raster into ModelParameters: from now on they
+// describe the ray raster.
+void SetRayFDParameters();
+// The same, and the .FDR file of `modelName`.
 void WriteRayFDParameters(const std::string& modelName);
 
 // The raster stage of a run (RayRunError holds the input check's result);
-// `cuts` are the model files of a three-dimensional raster.
-void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const std::vector<std::string>& cuts);
+// `cuts` are the model files of a three-dimensional raster. True when it
+// put a raster of the ray grid in place under the model name.
+bool RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const std::vector<std::string>& cuts);
 // Rasters the model plane by plane between the cuts (file names in the
 // folder of the model file), then puts the window's model back, unsaved
 // changes included. The raster button's planes start at the plotted x.

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "core/FileNameRoutines.h"
+#include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -180,6 +181,9 @@ void TModellingForm::DoRasterClick() {
     DoRaster->setChecked(false);
     return;
   }
+  // A raster that is not made leaves the parameter file of the rasters there.
+  FileRollback parameterFile;
+  if (DoRaster->isChecked()) parameterFile.Guard(ProjectFolderFile("MODEL", options.ModelName + ".FDR"));
   WriteFDParameterFile(ModelRecords.ModelParameters, options.ModelName);
   if (DoRaster->isChecked()) {
     BusyCommands busy(this);
@@ -191,6 +195,7 @@ void TModellingForm::DoRasterClick() {
       rasterOptions.Models3D = {upper};
     }
     RasterizeFDModel(&image_, rasterOptions, error);
+    if (error) parameterFile.Undo();
     update();
     ConvertFDRasterToProfile();
     DoRaster->setChecked(false);
@@ -228,18 +233,25 @@ void TModellingForm::StartFDClick(bool fromBatch) {
   CheckFDInput(error, true);
   if (error) return;
   TModelParameters& p = ModelRecords.ModelParameters;
+  // Existing rasters are checked against the parameter file they were made
+  // with, before this run writes its own: a refused run keeps that file, and
+  // the message names the rasters' own grid.
+  const bool busyBefore = DoRaster->isChecked();
+  if (!options.Raster && !busyBefore) {
+    CheckModelRasterFiles(options.ModelName, p, error);
+    if (error) return;
+  }
   WriteFDParameterFile(p, options.ModelName);
-  DoRaster->setChecked(!DoRaster->isChecked());
-  if (!DoRaster->isChecked()) return;  // a command was still busy
+  DoRaster->setChecked(!busyBefore);
+  if (busyBefore) return;  // a command was still busy
   BusyCommands busy(this);
   auto release = [this] { DoRaster->setChecked(false); };
   if (options.Raster) {
     RasterizeFDModel(&image_, options, error);
     update();
   } else {
-    CheckModelRasterFiles(options.ModelName, p, error);
     // The solver reads its task from FDEM.DAT: it must name this model.
-    if (!error) WriteFDCommunicationFile(options.ModelName, options.ModelName, error);
+    WriteFDCommunicationFile(options.ModelName, options.ModelName, error);
   }
   if (error) return release();
   TMemoWidget memo(Memo1, ExitMemo1);

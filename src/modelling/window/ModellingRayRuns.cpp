@@ -7,6 +7,7 @@
 
 #include "modelling/window/ModellingRayPanel.h"
 #include "core/InputQueryForm.h"
+#include "core/ScratchFile.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/RasterConversions.h"
 #include "platform/RadioGroup.h"
@@ -200,10 +201,17 @@ void TModellingForm::StartRayButtonClick(bool fromAdaptation) {
   } release{P.running};
   c = P.Choices(fromAdaptation);
   const std::string modelName = FileNameEdit->text().toStdString();
-  WriteRayFDParameters(modelName);
+  // The .FDR file of the model name describes the rasters of that name: the
+  // ray grid's once this run has put its raster there, else the one it had.
+  // It is written once the raster stage has passed its checks, so that a
+  // chosen raster is checked against its own file.
+  FileRollback parameterFile;
+  parameterFile.Guard(ProjectFolderFile("MODEL", modelName + ".FDR"));
+  SetRayFDParameters();
   CheckRaytracingInput(RayRuns.RayRunError, false);
   if (c.RasterFromModel) ModellingWindow.showadditionalrasterfile = false;
-  RunRayRasterStage(c, P, P.Cuts());
+  const bool rastered = RunRayRasterStage(c, P, P.Cuts());
+  if (!RayRuns.RayRunError) WriteFDParameterFile(ModelRecords.ModelParameters, modelName);
   if (!RayRuns.RayRunError) {
     RayRuns.ColourRaysByDifferences = false;
     bool dataRun = false;
@@ -220,7 +228,8 @@ void TModellingForm::StartRayButtonClick(bool fromAdaptation) {
     if (dataRun) MergeDataTraveltimeShots(c, P);
   }
   ModelRecords.ModelParameters = saved;
-  WriteFDParameterFile(ModelRecords.ModelParameters, modelName);
+  if (rastered) parameterFile.Keep();
+  else parameterFile.Undo();
   PlotModelWindow(false, true, false, true);
   if (RayRuns.RayPointCount >= kMaxStoredRayPoints && P.calcrays1->isChecked())
     ShowWarning("total ray number exceeds 65000 - ray plotting is quite timeconsuming");
@@ -448,23 +457,28 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
   running = true;
   BusyCommands busy(form_);
   const std::string modelName = f.FileNameEdit->text().toStdString();
+  // The .FDR file stays with the rasters of its name: a raster that is not
+  // made leaves the file it had.
+  FileRollback parameterFile;
+  parameterFile.Guard(ProjectFolderFile("MODEL", modelName + ".FDR"));
   WriteRayFDParameters(modelName);
   CheckRaytracingInput(error, true);
+  bool rasterError = false;
   if (Check("Ray3DCheckBox")->isChecked() && !error) {
-    bool planeError = false;
     // A velocity raster for the network raytracer is no profile to convert.
     RasterRayModelIn3D(Cuts(), true, ModellingWindow.NetworkRayTracingSelected && !RayVorlenFile->isChecked(),
-                       planeError);
+                       rasterError);
   } else {
     // The cells are painted into the model image while they are computed.
     const ModellingWindowState& w = ModellingWindow;
     float px = w.PlotUnitsPerPixelX, pz = w.PlotUnitsPerPixelZ;
-    bool rasterError = false;
     RasterizeModel(f.image_.isNull() ? nullptr : &f.image_, px, pz, w.ModelPlotXMin, w.ModelPlotZMin,
                    w.PlotMarginLeft, w.PlotMarginTop, modelName, ModelRecords.ModelParameters, w.ModelNominalFrequency, !f.image_.isNull(),
                    w.NetworkRayTracingSelected, w.GridRayTracingSelected, true, true, false, false, 0, rasterError);
     f.Image1->update();
   }
+  if (rasterError) parameterFile.Undo();
+  else parameterFile.Keep();
   if (RayVorlenFile->isChecked())
     ConvertRasterToDataFile(ProjectFolderFile("MODEL", modelName + ".FDP"), ProjectFolderFile("ROHDATA", modelName + ".DAT"),
                             1, Check("Ray3DCheckBox")->isChecked());

@@ -16,6 +16,7 @@
 #include "picking/PickFiles.h"
 #include "state/RayRunState.h"
 #include "state/TravelTimeState.h"
+#include "core/ScratchFile.h"
 #include "modelling/RayRunServices.h"
 #include "modelling/engines/Tomography.h"
 #include "modelling/engines/TomographyRun.h"
@@ -228,10 +229,13 @@ void TModellingForm::TomoRasterClick() {
   TomographyToFDParameters(ModelRecords.TomographyParameters, p,
                            LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
   SetTomographyPlanes(ModelRecords.TomographyParameters, p);
+  // A raster that is not made leaves the parameter file of the rasters there.
+  FileRollback parameterFile;
+  if (TomoRaster->isChecked()) parameterFile.Guard(ProjectFolderFile("MODEL", ModellingWindow.FileNameEdit + ".FDR"));
   WriteFDParameterFile(p, ModellingWindow.FileNameEdit);
   if (TomoRaster->isChecked()) {
     BusyCommands busy(this);
-    MakeTomographyRaster();
+    if (!MakeTomographyRaster()) parameterFile.Undo();
     TomoRaster->setChecked(false);
   }
   ModelRecords.ModelParameters = saved;
@@ -254,6 +258,14 @@ void TModellingForm::StartTomoButtonClick() {
   UpdateTomographyRasterParameters(error);
   if (error) return;
   TTomographyParameters& t = ModelRecords.TomographyParameters;
+  // The last result under the final model name stays whole until this run
+  // has a new one: the grid's parameter file and classes are written with
+  // the start raster, before the run's checks, and the engine rewrites the
+  // profile at every iteration. A run refused, failed or broken off without
+  // a new model puts every one of them back.
+  FileRollback result;
+  for (const std::string& name : TomographyResultFiles(t.FinalModelName, w.FinalModelEdit)) result.Guard(name);
+  bool newResult = false;
   const int32_t waveType = LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0;
   TModelParameters& p = ModelRecords.ModelParameters;
   InitFDParameters(p);
@@ -298,9 +310,11 @@ void TModellingForm::StartTomoButtonClick() {
     const TTomographyParameters grid = t;
     if (t.Tomography3D) {
       RunTomography3D(t, failed);
+      newResult = !failed;
     } else {
       const float zero = 0;
       RunTomography(t, failed, ModelRecords.RayRasterParameters, 1, Tomography.TopRow, zero, true, SecCoordBox->currentIndex());
+      newResult = !failed;
       const std::string result = ProjectFolderFile("ROHDATA", w.FinalModelEdit + ".DAT");
       const bool restrict = findChild<QCheckBox*>("RestrictToCoveredArea")->isChecked();
       std::string confidence;
@@ -336,6 +350,8 @@ void TModellingForm::StartTomoButtonClick() {
     ExitMemo1->setVisible(true);
     Tomography.Memo1Visible = true;
   }
+  if (newResult) result.Keep();
+  else result.Undo();
   TomoRaster->setChecked(false);
   ModelRecords.ModelParameters = saved;
   WriteFDParameterFile(ModelRecords.ModelParameters, w.FileNameEdit);

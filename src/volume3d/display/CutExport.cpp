@@ -11,6 +11,7 @@
 #include "core/TraceFile.h"
 #include "output/BitmapExport.h"
 #include "platform/Prompter.h"
+#include "platform/Text1252.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "state/Volume3DState.h"
@@ -134,18 +135,18 @@ bool WriteCutToProfileFile(const std::string& MemoLine) {
 }
 
 void SetCutHeaderComments(const std::string& Line) {
-  for (int slot = 7; slot <= 12; ++slot) {
-    const size_t from = size_t(slot - 7) * 20;
-    Profile.HeaderComments[size_t(slot)] = from < Line.size() ? Line.substr(from, 20) : std::string();
-  }
+  // Places are characters: the line names files that may hold letters beyond ASCII.
+  for (int slot = 7; slot <= 12; ++slot) Profile.HeaderComments[size_t(slot)] = Utf8Mid(Line, size_t(slot - 7) * 20, 20);
 }
 
 std::string CutExportName(const std::string& CubeFileName, const std::string& CutLabel, size_t MaxLength) {
   std::string base;
   ExtractFileNameUpper(CubeFileName, base);
   StripFileExt(base);
-  if (MaxLength > 0 && base.size() + 1 + CutLabel.size() > MaxLength)
-    base = base.substr(0, MaxLength > CutLabel.size() + 1 ? MaxLength - 1 - CutLabel.size() : 0);
+  // Lengths in characters: a letter beyond ASCII is not split.
+  const size_t label = Utf8Length(CutLabel);
+  if (MaxLength > 0 && Utf8Length(base) + 1 + label > MaxLength)
+    base = Utf8Left(base, MaxLength > label + 1 ? MaxLength - 1 - label : 0);
   std::string name = base + "_" + CutLabel;
   MakeFileNameSafe(name);
   return name;

@@ -376,7 +376,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   auto middle = [](const std::string& s, size_t from) {
     const size_t n = Utf8Length(s);
     if (n <= from + 1) return std::string();
-    return Utf8Left(std::string_view(s).substr(Utf8Left(s, from).size()), n - from - 2);
+    return Utf8Mid(s, from, n - from - 2);
   };
   Cut3D.CutLabel = middle(dip, 4) + "_" + middle(azimuth, 7);
   const std::string name = ExportName(76);
