@@ -303,10 +303,11 @@ class AnalysisFKDisplay : public FKFilterDisplay {
     TShowImageForm& image = ProgramImageWindow();
     image.setWindowTitle(QStringLiteral("filtered fk-section"));
     image.ShowImageMode = kPlotKindProcessingResult;
-    image.show();
-    // The section is the picture now; the window's own plot leaves out the
-    // depth axis for it.
+    // The section is the picture now, before the window shows: showing it
+    // replots its file, and the one it showed last may be gone. The window's
+    // own plot leaves out the depth axis for it.
     image.Image1->SetPictureDataFile(Files.DataFileNames[1]);
+    image.show();
     image.FormResize(image.PlotscaleEdit);
   }
 };

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -171,6 +172,13 @@ void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {
 void TShowImageForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FormShow();
+}
+
+void TShowImageForm::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Closed, not minimised: the file shown was its caller's; the next caller
+  // shows its own, and this one may be gone by then.
+  if (!event->spontaneous()) Image1->SetPictureDataFile({});
 }
 
 void TShowImageForm::resizeEvent(QResizeEvent* event) {

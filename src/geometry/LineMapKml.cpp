@@ -4,10 +4,10 @@
 
 #include "geometry/LineMapKml.h"
 #include "core/FileNameRoutines.h"
+#include "core/ScratchFile.h"
 #include "geometry/LineMap.h"
 #include "geometry/UtmSeries.h"
 #include "platform/Numbers.h"
-#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 
@@ -31,8 +31,11 @@ bool WriteLineMapKml(const LineChoiceState& S, const std::string& Path) {
   Files.OutputDataFileName = Path;
   std::string documentName;
   ExtractFileNameUpper(Path, documentName);
+  // Written beside the target and put in place only whole: a refused or
+  // failed export leaves no file, and an earlier one as it was.
+  ScratchFile scratch(Path);
   // UTF-8, as the declaration without an encoding promises to readers.
-  std::ofstream out(ResolveCaseInsensitive(FromStoredName(Path)), std::ios::binary | std::ios::trunc);
+  std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
   if (!out) {
     ShowErrorAbort("error during opening outputfile " + Path);
     return false;
@@ -94,9 +97,10 @@ bool WriteLineMapKml(const LineChoiceState& S, const std::string& Path) {
   line("</Document>");
   line("</kml>");
   out.close();
-  if (!out && ok) {
+  if (!ok) return false;
+  if (!out || !scratch.Commit()) {
     ShowErrorAbort("error during writing outputfile " + Path);
     return false;
   }
-  return ok;
+  return true;
 }

@@ -1,6 +1,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -60,6 +61,22 @@ bool HalfTyped(const std::string& t) { return t.empty() || t == "-" || t == "." 
 std::string Real(double v) { return FormatGeneral(v, 10); }
 
 void SetCaption(ProjectHeaderTableModel& m, int32_t column, const char* text) { m.Cell(0, column) = text; }
+
+// Equal at the precision the table shows, or at the single precision the
+// coordinates and increments are recomputed in.
+bool SameShownValue(double a, double b) { return float(a) == float(b) || Real(a) == Real(b); }
+
+// A value the recomputation gives back as stored keeps its stored digits.
+void KeepRecomputedValues(const ProfileState& read) {
+  ProfileState& p = Profile;
+  for (double ProfileState::*f : {&ProfileState::StartX, &ProfileState::StartY, &ProfileState::StartZ,
+                                  &ProfileState::EndX, &ProfileState::EndY, &ProfileState::EndZ,
+                                  &ProfileState::ProfileStart, &ProfileState::ProfileEnd, &ProfileState::LinePosition,
+                                  &ProfileState::LinePositionEnd})
+    if (SameShownValue(p.*f, read.*f)) p.*f = read.*f;
+  for (float ProfileState::*f : {&ProfileState::TraceIncrement, &ProfileState::TimeIncrement, &ProfileState::TimeRange})
+    if (SameShownValue(p.*f, read.*f)) p.*f = read.*f;
+}
 
 std::string UpperLeaf(const std::string& path) {
   std::string name;
@@ -228,6 +245,36 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
   return true;
 }
 
+namespace {
+
+// True when a cell of the row shows other than the header just read, or a
+// column is emptied in the first row, which gives 0 for every file.
+bool HeaderTableRowEdited(ProjectHeaderTableModel& m, int32_t Row) {
+  m.Cell(Row, 0);
+  for (int32_t c = 3; c <= 8; ++c)
+    if (Trimmed(m.Cell(1, c)).empty()) return true;
+  const std::array<std::string, kHeaderTableColumns> shown = m.Cells[size_t(Row)];
+  ShowHeaderInTableRow(m, Row);
+  const bool edited = !std::equal(shown.begin() + 1, shown.end(), m.Cells[size_t(Row)].begin() + 1);
+  m.Cells[size_t(Row)] = shown;
+  return edited;
+}
+
+}  // namespace
+
+void RecomputeHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
+  // A row nobody edited keeps its header as read: recomputing it from the
+  // stored values would only change their last digits.
+  if (HeaderTableRowEdited(m, Row)) {
+    const ProfileState read = Profile;
+    ApplyHeaderTableRow(m, Row);
+    if (m.FixTraceIncrement) AdjustProfileCoordinates(m.FixEndCoordinate);
+    else TraceIncrementFromCoordinates();
+    KeepRecomputedValues(read);
+  }
+  ShowHeaderInTableRow(m, Row);
+}
+
 void BuildHeaderTable(ProjectHeaderTableModel& m) {
   ProjectHeaderTableState& t = ProjectHeaderTable;
   const int32_t count = Import.FileNameListCount;
@@ -286,10 +333,7 @@ void ChooseHeaderTableProfiles(ProjectHeaderTableModel& m) {
 void UpdateHeaderTable(ProjectHeaderTableModel& m) {
   for (int32_t i = 1; i <= Import.FileNameListCount; ++i) {
     ReadHeaderTableEntry(i, m.UpdatePlotSettings ? 1 : 0);
-    ApplyHeaderTableRow(m, i);
-    if (m.FixTraceIncrement) AdjustProfileCoordinates(m.FixEndCoordinate);
-    else TraceIncrementFromCoordinates();
-    ShowHeaderInTableRow(m, i);
+    RecomputeHeaderTableRow(m, i);
   }
 }
 

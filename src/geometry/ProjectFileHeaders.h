@@ -70,6 +70,12 @@ void ShowHeaderInTableRow(ProjectHeaderTableModel& Model, int32_t Row);
 // "wrong input": the values before the bad cell are taken, the rest keep the
 // header's values.
 bool ApplyHeaderTableRow(ProjectHeaderTableModel& Model, int32_t Row);
+// Row Row over the header just read ("update table" and "save"): an edited
+// row is applied and its coordinates (FixTraceIncrement) or its trace
+// increment recomputed, a value that comes back as stored at the table's
+// precision keeping its stored digits; a row nobody edited stays as read.
+// Then the row shows the result.
+void RecomputeHeaderTableRow(ProjectHeaderTableModel& Model, int32_t Row);
 void BuildHeaderTable(ProjectHeaderTableModel& Model);
 
 // "OpenFiles": the profiles chosen in the open dialog.

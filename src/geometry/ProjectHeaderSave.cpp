@@ -358,10 +358,7 @@ bool SaveProjectFileHeaders(ProjectHeaderTableModel& m, TraceHeaderUpdateRoutine
     ReadHeaderTableEntry(i, m.UpdatePlotSettings ? 1 : 0);
     TFileHeaderRecord asRead;
     PackFileHeader(asRead);
-    ApplyHeaderTableRow(m, i);
-    if (m.FixTraceIncrement) AdjustProfileCoordinates(m.FixEndCoordinate);
-    else TraceIncrementFromCoordinates();
-    ShowHeaderInTableRow(m, i);
+    RecomputeHeaderTableRow(m, i);
     if (CheckTableGeometry()) {
       completed = false;
       break;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,11 @@ bool EditGainSteps::Prepare(const std::string& Name, const FilterArray& FirstTra
       p.GainValueDecibels[size_t(k)] = row ? t.EditValues[size_t(k)] : 0.0f;
       if (row) p.GainValueCount = k;
     }
+    // The header has room for the first rows only; the rest are applied all the same.
+    if (count > kHeaderGainPoints)
+      ShowWarning("manual gain (y): " + std::to_string(count) + " rows - the rows beyond the " +
+                  std::to_string(kHeaderGainPoints) +
+                  "th are applied but not stored in the header, so remove header gain cannot undo them");
     if (count >= 1) {
       st.CurStepValue1 = t.EditValues[1];
       st.CurStepValue2 = t.EditValues[size_t(count)];

@@ -24,6 +24,7 @@
 #include "processing/SequenceReport.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceDialogLogic.h"
+#include "processing/TimeDepthConversion.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/WholeFileRoutines.h"
 #include "processing/WholeFileScans.h"
@@ -118,8 +119,12 @@ class FinalPairKeeper {
   // The run's result stays: the kept files go.
   void Drop() {
     std::error_code ec;
-    for (const auto& [name, kept] : pairs_)
-      if (!kept.empty()) fs::remove(kept, ec);
+    for (const auto& [name, kept] : pairs_) {
+      if (kept.empty()) continue;
+      // The result replaces the kept file and is as private as it was.
+      TakePermissionsOf(kept, name);
+      fs::remove(kept, ec);
+    }
     pairs_.clear();
   }
   // Whatever the run wrote under the final names goes; the kept files return.
@@ -224,6 +229,8 @@ enum class Prepared { Run, Abort, EndFile };
 Prepared PrepareStep(int k) {
   CurrentStepState& st = CurrentStep;
   const std::string input = Files.DataFileNames[1];
+  // The step's own values first: a refused step writes no velocity raster.
+  if (!CurrentTimeDepthStepAccepted()) return Prepared::Abort;
   if (NeedsVelocityFile()) {
     if (!PrepareVelocityFile(k)) return Prepared::Abort;
   } else if (!st.FlowStepFileNames[size_t(k)].empty()) {
@@ -383,12 +390,14 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
         if (!failed) services.PlotFlowProfile(2, Files.OutputDataFileName);
       }
     }
+    FirstStep = false;
+    // A stopped step's output is no input: it may be missing or cut short.
+    if (Abort || Cancel) break;
     if (!single) {
       Files.DataFileNames[1] = Files.OutputDataFileName;
       Files.InputHeaderFileName = Files.OutputHeaderFileName;
     }
     ReadInputHeader();
-    FirstStep = false;
     if (last) break;
   }
   if (single) return;

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/OneDProcessingServices.h"
+#include "processing/TimeDepthConversion.h"
 #include "processing/WholeFileRoutines.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -164,9 +165,10 @@ bool StartOneDStep(const TStepImages& Images) {
     WindowLock lock;
     StatusWindow status;
     host.MakeLineCurrent(1);
-    bool error = false;
-    if (StepNeedsTopographyFile()) AskTopographyFile();
-    if (StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
+    // The step's own values first: a refused run asks for no file and writes no raster.
+    bool error = !CurrentTimeDepthStepAccepted();
+    if (!error && StepNeedsTopographyFile()) AskTopographyFile();
+    if (!error && StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
     if (!error) {
       bool handled = true;
       const bool ran = ExecuteFilterStep(error, Flags.CancelFlag, handled, Images, OneDDialog.FilteredTraceOwnScale,

@@ -11,7 +11,9 @@
 #include "platform/Prompter.h"
 #include "processing/KirchhoffMigration.h"
 #include "processing/VelocityDataFile.h"
+#include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "velocity/VelocityModels.h"
 
 namespace {
@@ -27,7 +29,30 @@ int32_t SampleAtOrBefore(double t, double t0, double dt) {
   return TruncNearWhole(x, (std::fabs(t) + std::fabs(t0)) / dt * 0x1p-21) + 1;
 }
 
+// Depths that do not grow downwards would be published with a time
+// increment that no reader accepts.
+bool DepthsGrow(const WholeFileParameters& P, int32_t Samples) {
+  if (Samples <= 1) return true;
+  const float dz = (P.Value2 - P.Value1) / float(Samples - 1);
+  return dz > 0 && std::isfinite(dz);
+}
+
+void RefuseDepthAxis(const std::string& Values) { ShowErrorOk(Values + " gives no depth axis"); }
+
 }  // namespace
+
+bool TimeDepthAxisAccepted(const WholeFileParameters& P, int32_t Samples) {
+  const bool constant = P.Param3 == 1;
+  if (constant ? P.Value3 > 0 : DepthsGrow(P, Samples)) return true;
+  RefuseDepthAxis(constant ? NamedValue("velocity", P.Value3)
+                           : NamedValue("min.depth", P.Value1) + " to " + NamedValue("max.depth", P.Value2));
+  return false;
+}
+
+bool CurrentTimeDepthStepAccepted() {
+  if (CurrentStep.CurStepName != "timedepth conversion") return true;
+  return TimeDepthAxisAccepted(CurrentStepParameters(), std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples));
+}
 
 void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
                          FilterArray& OutputSamples) {
@@ -39,24 +64,19 @@ void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFil
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const int32_t N = run.InputSamples(), M = run.InputTraces();
-  // Depths that do not grow downwards would be published with a time
-  // increment that no reader accepts.
-  const auto noDepthAxis = [&](const std::string& Values) {
-    ShowErrorOk(Values + " gives no depth axis");
+  if (!TimeDepthAxisAccepted(P, N)) {
     Stop = true;
-  };
-  const std::string velocityText = NamedValue("velocity", P.Value3);
-  if (P.Param3 == 1 && !(P.Value3 > 0)) return noDepthAxis(velocityText);
+    return;
+  }
   if (P.Param3 == 1) {
     P.Param2 = 4;
     P.Value1 = 0;
     P.Value2 = float(double(N - 1) * prof.TimeIncrement * 0.5 * P.Value3 * f);
-  }
-  if (N > 1) {
-    const float dz = (P.Value2 - P.Value1) / float(N - 1);
-    if (!(dz > 0) || !std::isfinite(dz))
-      return noDepthAxis(P.Param3 == 1 ? velocityText
-                                       : NamedValue("min.depth", P.Value1) + " to " + NamedValue("max.depth", P.Value2));
+    if (!DepthsGrow(P, N)) {
+      RefuseDepthAxis(NamedValue("velocity", P.Value3));
+      Stop = true;
+      return;
+    }
   }
   const int32_t source = P.Param2;
   VelocityDataFile velocityFile;

@@ -1,6 +1,7 @@
 #pragma once
 // Time sections into depth sections: every output sample lies on a regular
 // depth axis and takes the input amplitude at the two-way time of its depth.
+#include <cstdint>
 #include <string>
 
 #include "processing/WholeFileFrame.h"
@@ -10,5 +11,12 @@
 // else the 2D velocity source Param2 (0 model list, 1 adaptation objects, 2
 // or 3 the velocity data file SecondDataFileName of average or interval
 // velocities) over the depths Value1..Value2.
+// False after one box naming the values when they give no depth axis for
+// Samples input samples (a velocity not above 0, depths that do not grow):
+// checked before a run writes anything, its velocity raster included.
+bool TimeDepthAxisAccepted(const WholeFileParameters& P, int32_t Samples);
+// The same for the current step on the current profile; true for any other step.
+bool CurrentTimeDepthStepAccepted();
+
 void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
                          FilterArray& OutputSamples);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +14,10 @@
 #include <QClipboard>
 #include <QRadioButton>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "AnalysisWindowFixture.h"
 #include "display/ImageWindow.h"
@@ -216,3 +222,63 @@ TEST_F(LineChoiceEndToEndTest, DisplayModesHaveTheirOwnToolRow) {
 }
 
 }  // namespace
+
+// "export" of the KML group: a zone that names none, with "UtmToDegree"
+// ticked, is told in one box and leaves no file under the chosen name, and an
+// earlier export under that name as it was.
+TEST_F(LineChoiceEndToEndTest, ARefusedKmlExportLeavesNoFile) {
+  for (const auto& line : {std::pair{"A.01T", 5800000.0}, {"B.01T", 5800010.0}}) {
+    const double y = line.second;
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
+    Profile.StartX = 400000;
+    Profile.EndX = 400000 + 19 * 0.05;
+    Profile.StartY = Profile.EndY = y;
+    WriteProfile(fixture_.procData() / line.first, 20, 8, [](int, int) { return 0.0f; },
+                 [y](int t, TTraceRecordWithSamples& h) {
+                   h.ReceiverX = 400000 + t * 0.05;
+                   h.ReceiverY = y;
+                 });
+  }
+  window_->interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  form.ShowAllLines->click();
+  ASSERT_EQ(LineChoice.ListedLineCount, 2);
+  if (!form.UseTraceHeaderCoordinates->isChecked()) form.UseTraceHeaderCoordinates->click();
+  form.ExportToKml->click();
+  form.KMLNThTraceEdit->setValue(1);
+  form.KMLUtmToDegreeConversion->setChecked(true);
+  form.KMLUtmToDegreeZoneCombo->setEditText("zone");
+  const std::filesystem::path ascii = fixture_.root() / "ASCII";
+  std::filesystem::create_directories(ascii);
+  const std::filesystem::path earlier = ascii / "Spur_ä.KML";
+  std::ofstream(earlier, std::ios::binary) << "earlier export";
+  for (const std::filesystem::path& target : {ascii / "t2.KML", earlier}) {
+    SCOPED_TRACE(target.filename().string());
+    const bool existed = std::filesystem::exists(target);
+    prompter_->clear();
+    chooser_->answers.push_back({target.string()});
+    form.KMLExport->click();
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, "no valid UTM-zone chosen");
+    if (existed) {
+      std::ifstream in(target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier export");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    for (const auto& e : std::filesystem::directory_iterator(ascii))
+      EXPECT_TRUE(e.path() == earlier || e.path() == target) << e.path();
+  }
+  // With its zone the same export is written.
+  form.KMLUtmToDegreeZoneCombo->setEditText("utm33n");
+  prompter_->clear();
+  chooser_->answers.push_back({(ascii / "t2.KML").string()});
+  form.KMLExport->click();
+  EXPECT_TRUE(prompter_->shown.empty());
+  std::ifstream in(ascii / "t2.KML", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("</kml>"), std::string::npos);
+  form.close();
+}

@@ -36,6 +36,7 @@
 #include "processing/SequenceReport.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProjectHeaderState.h"
@@ -102,6 +103,24 @@ class ProjectHeadersEndToEndTest : public vtest::AnalysisWindowFixture {
       if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) Act(*w);
       else ADD_FAILURE() << "the window did not show";
     });
+  }
+
+  // "Edit several FileHeaders" over Lines from the raw-data folder: Edit sets
+  // options and cells of the loaded table, then "save" is answered Yes.
+  void SaveTable(const std::vector<fs::path>& Lines, const std::function<void(TProjectFileHeadersForm&)>& Edit) {
+    bool ran = false;
+    WhenShown<TProjectFileHeadersForm>([&](TProjectFileHeadersForm& t) {
+      t.Filepath->setEditText("rawdata");
+      Choose(Lines);
+      t.LoadData->click();
+      Edit(t);
+      prompter_->answers.push_back(PromptAnswer::Yes);
+      t.SaveButton->click();
+      ran = true;
+      t.close();
+    });
+    window_->ProjectFileHeaders1->trigger();
+    ASSERT_TRUE(ran);
   }
 
   WholeFileAlgorithms algorithms_;
@@ -402,22 +421,11 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
   // The program's own line number differs from every header's.
   Profile.LineNumber = 0;
 
-  // Opens the three files in the table, lets Edit change it and saves.
   auto save = [&](bool keepPlotSettings, const std::function<void(TProjectFileHeadersForm&)>& Edit) {
-    bool ran = false;
-    WhenShown<TProjectFileHeadersForm>([&](TProjectFileHeadersForm& t) {
-      t.Filepath->setEditText("rawdata");
+    SaveTable(lines, [&](TProjectFileHeadersForm& t) {
       if (t.UpdatePlotSettings->isChecked() != keepPlotSettings) t.UpdatePlotSettings->click();
-      Choose(lines);
-      t.LoadData->click();
       Edit(t);
-      prompter_->answers.push_back(PromptAnswer::Yes);
-      t.SaveButton->click();
-      ran = true;
-      t.close();
     });
-    window_->ProjectFileHeaders1->trigger();
-    ASSERT_TRUE(ran);
   };
   for (const bool keepPlotSettings : {false, true}) {
     SCOPED_TRACE(keepPlotSettings);
@@ -463,3 +471,97 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
 }
 
 }  // namespace
+
+// Headers of everyday values (increments not exact in binary, a time range
+// that is not samples x increment, blank plot mode and captions, the unit in
+// capitals) and a converted RADAN line: saved with no cell edited, under
+// every combination of the increment and end options, each comes back byte
+// for byte. An edited line number leaves the recomputed end as stored.
+TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsOfEverydayValuesKeepTheirHeadersUnderEveryOption) {
+  VORLEN_REQUIRE_SAMPLE(kDztSample);
+  // The RADAN line converted from the command line, into the project of its folder.
+  const fs::path field = Project() / "field";
+  fs::create_directories(field);
+  fs::copy_file(kDztSample, field / "FILE____032.DZT");
+  window_.reset();
+  Import.DirectImportFormat = 1;
+  window_ = std::make_unique<TDataAnalysis>();
+  window_->StartFileArgument = (field / "FILE____032.DZT").string();
+  window_->show();
+  const fs::path radan = ResolveCaseInsensitive(FromStoredName(Files.DataFileNames[1]));
+  ASSERT_EQ(radan.parent_path().filename(), "ROHDATA");
+  ASSERT_TRUE(fs::exists(radan)) << radan;
+  prompter_->clear();
+
+  std::vector<fs::path> lines = {radan};
+  for (const char* name : {"STRECKE_Ä1", "STRECKE_Ä2"}) {
+    const fs::path data = radan.parent_path() / (std::string(name) + ".DAT");
+    vtest::TraceFileOptions o;
+    o.traceCount = 22;
+    o.sampleCount = 64;
+    o.sample = [](int t, int s) { return float(t - s); };
+    ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
+    Profile.TraceIncrement = 0.05f;
+    Profile.TimeIncrement = 0.2f;
+    Profile.TimeRange = 12.6f;
+    Profile.StartX = 3.15, Profile.EndX = 3.15 + 21 * 0.05;
+    Profile.StartY = 0.35, Profile.EndY = 0.35;
+    Profile.ProfileStart = Profile.StartX, Profile.ProfileEnd = Profile.EndX;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "NS", Profile.DistanceDimension = "METER";
+    Profile.LineNumber = 7;
+    Plot.PlotMode = "";
+    Plot.XAxisCaption = Plot.YAxisCaption = "";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    ASSERT_TRUE(WriteParameterFile(false));
+    Profile = ProfileState{};
+    lines.push_back(data);
+  }
+  auto headerBytes = [&](size_t i) {
+    return Bytes(ResolveCaseInsensitive(FromStoredName(HeaderFileNameFromDataName(lines[i].string()))));
+  };
+  std::vector<std::string> before;
+  for (size_t i = 0; i < lines.size(); ++i) before.push_back(headerBytes(i));
+
+  auto save = [&](bool fixIncrement, bool fixEnd, const std::function<void(TProjectFileHeadersForm&)>& Edit) {
+    SaveTable(lines, [&](TProjectFileHeadersForm& t) {
+      if (t.FixTraceIncrement->isChecked() != fixIncrement) t.FixTraceIncrement->click();
+      if (fixIncrement && t.FixEndCoordinate->isChecked() != fixEnd) t.FixEndCoordinate->click();
+      Edit(t);
+    });
+  };
+  const struct {
+    bool fixIncrement, fixEnd, update;
+  } options[] = {{true, false, false}, {true, true, false}, {false, false, false}, {true, false, true}};
+  for (const auto& o : options) {
+    SCOPED_TRACE(std::string("fix traceincrement ") + (o.fixIncrement ? "on" : "off") + ", fix end " +
+                 (o.fixEnd ? "on" : "off") + (o.update ? ", update table first" : ""));
+    save(o.fixIncrement, o.fixEnd, [&](TProjectFileHeadersForm& t) {
+      if (o.update) t.UpdateButton->click();
+    });
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(headerBytes(i) == before[i]) << lines[i];
+    for (const auto& s : prompter_->shown)
+      if (s.text != "you want to save the file header changes?") ADD_FAILURE() << s.text;
+    prompter_->clear();
+  }
+
+  // The table lists the files by name; the edited line number is the one change
+  // of its row, and the end the increment gives back stays as stored.
+  auto readHeader = [&] {
+    Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(lines[2].string());
+    ReadParameterFile(1, 0, 3);
+    return Profile;
+  };
+  const ProfileState stored = readHeader();
+  save(true, false, [](TProjectFileHeadersForm& t) {
+    ASSERT_EQ(t.StringGrid1->verticalHeaderItem(2)->text().toStdString(), "STRECKE_Ä2.DAT");
+    t.StringGrid1->item(2, 7)->setText("8");
+  });
+  EXPECT_TRUE(headerBytes(0) == before[0]);
+  EXPECT_TRUE(headerBytes(1) == before[1]);
+  const ProfileState after = readHeader();
+  EXPECT_EQ(after.LineNumber, 8);
+  EXPECT_EQ(after.EndX, stored.EndX);
+  EXPECT_EQ(after.StartY, stored.StartY);
+  EXPECT_EQ(after.TraceIncrement, stored.TraceIncrement);
+}

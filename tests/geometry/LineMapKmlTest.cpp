@@ -92,7 +92,8 @@ TEST_F(LineMapKmlTest, EveryNthTraceOfEveryListedLineAsPoints) {
   EXPECT_NEAR(points[10].toArray()[1].toDouble(), 48.020, 1e-9);
 }
 
-TEST_F(LineMapKmlTest, AFailingLineEndsTheExportWithAClosedDocument) {
+// A line that cannot be read ends the export and takes back what it began.
+TEST_F(LineMapKmlTest, AFailingLineEndsTheExportWithoutAFile) {
   WriteTrack("A", 30, 52.5);
   WriteTrack("B", 20, 48.0);
   ListLines(LineChoice, true);
@@ -101,9 +102,7 @@ TEST_F(LineMapKmlTest, AFailingLineEndsTheExportWithAClosedDocument) {
   EXPECT_FALSE(WriteLineMapKml(LineChoice, file));
   ASSERT_FALSE(prompter->shown.empty());
   EXPECT_EQ(prompter->shown.back().text, "error during assigning datafile " + LineChoice.ListFolder + "B.DAT");
-  const QJsonObject k = KmlOracle(file);
-  EXPECT_EQ(k["xmllint"].toInt(), 0) << k["xmllint_output"].toString().toStdString();
-  EXPECT_EQ(k["points"].toArray().size(), 3);
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(LineMapKmlTest, EmptyListGivesAnEmptyFolder) {

@@ -164,7 +164,15 @@ TEST_F(AmplitudeStepsInProgramTest, HeaderGainCurveRemovedAndManualCurveStored) 
     TypeCell(k, 1, std::to_string(5 * k));
     TypeCell(k, 2, std::to_string(k));
   }
-  out = Run(d, "LINE", 2);
+  // The header holds eight points: the run says so, once.
+  d.ProcessingLabelSpinEdit->setValue(2);
+  d.Start->click();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text,
+            "manual gain (y): 10 rows - the rows beyond the 8th are applied but not stored in the header, so remove "
+            "header gain cannot undo them");
+  prompter_->clear();
+  out = ptest::ReadOutput(Processed("LINE", 2).string());
   ASSERT_EQ(out.data.size(), 2u);
   const HeaderGain g = GainOf("LINE", 2);
   EXPECT_EQ(g.count, 8);

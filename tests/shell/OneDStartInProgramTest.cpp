@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,8 @@ TEST_F(OneDStartInProgramTest, VelocityInformationOfTheVelocitySources) {
 TEST_F(OneDStartInProgramTest, NoVelocityInformationRunsNothing) {
   Open(&TDataAnalysis::Migration1);
   Choose("timedepth conversion", "CMP-analysis");
+  stepdialog::Type(Dialog(), 1, "0");
+  stepdialog::Type(Dialog(), 2, "0.5");
   Start(1);
   EXPECT_FALSE(Wrote(1));
   EXPECT_TRUE(Window().isEnabled());
@@ -262,20 +265,49 @@ TEST_F(OneDStartInProgramTest, NoVelocityInformationRunsNothing) {
   EXPECT_TRUE(Wrote(3));
 }
 
-// A constant velocity that gives no depth axis is refused with one box
-// naming it: nothing is written and no second line is shown.
-TEST_F(OneDStartInProgramTest, ConstantVelocityWithoutADepthAxisWritesNothing) {
+// A constant velocity, or a depth range of a 2D-velocity source, that gives no
+// depth axis is refused with one box naming it, before a velocity file is
+// asked for: nothing is written, not even the velocity raster of an earlier
+// run, and no second line is shown.
+TEST_F(OneDStartInProgramTest, ValuesWithoutADepthAxisWriteNothing) {
+  const fs::path models = WriteModelList("0.1"), adaptations = WriteAdaptations(0.1f);
   Open(&TDataAnalysis::Migration1);
-  Choose("timedepth conversion");
-  stepdialog::ClickItem(Dialog().TimeDepthConversionRadioBox, "const.velocity");
-  stepdialog::Type(Dialog(), 3, "0");
-  Start(1);
-  ASSERT_EQ(prompter_->shown.size(), 1u);
-  EXPECT_EQ(prompter_->shown[0].text, "velocity 0 gives no depth axis");
-  EXPECT_FALSE(Wrote(1));
-  EXPECT_TRUE(Files.DataFileNames[2].empty());
-  EXPECT_FALSE(Plot.PlotShowSecondLine);
-  EXPECT_TRUE(Window().isEnabled());
+  const struct {
+    const char* source;  // nullptr: constant velocity
+    fs::path chosen;
+    const char* rows;  // rows 1 to 3
+    const char* message;
+  } cases[] = {
+      {nullptr, {}, "0 0 0", "velocity 0 gives no depth axis"},
+      {"CMP-analysis", models, "0.5 0 0", "min.depth 0.5 to max.depth 0 gives no depth axis"},
+      {"hyperb.adapt.", adaptations, "0.5 0.5 0", "min.depth 0.5 to max.depth 0.5 gives no depth axis"},
+  };
+  // The raster of an earlier run stays as it was.
+  const std::string earlier = "an earlier raster";
+  std::ofstream(Raster(), std::ios::binary) << earlier;
+  int label = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    prompter_->clear();
+    chooser_->asked.clear();
+    Choose("timedepth conversion", c.source);
+    stepdialog::ClickItem(Dialog().TimeDepthConversionRadioBox, c.source ? "2D-velocity" : "const.velocity");
+    std::istringstream rows(c.rows);
+    std::string row;
+    for (int r = 1; rows >> row; ++r) stepdialog::Type(Dialog(), r, row);
+    chooser_->answers.push_back({c.chosen.string()});
+    Start(++label);
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, c.message);
+    EXPECT_TRUE(chooser_->asked.empty());
+    chooser_->answers.clear();
+    EXPECT_FALSE(Wrote(label));
+    std::ifstream in(Raster(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+    EXPECT_TRUE(Files.DataFileNames[2].empty());
+    EXPECT_FALSE(Plot.PlotShowSecondLine);
+    EXPECT_TRUE(Window().isEnabled());
+  }
 }
 
 // Only "topography migration" from a file and "prestack migration" with a

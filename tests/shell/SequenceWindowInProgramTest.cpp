@@ -534,3 +534,71 @@ TEST_F(SequenceWindowInProgramTest, TwoDStepsReopenThroughTheTraceDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flow whose moving-window spectrum asks for its file name, the query
+// cancelled: the flow ends there without reading what the step did not write,
+// with no error box, and an earlier result under the final name as it was.
+TEST_F(SequenceWindowInProgramTest, ACancelledQueryInsideAFlowEndsItThere) {
+  const fs::path output = OutputFile("LINE", 3);
+  const fs::path header = fs::path(output).replace_extension(".03R");
+  for (const bool withSecondStep : {true, false}) {
+    SCOPED_TRACE(withSecondStep ? "spectrum and subtract-DC-shift" : "spectrum alone");
+    Sequence().ResetProcessing->click();
+    TOneDProcessing& d = Open(kComplex);
+    stepdialog::Choose(d, "mov.window spectrum");
+    if (!d.MovSpectrumEachTrace->isChecked()) d.MovSpectrumEachTrace->click();
+    stepdialog::Type(d, 1, "16");
+    stepdialog::Type(d, 2, "4");
+    stepdialog::Add(d, Sequence());
+    if (withSecondStep) Add(kFilter, "subtract-DC-shift");
+    ASSERT_EQ(Names().size(), withSecondStep ? 2u : 1u);
+    std::ofstream(output, std::ios::binary) << "earlier result";
+    std::ofstream(header, std::ios::binary) << "earlier header";
+    prompter_->clear();
+    prompter_->inputs.clear();
+    Sequence().ProcessingLabelSpinEdit->setValue(3);
+    Sequence().StartActualLine->click();
+    ASSERT_EQ(prompter_->inputsAsked.size(), 1u);
+    EXPECT_EQ(prompter_->inputsAsked[0].prompt, "enter the filename for the file splitting");
+    for (const auto& m : prompter_->shown) {
+      EXPECT_NE(m.kind, PromptKind::Error) << m.text;
+      EXPECT_EQ(m.text.find("DUMMYDAT"), std::string::npos) << m.text;
+    }
+    EXPECT_EQ(Bytes(output), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'r', 'e', 's', 'u', 'l', 't'}));
+    EXPECT_EQ(Bytes(header).size(), std::string("earlier header").size());
+    for (const fs::directory_entry& e : fs::directory_iterator(project_.procData()))
+      EXPECT_TRUE(e.path() == output || e.path() == header) << e.path();
+    EXPECT_TRUE(Window().isEnabled());
+  }
+}
+
+// A flow's result written over an earlier one keeps that file's mode, as a
+// single step's does: one step (its result copied to the final name) and two.
+TEST_F(SequenceWindowInProgramTest, AFlowsResultKeepsTheModeOfTheFileItReplaces) {
+  const fs::path output = OutputFile("LINE", 4);
+  const fs::path header = fs::path(output).replace_extension(".04R");
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  for (const int steps : {1, 2}) {
+    SCOPED_TRACE(std::to_string(steps) + " steps");
+    Sequence().ResetProcessing->click();
+    Add(kArithmetic, "multiplication", "3");
+    if (steps == 2) Add(kArithmetic, "addition", "1");
+    TSequenceProcessing& s = Sequence();
+    s.ProcessingLabelSpinEdit->setValue(4);
+    std::ofstream(output, std::ios::binary) << "earlier result";
+    std::ofstream(header, std::ios::binary) << "earlier header";
+    fs::permissions(output, mode);
+    fs::permissions(header, mode);
+    prompter_->clear();
+    s.StartActualLine->click();
+    const ptest::Output out = ptest::ReadOutput(output.string());
+    ASSERT_EQ(out.data.size(), 5u);
+    EXPECT_FLOAT_EQ(out.data[1][2], float((2 * 3 + 3) % 7 - 3) * 3 + (steps == 2 ? 1 : 0));
+    EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, mode);
+    EXPECT_EQ(fs::status(header).permissions() & fs::perms::all, mode);
+  }
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis2d/AnalysisStepDialogs.h"
@@ -249,6 +250,45 @@ TEST_F(TraceStepDialogTest, RemovingTheHeaderGainUndoesTheManualGain) {
     for (size_t s = 0; s < 64; ++s)
       EXPECT_NEAR(back.data[t][s], in.data[t][s], 1e-5 * std::max(1.0f, std::fabs(in.data[t][s])))
           << "trace " << t + 1 << " sample " << s + 1;
+}
+
+// "manual gain (y)" with nine rows (ns, dB): all nine are applied, the header
+// keeps the first eight, and one box at the run says the ninth is applied but
+// not stored, so that "remove header gain" cannot undo it.
+TEST_F(TraceStepDialogTest, ManualGainRowsBeyondTheHeaderAreAppliedAndTold) {
+  const fs::path line = WriteLine("LINE", 3, 64, [](int, int) { return 1.0f; });
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::Gain1);
+  Choose("manual gain (y)");
+  const double rows[][2] = {{0, 0}, {5, 4}, {10, 2}, {15, 8}, {20, 6}, {25, 12}, {30, 10}, {35, 16}, {40, 14}};
+  ASSERT_GT(d.StringGrid1->rowCount(), 9);
+  for (int r = 0; r < 9; ++r) {
+    TypeCell(r + 1, 1, FormatGeneral(rows[r][0]));
+    TypeCell(r + 1, 2, FormatGeneral(rows[r][1]));
+  }
+  d.ActualizeProfile->click();
+  ASSERT_EQ(EditValueTable.EditValueCount, 9);
+  prompter_->clear();
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].kind, PromptKind::Warning);
+  EXPECT_EQ(prompter_->shown[0].text,
+            "manual gain (y): 9 rows - the rows beyond the 8th are applied but not stored in the header, so remove "
+            "header gain cannot undo them");
+  // 1 ns samples from 0: 38 ns lies between the last two rows, 40 ns on the last.
+  const ptest::Output gained = Processed("LINE", 1);
+  ASSERT_EQ(gained.data.size(), 3u);
+  for (const auto& [time, db] : {std::pair{38, 16 - 2 * 3.0 / 5}, {40, 14.0}})
+    EXPECT_NEAR(gained.data[1][size_t(time)], std::pow(10.0, db / 20), 1e-4) << time << " ns";
+  const ProfileState keptProfile = Profile;
+  const ProfileFileNames keptFiles = Files;
+  Files.HeaderFileName = HeaderFileNameFromDataName(OutputFile("LINE", 1).string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_EQ(Profile.GainValueCount, 8);
+  EXPECT_FLOAT_EQ(Profile.GainValueTimes[8], 35);
+  EXPECT_FLOAT_EQ(Profile.GainValueDecibels[8], 16);
+  Profile = keptProfile;
+  Files = keptFiles;
 }
 
 // "gain function" from the Gain menu over three traces, set up by its rows
