@@ -313,19 +313,10 @@ TEST_F(CutExportWindowTest, AutomaticExportFollowsTheTrackBar) {
 }
 
 TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
-  TIndCutGroupBox* box = window->IndCutGroupBox;
-  ASSERT_NE(box, nullptr);
-  box->EditsSuppressed = true;
   // A vertical cut from (10, 2) west and north to (2, 6): mostly along x, x falling.
   const int points[3][3] = {{10, 2, 1}, {2, 6, 1}, {10, 2, 30}};
-  for (int k = 0; k < 3; ++k) {
-    box->IndCutX[size_t(k + 1)]->setValue(points[k][0]);
-    box->IndCutY[size_t(k + 1)]->setValue(points[k][1]);
-    box->IndCutZ[size_t(k + 1)]->setValue(points[k][2] - (k == 2));
-  }
-  box->EditsSuppressed = false;
-  box->IndCutZ[3]->setValue(points[2][2]);  // the last edit as typed: the labels follow
-  box->GenerateIndCutClick(true);
+  DefineIndividualCut(points);
+  TIndCutGroupBox* box = window->IndCutGroupBox;
   window->ExportToVorlenIndCutClick();
   ASSERT_FALSE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
   const std::string data = FromStoredName(Files.OutputDataFileName).string();
