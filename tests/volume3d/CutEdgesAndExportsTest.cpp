@@ -200,4 +200,44 @@ TEST_F(CutEdgesTest, ManualPickAtAWindowsEdgeIsStoredAndTheGapTakesNone) {
   EXPECT_NEAR(back.Pick(1).Time, pick.Time, 1e-6);
 }
 
+// Scroll mode, format "Vorlenw": the profile of the cut on the screen lies
+// at that cut, in its header and in every trace.
+TEST_F(CutEdgesTest, ScrollModeCutExportLiesAtTheCutShown) {
+  window->ExportItems->SetItemIndex(1);
+  const struct {
+    const char* name;
+    QToolButton* direction;
+    int track;
+    double position;  // x of an x-cut, y of a y-cut
+  } cases[] = {{"x-cut at 2.9 m", window->SpeedButton1, 30, 2.9},
+               {"x-cut at 3.9 m", window->SpeedButton1, 40, 3.9},
+               {"y-cut at 0.2 m", window->SpeedButton2, 5, 0.2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Coming from the windows mode, where window 1 shows another cut.
+    c.direction->click();
+    window->SpeedButton4->click();
+    window->PlotButton->click();
+    window->SpeedButton5->click();  // scroll
+    window->TrackBar2->setValue(c.track);
+    const std::set<std::string> before = ProfilesWritten();
+    window->ExportManual->click();
+    const std::string data = ExportedProfile(before);
+    const bool xCut = c.direction == window->SpeedButton1;
+    const int traces = xCut ? kLines : kTraces;
+    EXPECT_EQ(Profile.NumberOfTraces, traces);
+    EXPECT_NEAR(xCut ? Profile.StartX : Profile.StartY, c.position, 1e-6);
+    EXPECT_NEAR(xCut ? Profile.EndX : Profile.EndY, c.position, 1e-6);
+    const QJsonArray written = Traces(data);
+    ASSERT_EQ(written.size(), traces);
+    for (int k = 0; k < traces; ++k) {
+      const QJsonObject t = written[k].toObject();
+      EXPECT_NEAR(t[xCut ? "ShotX" : "ShotY"].toDouble(), c.position, 1e-6) << k;
+      EXPECT_NEAR(t[xCut ? "ShotY" : "ShotX"].toDouble(), k * (xCut ? 0.05 : 0.1), 1e-6) << k;
+      const int trace = xCut ? c.track : k + 1, line = xCut ? k + 1 : c.track;
+      EXPECT_DOUBLE_EQ(t["samples"].toArray()[6].toDouble(), ValueAt(trace, line, 7)) << k;
+    }
+  }
+}
+
 }  // namespace
