@@ -240,4 +240,32 @@ TEST_F(CutEdgesTest, ScrollModeCutExportLiesAtTheCutShown) {
   }
 }
 
+// The individual cut through (1,5,1) (30,5,1) (1,5,64) meets all 40 traces
+// of line 5: the header's start, increment and end are those of the 40
+// traces written, 0.1 m apart from 0 to 3.9 m.
+TEST_F(CutEdgesTest, IndividualCutHeaderDescribesTheTracesWritten) {
+  const int points[3][3] = {{1, 5, 1}, {30, 5, 1}, {1, 5, 64}};
+  DefineIndividualCut(points);
+  const std::set<std::string> before = ProfilesWritten();
+  window->ExportToVorlenIndCutClick();
+  const std::string data = ExportedProfile(before);
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces);
+  EXPECT_EQ(Profile.ProfileDirectionAxis, "X");
+  EXPECT_NEAR(Profile.TraceIncrement, 0.1, 1e-6);
+  EXPECT_NEAR(Profile.ProfileStart, 0, 1e-6);
+  EXPECT_NEAR(Profile.ProfileEnd, 3.9, 1e-6);
+  EXPECT_NEAR(Profile.StartX, 0, 1e-6);
+  EXPECT_NEAR(Profile.EndX, 3.9, 1e-6);
+  EXPECT_NEAR(Profile.StartY, 0.2, 1e-6);
+  EXPECT_NEAR(Profile.EndY, 0.2, 1e-6);
+  const QJsonArray written = Traces(data);
+  ASSERT_EQ(written.size(), kTraces);
+  for (int k = 0; k < kTraces; ++k) {
+    const QJsonObject t = written[k].toObject();
+    EXPECT_NEAR(t["ShotX"].toDouble(), Profile.StartX + k * double(Profile.TraceIncrement), 1e-5) << k;
+    EXPECT_NEAR(t["ShotY"].toDouble(), 0.2, 1e-6) << k;
+    EXPECT_DOUBLE_EQ(t["samples"].toArray()[0].toDouble(), ValueAt(k + 1, 5, 1)) << k;
+  }
+}
+
 }  // namespace
