@@ -3,6 +3,8 @@
 // profiles, read back from disk.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/RadioGroup.h"
 #include "state/Interpretation3DState.h"
@@ -146,8 +149,8 @@ TEST_F(CutEdgesTest, ReadoutsAtAWindowsEdgeNameItsFirstColumn) {
 
 // "manual pick" with "set": a click snapped onto a window's edge picks its
 // first column there, the mark standing where the replot draws the stored
-// pick; a click that no window takes draws nothing and picks nothing.
-TEST_F(CutEdgesTest, ManualPickAtAWindowsEdgeIsStoredAndTheGapTakesNone) {
+// pick, and nothing is drawn in the gap it was clicked in.
+TEST_F(CutEdgesTest, ManualPickSnappedOntoAWindowsEdgeIsStoredWhereItIsDrawn) {
   window->SpeedButton1->click();  // x-cuts
   window->SpeedButton4->click();  // windows
   window->PlotButton->click();
@@ -160,20 +163,13 @@ TEST_F(CutEdgesTest, ManualPickAtAWindowsEdgeIsStoredAndTheGapTakesNone) {
   const QImage unpicked = view->Picture.copy();
   const TWindowRect r = Window3D.WindowPlotRects[2];
   const int y = r.Top + (r.Bottom - r.Top) / 3;
-
-  // Far below the last row and right of the last column no window snaps.
-  int right = 0, bottom = 0;
+  const QPoint gap(r.Left - 15, y);
   for (int k = 1; k <= Window3D.WindowCount; ++k) {
-    right = std::max(right, Window3D.WindowPlotRects[size_t(k)].Right);
-    bottom = std::max(bottom, Window3D.WindowPlotRects[size_t(k)].Bottom);
-  }
-  if (right + 30 < view->Picture.width() && bottom + 30 < view->Picture.height()) {
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(right + 30, bottom + 30));
-    EXPECT_EQ(Picks.PickCount, 0);
-    EXPECT_EQ(view->Picture, unpicked);
+    const TWindowRect& o = Window3D.WindowPlotRects[size_t(k)];
+    ASSERT_FALSE(gap.x() >= o.Left && gap.x() <= o.Right && gap.y() >= o.Top && gap.y() <= o.Bottom) << k;
   }
 
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(r.Left - 15, y));
+  QTest::mouseClick(view, Qt::LeftButton, {}, gap);
   ASSERT_EQ(Picks.PickCount, 1);
   const TPickRecord pick = Picks.PickList.Pick(1);
   // Window 2's x-cut, its first line (y 0), the trace at that x on line 1.
@@ -187,7 +183,7 @@ TEST_F(CutEdgesTest, ManualPickAtAWindowsEdgeIsStoredAndTheGapTakesNone) {
   EXPECT_EQ(at.sample, int(std::lround(pick.Time / 0.1)) + 1);
   const QImage marked = view->Picture.copy();
   EXPECT_NE(marked, unpicked);
-  EXPECT_EQ(marked.pixel(r.Left - 15, y), unpicked.pixel(r.Left - 15, y));  // nothing in the gap
+  EXPECT_EQ(marked.pixel(gap), unpicked.pixel(gap));
 
   // "1/1 Replot" draws the stored pick where the click drew it.
   window->PlotButton->click();

@@ -23,6 +23,7 @@
 #include "platform/FileChooser.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
+#include "state/PickState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
 #include "platform/Numbers.h"
