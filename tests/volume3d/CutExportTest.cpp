@@ -156,18 +156,6 @@ TEST(CutExportNames, UnsafeCharactersAndTheLengthLimit) {
 
 using CutExportWindowTest = window3dtest::Window3DTest;
 
-// The three points of the individual cut, the last edit as typed: the labels follow.
-void TypeIndCutPoints(TIndCutGroupBox& box, const std::array<std::array<int, 3>, 3>& points) {
-  box.EditsSuppressed = true;
-  for (size_t k = 0; k < 3; ++k) {
-    box.IndCutX[k + 1]->setValue(points[k][0]);
-    box.IndCutY[k + 1]->setValue(points[k][1]);
-    box.IndCutZ[k + 1]->setValue(points[k][2] - (k == 2));
-  }
-  box.EditsSuppressed = false;
-  box.IndCutZ[3]->setValue(points[2][2]);
-}
-
 TEST_F(CutExportWindowTest, GridAndProfileByTheExportButton) {
   std::filesystem::create_directories(project.root() / "ASCII");
   window->TrackBar2->setValue(4);
@@ -349,9 +337,9 @@ TEST_F(CutExportWindowTest, LongCubeNamesAreCutByCharacters) {
   };
 
   // "Vorlen 2D-file" of the individual cut: a vertical cut along y.
+  const int points[3][3] = {{4, 2, 1}, {4, 8, 1}, {4, 2, 30}};
+  DefineIndividualCut(points);
   TIndCutGroupBox* box = window->IndCutGroupBox;
-  TypeIndCutPoints(*box, {{{4, 2, 1}, {4, 8, 1}, {4, 2, 30}}});
-  box->GenerateIndCut->click();
   box->ExportToVorlenIndCut->click();
   for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
   // The labels' numbers between "dip: " / "azimuth: " and " °".
@@ -371,12 +359,10 @@ TEST_F(CutExportWindowTest, LongCubeNamesAreCutByCharacters) {
 }
 
 TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
-  TIndCutGroupBox* box = window->IndCutGroupBox;
-  ASSERT_NE(box, nullptr);
   // A vertical cut from (10, 2) west and north to (2, 6): mostly along x, x falling.
-  const std::array<std::array<int, 3>, 3> points = {{{10, 2, 1}, {2, 6, 1}, {10, 2, 30}}};
-  TypeIndCutPoints(*box, points);
-  box->GenerateIndCutClick(true);
+  const int points[3][3] = {{10, 2, 1}, {2, 6, 1}, {10, 2, 30}};
+  DefineIndividualCut(points);
+  TIndCutGroupBox* box = window->IndCutGroupBox;
   window->ExportToVorlenIndCutClick();
   ASSERT_FALSE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
   const std::string data = FromStoredName(Files.OutputDataFileName).string();

@@ -62,17 +62,9 @@ TEST_F(CutPickingWindowTest, ContinuousPickingSetsCorrectedPicksThatSaveAndReadB
   }
   EXPECT_FALSE(Analysis.MouseButtonDown);
 
-  std::filesystem::create_directories(project.root() / "LINEDATA");
-  window->SavePickClick();
-  EXPECT_EQ(services.saves, 1);
-  const auto saved = project.root() / "LINEDATA" / "CUBE.PCK";
-  ASSERT_TRUE(std::filesystem::exists(saved));
-  TPickList back;
   int32_t count = 0;
-  bool error = true;
-  std::string name = saved.string();
-  LoadPickFile(count, back, error, name, true, false, false, 1, false);
-  ASSERT_FALSE(error);
+  const TPickList back = SavedPicks("CUBE.PCK", count);
+  EXPECT_EQ(services.saves, 1);
   ASSERT_EQ(count, kLines);
   for (int i = 1; i <= kLines; ++i) {
     EXPECT_DOUBLE_EQ(back.Pick(i).Time, Picks.PickList.Pick(i).Time);

@@ -9,20 +9,26 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "display/Palettes.h"
+#include "picking/PickFiles.h"
 #include "picking/PickSaveDialog.h"
 #include "picking/PickSaveEntry.h"
 #include "platform/FileChooser.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
+#include "state/PickState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
 #include "platform/Numbers.h"
 #include "state/Interpretation3DState.h"
+#include "volume3d/window/IndCutGroupBox.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 namespace window3dtest {
@@ -75,7 +81,7 @@ class Window3DTest : public cubetest::CubeProjectTest {
     window->resize(1000, 760);
     QApplication::processEvents();
     GlobalSettings.PlotDelay = 1;
-    chooser->answers.push_back({WriteReflectorCube(project)});
+    chooser->answers.push_back({WriteCube()});
     window->LoadDataClick(T3DSender::rohdata1);
   }
   void TearDown() override {
@@ -85,6 +91,8 @@ class Window3DTest : public cubetest::CubeProjectTest {
     SetInterpretation3DServices(previous);
     DestroyPickSaveDialog();
   }
+  // The 3D file the window opens.
+  virtual std::string WriteCube() { return WriteReflectorCube(project); }
   // Pixel of cut point (h, v) in window 1 of the scroll mode.
   QPoint Pixel(double h, double v) const {
     const Cut3DState& c = Cut3D;
@@ -96,6 +104,35 @@ class Window3DTest : public cubetest::CubeProjectTest {
     window->ContinuousPick->click();
     window->PickAutoCorrect->setChecked(true);
     window->CorrectPicks->setCurrentIndex(1);  // "correct to max."
+  }
+  // The individual cut through three (x, y, z) cube points, entered as
+  // typed: the last edit brings the labels up to date.
+  void DefineIndividualCut(const int (&points)[3][3]) {
+    TIndCutGroupBox* box = window->IndCutGroupBox;
+    ASSERT_NE(box, nullptr);
+    box->EditsSuppressed = true;
+    for (int k = 0; k < 3; ++k) {
+      box->IndCutX[size_t(k + 1)]->setValue(points[k][0]);
+      box->IndCutY[size_t(k + 1)]->setValue(points[k][1]);
+      box->IndCutZ[size_t(k + 1)]->setValue(points[k][2] - (k == 2));
+    }
+    box->EditsSuppressed = false;
+    box->IndCutZ[3]->setValue(points[2][2]);
+    box->GenerateIndCutClick(true);
+  }
+  // "save" in the pick panel, the file it wrote to LINEDATA read back.
+  TPickList SavedPicks(const std::string& fileName, int32_t& count) {
+    std::filesystem::create_directories(project.root() / "LINEDATA");
+    window->SavePickClick();
+    const auto saved = project.root() / "LINEDATA" / fileName;
+    TPickList back;
+    count = 0;
+    EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+    bool error = true;
+    std::string name = saved.string();
+    LoadPickFile(count, back, error, name, true, false, false, 1, false);
+    EXPECT_FALSE(error);
+    return back;
   }
   // Drags over every line of the x-cut at 3 samples above the reflector.
   void DragAcrossTheCut(QWidget* image) {

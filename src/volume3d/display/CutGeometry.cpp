@@ -226,6 +226,7 @@ int32_t StartCutStep(int32_t cutCount, bool windowsMode) {
 }
 
 TCutRaster CutRasterOf(CutDirection d) {
+  const Volume3DState& v = Volume3D;
   TCutRaster r;
   if (d == CutDirection::Slice) {
     const bool alongY = LinesAlongYForSlices();
@@ -233,6 +234,8 @@ TCutRaster CutRasterOf(CutDirection d) {
     r.VIncrement = alongY ? Profile.TraceIncrement : Profile.LineIncrement;
     r.HStart = alongY ? Profile.LinePosition : Profile.ProfileStart;
     r.VStart = alongY ? Profile.ProfileStart : Profile.LinePosition;
+    r.Columns = alongY ? v.Max3DPointsY : v.Max3DPointsX;
+    r.Rows = alongY ? v.Max3DPointsX : v.Max3DPointsY;
     return r;
   }
   // A cut across the lines has one column per line.
@@ -241,6 +244,8 @@ TCutRaster CutRasterOf(CutDirection d) {
   r.HStart = acrossLines ? Profile.LinePosition : Profile.ProfileStart;
   r.VIncrement = Profile.TimeIncrement;
   r.VStart = Profile.StartTime;
+  r.Columns = acrossLines ? v.Max3DPointsY : v.Max3DPointsX;
+  r.Rows = Profile.NumberOfSamples;
   return r;
 }
 
@@ -254,18 +259,17 @@ void SetupCutGeometry(int32_t WindowIndex) {
   const TCutRaster raster = CutRasterOf(CurrentCutDirection());
   c.CutHIncrement = raster.HIncrement;
   c.CutVIncrement = raster.VIncrement;
+  c.CutColumns = raster.Columns;
+  c.CutRows = raster.Rows;
   const double hStart = raster.HStart, vStart = raster.VStart;
   switch (CurrentCutDirection()) {
     case CutDirection::X:
     case CutDirection::Y: {
-      c.CutRows = ns;
       if ((CurrentCutDirection() == CutDirection::X) == alongX) {
-        c.CutColumns = v.Max3DPointsY;
         c.CutCount = v.Max3DPointsX;
         c.ScrollStart = Profile.ProfileStart;
         c.CutSpacing = Profile.TraceIncrement;
       } else {
-        c.CutColumns = v.Max3DPointsX;
         c.CutCount = v.Max3DPointsY;
         c.ScrollStart = Profile.LinePosition;
         c.CutSpacing = Profile.LineIncrement;
@@ -276,13 +280,6 @@ void SetupCutGeometry(int32_t WindowIndex) {
       c.CutCount = ns;
       c.ScrollStart = Profile.StartTime;
       c.CutSpacing = Profile.TimeIncrement;
-      if (LinesAlongYForSlices()) {
-        c.CutColumns = v.Max3DPointsY;
-        c.CutRows = v.Max3DPointsX;
-      } else {
-        c.CutColumns = v.Max3DPointsX;
-        c.CutRows = v.Max3DPointsY;
-      }
       if (v.Cube3DFileKinds[1] == 1) {
         // DuroRev3O slices run downward from the top level.
         c.CutSpacing = -Profile.TimeIncrement;

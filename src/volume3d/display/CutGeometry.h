@@ -13,9 +13,10 @@ CutDirection CurrentCutDirection();
 bool LinesAlongXForCuts();
 
 // Where the columns and rows of the loaded cube's cuts of one direction
-// lie: the first one's coordinate and their spacing.
+// lie: the first one's coordinate, their spacing and how many there are.
 struct TCutRaster {
   double HStart = 0, VStart = 0, HIncrement = 0, VIncrement = 0;
+  int32_t Columns = 0, Rows = 0;
 };
 TCutRaster CutRasterOf(CutDirection d);
 

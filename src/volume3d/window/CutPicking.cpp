@@ -193,9 +193,26 @@ bool PickCubeIndices3D(int32_t Trace, int32_t& ix, int32_t& iy) {
   return ix <= v.CubeNX && iy <= v.CubeNY;
 }
 
+namespace {
+
+// Number of the cell of Value among Count cells whose centres lie Increment
+// apart from Start (1 without an increment). A cut's picture reaches half a
+// cell beyond its outer centres, and a float's error may put its edge a hair
+// further: a value there lies in the outer cell. Further out the number lies
+// beyond 1..Count.
+int32_t CubeCellIndex(double Value, double Start, double Increment, int32_t Count) {
+  if (Increment == 0) return 1;
+  const double f = (Value - Start) / Increment;
+  const int32_t i = RoundToInt(f) + 1;
+  constexpr double kEdge = 0.5 + 1e-4;
+  return Count >= 1 && f >= -kEdge && f <= Count - 1 + kEdge ? std::clamp(i, 1, Count) : i;
+}
+
+}  // namespace
+
 int32_t PickSample3D(double Time) {
   const Volume3DState& v = Volume3D;
-  return v.CubeZIncrement != 0 ? RoundToInt((Time - v.CubeZStart) / v.CubeZIncrement) + 1 : 0;
+  return v.CubeZIncrement != 0 ? CubeCellIndex(Time, v.CubeZStart, v.CubeZIncrement, v.CubeNZ) : 0;
 }
 
 double CutPositionOfWindow3D(int32_t Window) {
@@ -209,8 +226,8 @@ double PreparePickPoint3D() {
   Cut3DState& c = Cut3D;
   Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(v.Cube3DFileNames[1]);
   ReadParameterFile(1, 0, 0);
-  const int32_t ix = v.CubeXIncrement != 0 ? RoundToInt((c.ActualXCutPosition - v.CubeXStart) / v.CubeXIncrement) + 1 : 1;
-  const int32_t iy = v.CubeYIncrement != 0 ? RoundToInt((c.ActualYCutPosition - v.CubeYStart) / v.CubeYIncrement) + 1 : 1;
+  const int32_t ix = CubeCellIndex(c.ActualXCutPosition, v.CubeXStart, v.CubeXIncrement, v.CubeNX);
+  const int32_t iy = CubeCellIndex(c.ActualYCutPosition, v.CubeYStart, v.CubeYIncrement, v.CubeNY);
   Window3D.MouseTraceNumber = PickTraceNumber3D(ix, iy);
   const double distance = double(Window3D.MouseTraceNumber - 1) * Profile.TraceIncrement + Profile.ProfileStart;
   c.CrossCutPosition = PickSample3D(c.ActualSliceTime);

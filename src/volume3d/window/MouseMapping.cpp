@@ -21,9 +21,14 @@ bool Inside(const TWindowRect& r, int32_t x, int32_t y) {
   return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
 }
 
-// Number of the raster point of coordinate v, 0 when the increment is not positive.
-int32_t RasterIndex(double v, double start, double increment) {
-  return increment > 0 ? RoundToInt((v - start) / increment) + 1 : 0;
+// Number of the raster point of coordinate v, 0 when the increment is not
+// positive. With a Count, v lies on the raster's picture: its edges belong
+// to the first and last point, which the rounding of a coordinate half a
+// cell out (less a float's error) would miss.
+int32_t RasterIndex(double v, double start, double increment, int32_t count = 0) {
+  if (!(increment > 0)) return 0;
+  const int32_t i = RoundToInt((v - start) / increment) + 1;
+  return count > 0 ? std::clamp(i, 1, count) : i;
 }
 
 // The window of the windows mode under (X, Y), snapping onto top and left
@@ -59,17 +64,19 @@ int32_t HitWindowAt(int32_t& X, int32_t& Y, int32_t first, int32_t last) {
 TCutRaster RasterUnderMouse() {
   const Cut3DState& c = Cut3D;
   if (Volume3D.Data3DLoaded) return CutRasterOf(CurrentCutDirection());
-  return TCutRaster{c.CutHStart, c.CutVStart, c.CutHIncrement, c.CutVIncrement};
+  return TCutRaster{c.CutHStart, c.CutVStart, c.CutHIncrement, c.CutVIncrement, c.CutColumns, c.CutRows};
 }
 
 // The cut numbers under the mouse while slices are shown, the cross cut and
 // the raster column and row; the cube view has them as the other modes.
+// Columns and Rows bound the numbers of a point on the cut's picture (0:
+// unbounded).
 void WriteCutReadouts(TMousePoint& pt, double shownX, double shownY, const TMouseMappingControls& ctl,
-                      const TCutRaster& raster) {
+                      const TCutRaster& raster, int32_t columns, int32_t rows) {
   Cut3DState& c = Cut3D;
   if (Volume3D.Show3DSlices) {
-    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, raster.HStart, raster.HIncrement));
-    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, raster.VStart, raster.VIncrement));
+    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, raster.HStart, raster.HIncrement, columns));
+    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, raster.VStart, raster.VIncrement, rows));
   } else {
     pt.Cuts[0].clear();
     pt.Cuts[1].clear();
@@ -78,11 +85,13 @@ void WriteCutReadouts(TMousePoint& pt, double shownX, double shownY, const TMous
   if (Profile.DataContent.compare(0, 12, "FD-Snapshots") == 0) {
     cross = RasterIndex(ctl.XCutsButtonDown ? pt.Horizontal : pt.Vertical, Profile.LinePosition, Profile.LineIncrement);
   } else {
-    cross = RasterIndex(pt.Vertical, Profile.StartTime, Profile.TimeIncrement);
+    // Beside slices the vertical axis is the time.
+    const int32_t samples = rows > 0 && !Volume3D.Show3DSlices ? Profile.NumberOfSamples : 0;
+    cross = RasterIndex(pt.Vertical, Profile.StartTime, Profile.TimeIncrement, samples);
   }
   c.CrossCutPosition = std::max(0, cross);
-  Window3D.MouseCutColumn = RasterIndex(pt.Horizontal, raster.HStart, raster.HIncrement);
-  Window3D.MouseCutRow = RasterIndex(pt.Vertical, raster.VStart, raster.VIncrement);
+  Window3D.MouseCutColumn = RasterIndex(pt.Horizontal, raster.HStart, raster.HIncrement, columns);
+  Window3D.MouseCutRow = RasterIndex(pt.Vertical, raster.VStart, raster.VIncrement, rows);
 }
 
 }  // namespace
@@ -92,8 +101,10 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   Cut3DState& c = Cut3D;
   Interpretation3DState& w = Window3D;
   pt.Mapped = false;
+  pt.OnCut = false;
   if (v.Display3DCube) {
-    if (MouseToCubePoint(pt)) WriteCutReadouts(pt, pt.Horizontal, pt.Vertical, ctl, RasterUnderMouse());
+    if (MouseToCubePoint(pt)) WriteCutReadouts(pt, pt.Horizontal, pt.Vertical, ctl, RasterUnderMouse(), 0, 0);
+    pt.OnCut = pt.Mapped;
     return;
   }
   const bool savedRotation = Plot.PlotRotated90;
@@ -117,8 +128,11 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   const bool kindOne = v.Cube3DFileKinds[1] == 1;
   double shownX = 0, shownY = 0, d = 0;
   bool nthApplied = false;
+  // The column and row counts bound the numbers of a point on the cut; a
+  // turned window carries the time across.
+  int32_t columns = 0, rows = 0;
   auto applyNthTrace = [&](double& horizontal) {
-    pt.Column = RasterIndex(horizontal, raster.HStart, raster.HIncrement);
+    pt.Column = RasterIndex(horizontal, raster.HStart, raster.HIncrement, columns);
     if (pt.Picking) {
       const int32_t n = std::max(1, ctl.NthTrace);
       pt.Column = pt.Column / n * n;
@@ -128,6 +142,12 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   if (!windowsLike) {
     const size_t wi = size_t(std::clamp(pt.Window, 1, kMaxCutWindows));
     const int32_t ml = Cut3D.PlotMarginLeft, mt = Cut3D.PlotMarginTop;
+    const TWindowRect& drawn = w.WindowPlotRects[wi];
+    pt.OnCut = drawn.Right > drawn.Left && drawn.Bottom > drawn.Top && Inside(drawn, pt.X, pt.Y);
+    if (pt.OnCut && !rotated) {
+      columns = raster.Columns;
+      rows = raster.Rows;
+    }
     if (!rotated) {
       pt.Horizontal = (pt.X - ml) * double(c.WindowXPerPixel[wi]) + c.WindowXStart[wi];
       pt.Vertical = Plot.PlotFlipYAxis ? c.WindowYEnd[wi] - (pt.Y - mt) * double(c.WindowYPerPixel[wi])
@@ -158,6 +178,11 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
       pt.Cuts = TMousePoint{}.Cuts;
       pt.OutsideWindows = true;
       return;
+    }
+    pt.OnCut = true;
+    if (!rotated) {
+      columns = raster.Columns;
+      rows = raster.Rows;
     }
     const size_t s = size_t(cube && !v.XYZCutsMode ? 1 : pt.HitWindow);
     const TWindowRect& r = w.WindowPlotRects[size_t(pt.HitWindow)];
@@ -207,7 +232,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
 
   pt.Coordinates[0] = "x: " + FormatReadoutNumber(shownX);
   pt.Coordinates[1] = "y: " + FormatReadoutNumber(shownY);
-  WriteCutReadouts(pt, shownX, shownY, ctl, raster);
+  WriteCutReadouts(pt, shownX, shownY, ctl, raster, columns, rows);
 
   pt.Coordinates[2] = " ";
   pt.Coordinates[3] = Plot.PlotShowDepthAxis ? "d: " + FormatReadoutNumber(d) : " ";
@@ -217,27 +242,32 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
       double h = pt.Horizontal;
       applyNthTrace(h);
     }
-    const int32_t row = RasterIndex(pt.Vertical, raster.VStart, raster.VIncrement);
+    const int32_t row = RasterIndex(pt.Vertical, raster.VStart, raster.VIncrement, rows);
     if (v.Display3DWindows && pt.HitWindow > 0) {
       pt.Amplitude = GetCutPointValue(CutNumberOfWindow(pt.HitWindow), pt.Column, row, pt.Window);
     } else if (v.XYZCutsMode) {
       int32_t ix = ctl.XTrack, iy = ctl.YTrack, iz = ctl.ZTrack;
-      auto index = [&](double value, double start, double increment) {
-        return increment != 0 ? RoundToInt((value - start) / increment) + 1 : 0;
+      // On the window its edges belong to the track's first and last cut.
+      auto index = [&](double value, double start, double increment, int32_t last) {
+        if (increment == 0) return 0;
+        const int32_t i = RoundToInt((value - start) / increment) + 1;
+        return pt.OnCut && last >= 1 ? std::clamp(i, 1, last) : i;
       };
       const double hx = pt.Horizontal, vy = pt.Vertical;
+      const double xs = w.XYZCutsXStart, ys = w.XYZCutsYStart, zs = w.XYZCutsZStart;
+      const double xi = w.XYZCutsXIncrement, yi = w.XYZCutsYIncrement, zi = w.XYZCutsZIncrement;
       if (pt.Window == 1) {
-        ix = index(hx, w.XYZCutsXStart, w.XYZCutsXIncrement);
-        iz = index(vy, w.XYZCutsZStart, w.XYZCutsZIncrement);
+        ix = index(hx, xs, xi, ctl.XTrackMax);
+        iz = index(vy, zs, zi, ctl.ZTrackMax);
       } else if (pt.Window == 2) {
-        ix = index(hx, w.XYZCutsXStart, w.XYZCutsXIncrement);
-        iy = index(vy, w.XYZCutsYStart, w.XYZCutsYIncrement);
+        ix = index(hx, xs, xi, ctl.XTrackMax);
+        iy = index(vy, ys, yi, ctl.YTrackMax);
       } else if (w.XYZCutsGrouping == 0) {
-        iy = index(vy, w.XYZCutsYStart, w.XYZCutsYIncrement);
-        iz = index(hx, w.XYZCutsZStart, w.XYZCutsZIncrement);
+        iy = index(vy, ys, yi, ctl.YTrackMax);
+        iz = index(hx, zs, zi, ctl.ZTrackMax);
       } else {
-        iy = index(hx, w.XYZCutsYStart, w.XYZCutsYIncrement);
-        iz = index(vy, w.XYZCutsZStart, w.XYZCutsZIncrement);
+        iy = index(hx, ys, yi, ctl.YTrackMax);
+        iz = index(vy, zs, zi, ctl.ZTrackMax);
       }
       if (ix >= 1 && ix <= ctl.XTrackMax && iy >= 1 && iy <= ctl.YTrackMax && iz >= 1 && iz <= ctl.ZTrackMax &&
           v.Cube3DData.Holds(ix, iy, iz))
@@ -250,8 +280,8 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
     if (!ReadListedFileHeader(pt.HitWindow, 0, false)) {
       pt.Amplitude = 0;
     } else {
-      w.MouseTraceNumber =
-          std::max(0, Profile.TraceIncrement > 0 ? RoundToInt((pt.Horizontal - Profile.ProfileStart) / Profile.TraceIncrement) + 1 : 0);
+      const int32_t traces = columns > 0 ? Profile.NumberOfTraces : 0;
+      w.MouseTraceNumber = std::max(0, RasterIndex(pt.Horizontal, Profile.ProfileStart, Profile.TraceIncrement, traces));
       double position = 0;
       ReadSampleAndPositionDouble(Files.AuxDataFileName, w.MouseTraceNumber, c.CrossCutPosition, pt.Amplitude, position);
     }

@@ -28,6 +28,8 @@ struct TMousePoint {
   bool Mapped = false;    // false when the position maps to nothing (cube view)
   // Windows modes: no window under the position; the read-outs hold no values.
   bool OutsideWindows = false;
+  // The position lies on a drawn cut (after snapping), not in a margin.
+  bool OnCut = false;
   // "x: ", "y: ", "A: "/"z: ", "d: " lines and the two cut lines.
   std::array<std::string, 4> Coordinates{"x:", "y:", "A:", "d:"};
   std::array<std::string, 2> Cuts{"x-cut:", "y-cut:"};

@@ -421,7 +421,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   // the first to the second point, so that the profile starts at the first.
   struct Column {
     int32_t i, j;
-    double along;
+    double x, y, along;
   };
   std::vector<Column> columns;
   const double lx = p.EndX - p.StartX, ly = p.EndY - p.StartY;
@@ -430,12 +430,23 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
       if (!OnIndividualCut(plane, i, j, 1)) continue;
       const double x = (i - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
       const double y = (j - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
-      columns.push_back({i, j, (x - p.StartX) * lx + (y - p.StartY) * ly});
+      columns.push_back({i, j, x, y, (x - p.StartX) * lx + (y - p.StartY) * ly});
     }
   std::stable_sort(columns.begin(), columns.end(), [](const Column& l, const Column& r) { return l.along < r.along; });
+  // The plane runs on beyond the two points: the header's line and
+  // increment are those of the traces written, from the first to the last.
+  if (!columns.empty()) {
+    p.StartX = columns.front().x;
+    p.StartY = columns.front().y;
+    p.EndX = columns.back().x;
+    p.EndY = columns.back().y;
+    p.ProfileStart = alongY ? p.StartY : p.StartX;
+    p.ProfileEnd = alongY ? p.EndY : p.EndX;
+  }
   p.NumberOfTraces = int32_t(columns.size());
-  p.TraceIncrement =
-      columns.size() < 2 ? 1.0f : float(std::hypot(lx, ly) / double(columns.size() - 1));
+  p.TraceIncrement = columns.size() < 2
+                         ? 1.0f
+                         : float(std::hypot(p.EndX - p.StartX, p.EndY - p.StartY) / double(columns.size() - 1));
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   ScratchRecordFile F;
@@ -448,8 +459,8 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
     h = TTraceRecordWithSamples{};
     h.TraceNumber = h.EnsembleNumber = ++written;
     h.SampleCount = p.NumberOfSamples;
-    h.ShotX = h.ReceiverX = (col.i - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
-    h.ShotY = h.ReceiverY = (col.j - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
+    h.ShotX = h.ReceiverX = col.x;
+    h.ShotY = h.ReceiverY = col.y;
     const int16_t* samples = v.Cube3DData.Column(col.i, col.j);
     for (int32_t k = 1; k <= p.NumberOfSamples; ++k) TraceData[size_t(k)] = samples[k];
     WriteTraceRecord(F, TraceData, h, p.NumberOfSamples, Files.OutputDataFileName, recordSize, failed);

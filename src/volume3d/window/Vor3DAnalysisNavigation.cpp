@@ -474,8 +474,8 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
     zoomEndPixelX_ = x;
     zoomEndPixelY_ = y;
   } else if (SpeedPick->isChecked() && ContinuousPick->isChecked() && Analysis.MouseButtonDown) {
-    if (Analysis.MouseMoveCount % delay == 0 && point.Mapped)
-      PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, true);
+    if (Analysis.MouseMoveCount % delay == 0 && point.OnCut)
+      PickWithMouse(image, point.X, point.Y, point.Amplitude, w.MouseCutColumn, true);
   } else if (leftHeld && vs.XYZCutsMode && point.Mapped) {
     FollowMouseInXYZCuts(image, point);
   } else if (leftHeld && vs.Display3DCube && vs.Data3DLoaded && Cube3DOptions) {

@@ -309,7 +309,8 @@ void TVor3DAnalysis::PickWithMouse(int image, int x, int y, float amplitude, int
       }
       if (Picks.PickCount > 0) w.LastPickTrace = Picks.PickList.Pick(Picks.PickCount).TraceNumber;
     }
-    if (Picks.PickCount > before || !continuousStep) {
+    // A mark stands for a pick the list holds.
+    if (Picks.PickCount > before) {
       DrawPickSymbol3D(view->Picture, x, y, Picks.PickCount, false, style);
       view->update();
     }

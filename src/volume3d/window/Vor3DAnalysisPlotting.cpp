@@ -295,6 +295,9 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       Position = ImageIndex == 3 ? TrackValue(XTrackEdit) : TrackValue(ZTrackEdit);
     }
   } else if (!v.Display3DWindows) {
+    // The cut drawn is that image's: its position is the one the exports
+    // and picks of the image read, not that of a window the mouse left.
+    c.CurrentCutWindow = std::clamp(WindowIndex, 1, kMaxCutWindows);
     const bool crossCut = c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked();
     Position = crossCut ? c.CrossCutPosition : v.Data3DLoaded ? TrackBar2->value() * c.CutStep : TrackBar2->value();
   }

@@ -452,8 +452,9 @@ void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
     }
   } else if (SpeedPick->isChecked() && v.Data3DLoaded && !(left && (v.XYZCutsMode || v.Display3DCube)) &&
              !(v.Display3DScroll && !v.Display3DWindows && !v.XYZCutsMode && image != 1)) {
-    // A click outside every window reads no point and sets no pick.
-    if (point.Mapped) PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, false);
+    // A click outside every cut reads no point and sets no pick; one snapped
+    // onto a window's edge picks there.
+    if (point.OnCut) PickWithMouse(image, point.X, point.Y, point.Amplitude, w.MouseCutColumn, false);
   } else if (CrossCutShown()) {
     CrossCutTrackStep(Image[size_t(image)]->PressedButton);
   } else if (v.XYZCutsMode && point.Mapped) {
