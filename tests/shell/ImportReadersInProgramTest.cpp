@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,6 +139,13 @@ class ImportReadersInProgramTest : public ImportDialogTest {
     return all;
   }
 
+  // The caption beside an edit of the dialog.
+  static std::string LabelOf(QLineEdit* Edit) {
+    for (QFormLayout* form : DataImport->findChildren<QFormLayout*>())
+      if (auto* label = qobject_cast<QLabel*>(form->labelForField(Edit))) return label->text().toStdString();
+    return "(no label)";
+  }
+
   static void ExpectTraces(const vtest::ReadProfile& p, const std::vector<std::vector<double>>& want,
                            double tolerance = 1e-6) {
     ASSERT_EQ(p.data.size(), want.size());
@@ -192,7 +202,12 @@ TEST_F(ImportReadersInProgramTest, SegyCoordinatesFollowTheScalerOrTheTypedOne) 
     Set(d.ReadFileHeader, true);
     Set(d.IgnoreCoordinateScaler, false);
     Set(d.IgnoreCoordinateScaler, c.ignore);
+    // The edits say what they hold as soon as the box is clicked.
+    EXPECT_EQ(!d.MinMarkerEdit->isHidden(), c.ignore);
+    EXPECT_EQ(!d.MaxMarkerEdit->isHidden(), c.ignore);
     if (c.ignore) {
+      EXPECT_EQ(LabelOf(d.MinMarkerEdit), "coord.scaler");
+      EXPECT_EQ(LabelOf(d.MaxMarkerEdit), "elevat.scaler");
       EXPECT_EQ(d.MinMarkerEdit->text().toStdString(), "1") << "the box starts the scalers at 1";
       Type(d.MinMarkerEdit, c.typed);
     }
