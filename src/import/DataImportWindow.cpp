@@ -355,7 +355,9 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   for (const ComboLink& link : combos_) {
     if (!link.box->isEditable() || !link.box->lineEdit()) continue;
     connect(link.box->lineEdit(), &QLineEdit::editingFinished, this, [this, box = link.box, state = link.state] {
-      if (showing_ || box->currentText().toStdString() == state->Text) return;
+      // Not while a conversion runs: its window taking the focus would start
+      // a handler in the middle of it.
+      if (showing_ || converting_ || box->currentText().toStdString() == state->Text) return;
       emit box->textActivated(box->currentText());
     });
   }
