@@ -171,8 +171,8 @@ std::string SingleChoiceMessage() {
   if (IsMode({kMultiComponents, kGeometryFilelist}))
     return "conversion mode \"" + Import.ImportCombineMode + "\" reads one list file - please choose one file";
   return "conversion mode \"no\" converts one file - to combine several files choose \"" + std::string(kCombineLines) +
-         "\", \"" + k3DFileEquidistant + "\" or \"" + kMultiComponents + "\" (one line for all files), or \"" +
-         kSeveralLines + "\" (one line for each file)";
+         "\" or \"" + k3DFileEquidistant + "\" (one line for all files), or \"" + kSeveralLines +
+         "\" (one line for each file)";
 }
 
 void RunRoute(TImportDialogModel& M) {
