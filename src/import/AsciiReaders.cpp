@@ -498,6 +498,9 @@ size_t SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values
       to = at;
       next();
     }
+    // Separators and blanks after a line's last number (as spreadsheets
+    // write them) end the line: they hold no further sample.
+    if (from == to) break;
     double v = 0;
     if (MatrixNumber(Line.data() + from, Line.data() + to, v)) ++numbers;
     Values.push_back(v);

@@ -85,7 +85,11 @@ class BoreholeReader : public ImportFormatReader {
     // All traces of the output share the earliest start time.
     p.StartTime = earliest_;
     if (code_ == 7 && Import.ReadFileHeader && !InputExhausted(C)) {
+      // The next trace's header is read ahead; this trace is written with
+      // its own position.
+      const TTraceHeaderRecord own = h;
       if (!ReadHeader(C.Input, false)) C.Input.SeekBytes(C.InputSize);
+      static_cast<TTraceHeaderRecord&>(h) = own;
     } else if (code_ != 15) {
       C.Input.SeekBytes(C.InputSize);
     }

@@ -3,12 +3,15 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QList>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -70,7 +73,10 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   // The control panel on top, the groups below in four columns of their own
   // heights, so that the dialog fits the screen for every input format.
   auto* outer = new QVBoxLayout(this);
-  auto* columnRow = new QHBoxLayout;
+  // The groups give way to the import report while it is shown.
+  groupsView_ = new QWidget(this);
+  auto* columnRow = new QHBoxLayout(groupsView_);
+  columnRow->setContentsMargins(0, 0, 0, 0);
   std::array<QVBoxLayout*, 4> column{};
   for (QVBoxLayout*& c : column) {
     c = new QVBoxLayout;
@@ -134,7 +140,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   CheckDataForNANValues = check(panel, m.CheckDataForNANValues);
   ApplyProcessingFlow = check(panel, m.ApplyProcessingFlow);
   outer->addWidget(ControlPanel);
-  outer->addLayout(columnRow);
+  outer->addWidget(groupsView_);
 
   // FilenameRecipe
   FilenameRecipe = group(m.FilenameRecipe, "filename specification");
@@ -262,15 +268,22 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   column[3]->addWidget(UpdateTraceHeaderGroupBox);
   for (QVBoxLayout* c : column) c->addStretch(1);
 
-  // Report view, over the groups while it is shown.
-  ListBox1 = new QListWidget(this);
-  ExitListBox1 = new QPushButton("close", this);
-  SaveListBox1 = new QPushButton("save as", this);
-  outer->addWidget(ListBox1);
+  // Report view, in the place of the groups while it is shown: the dialog
+  // keeps its size, and the list and its buttons are in view.
+  reportView_ = new QFrame(this);
+  auto* report = new QVBoxLayout(reportView_);
+  ListBox1 = new QListWidget(reportView_);
+  ExitListBox1 = new QPushButton("close", reportView_);
+  SaveListBox1 = new QPushButton("save as", reportView_);
+  report->addWidget(ListBox1, 1);
   auto* reportButtons = new QHBoxLayout;
+  reportButtons->addStretch(1);
   reportButtons->addWidget(ExitListBox1);
   reportButtons->addWidget(SaveListBox1);
-  outer->addLayout(reportButtons);
+  reportButtons->addStretch(1);
+  report->addLayout(reportButtons);
+  outer->addWidget(reportView_, 1);
+  reportView_->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ExitListBox1, SaveListBox1}) w->hide();
 
   // F1 over a control opens the page of the control or of its group.
@@ -336,6 +349,18 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
           [this] { Run([this] { UTMLatitudeCoordinateClick(Model); }); });
   connect(UTMLatitudeCoordinate->Item(1), &QRadioButton::clicked, this,
           [this] { Run([this] { UTMLatitudeCoordinateClick(Model); }); });
+  // A text typed into a box and left with Tab or a click counts as confirmed
+  // with Return: the box's handler runs on it, so that the dialog shows at
+  // once what the text means.
+  for (const ComboLink& link : combos_) {
+    if (!link.box->isEditable() || !link.box->lineEdit()) continue;
+    connect(link.box->lineEdit(), &QLineEdit::editingFinished, this, [this, box = link.box, state = link.state] {
+      // Not while a conversion runs: its window taking the focus would start
+      // a handler in the middle of it.
+      if (showing_ || converting_ || box->currentText().toStdString() == state->Text) return;
+      emit box->textActivated(box->currentText());
+    });
+  }
   connect(ExitListBox1, &QPushButton::clicked, this, [this] { ExitListBox1Click(); });
   connect(SaveListBox1, &QPushButton::clicked, this, [this] { SaveListBox1Click(); });
   // Plain state boxes: the model takes them at once.
@@ -508,6 +533,8 @@ void TDataImport::ShowModel() {
   SaveListBox1->setVisible(Model.ReportVisible);
   if (!Model.ReportVisible) ListBox1->clear();
   // Another format may show more options.
+  groupsView_->setVisible(!Model.ReportVisible);
+  reportView_->setVisible(Model.ReportVisible);
   FitWindowToScreen(this);
   showing_ = false;
 }
@@ -552,9 +579,13 @@ void TDataImport::FormMouseMove() {
 
 bool TDataImport::ReportLineTooWide(const std::string& Text) {
   // A hidden list is not laid out: its width is the one it is shown with.
-  if (ListBox1->isHidden()) {
+  if (reportView_->isHidden() || ListBox1->isHidden()) {
     ListBox1->show();
-    if (layout()) layout()->activate();
+    groupsView_->hide();
+    reportView_->show();
+    // The innermost layouts first, so that the outer ones see their sizes.
+    const QList<QLayout*> layouts = findChildren<QLayout*>();
+    for (auto l = layouts.rbegin(); l != layouts.rend(); ++l) (*l)->activate();
   }
   return QFontMetrics(ListBox1->font()).horizontalAdvance(Q(Text)) > ListBox1->viewport()->width();
 }
@@ -565,9 +596,6 @@ void TDataImport::ShowReportList(const std::vector<std::string>& Entries) {
   ShowModel();
   ListBox1->clear();
   for (const std::string& e : Entries) ListBox1->addItem(Q(e));
-  ListBox1->raise();
-  ExitListBox1->raise();
-  SaveListBox1->raise();
 }
 
 void TDataImport::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -136,6 +137,8 @@ class TDataImport : public QDialog {
   // The help page F1 opens over a control: its own or its nearest group's.
   std::vector<std::pair<QWidget*, int>> helpContexts_;
   bool ShowHelpOf(QObject* watched);
+  QWidget* groupsView_ = nullptr;
+  QFrame* reportView_ = nullptr;
   ImportStartServices defaultServices_;
   class ReportList;
   std::unique_ptr<ReportList> reportList_;

@@ -69,18 +69,6 @@ void SetFormatDefaults() {
   if (format == "SEGY" || format == "SEGY-PRISM") im.ImportControlFormat = im.ControlFormatBoolean = true;
 }
 
-void SetFormatCreationDefaults() {
-  ImportState& im = Import;
-  if (im.ImportFormat == "SEG2") {
-    im.ImportControlFormat = im.ControlFormatBoolean = false;
-    im.ReadTraceHeader = false;
-    im.ReadMarkerEvent = true;
-  } else if (im.ImportFormat == "PS3-Sonne") {
-    im.ReadMarkerEvent = true;
-    im.SavedImportReadStartTime = im.ReadStartTimeBoolean = true;
-  }
-}
-
 void PrepareDirectConversion() {
   const int32_t code = Import.DirectImportFormat;
   if (!IsDirectConversionCode(code)) return;
@@ -112,7 +100,6 @@ void PrepareDirectConversion() {
     Profile.ProfileDirectionAxis = std::string(1, 'X');
     Profile.ProfileConstantAxis = std::string(1, 'Y');
   }
-  SetFormatCreationDefaults();
   SetDefaultColorScale();
   SetFormatDefaults();
   SetDistanceAxisCaption();

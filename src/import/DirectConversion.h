@@ -16,10 +16,6 @@ std::string DirectImportFormatName(int32_t Code);
 // count, time unit, marker mode, the SEGY-PRISM options and the format
 // check (off for SEG2, on for SEG-Y).
 void SetFormatDefaults();
-// The values the dialog takes when it is created with the input format
-// ImportFormat ("SEG2": no format check, block sizes used, string lengths
-// ignored; "PS3-Sonne": 0-delay traces left out, start times read).
-void SetFormatCreationDefaults();
 
 // A file named at start (DirectImportFormat pending): its input format and
 // everything that format sets as the dialog would set it, the settings of

@@ -43,9 +43,9 @@ bool LocalTime(uint64_t fileTime, std::tm& t, int32_t& milliseconds) {
 bool ReadGeoscanHeader(RecordFile& File, int32_t& RecordMode, const GeoscanOptions& Options) {
   uint8_t h[kGeoscanHeaderBytes] = {};
   File.ReadBlock(h, kGeoscanHeaderBytes);
-  // The count is a full 32-bit value: cutting it to 16 bits would read a
-  // 70,000-sample file as one of 4,464.
-  const int32_t samples = le::getI32(h, 28);
+  // The count is the low half of its 32-bit field; recorders keep other
+  // values in the high half.
+  const int32_t samples = int32_t(le::getU32(h, 28) & 0xFFFF);
   RecordMode = le::getI32(h, 4);
   // The file holds the block of one trace length and the first trace record:
   // 4 bytes a sample in each.

@@ -141,23 +141,43 @@ void TakeStartupHeaderValues(ProfileState& P) {
   P.SpareValue = s.SpareValue;
 }
 
-// The units, axes and naming the boxes show are the ones a conversion takes,
-// whatever header was read into the profile since they were filled (the
-// last conversion's, a shown profile's). A box that shows none of its items
-// leaves its variable alone.
-void ReadShownChoices(const TImportDialogModel& M) {
+// A naming mode chosen, or a text that is none: a name for "manual input".
+// An empty box leaves the mode in force. Text is a copy: it may be the box's
+// own text, which changes here.
+void TakeFileNameSpecText(TImportDialogModel& M, std::string Text) {
+  if (ImportItemIndex(kFileNameSpecItems, Text) >= 0) {
+    Profile.FileNameSpecification = M.FileNameSpecBox.Text = Text;
+    return;
+  }
+  if (Text.empty()) {
+    M.FileNameSpecBox.Text = Profile.FileNameSpecification;
+    return;
+  }
+  Profile.FileNameSpecification = "manual input";
+  M.FileNameSpecBox.Text = Profile.FileNameSpecification;
+  M.FileNameEdit.Text() = Text;
+  M.FileNameEdit.Enabled() = true;
+  Files.TimeSliceBaseName = Text;
+}
+
+// The units, axes and naming the boxes show are the ones a conversion takes
+// and the checks see, whatever header was read into the profile since they
+// were filled (the last conversion's, a shown profile's), and however the
+// text came into the box: chosen, typed and confirmed, or typed and left.
+void ReadShownChoices(TImportDialogModel& M) {
   ProfileState& p = Profile;
   const std::string distance = p.DistanceDimension, time = p.TimeDimension;
-  if (ImportItemIndex(kDistanceDimItems, M.DistDimBox.Text) >= 0) p.DistanceDimension = M.DistDimBox.Text;
-  if (M.TimeDimBox.Text == "distance-dim.")
-    p.TimeDimension = p.DistanceDimension;
-  else if (ImportItemIndex(kTimeDimItems, M.TimeDimBox.Text) >= 0)
-    p.TimeDimension = M.TimeDimBox.Text;
+  p.DistanceDimension = M.DistDimBox.Text;
+  p.TimeDimension = M.TimeDimBox.Text == "distance-dim." ? p.DistanceDimension : M.TimeDimBox.Text;
+  // An axis box left empty shows again the axis in force.
   for (const auto& [box, axis] : {std::pair{&M.ProfDirBox, &p.ProfileDirectionAxis},
-                                  std::pair{&M.ProfConstBox, &p.ProfileConstantAxis}})
-    if (!box->Text.empty() && ImportItemIndex(box->Items, box->Text) >= 0) *axis = box->Text;
-  if (ImportItemIndex(kFileNameSpecItems, M.FileNameSpecBox.Text) >= 0)
-    p.FileNameSpecification = M.FileNameSpecBox.Text;
+                                  std::pair{&M.ProfConstBox, &p.ProfileConstantAxis}}) {
+    if (box->Text.empty()) box->Text = *axis;
+    else *axis = box->Text;
+  }
+  // A naming the box shows as it was filled stays, even one that is none of
+  // its items (a header's).
+  if (M.FileNameSpecBox.Text != p.FileNameSpecification) TakeFileNameSpecText(M, M.FileNameSpecBox.Text);
   if (p.DistanceDimension != distance) SetDistanceAxisCaption();
   if (p.TimeDimension != time) SetTimeAxisCaption();
 }
@@ -308,7 +328,9 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
     im.ReadMarkerEvent = true;
     im.ImportControlFormat = false;
   }
-  SetFormatCreationDefaults();
+  // The format the settings name gives its options as choosing it does: a
+  // restart brings back neither other reader options nor another start-time
+  // choice than the one stored.
   AdaptImportDialog(M);
   M.ReadTraceInc.Checked() = im.ImportReadTraceIncrement;
   M.ReadStartTimeBoolean.Checked() = im.SavedImportReadStartTime;
@@ -429,16 +451,7 @@ void ConvSequBoxChange(TImportDialogModel& M, const std::string& Text) {
 }
 
 void FileNameSpecBoxChange(TImportDialogModel& M, const std::string& Text) {
-  if (ImportItemIndex(kFileNameSpecItems, Text) >= 0) {
-    Profile.FileNameSpecification = M.FileNameSpecBox.Text = Text;
-    RefillImportDialog(M);
-    return;
-  }
-  Profile.FileNameSpecification = "manual input";
-  M.FileNameSpecBox.Text = Profile.FileNameSpecification;
-  M.FileNameEdit.Text() = Text;
-  M.FileNameEdit.Enabled() = true;
-  Files.TimeSliceBaseName = Text;
+  TakeFileNameSpecText(M, Text);
   RefillImportDialog(M);
 }
 
@@ -533,6 +546,8 @@ void IgnoreCoordinateScalerClick(TImportDialogModel& M) {
   // Unticked, the hidden edits hold the marker range again.
   M.MarkerEditsMeaning = "scalers";
   TakeMarkerEditsMeaning(M);
+  // The edits' captions say at once what they hold now.
+  RefillImportDialog(M);
 }
 
 void UTMLatitudeCoordinateClick(TImportDialogModel& M) { Import.LatLongStoreCode = M.UTMLatitudeCoordinate.Index(); }

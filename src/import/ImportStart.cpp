@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "import/ImportStart.h"
 #include "core/AxisCaptions.h"
@@ -162,6 +164,17 @@ bool TypedNameIsSafe() {
   return false;
 }
 
+// Why several chosen names are refused where one file is taken.
+std::string SingleChoiceMessage() {
+  if (Import.ImportFormat == "3D-Radar" && !IsMode({kNoSequence}))
+    return "format 3D-Radar converts one file at a time - please choose one file";
+  if (IsMode({kMultiComponents, kGeometryFilelist}))
+    return "conversion mode \"" + Import.ImportCombineMode + "\" reads one list file - please choose one file";
+  return "conversion mode \"no\" converts one file - to combine several files choose \"" + std::string(kCombineLines) +
+         "\" or \"" + k3DFileEquidistant + "\" (one line for all files), or \"" + kSeveralLines +
+         "\" (one line for each file)";
+}
+
 void RunRoute(TImportDialogModel& M) {
   const TImportRouteOfName route = ImportRouteOf(Import.ImportFormat);
   switch (route.Route) {
@@ -220,6 +233,8 @@ std::vector<std::string> OrderChosenImportFiles(std::vector<std::string> Files) 
 
 void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services) {
   ImportState& im = Import;
+  // A format typed into its box and not confirmed is the one the box shows.
+  if (M.InputFormatBox.Text != im.ImportFormat) InputFormatBoxChange(M, M.InputFormatBox.Text);
   if (im.ImportFormat.empty()) {
     ShowErrorOk("no input format specified - please enter wanted input format");
     return;
@@ -278,6 +293,12 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   }
   const FileDialogResult chosen = multiple ? ChooseFilesToOpen(request) : ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
+  // A dialog of one file can still hand back several names typed into it;
+  // converting them all would glue them into one line nobody asked for.
+  if (!multiple && chosen.Files.size() > 1) {
+    ShowErrorOk(SingleChoiceMessage());
+    return;
+  }
   const std::string& first = chosen.Files.front();
   if (IsMode({kGeometryFilelist})) {
     im.MultiComponentFileName = first;

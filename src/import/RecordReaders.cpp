@@ -128,6 +128,8 @@ class RecordReader : public ImportFormatReader {
           C.IncompleteTrace = bytesLeft;
           return false;
         }
+        CurrentTraceHeader.TraceNumber = n;
+        CurrentTraceHeader.SampleCount = Profile.NumberOfSamples;
         if (C.FileTraceCounter == Profile.NumberOfTraces) f.SeekBytes(C.InputSize);
         return true;
       }

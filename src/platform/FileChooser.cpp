@@ -98,7 +98,7 @@ FileDialogResult ScriptedFileChooser::choose(FileDialogKind kind, const FileDial
   if (answers.empty()) return result;
   result.Files = std::move(answers.front());
   answers.pop_front();
-  if (kind != FileDialogKind::OpenMulti && result.Files.size() > 1) result.Files.resize(1);
+  if (kind != FileDialogKind::OpenMulti && !typedNames && result.Files.size() > 1) result.Files.resize(1);
   result.Accepted = !result.Files.empty();
   return result;
 }

@@ -61,6 +61,9 @@ class ScriptedFileChooser : public FileChooser {
   std::vector<Asked> asked;
   std::deque<std::vector<std::string>> answers;
   std::deque<int> filterIndexAnswers;  // filter chosen with each answer; the request's when empty
+  // A dialog of one file hands back the first name of an answer; set, it
+  // hands back every name, as one typed into the name field as "a" "b" does.
+  bool typedNames = false;
 
   FileDialogResult choose(FileDialogKind kind, const FileDialogRequest& request) override;
 };

@@ -60,7 +60,8 @@ class BinaryReadersTest : public ::testing::Test {
 
 TEST_F(BinaryReadersTest, SampleCountsThatCannotBeRightAreRefused) {
   // Counts beyond 65,000 (70,000 must not turn into 4,464 by a 16-bit cut)
-  // are refused with the check message before they size anything.
+  // are refused with the check message before they size anything. GEOSCAN32
+  // counts the low half of its field: 4,464 samples, more than its file holds.
   struct Case {
     const char* fixture;
     bool (*read)(RecordFile&);

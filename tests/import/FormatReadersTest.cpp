@@ -271,11 +271,12 @@ TEST_F(FormatReadersTest, AsciiMatrixLinesAndEmptyColumnLines) {
   };
   const std::vector<Line> lines = {
       {"1.5;2;-3e2", {1.5, 2, -300}},
-      {"1.5 2 -3e2 ", {1.5, 2, -300, 0}},
+      {"1.5 2 -3e2 ", {1.5, 2, -300}},
+      {"1;2;3;\r", {1, 2, 3}},
       {"  +4\t5.", {4, 5}},
       {"1-2 x 7", {0, 7}},
       {"7;;8", {7, 8}},
-      {"", {0}},
+      {"", {}},
       {"9", {9}},
   };
   for (const Line& l : lines) {

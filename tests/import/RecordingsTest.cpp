@@ -117,7 +117,8 @@ class RecordingsTest : public ConversionTest {
   // format's options as choosing it leaves them.
   void ConvertThroughTheDialog(TImportDialogModel& m, const Recording& r, const std::string& name,
                                const std::string& OutputFormat) {
-    Profile.DistanceDimension = "METER";
+    // The unit chosen in its box: the dialog converts with what it shows.
+    DistDimBoxChange(m, "METER");
     InputFormatBoxChange(m, r.format);
     m.OutputFormatBox.Text = OutputFormat;
     ScopedScriptedFileChooser chooser;

@@ -406,6 +406,8 @@ TEST_F(ImportNumbersInProgramTest, NumbersOfTheirOptionsAreRefusedNamingTheirEdi
   for (const Field& f : fields)
     for (const auto& [bad, message] : f.refused) {
       SCOPED_TRACE(std::string(f.name) + " " + bad);
+      // The report of the conversion before gives the groups back when closed.
+      if (d.ExitListBox1->isVisible()) d.ExitListBox1->click();
       f.set();
       QLineEdit* edit = d.*f.edit;
       ASSERT_TRUE(edit->isVisible() && edit->isEnabled());

@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,6 +139,13 @@ class ImportReadersInProgramTest : public ImportDialogTest {
     return all;
   }
 
+  // The caption beside an edit of the dialog.
+  static std::string LabelOf(QLineEdit* Edit) {
+    for (QFormLayout* form : DataImport->findChildren<QFormLayout*>())
+      if (auto* label = qobject_cast<QLabel*>(form->labelForField(Edit))) return label->text().toStdString();
+    return "(no label)";
+  }
+
   static void ExpectTraces(const vtest::ReadProfile& p, const std::vector<std::vector<double>>& want,
                            double tolerance = 1e-6) {
     ASSERT_EQ(p.data.size(), want.size());
@@ -192,7 +202,12 @@ TEST_F(ImportReadersInProgramTest, SegyCoordinatesFollowTheScalerOrTheTypedOne) 
     Set(d.ReadFileHeader, true);
     Set(d.IgnoreCoordinateScaler, false);
     Set(d.IgnoreCoordinateScaler, c.ignore);
+    // The edits say what they hold as soon as the box is clicked.
+    EXPECT_EQ(!d.MinMarkerEdit->isHidden(), c.ignore);
+    EXPECT_EQ(!d.MaxMarkerEdit->isHidden(), c.ignore);
     if (c.ignore) {
+      EXPECT_EQ(LabelOf(d.MinMarkerEdit), "coord.scaler");
+      EXPECT_EQ(LabelOf(d.MaxMarkerEdit), "elevat.scaler");
       EXPECT_EQ(d.MinMarkerEdit->text().toStdString(), "1") << "the box starts the scalers at 1";
       Type(d.MinMarkerEdit, c.typed);
     }
@@ -916,4 +931,122 @@ TEST_F(ImportReadersInProgramTest, CombinedBoreholeFilesKeepTheirHeaderCopy) {
   EXPECT_EQ(prompter.seen.size(), headers.size());
   EXPECT_TRUE(prompter.seen == headers) << "the six headers byte for byte";
   EXPECT_TRUE(FileBytes(prompter.copy) == headers);
+}
+
+namespace {
+
+// A BGREMR trace: its 1024-byte text header of fixed-width fields (numbered
+// from 1, each followed by one separator byte), then little-endian words.
+std::vector<uint8_t> BgrEmrTrace(double Distance, const std::vector<int16_t>& Samples) {
+  static const int kWidths[] = {14, 32, 20, 20, 16, 12, 1, 1, 1, 7, 5, 5, 7, 7, 7, 7, 7, 7, 1, 4, 3, 5, 4, 14, 3,
+                                6, 32, 4, 16, 2, 16, 2, 2, 2, 304, 6, 6, 34, 7, 20, 173, 16, 16, 16, 16, 16, 16, 16,
+                                16, 4};
+  char distance[16];
+  std::snprintf(distance, sizeof distance, "%.2f", Distance);
+  const std::map<int, std::string> fields = {{10, distance}, {22, "2"}, {23, "200"}, {30, " 0"},
+                                             {36, "0"},      {37, std::to_string(Samples.size())}};
+  std::vector<uint8_t> out;
+  for (int k = 1; k <= int(std::size(kWidths)); ++k) {
+    std::string field = fields.count(k) ? fields.at(k) : std::string();
+    field.resize(size_t(kWidths[k - 1]), '\0');
+    out.insert(out.end(), field.begin(), field.end());
+    out.push_back('|');
+  }
+  EXPECT_EQ(out.size(), 1024u) << "the header layout";
+  for (int16_t v : Samples) {
+    out.push_back(uint8_t(uint16_t(v) & 0xFF));
+    out.push_back(uint8_t(uint16_t(v) >> 8));
+  }
+  return out;
+}
+
+}  // namespace
+
+// A BGREMR file of two traces read with "multitrace": each trace keeps the
+// distance of its own header (the reader reads the next header ahead), also
+// when a second file follows in one line. Without receiver and shot
+// positions of their own, both lie at the distance.
+TEST_F(ImportReadersInProgramTest, BgrEmrTracesKeepTheirOwnPositions) {
+  ClearInput();
+  std::vector<uint8_t> two = BgrEmrTrace(0.05, {1, 2, 3, 4});
+  const std::vector<uint8_t> second = BgrEmrTrace(0.1, {5, 6, 7, 8});
+  two.insert(two.end(), second.begin(), second.end());
+  vtest::WriteBytes(Input() / "E1.BGR", two);
+  vtest::WriteBytes(Input() / "E2.BGR", BgrEmrTrace(0.15, {9, 10, 11, 12}));
+  struct Case {
+    const char* mode;
+    std::vector<fs::path> files;
+    std::vector<double> distances;
+  };
+  for (const Case& c : {Case{"no", {Input() / "E1.BGR"}, {0.05, 0.1}},
+                        Case{"combine lines/shots", {Input() / "E1.BGR", Input() / "E2.BGR"}, {0.05, 0.1, 0.15}}}) {
+    SCOPED_TRACE(c.mode);
+    Choose("BGREMR");
+    TDataImport& d = *DataImport;
+    Set(d.SwapBytesBoolean, false);  // no stack rate
+    Set(d.ReadFileHeader, true);     // multitrace
+    Pick(d.ConvSequBox, c.mode);
+    const std::vector<vtest::ReadProfile> out = Convert(c.files);
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ASSERT_EQ(out[0].headers.size(), c.distances.size());
+    for (size_t t = 0; t < c.distances.size(); ++t) {
+      SCOPED_TRACE("trace " + std::to_string(t + 1));
+      EXPECT_NEAR(out[0].headers[t].Distance, c.distances[t], 1e-6);
+      EXPECT_NEAR(out[0].headers[t].ReceiverX, c.distances[t], 1e-6);
+      EXPECT_NEAR(out[0].headers[t].ShotX, c.distances[t], 1e-6);
+      EXPECT_FLOAT_EQ(out[0].data[t][0], float(4 * t + 1));
+    }
+    Pick(d.ConvSequBox, "no");
+  }
+}
+
+// A GEOSCAN32 file whose sample-count field holds 0x00070040: the low half,
+// 64, is the count. The traces keep their numbers, positions (millimetres,
+// here in metres) and samples.
+TEST_F(ImportReadersInProgramTest, Geoscan32CountsTheLowHalfOfItsSampleField) {
+  ClearInput();
+  constexpr int kSamples = 64, kTraces = 2;
+  std::vector<uint8_t> file(1536 + 4 * kSamples, 0);
+  vtest::PutI32(file, 4, 1);  // record mode
+  vtest::PutI32(file, 24, kTraces);
+  vtest::PutI32(file, 28, 0x00070040);
+  vtest::PutI32(file, 36, 32);  // time window: 0.5 a sample
+  vtest::PutI32(file, 44, 50);  // trace distance in mm
+  for (int t = 0; t < kTraces; ++t) {
+    std::vector<uint8_t> record(36 + 4 * kSamples, 0);
+    vtest::PutI32(record, 8, 50 * (t + 1));  // distance in mm
+    vtest::PutI32(record, 12, 1200);         // x
+    for (int s = 0; s < kSamples; ++s) vtest::PutF32(record, size_t(36 + 4 * s), 0.1f * float(s + 100 * t));
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  vtest::WriteBytes(Input() / "G1.GPR", file);
+  Choose("GEOSCAN32");
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "G1.GPR");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  EXPECT_EQ(Shown(), "");
+  ASSERT_EQ(out[0].samples, kSamples);
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.5f);
+  ASSERT_EQ(out[0].headers.size(), size_t(kTraces));
+  for (int t = 0; t < kTraces; ++t) {
+    SCOPED_TRACE("trace " + std::to_string(t + 1));
+    EXPECT_EQ(out[0].headers[size_t(t)].TraceNumber, t + 1);
+    EXPECT_NEAR(out[0].headers[size_t(t)].Distance, 0.05 * (t + 1), 1e-6);
+    EXPECT_NEAR(out[0].headers[size_t(t)].ReceiverX, 1.2, 1e-6);
+    for (int s = 0; s < kSamples; ++s) ASSERT_EQ(out[0].data[size_t(t)][size_t(s)], 0.1f * float(s + 100 * t));
+  }
+}
+
+// ASCII-MATRIX lines as spreadsheets write them, ending in a separator, a
+// blank or both: the line holds as many samples as it has numbers.
+TEST_F(ImportReadersInProgramTest, AsciiMatrixLinesEndingInSeparatorsAddNoSample) {
+  ClearInput();
+  std::ofstream(Input() / "M.TXT", std::ios::binary) << "hdr\r\n1;2;3;\r\n4 5 6 \t\r\n7,8,9; \n";
+  Choose("ASCII-MATRIX");
+  TDataImport& d = *DataImport;
+  Type(d.FileHeaderEdit, "1");
+  Type(d.TraceHeaderEdit, "0");
+  Type(d.TimeIncrementEdit, "0.2");
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "M.TXT");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ExpectTraces(out[0], {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
 }
