@@ -932,6 +932,15 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     return Kept{manual};
   };
 
+  // The room right of a panel's horizontal axis for its last number: the
+  // depth axis's label margin, else none (the frame or the next panel stands
+  // there); a banner's pieces join, so a number cut at one edge is finished
+  // by the next piece.
+  const auto roomAfter = [&] {
+    if (banner) return kAxisRoomAsUsual;
+    return Plot.PlotShowDepthAxis ? RoundPx(L.RightLabelCm * ppx) : 0;
+  };
+
   // Distance, time and depth axes of line slot n around R.
   const auto drawAxes = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
                             float tpp, int n, int p) {
@@ -953,7 +962,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       Plot.PlotManualScaling = savedManual;
       DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), yMin, yMax, tpp, yInc, -1, kAxisHorizontal, 1,
                            axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis, timeCaption, canvas, ml, mt,
-                           false);
+                           false, roomAfter());
       if (!depthAxis) return;
       const float f = DepthPerTimeUnit();
       float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
@@ -961,18 +970,19 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       std::string title;
       BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
       DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, 1,
-                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, title, canvas, ml, mt, false);
+                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, title, canvas, ml, mt, false, roomAfter());
       return;
     }
     {
       const auto kept = keepDistanceIncrement(n, p);
       if (Plot.PlotFlipYAxis)
         DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
-                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false,
+                             roomAfter());
       else
         DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
                              kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
-                             canvas, ml, mt, false);
+                             canvas, ml, mt, false, roomAfter());
     }
     Plot.PlotManualScaling = savedManual;
     DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
@@ -1120,7 +1130,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     {
       const auto kept = keepDistanceIncrement(2, p);
       DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, distanceIncrements[2],
-                           -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+                           -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false,
+                           roomAfter());
     }
     float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
                                                                                    : Slots.YAxisIncrement[2] * f;
