@@ -15,9 +15,20 @@ std::string Fixed103(double v) { return Cut(FormatFixed(v, 10, 3)); }
 
 }  // namespace
 
-std::string MagnitudeText(double Value) {
+namespace {
+int MagnitudeDecimals(double Value) {
   const double a = std::fabs(Value);
-  return Cut(FormatFixed(Value, 8, a > 1000 ? 1 : a > 10 ? 3 : 5));
+  return a > 1000 ? 1 : a > 10 ? 3 : 5;
+}
+}  // namespace
+
+std::string MagnitudeText(double Value) { return Cut(FormatFixed(Value, 8, MagnitudeDecimals(Value))); }
+
+double MagnitudeShownValue(double Value) {
+  if (!std::isfinite(Value)) return Value;
+  const double scale = std::pow(10.0, MagnitudeDecimals(Value));
+  const double shown = std::nearbyint(Value * scale) / scale;
+  return std::isfinite(shown) ? shown : Value;
 }
 
 std::string ReadoutCoordinateText(double Value) {

@@ -7,6 +7,8 @@
 // Magnitude format: 8 wide with 1 decimal above 1000, 3 above 10, else 5
 // (the absolute value decides), cut to 20 characters.
 std::string MagnitudeText(double Value);
+// The value as MagnitudeText shows it, rounded to its decimals.
+double MagnitudeShownValue(double Value);
 // Coordinate format: 10 wide with 2 decimals above 100000, 4 above 1000, else 6.
 std::string ReadoutCoordinateText(double Value);
 

@@ -380,19 +380,28 @@ void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
 
 // ---------------------------------------------------------------------- press
 
+namespace {
+// A pixel of the image of Line as its read-out converts it; line 1 is
+// current again afterwards.
+TPixelData PixelOnLine(int Line, int X, int Y) {
+  const TPixelData at = ImagePixelToData(X, Y, Line, TReadoutSwitches{});
+  if (Line != 1) {
+    MakeLineCurrent(1);
+    Analysis.CurrentReadoutSlot = 1;
+  }
+  return at;
+}
+}  // namespace
+
 
 void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y) {
   if (Slot < 1 || Slot > 4) return;
   const TPress press = ChoosePressAction(MouseToolState(Slot), Button);
   if (press.KeepUndoCopy) CurrentAnalysisPicking().KeepUndoCopy();
   const auto convert = [&](int line) {
-    const TPixelData at = ImagePixelToData(X, Y, line, TReadoutSwitches{});
+    const TPixelData at = PixelOnLine(line, X, Y);
     Analysis.DragStartDistance = at.Distance;
     Analysis.DragStartTime = at.Time;
-    if (line != 1) {
-      MakeLineCurrent(1);
-      Analysis.CurrentReadoutSlot = 1;
-    }
   };
   const auto rubberStart = [&] {
     Analysis.DragStartX = Analysis.DragEndX = X;
@@ -572,7 +581,8 @@ void TDataAnalysis::FilterDialogPress(int Slot, TMouseButton Button, int X, int 
 }
 
 namespace {
-// A step's rectangle let go: erased, its traces the example traces; the release point on line 1.
+// A step's rectangle let go: erased, its traces the example traces. The
+// release converts on the image the press did, and line 1 is current after.
 TPixelData EndStepRectangle(TDataAnalysis& W, int X, int Y) {
   const int n = Analysis.DragImageNumber;
   if (n >= 1 && n <= 4 && !W.ImageWork[n].isNull()) {
@@ -581,7 +591,7 @@ TPixelData EndStepRectangle(TDataAnalysis& W, int X, int Y) {
   }
   Analysis.MouseDragActive = false;
   Analysis.ManualZoomActive = false;
-  const TPixelData end = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
+  const TPixelData end = PixelOnLine(n == 2 ? 2 : 1, X, Y);
   OneDDialog.ExampleTraceNumber = TraceOfDistance(Analysis.DragStartDistance);
   TraceDialog.ExampleTraceSecondNumber = TraceOfDistance(end.Distance);
   return end;

@@ -2,11 +2,13 @@
 #include <cmath>
 
 #include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/CursorReadout.h"
 #include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
+#include "platform/WholeCounts.h"
 #include "state/AnalysisState.h"
 #include "state/CmpGeometryState.h"
 #include "state/DisplaySettings.h"
@@ -87,10 +89,20 @@ void DrawnTraceRange(int Slot, double StartDistance, int StartX, int StartY, dou
   First = Last = 0;
   const double dx = Profile.TraceIncrement, x0 = Profile.ProfileStart;
   if (!(dx > 0)) return;
-  const auto grid = [&](double d) { return std::clamp((d - x0) / dx, -2e9, 2e9); };
-  First = int32_t(std::floor(grid(StartDistance))) + 2;
-  Last = int32_t(std::ceil(grid(EndDistance)));
-  // A pixel's distance lies up to half a pixel off the traces drawn there.
+  // The ends as the read-out shows them: a read-out that names a trace's
+  // distance names that trace, whatever the single-precision units per
+  // pixel leave in the last places.
+  const auto grid = [&](double d) {
+    const double shown = MagnitudeShownValue(d);
+    return std::clamp((shown - x0) / dx, -2e9, 2e9);
+  };
+  const auto slack = [&](double d) { return SingleSlack((std::fabs(d) + std::fabs(x0)) / dx); };
+  // The first trace at or after the press, the last at or before the release.
+  First = int32_t(CeilNearWhole(grid(StartDistance), slack(StartDistance))) + 1;
+  Last = int32_t(FloorNearWhole(grid(EndDistance), slack(EndDistance))) + 1;
+  // A pixel's distance lies up to half a pixel off the traces drawn there:
+  // where several traces share an end's pixel the read-out decides, where
+  // none of the range is drawn there the trace drawn at it belongs to it.
   const TSlotMapping m = SlotMapping(Slot);
   const auto drawnAt = [&](int32_t Trace, int X, int Y) {
     int x = 0, y = 0;
@@ -98,8 +110,12 @@ void DrawnTraceRange(int Slot, double StartDistance, int StartX, int StartY, dou
     return m.Rotated ? y == Y : x == X;
   };
   const int32_t n = Profile.NumberOfTraces;
-  while (First > 1 && First - 1 <= n && drawnAt(First - 1, StartX, StartY)) --First;
-  while (Last < n && Last + 1 >= 1 && drawnAt(Last + 1, EndX, EndY)) ++Last;
+  if (!(First >= 1 && First <= n && drawnAt(First, StartX, StartY)) && First > 1 && First - 1 <= n &&
+      drawnAt(First - 1, StartX, StartY))
+    --First;
+  if (!(Last >= 1 && Last <= n && drawnAt(Last, EndX, EndY)) && Last < n && Last + 1 >= 1 &&
+      drawnAt(Last + 1, EndX, EndY))
+    ++Last;
 }
 
 void DataToImagePixel(int& X, int& Y, int Slot, double Distance, double Time) {

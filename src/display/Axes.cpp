@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,19 +138,20 @@ TLinearAxisLayout LayOutLinearAxis(float Minimum, float Maximum, float UnitsPerP
   return l;
 }
 
-// Which numbered ticks of an axis on paper get their number: a number that
-// would touch one already placed is left out, its tick kept. The ticks
-// within the axis are placed first, in order, then those beyond its ends.
-std::vector<bool> NumbersKeptApart(const QPainter& Canvas, const TLinearAxisTicks& Ticks, float Factor,
-                                   bool Horizontal, int Length) {
-  const size_t n = Ticks.NumberedPixels.size();
-  const int th = TextHeight(Canvas), gap = std::max(1, th / 4);
-  std::vector<std::pair<int, int>> extent(n);
-  for (size_t i = 0; i < n; ++i) {
-    const int p = Ticks.NumberedPixels[i];
-    const int size = Horizontal ? TextWidth(Canvas, AxisNumberText(double(Ticks.NumberedValues[i]), Factor)) : th;
-    extent[i] = {p - size / 2, p - size / 2 + size};
-  }
+// Where the number of a numbered tick stands along its axis, in pixels from
+// the axis start: its first pixel and its size; Moved when it was pulled in
+// from beyond the axis end (a leader line then joins it to its tick).
+struct TNumberPlace {
+  int At = 0, Size = 0;
+  bool Moved = false;
+};
+
+// Which numbered ticks get their number: a number that would touch one
+// already placed is left out, its tick kept. The ticks within the axis are
+// placed first, in order, then those beyond its ends.
+std::vector<bool> NumbersKeptApart(const std::vector<TNumberPlace>& Places, const TLinearAxisTicks& Ticks,
+                                   int Length, int Gap) {
+  const size_t n = Places.size();
   const auto inside = [&](size_t i) { return Ticks.NumberedPixels[i] >= 0 && Ticks.NumberedPixels[i] <= Length; };
   std::vector<size_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = i;
@@ -158,7 +160,8 @@ std::vector<bool> NumbersKeptApart(const QPainter& Canvas, const TLinearAxisTick
   for (size_t i : order) {
     bool apart = true;
     for (size_t j = 0; j < n && apart; ++j)
-      if (kept[j]) apart = extent[i].second + gap <= extent[j].first || extent[j].second + gap <= extent[i].first;
+      if (kept[j])
+        apart = Places[i].At + Places[i].Size + Gap <= Places[j].At || Places[j].At + Places[j].Size + Gap <= Places[i].At;
     kept[i] = apart;
   }
   return kept;
@@ -272,7 +275,7 @@ std::string AxisNumberText(double Value, float Factor) {
 void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float Minimum, float Maximum,
                           float UnitsPerPixel, float& Increment, int Side, int Orientation, int Direction,
                           bool Labels, bool Grid, const std::string& Caption, QPainter& Canvas, int LeftMargin,
-                          int TopMargin, bool GridOnly) {
+                          int TopMargin, bool GridOnly, int RoomAfter) {
   const bool horizontal = Orientation == kAxisHorizontal;
   if (GridOnly && !Grid) return;
   if (TopMargin <= 0) return;
@@ -317,39 +320,58 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
 
     Canvas.setFont(ProgramFonts.NumberFont.Font);
     const int th = TextHeight(Canvas);
-    const std::vector<bool> numbered =
-        printer && Labels && !GridOnly ? NumbersKeptApart(Canvas, ticks, r, horizontal, length)
-                                       : std::vector<bool>(ticks.NumberedPixels.size(), true);
-    for (size_t i = 0; i < ticks.NumberedPixels.size(); ++i) {
+    // A number past the axis end that has no room there is pulled in over
+    // the axis: on the screen unless the depth axis leaves room for it, on
+    // paper where the caller says how much room there is (a frame or the
+    // next panel beside it).
+    const bool usual = RoomAfter == kAxisRoomAsUsual;
+    const int room = !usual                                                  ? RoomAfter
+                     : printer || (Plot.PlotShowDepthAxis && !Plot.PlotRotated90) ? std::numeric_limits<int>::max() / 2
+                                                                              : 0;
+    const size_t count = ticks.NumberedPixels.size();
+    std::vector<TNumberPlace> places(count);
+    for (size_t i = 0; i < count; ++i) {
+      const int p = ticks.NumberedPixels[i];
+      TNumberPlace& at = places[i];
+      if (horizontal) {
+        at.Size = TextWidth(Canvas, AxisNumberText(double(ticks.NumberedValues[i]), r));
+        at.At = p - at.Size / 2;
+        if (at.At + at.Size > length + room) at.At = length - at.Size, at.Moved = true;
+      } else {
+        at.Size = th;
+        at.At = p - th / 2;
+        if (at.At + RoundToInt(0.75 * th) > length && !printer && Direction == 1 &&
+            (!Plot.PlotShowDepthAxis || !Plot.PlotRotated90))
+          at.At = length - th + 1, at.Moved = true;
+        else if (Y0 + at.At < -RoundToInt(0.25 * th) && Direction == -1 && !printer)
+          at.At = -Y0, at.Moved = true;
+      }
+    }
+    // Numbers that would touch are left out, on the screen as on paper.
+    const std::vector<bool> numbered = Labels && !GridOnly
+                                           ? NumbersKeptApart(places, ticks, length, std::max(1, th / 4))
+                                           : std::vector<bool>(count, true);
+    for (size_t i = 0; i < count; ++i) {
       const int p = ticks.NumberedPixels[i];
       if (!GridOnly) {
         Canvas.setPen(axisPen);
         const std::string number = AxisNumberText(double(ticks.NumberedValues[i]), r);
         const int tw = TextWidth(Canvas, number);
+        const TNumberPlace& at = places[i];
         if (horizontal) {
           Line(Canvas, X0 + p, Y0 - t, X0 + p, Y0 + t);
           if (Labels && numbered[i]) {
-            int x = X0 + p - tw / 2;
+            const int x = X0 + at.At;
             const int y = Y0 + (TopMargin / 4) * Side - th / 2;
-            if (x - X0 + tw > length && !printer && (!Plot.PlotShowDepthAxis || Plot.PlotRotated90)) {
-              x = X0 + length - tw;
-              Line(Canvas, X0 + p, Y0, x + tw / 2, Y0 + Side * t);
-            }
+            if (at.Moved) Line(Canvas, X0 + p, Y0, x + tw / 2, Y0 + Side * t);
             TextAt(Canvas, x, y, number);
           }
         } else {
           Line(Canvas, X0 - Side * t, Y0 + p, X0 + Side * t, Y0 + p);
           if (Labels && numbered[i]) {
-            int y = Y0 + p - th / 2;
+            const int y = Y0 + at.At;
             const int x = Side >= 0 ? X0 - tw - LeftMargin / 8 : X0 + LeftMargin / 8;
-            if (y - Y0 + RoundToInt(0.75 * th) > length && !printer && Direction == 1 &&
-                (!Plot.PlotShowDepthAxis || !Plot.PlotRotated90)) {
-              y = Y0 + length - th + 1;
-              Line(Canvas, X0, Y0 + p, X0 - 2 * Side * t, y + th / 2);
-            } else if (y < -RoundToInt(0.25 * th) && Direction == -1 && !printer) {
-              y = 0;
-              Line(Canvas, X0, Y0 + p, X0 - 2 * Side * t, th / 2);
-            }
+            if (at.Moved) Line(Canvas, X0, Y0 + p, X0 - 2 * Side * t, y + th / 2);
             TextAt(Canvas, x, y, number);
           }
         }

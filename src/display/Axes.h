@@ -48,10 +48,14 @@ TLinearAxisTicks ComputeLinearAxisTicks(double Minimum, double Maximum, double U
 // Text of a number in scaled units: one decimal for factor 10, two for 100.
 std::string AxisNumberText(double Value, float Factor);
 
+// RoomAfter: the pixels past the end of a horizontal axis its last number
+// may take; one that needs more is pulled in over the axis. By default the
+// screen gives none (but with the depth axis) and paper all it needs.
+constexpr int kAxisRoomAsUsual = -1;
 void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float Minimum, float Maximum,
                           float UnitsPerPixel, float& Increment, int Side, int Orientation, int Direction,
                           bool Labels, bool Grid, const std::string& Caption, QPainter& Canvas, int LeftMargin,
-                          int TopMargin, bool GridOnly);
+                          int TopMargin, bool GridOnly, int RoomAfter = kAxisRoomAsUsual);
 
 // The numbers DrawTimeDistanceAxes writes on a linear axis over these values
 // (Increment as the increment variable stands), in order along the axis.

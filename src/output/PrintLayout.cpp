@@ -4,6 +4,7 @@
 
 #include "output/PrintLayout.h"
 #include "platform/Prompter.h"
+#include "platform/WholeCounts.h"
 #include "state/PrintSettings.h"
 
 namespace {
@@ -192,9 +193,13 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
       return L;
     }
     if (In.FirstCall) {
-      const double pieces = s.PrinterWithoutCurveCaps
-                                ? std::trunc(double(s.TotalPrintSizeX) * ppx / s.PrinterHorzRes)
-                                : std::trunc(double(In.LargestXRange) / s.PrintPageBlockingValue);
+      // A profile a whole number of pages long, in single precision, is
+      // that many pages: one more would be left empty.
+      const double perPage = double(In.LargestXRange) / s.PrintPageBlockingValue;
+      const double pieces =
+          s.PrinterWithoutCurveCaps
+              ? std::trunc(double(s.TotalPrintSizeX) * ppx / s.PrinterHorzRes)
+              : CeilNearWhole(perPage, SingleSlack(perPage) + SingleSlack(In.XMagnitude / s.PrintPageBlockingValue));
       // An axis length (or a length per page) that makes more pages than
       // can be counted would print an empty document as if it were done.
       if (!(pieces < double(std::numeric_limits<int>::max()))) {
@@ -207,8 +212,7 @@ TPageLayout ComputePageLayout(const TPageLayoutInputs& In, bool& Failed) {
         s.PrintPageCount = int(pieces) + 1;
       } else {
         s.PrintBlockedLength = In.LargestXRange;
-        const int n = int(pieces);
-        s.PrintPageCount = double(n) * s.PrintPageBlockingValue >= In.LargestXRange ? n : n + 1;
+        s.PrintPageCount = std::max(int(pieces), 1);
       }
     }
     L.SinglePage = s.PrintPageCount < 2;

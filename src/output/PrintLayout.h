@@ -31,6 +31,9 @@ struct TPageLayoutInputs {
   bool LayerShowDown = false, PrintLine = true, PrintLayerShow = false;
   std::array<float, 5> XRange{};  // lines 1..4
   float LargestXRange = 0;
+  // The largest distance an x range starts or ends at: the ranges are
+  // differences of single-precision ends and are only as exact as those.
+  float XMagnitude = 0;
   float UnitsPerMeter = 1;
   bool FirstCall = true, SizeOnly = false;
   // The room the vertical axes' numbers and title take left of the data

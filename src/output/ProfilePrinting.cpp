@@ -639,6 +639,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     yRanges[size_t(n)] = Slots.PlotYMax[of] - Slots.PlotYMin[of];
   }
   const float xRange = *std::max_element(xRanges.begin() + 1, xRanges.begin() + 1 + lineCount);
+  float xMagnitude = 0;
+  for (int n = 1; n <= lineCount; ++n) {
+    const int of = layerShow ? 1 : n;
+    xMagnitude = std::max({xMagnitude, std::fabs(Slots.PlotXMin[of]), std::fabs(Slots.PlotXMax[of])});
+  }
   const float yRange = *std::max_element(yRanges.begin() + 1, yRanges.begin() + 1 + lineCount);
   if (Plot.PlotMode == "Pointmode" && Plot.UseTraceHeaderDistances) {
     ShowErrorOk("pointmode with activated option TraceHeaderDistancies not supported for printing");
@@ -726,6 +731,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   in.ShownLineCount = lineCount;
   in.XRange = xRanges;
   in.LargestXRange = xRange;
+  in.XMagnitude = xMagnitude;
   in.UnitsPerMeter = unitsPerMetre;
   in.SizeOnly = Request.SizeOnly;
   // Survey coordinates down the left edge (a time slice's northings, a
@@ -932,6 +938,15 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     return Kept{manual};
   };
 
+  // The room right of a panel's horizontal axis for its last number: the
+  // depth axis's label margin, else none (the frame or the next panel stands
+  // there); a banner's pieces join, so a number cut at one edge is finished
+  // by the next piece.
+  const auto roomAfter = [&] {
+    if (banner) return kAxisRoomAsUsual;
+    return Plot.PlotShowDepthAxis ? RoundPx(L.RightLabelCm * ppx) : 0;
+  };
+
   // Distance, time and depth axes of line slot n around R.
   const auto drawAxes = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
                             float tpp, int n, int p) {
@@ -953,7 +968,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       Plot.PlotManualScaling = savedManual;
       DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), yMin, yMax, tpp, yInc, -1, kAxisHorizontal, 1,
                            axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis, timeCaption, canvas, ml, mt,
-                           false);
+                           false, roomAfter());
       if (!depthAxis) return;
       const float f = DepthPerTimeUnit();
       float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
@@ -961,18 +976,19 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       std::string title;
       BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
       DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, 1,
-                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, title, canvas, ml, mt, false);
+                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, title, canvas, ml, mt, false, roomAfter());
       return;
     }
     {
       const auto kept = keepDistanceIncrement(n, p);
       if (Plot.PlotFlipYAxis)
         DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
-                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false,
+                             roomAfter());
       else
         DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
                              kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
-                             canvas, ml, mt, false);
+                             canvas, ml, mt, false, roomAfter());
     }
     Plot.PlotManualScaling = savedManual;
     DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
@@ -1120,7 +1136,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     {
       const auto kept = keepDistanceIncrement(2, p);
       DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, distanceIncrements[2],
-                           -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+                           -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false,
+                           roomAfter());
     }
     float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
                                                                                    : Slots.YAxisIncrement[2] * f;
@@ -1142,6 +1159,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   // the edits of its page until then and is given back afterwards.
   if (Request.WithHeaderBoxes) StoreLiveHeaderBoxes();
   const THeaderBoxSet liveBoxes = HeaderBoxes.ActualHeaderBoxes;
+  // The part of a page that the profile left after the page printed last
+  // fills.
+  const auto restShare = [&] {
+    const PrintedLine& first = lines[1];
+    float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
+    const PrintedLine& second = lines[2];
+    if (lineCount >= 2 && second.Open && second.PageRange != 0)
+      r = std::max(r, (Slots.PlotXMax[2] - second.PageEnd + second.Header.TraceIncrement / 2) / second.PageRange);
+    return r;
+  };
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
     CurrentProgress().deleteLine(1);
     AddStatusLine("printing page no: " + std::to_string(p) + " of " + std::to_string(s.PrintPageCount) + " pages");
@@ -1161,11 +1188,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
     if (p == s.PrintPageCount && several) {
       // The last page shows what is left of the profile.
-      PrintedLine& first = lines[1];
-      float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
-      const PrintedLine& second = lines[2];
-      if (lineCount >= 2 && second.Open && second.PageRange != 0)
-        r = std::max(r, (Slots.PlotXMax[2] - second.PageEnd + second.Header.TraceIncrement / 2) / second.PageRange);
+      const float r = restShare();
       if (r < 1) {
         for (PrintedLine& line : lines) line.PageRange *= r;
         pageAxis *= r;
@@ -1376,6 +1399,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       HeaderBoxes.ActualHeaderBoxes = *HeaderBoxes.PageHeaderBoxSets[size_t(p)];
       PrintCommentBoxes(canvas);
     }
+    // A last page the rest of the profile would not fill by one printer
+    // pixel (its traces already stand on this page's overlap) is left out
+    // rather than refused.
+    if (p + 1 == s.PrintPageCount && several && !banner && RoundPx(pageAxis * std::min(restShare(), 1.0f) * ppx) < 1)
+      s.PrintPageCount = p;
     if (p < s.PrintPageCount) {
       CurrentProgress().deleteLine(2);
       AddStatusLine(kTransferring);

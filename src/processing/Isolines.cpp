@@ -12,6 +12,7 @@
 #include "display/ColorValue.h"
 #include "display/PlotInForm.h"
 #include "platform/Numbers.h"
+#include "platform/WholeCounts.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -66,8 +67,12 @@ class IsolinePlotServices : public PlotInFormServices {
 std::vector<double> IsolineLevels(double Start, double End, double Increment) {
   std::vector<double> z;
   if (!(Increment > 0)) return z;
-  // An end less than one increment below the start still gives the start.
-  const double count = std::trunc((End - Start) / Increment) + 1;
+  // An end less than one increment below the start still gives the start;
+  // an end a whole number of increments from it is a level, whatever the
+  // typed decimals leave in the last places (0 .. 0.7 by 0.1).
+  const double steps = (End - Start) / Increment;
+  const double count =
+      (steps < 0 ? std::trunc(steps) : FloorNearWhole(steps, SingleSlack((std::fabs(End) + std::fabs(Start)) / Increment))) + 1;
   for (int64_t k = 0; k < int64_t(count); ++k) z.push_back(Start + double(k) * Increment);
   return z;
 }

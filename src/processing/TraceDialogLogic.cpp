@@ -132,7 +132,7 @@ void InitialEditGrid(TEditGrid& Grid) {
     Grid.Cell(0, r) = std::to_string(r);
     Grid.Cell(1, r) = Grid.Cell(2, r) = "0";
   }
-  Grid.Column0Width = 35;
+  Grid.Column0Width = kRowNumberColumnWidth;
 }
 
 void ResetEditGrid(TEditGrid& Grid, const std::string& StepName, TDialogStepGroup Group, bool EmptyTable) {
@@ -142,7 +142,7 @@ void ResetEditGrid(TEditGrid& Grid, const std::string& StepName, TDialogStepGrou
   Grid.Cells.clear();
   Grid.CommentCodes.clear();
   Grid.SetRowCount(10);
-  Grid.Column0Width = 35;
+  Grid.Column0Width = kRowNumberColumnWidth;
   Grid.Cell(1, 0) = face.Heading1;
   Grid.Cell(2, 0) = face.Heading2;
   Grid.Cell(3, 0) = face.Heading3;
@@ -155,14 +155,19 @@ void ResetEditGrid(TEditGrid& Grid, const std::string& StepName, TDialogStepGrou
 
 void RenumberGridRows(TEditGrid& Grid, const std::string& StepName) {
   const bool marker = StepName == "markerinterpol";
+  bool comments = false;
   for (int32_t r = 1; r < Grid.RowCount(); ++r) {
     std::string text = std::to_string(r);
     if (marker) {
       const std::string comment = CommentTextOf(Grid.CommentCodes[size_t(r)]);
       if (!comment.empty()) text += " " + comment;
+      comments = comments || Grid.CommentCodes[size_t(r)] > 100;
     }
     Grid.Cell(0, r) = text;
   }
+  // A comment marker's text is read beside its row number: every set-up of
+  // the rows keeps their column wide, not only the one that read them.
+  if (comments) Grid.Column0Width = std::max(Grid.Column0Width, kCommentColumnWidth);
 }
 
 void SetEditToStringGrid(TEditGrid& Grid, const std::string& StepName, TDialogStepGroup Group) {

@@ -15,11 +15,13 @@
 // StringGrid1 as cells: Cells[row][column], row 0 the headings, column 0 the
 // row numbers. CommentCodes[row] is the comment-marker code of a
 // "markerinterpol" row (over 100: a comment marker).
+// Column 0's width, and its width while a row holds a comment marker's text.
+constexpr int32_t kRowNumberColumnWidth = 35, kCommentColumnWidth = 105;
 struct TEditGrid {
   int32_t ColCount = 3;
   std::vector<std::vector<std::string>> Cells;
   std::vector<int32_t> CommentCodes;
-  int32_t Column0Width = 35;
+  int32_t Column0Width = kRowNumberColumnWidth;
   int32_t EditGridRowCount = 0;  // the last filled row
   int32_t RowCount() const { return int32_t(Cells.size()); }
   void SetRowCount(int32_t Rows);

@@ -290,9 +290,6 @@ void TTraceInterpolationProcessing::ReadMarkerClick() {
     AppendTraceMarkerRows(FirstTraceMarker->isChecked(), LastTraceMarker->isChecked());
   }
   SetEditToStringGrid();
-  bool comments = false;
-  for (int32_t i = 1; i <= t.EditValueCount; ++i) comments = comments || t.EditValuePositions[size_t(i)] > 100;
-  if (comments) Grid.Column0Width = 105;
   for (int32_t i = 1; i <= t.EditValueCount; ++i)
     Grid.Cell(2, i) = name == "extract" ? std::to_string(t.EditValueTraceNumbers[size_t(i)])
                                         : FormatGeneral(st.CurStepValue2, 10);

@@ -83,6 +83,10 @@ TEST_F(Isolines, NothingIsDrawnWithoutAPositiveIncrement) {
 TEST_F(Isolines, LevelsRunFromStartToEnd) {
   EXPECT_EQ(IsolineLevels(0, 100, 25), (std::vector<double>{0, 25, 50, 75, 100}));
   EXPECT_EQ(IsolineLevels(0, 90, 25), (std::vector<double>{0, 25, 50, 75}));
+  // Typed decimals: 0.7 / 0.1 is a little under 7 in binary, and the end is a level.
+  EXPECT_EQ(IsolineLevels(0, 0.7, 0.1).size(), 8u);
+  EXPECT_EQ(IsolineLevels(0, float(0.7), float(0.1)).size(), 8u);
+  EXPECT_EQ(IsolineLevels(0, 0.69, 0.1).size(), 7u);
   EXPECT_TRUE(IsolineLevels(0, 100, 0).empty());
   // An end below the start: one level while the gap is under one increment.
   EXPECT_EQ(IsolineLevels(10, 5, 10), (std::vector<double>{10}));

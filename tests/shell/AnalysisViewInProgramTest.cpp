@@ -105,6 +105,26 @@ class AnalysisViewInProgramTest : public ProgramProjectTest {
     }
   }
   std::string Readout(int Row) const { return Window().ShowCoordinates->item(Row)->text().toStdString(); }
+  // The profile sum spectrum's window, its range to be drawn by mouse.
+  THistogramForm& RangeByMouse(TDataAnalysis& W) {
+    W.ProfileInformation->trigger();
+    THistogramForm* histogram = SatellitesOf(W).HistogramForm;
+    EXPECT_NE(histogram, nullptr);
+    histogram->SelectRange->click();
+    EXPECT_TRUE(histogram->SelectRange->isChecked());
+    return *histogram;
+  }
+  // A drag with the left button on image 1.
+  void DragOnImage1(QPoint Press, QPoint Release) {
+    QWidget* image = Window().Image[1];
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    };
+    send(QEvent::MouseButtonPress, Press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, Release, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Release, Qt::LeftButton, Qt::NoButton);
+  }
   static double Number(const std::string& Text) { return std::stod(Text.substr(Text.find(':') + 1)); }
 };
 
@@ -506,24 +526,9 @@ TEST_F(AnalysisViewInProgramTest, HistogramRangeDrawnIncludesTheTracesAtItsEnds)
   fs::create_directories(line.parent_path());
   // Traces 0.5 m apart from 0: trace k at 0.5 (k - 1) m.
   WriteLineAt(line, HalfMetreLine(kTraces, 40, [](int t, int s) { return float(t * s % 11); }));
-  TDataAnalysis& w = Open(line);
-  w.ProfileInformation->trigger();
-  THistogramForm* histogram = SatellitesOf(w).HistogramForm;
-  ASSERT_NE(histogram, nullptr);
-  histogram->SelectRange->click();
-  ASSERT_TRUE(histogram->SelectRange->isChecked());
-  QWidget* image = w.Image[1];
-  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(image, &e);
-  };
-  const auto drag = [&](double from, double to) {
-    const QPoint press = PixelOf(1, from, 5), release = PixelOf(1, to, 20);
-    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, release, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
-  };
-  const auto cell = [&](int column) { return histogram->StringGrid1->item(0, column)->text().toInt(); };
+  THistogramForm& histogram = RangeByMouse(Open(line));
+  const auto drag = [&](double from, double to) { DragOnImage1(PixelOf(1, from, 5), PixelOf(1, to, 20)); };
+  const auto cell = [&](int column) { return histogram.StringGrid1->item(0, column)->text().toInt(); };
   struct Case {
     double from, to;
     int first, last;
@@ -541,6 +546,37 @@ TEST_F(AnalysisViewInProgramTest, HistogramRangeDrawnIncludesTheTracesAtItsEnds)
     drag(0.5 * (k - 1), 0.5 * k);
     EXPECT_EQ(cell(0), k);
     EXPECT_EQ(cell(1), k + 1);
+  }
+}
+
+// On a line of 2300 traces 0.01 m apart, several traces share a pixel: the
+// range drawn is the one the read-outs at the press and the release name,
+// from the first trace at or after the press's distance to the last at or
+// before the release's.
+TEST_F(AnalysisViewInProgramTest, HistogramRangeDrawnOnADenseLineIsTheOneItsReadOutsName) {
+  const fs::path line = project_.rawData() / "LINE.DAT";
+  fs::create_directories(line.parent_path());
+  LineSpec spec = HalfMetreLine(2300, 40, [](int t, int s) { return float(t * s % 11); });
+  spec.traceIncrement = 0.01f;
+  WriteLineAt(line, spec);
+  TDataAnalysis& w = Open(line);
+  THistogramForm& histogram = RangeByMouse(w);
+  ASSERT_GT(Slots.View[1].XUnitsPerPixel, 0.015) << "more than one trace to a pixel";
+  // The x read-out at a pixel in hundred-thousandths of a metre (it shows
+  // five decimals); a trace every 1000 of them.
+  const auto shown = [&](QPoint at) {
+    MoveTo(1, at);
+    return std::llround(Number(Readout(0)) * 1e5);
+  };
+  const QPoint press0 = PixelOf(1, 3.495, 5), release0 = PixelOf(1, 5.02, 20);
+  for (int k = 0; k < 12; ++k) {
+    const QPoint press = press0 + QPoint(k, 0), release = release0 + QPoint(k, 0);
+    const long long from = shown(press), to = shown(release);
+    const int first = int(from % 1000 == 0 ? from / 1000 + 1 : from / 1000 + 2), last = int(to / 1000 + 1);
+    SCOPED_TRACE(Readout(0) + " from " + std::to_string(from) + " to " + std::to_string(to));
+    DragOnImage1(press, release);
+    EXPECT_EQ(histogram.StringGrid1->item(0, 0)->text().toInt(), first);
+    EXPECT_EQ(histogram.StringGrid1->item(0, 1)->text().toInt(), last);
   }
 }
 

@@ -10,12 +10,15 @@
 #include <QRect>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "display/RotatedFont.h"
 #include "state/ProgramFontState.h"
 
-// Drawn (black on white) found in Picture.
-inline bool ShowsDrawing(const QImage& Picture, const QImage& Drawn, bool Blurred = false) {
+// Where Drawn (black on white) is found in Picture: the rectangles of its
+// ink and the paper a pixel around it; the first only unless All.
+inline std::vector<QRect> WhereDrawn(const QImage& Picture, const QImage& Drawn, bool Blurred = false,
+                                     bool All = false) {
   const auto ink = [](const QImage& i, int x, int y) { return qGray(i.pixel(x, y)) < 128; };
   // Blurred, only the reference's plain ink and plain paper count, each
   // against a picture pixel plainly of the other kind or between the two.
@@ -26,11 +29,12 @@ inline bool ShowsDrawing(const QImage& Picture, const QImage& Drawn, bool Blurre
     if (reference > 224) return g > 170;
     return true;
   };
+  std::vector<QRect> found;
   QRect box;
   for (int y = 0; y < Drawn.height(); ++y)
     for (int x = 0; x < Drawn.width(); ++x)
       if (ink(Drawn, x, y)) box |= QRect(x, y, 1, 1);
-  if (box.isEmpty()) return false;
+  if (box.isEmpty()) return found;
   box.adjust(-1, -1, 1, 1);
   for (int y0 = 0; y0 + box.height() <= Picture.height(); ++y0)
     for (int x0 = 0; x0 + box.width() <= Picture.width(); ++x0) {
@@ -38,12 +42,20 @@ inline bool ShowsDrawing(const QImage& Picture, const QImage& Drawn, bool Blurre
       for (int y = 0; y < box.height() && same; ++y)
         for (int x = 0; x < box.width() && same; ++x)
           same = agrees(x0 + x, y0 + y, qGray(Drawn.pixel(box.left() + x, box.top() + y)));
-      if (same) return true;
+      if (!same) continue;
+      found.emplace_back(x0, y0, box.width(), box.height());
+      if (!All) return found;
     }
-  return false;
+  return found;
 }
 
-inline bool ShowsWhole(const QImage& Picture, const std::string& Text, bool Blurred = false) {
+inline bool ShowsDrawing(const QImage& Picture, const QImage& Drawn, bool Blurred = false) {
+  return !WhereDrawn(Picture, Drawn, Blurred).empty();
+}
+
+// Text in the number font as the program draws it on its pictures, black
+// on white with room around it.
+inline QImage NumberDrawing(const std::string& Text) {
   const QFont& font = ProgramFonts.NumberFont.Font;
   // Drawn as the program draws on its pictures, whatever resolution a
   // picture read back from a file states.
@@ -58,7 +70,11 @@ inline bool ShowsWhole(const QImage& Picture, const std::string& Text, bool Blur
     p.setPen(Qt::black);
     p.drawText(QPoint(4, 4 + metrics.ascent()), text);
   }
-  return ShowsDrawing(Picture, drawn, Blurred);
+  return drawn;
+}
+
+inline bool ShowsWhole(const QImage& Picture, const std::string& Text, bool Blurred = false) {
+  return ShowsDrawing(Picture, NumberDrawing(Text), Blurred);
 }
 
 // The caption of a vertical axis on its left: the text font turned to read upwards.

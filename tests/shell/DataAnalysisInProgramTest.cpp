@@ -475,6 +475,50 @@ TEST_F(DataAnalysisInProgramTest, StepDialogDragsMoveATraceAndChooseExampleTrace
   }
 }
 
+// A step's rectangle drawn on image 2, which shows a line half as long as
+// line 1's (the background-removal window of the 1D dialog): it runs from
+// the distance and time under the press to those under the release on
+// image 2, and its traces are those distances' traces on line 1.
+TEST_F(DataAnalysisInProgramTest, AStepRectangleOnImageTwoEndsWhereItIsLetGo) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int t, int s) { return float((t + 3 * s) % 11) - 5; }));
+  const fs::path shorter = WriteRawLine(project_, "SHORTER",
+                                        {.traces = kTraces / 2, .samples = kSamples, .sample = [](int t, int s) {
+                                           return float((t * s) % 7) - 3;
+                                         }});
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({shorter.string()});
+    w.rohdata2->trigger();
+  }
+  w.VerticalSplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  const auto pixelOn = [](int Slot, double Distance, double Time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, Slot, Distance, Time);
+    return QPoint(x, y);
+  };
+  const QPoint press = pixelOn(2, 2, 10), release = pixelOn(2, 14, 40);
+  ASSERT_NE(release.x(), pixelOn(1, 14, 40).x()) << "the images share their distances";
+  w.N2DFilter1->trigger();
+  TOneDProcessing& d = program_->FilterStepDialog();
+  ASSERT_TRUE(d.isVisible());
+  d.Button("background removal")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "background removal");
+  Drag(w.Image[2], press, {release});
+  EXPECT_FALSE(Analysis.MouseDragActive);
+  EXPECT_NEAR(CurrentStep.CurStepValue1, 10, 0.6);
+  EXPECT_NEAR(CurrentStep.CurStepValue2, 40, 0.6);
+  EXPECT_NEAR(CurrentStep.CurStepValue3, 2, 0.3);
+  EXPECT_NEAR(CurrentStep.CurStepValue4, 14, 0.3);
+  // Traces 1 m apart from 0: 2 m is trace 3, 14 m trace 15.
+  EXPECT_EQ(OneDDialog.ExampleTraceNumber, 3);
+  EXPECT_EQ(TraceDialog.ExampleTraceSecondNumber, 15);
+  // Line 1 is the current profile again.
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces);
+  d.close();
+}
+
 // The auto-pick area dragged beside the picks is drawn over them: the picks
 // stay in sight while the area is chosen.
 TEST_F(DataAnalysisInProgramTest, AutoPickAreaKeepsThePicksInSight) {

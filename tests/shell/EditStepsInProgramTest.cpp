@@ -300,6 +300,33 @@ TEST_F(EditStepsInProgramTest, MarkerFilesWrittenForEveryChosenProfile) {
   EXPECT_EQ(Profile.NumberOfTraces, 12);
 }
 
+// "read marker" with "comment marker": a header marker of code 103 is the
+// third line of the project's comment file, written beside its row number
+// in a column widened to 105 pixels so that it can be read, and the grid
+// widened with it.
+TEST_F(EditStepsInProgramTest, ReadMarkerWidensTheColumnOfACommentMarker) {
+  // The comment file is in Windows-1252 (0xFC is ü).
+  std::ofstream(project_.root() / "COMMENT.FIL", std::ios::binary)
+      << "gps\r\nbridge\r\nKiesschicht \xFC" "ber Ton\r\n";
+  const auto markers = [](int t, TTraceRecordWithSamples& h) { h.Marker = int16_t(t == 4 ? 103 : t == 9 ? 1 : 0); };
+  const fs::path line = WriteLine("LINE", 12, 8, Level(0), 0, 1, markers, 1);
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::traceinterpolation1);
+  Choose("markerinterpol");
+  QTableWidget* grid = d.StringGrid1;
+  const int narrowGrid = grid->minimumWidth();
+  const int narrowColumn = grid->columnWidth(0);
+  if (!d.CommentMarker->isChecked()) d.CommentMarker->click();
+  d.ReadMarker->click();
+  ExpectNoMessage();
+  ASSERT_GE(grid->rowCount(), 3);
+  EXPECT_EQ(grid->item(1, 0)->text().toStdString(), "1 Kiesschicht \u00FC" "ber Ton");
+  EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "4");
+  EXPECT_EQ(grid->item(2, 0)->text().toStdString(), "2");
+  EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "9");
+  EXPECT_EQ(grid->columnWidth(0), 105);
+  EXPECT_EQ(grid->minimumWidth() - narrowGrid, 105 - narrowColumn);
+}
+
 // A raw line and a processed label of it share one marker file: one
 // question names both; Yes writes the later one's markers apart, No writes
 // no marker file.

@@ -31,6 +31,7 @@
 #include "processing/OneDProcessingWindow.h"
 #include "shell/TraceStepFixture.h"
 #include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "support/PdfPrinter.h"
@@ -69,12 +70,13 @@ class ProfilePrintPdfTest : public TraceStepProgramTest {
   }
   fs::path documents() const { return root_ / "Documents"; }
 
-  // ROHDATA/<Name>.DAT: Traces 0.5 m apart, 1 ns samples, and the plot
-  // scale its header stores.
+  // ROHDATA/<Name>.DAT: Traces Increment apart (0.5 m unless said), 1 ns
+  // samples, and the plot scale its header stores.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
-                     float StoredPlotScale = 1) {
+                     float StoredPlotScale = 1, float Increment = 0.5f) {
     const DisplaySettings shown = Plot;
     LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample));
+    line.traceIncrement = Increment;
     line.adjust = [StoredPlotScale] {
       AxesAlongX();
       Plot.PlotMode = "Pointmode";
@@ -84,9 +86,12 @@ class ProfilePrintPdfTest : public TraceStepProgramTest {
     Plot = shown;
     return data;
   }
-  // A ramp down every trace, from dark to light.
-  TDataAnalysis& OpenRamp() {
-    return OpenRawLine(WriteLine("LINE", 60, 100, [](int, int s) { return float(20 * s - 1000); }));
+  // A ramp down every trace, from dark to light, over 60 traces or over
+  // Traces traces Increment apart.
+  static float Ramp(int, int s) { return float(20 * s - 1000); }
+  TDataAnalysis& OpenRamp() { return OpenRawLine(WriteLine("LINE", 60, 100, Ramp)); }
+  TDataAnalysis& OpenRamp(int Traces, float Increment) {
+    return OpenRawLine(WriteLine("LINE", Traces, 100, Ramp, 1, Increment));
   }
 
   // The print dialog gets what Choose does (fast print off unless it says
@@ -329,6 +334,79 @@ TEST_F(ProfilePrintPdfTest, EveryLinePrintsWithThePlotSettingsOfItsFile) {
   }
   // The window's settings are its own again.
   EXPECT_EQ(Plot.PlotScale, 2);
+}
+
+// Page blocking over a line of 60 traces 0.05 m apart (3 m): a length per
+// page that the line is a whole number of in single precision makes that
+// many pages, and a last page the rest of the line would not fill is left
+// out; neither refuses the print.
+TEST_F(ProfilePrintPdfTest, PageBlockingPrintsAsManyPagesAsTheLineFills) {
+  OpenRamp(60, 0.05f);
+  struct Case {
+    const char* perPage;
+    int pages;
+  };
+  // 1.4999 m leaves 0.0002 m beyond two pages: inside the second page's
+  // half a trace of overlap.
+  for (const Case& c : {Case{"1.5", 2}, Case{"1", 3}, Case{"0.75", 4}, Case{"1.4999", 2}, Case{"1.4", 3}}) {
+    SCOPED_TRACE(c.perPage);
+    const fs::path pdf = documents() / "LINE.pdf";
+    fs::remove(pdf);
+    prompter_->clear();
+    // Page blocking ticked in an earlier print; its length typed now.
+    PrintSettings.PrintPageBlockingMode = true;
+    Print([&](TVorlenPrint& d) {
+      ASSERT_TRUE(d.PageBlocking->isChecked());
+      d.PageBlockingEdit->setText(c.perPage);
+      if (d.PrintFrame->isChecked()) d.PrintFrame->click();
+    });
+    EXPECT_EQ(Said(), "print written to " + pdf.string() + " | ");
+    ASSERT_TRUE(fs::exists(pdf)) << Written() << Said();
+    // Every page holds traces: the dark lower part of the ramp at the left
+    // of its data area, which lies the label room right of and below the
+    // block's corner.
+    const double dataLeft = kLeft + PrintSettings.TotalPrintSizeX - kXLength;
+    const double dataTop = kTop + PrintSettings.TotalPrintSizeY - 8;
+    for (int page = 1; page <= c.pages; ++page) {
+      const PdfProbe probe =
+          ProbePdf(pdf, kReadDpi, page, {PdfBox{"data", dataLeft + 0.1, dataTop + 5.5, dataLeft + 0.3, dataTop + 7.5}});
+      ASSERT_TRUE(probe.Read) << probe.Output;
+      ASSERT_EQ(probe.Pages, c.pages);
+      EXPECT_GT(probe.Ink("data"), 0.9) << "page " << page;
+    }
+  }
+}
+
+// A line plotted up to 20 m (63 traces 0.32 m apart, and half a trace
+// beyond the last) on one framed page: its last distance number, at the
+// data area's right edge, stands inside the data area's width instead of
+// across the frame.
+TEST_F(ProfilePrintPdfTest, TheLastDistanceNumberStaysInsideItsPanel) {
+  OpenRamp(63, 0.32f);
+  ASSERT_NEAR(Slots.PlotXMax[1], 20, 1e-4);
+  prompter_->clear();
+  Print([](TVorlenPrint& d) {
+    if (!d.PrintFrame->isChecked()) d.PrintFrame->click();
+  });
+  const fs::path pdf = documents() / "LINE.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Written() << Said();
+  ASSERT_TRUE(PrintSettings.PrintWithFrame);
+  // The block is the label room, the 10 cm data area and the frame's 0.4 cm
+  // wide; the data area ends 0.3 cm inside the block's right edge.
+  const double dataRight = kLeft + PrintSettings.TotalPrintSizeX - 0.3;
+  const double dataTop = kTop + PrintSettings.TotalPrintSizeY - 8;
+  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1, {});
+  ASSERT_TRUE(page.Read) << page.Output;
+  const PdfWord* last = nullptr;
+  for (const PdfWord& word : page.Words) {
+    const double bottom = word.Y1 / 72 * 2.54;
+    if (bottom > dataTop || word.Text.empty() || !std::isdigit(static_cast<unsigned char>(word.Text[0]))) continue;
+    if (!last || word.X1 > last->X1) last = &word;
+  }
+  ASSERT_NE(last, nullptr) << page.Output;
+  EXPECT_EQ(last->Text, "20");
+  EXPECT_LE(last->X1 / 72 * 2.54, dataRight + 0.02) << last->Text;
+  EXPECT_GT(last->X0 / 72 * 2.54, dataRight - 1.5) << last->Text;
 }
 
 // Page blocking of 9.8 m over the 30 m the line is plotted over: four

@@ -8,10 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QRect>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +23,7 @@
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "AxisNumberInk.h"
 #include "display/ZoomWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "shell/Window3DProgramFixture.h"
@@ -141,6 +146,59 @@ TEST_F(ZoomWindowInProgramTest, TheLinePictureAfterTheGlassIsTheOneItHadBefore) 
   const int after[] = {Slots.PlotMarginLeft, Slots.PlotMarginTop, Slots.PlotMarginRight, Slots.PlotMarginBottom};
   EXPECT_TRUE(std::equal(std::begin(margins), std::end(margins), std::begin(after)));
   EXPECT_TRUE(window.Image[1]->Picture == before);
+}
+
+// At "* 5" along x the zoom picture numbers its distances a tenth of a
+// metre apart: the numbers it writes stand whole and apart, and the row of
+// numbers holds no ink beside them (numbers written into one another,
+// "9.910.010.1", are none of them whole).
+TEST_F(ZoomWindowInProgramTest, DistanceNumbersAtFiveTimesStandApart) {
+  // 400 traces 0.05 m apart: 0 .. 19.95 m.
+  LineSpec spec = HalfMetreLine(400, 64, [](int t, int s) { return float((t + s) % 7 - 3); });
+  spec.traceIncrement = 0.05f;
+  TDataAnalysis& window = OpenRawLine(WriteRawLine(project_, "LINE", spec));
+  QTest::mouseClick(window.StatGlassButton, Qt::LeftButton);
+  TDataZoomForm* zoom = window.DataZoomForm;
+  ASSERT_NE(zoom, nullptr);
+  zoom->resize(420, 300);
+  zoom->ComboBox1->setCurrentText("* 5");
+  QApplication::processEvents();
+  int x = 0, y = 0;
+  DataToImagePixel(x, y, 1, 10, 30);
+  QTest::mouseMove(window.Image[1], QPoint(x, y));
+  QTest::mouseMove(window.Image[1], QPoint(x + 1, y));
+  const QImage picture = zoom->Image1->Picture().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  // The zoom picture's own line slot holds the distances it shows.
+  constexpr int kZoomPictureSlot = 6;
+  const double from = Slots.ViewXMin[kZoomPictureSlot], to = Slots.ViewXMax[kZoomPictureSlot];
+  ASSERT_GT(to - from, 0.5);
+  ASSERT_LT(to - from, 3) << "numbered in tenths";
+  // The row of distance numbers: above the data area, clear of the ticks.
+  const int dataLeft = Plot.AxisWidth, dataTop = Plot.AxisHeight;
+  const QImage row = picture.copy(0, 0, picture.width(), dataTop - 3);
+  std::vector<QRect> numbers;
+  for (int tenth = int(std::floor(from * 10)) - 1; tenth <= int(std::ceil(to * 10)) + 1; ++tenth) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", tenth / 10.0);
+    for (const QRect& r : WhereDrawn(row, NumberDrawing(text), false, true)) numbers.push_back(r);
+  }
+  ASSERT_GE(numbers.size(), 3u);
+  for (size_t i = 0; i < numbers.size(); ++i)
+    for (size_t j = i + 1; j < numbers.size(); ++j)
+      EXPECT_FALSE(numbers[i].intersects(numbers[j])) << i << " and " << j;
+  // Every inked pixel of the numbers' rows over the data area belongs to one of them.
+  int top = row.height(), bottom = 0;
+  for (const QRect& r : numbers) top = std::min(top, r.top()), bottom = std::max(bottom, r.bottom());
+  int stray = 0;
+  for (int py = top; py <= bottom; ++py)
+    for (int px = dataLeft + 1; px < row.width(); ++px) {
+      if (qGray(row.pixel(px, py)) >= 128) continue;
+      bool owned = false;
+      for (const QRect& r : numbers) owned = owned || r.contains(px, py);
+      if (!owned) ++stray;
+    }
+  EXPECT_EQ(stray, 0);
 }
 
 using ZoomWindowOf3DWindowTest = Window3DProgramTest;
