@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "display/Palettes.h"
+#include "core/FileNaming.h"
+#include "platform/BinaryIO.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/RadioGroup.h"
@@ -134,6 +136,68 @@ TEST_F(Vor3DToolsTest, GeneratedFileFromNineLinesIsLoaded) {
   EXPECT_EQ(Volume3D.Cube3DData.At(6, 9, 3), 100 * 4 + 10 * 6 + 3);
   EXPECT_TRUE(fs::exists(project.root() / "PARM.TSL"));
   EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+// Two lines of 8 traces 0.1 m apart, L1 from (0, 0) to (0.7, 0) and L2
+// recorded back from (0.7, 0.2) to (0, 0.2), L2 stored as another writer
+// stores it (increment -0.1) or as this program writes it back (increment
+// 0.1, end x 0). Read through the window's own header reading, L2's traces
+// run from its start towards its end: the scan proposes x 0 to 0.7, and
+// the freely distributed lines put L2's first trace at x 0.7.
+TEST_F(Vor3DToolsTest, LinesRecordedFromHighToLowXLieFromTheirStart) {
+  for (const bool negativeIncrement : {true, false}) {
+    SCOPED_TRACE(negativeIncrement ? "increment -0.1" : "increment 0.1, end x 0");
+    std::vector<std::string> lines;
+    for (int l = 0; l < 2; ++l) {
+      linegrid::LineRecipe r;
+      r.name = l == 0 ? "L1" : "L2";
+      r.x0 = l == 0 ? 0 : 0.7, r.x1 = l == 0 ? 0.7 : 0;
+      r.y0 = r.y1 = 0.2 * l;
+      r.traces = 8;
+      r.traceIncrement = 0.1f;
+      r.samples = 16;
+      r.sample = [l](int t, int k) { return float(1000 * (l + 1) + 10 * t + k); };
+      lines.push_back(linegrid::WriteLine(project, r));
+    }
+    if (negativeIncrement) {
+      const fs::path header = FromStoredName(HeaderFileNameFromDataName(lines[1]));
+      std::fstream f(header, std::ios::binary | std::ios::in | std::ios::out);
+      uint8_t bytes[8];
+      le::putF64(bytes, 0, -0.1);
+      f.seekp(492);
+      f.write(reinterpret_cast<const char*>(bytes), 8);
+      ASSERT_TRUE(f.good());
+    }
+    chooser->answers.push_back(lines);
+    Action("Generate3Dfile1")->trigger();
+    TGenerate3DPanel* p = window->GenerateGroupBox;
+    ASSERT_NE(p, nullptr);
+    p->Construction3DType->setCurrentIndex(1);
+    p->Filepath->setCurrentText("rawdata");
+    p->LoadDataButton->click();
+    ASSERT_EQ(p->ListBox1->count(), 2);
+    p->CreateXYCoordinates->click();
+    EXPECT_NEAR(p->GenerateXStartEdit->text().toDouble(), 0, 1e-6);
+    EXPECT_NEAR(p->GenerateXEndEdit->text().toDouble(), 0.7, 1e-6);
+    EXPECT_NEAR(p->GenerateYStartEdit->text().toDouble(), 0, 1e-6);
+    EXPECT_NEAR(p->GenerateYEndEdit->text().toDouble(), 0.2, 1e-6);
+    p->XRasterEdit->setText("0.1");
+    p->YRasterEdit->setText("0.2");
+    p->XInterpolEdit->setText("0.1");
+    p->YInterpolEdit->setText("0.2");
+    p->TimeEndEdit->setText("15");
+    p->FileName3DEdit->setText(negativeIncrement ? "BACKA" : "BACKB");
+    p->StartGenerate->click();
+    for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
+    prompter->shown.clear();
+    ASSERT_EQ(Volume3D.CubeNX, 8);
+    ASSERT_EQ(Volume3D.CubeNY, 2);
+    // Trace t of L1 at x 0.1 (t - 1), of L2 at x 0.7 - 0.1 (t - 1).
+    for (int t = 1; t <= 8; ++t) {
+      EXPECT_EQ(Volume3D.Cube3DData.At(t, 1, 3), 1000 + 10 * t + 3) << "L1 trace " << t;
+      EXPECT_EQ(Volume3D.Cube3DData.At(9 - t, 2, 3), 2000 + 10 * t + 3) << "L2 trace " << t;
+    }
+  }
 }
 
 TEST_F(Vor3DToolsTest, TimeSlicesOfTheLinesFillProcdataAndTheReport) {
