@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/ProfileCoordinates.h"
@@ -54,6 +55,12 @@ bool ParallelTo(char direction) {
   }
 }
 
+// An end that lies the line's length before its start.
+bool RecordedBackwards(double Start, double End, double Length) {
+  const double back = Start - End, length = std::fabs(Length);
+  return back > 0 && std::fabs(back - length) <= 1e-6 * std::max(back, length) + 1e-9;
+}
+
 }  // namespace
 
 void UpdateProfileCoordinates(bool SetEnd) {
@@ -75,8 +82,11 @@ void UpdateProfileCoordinates(bool SetEnd) {
     const CoordinatePair direction = DirectionPair();
     if (direction) Profile.ProfileStart = *direction.start;
     Profile.ProfileEnd = Profile.ProfileStart + length;
-    // An oblique line keeps its end point.
-    if (SetEnd && direction && ParallelTo(DirectionLetter())) *direction.end = Profile.ProfileEnd;
+    // An oblique line keeps its end point, and so does a line recorded from
+    // high to low whose end lies its length before its start (its increment
+    // stored positive); any other parallel line ends a length on.
+    if (SetEnd && direction && ParallelTo(DirectionLetter()) && !RecordedBackwards(*direction.start, *direction.end, length))
+      *direction.end = Profile.ProfileEnd;
     Profile.LinePosition = 0;
     Profile.LinePositionEnd = 0;
     if (const CoordinatePair constant = ConstantPair()) {

@@ -16,6 +16,19 @@ char AxisLetter(const std::string& Axis) {
   return Axis.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(Axis[0])));
 }
 
+namespace {
+
+// A distance along a line that runs parallel to an axis from Start to End:
+// a line recorded from high to low runs down whether its increment was
+// stored negative or not.
+double TowardsEnd(double Along, double Start, double End) {
+  if (End < Start) return -std::fabs(Along);
+  if (End > Start) return std::fabs(Along);
+  return Along;
+}
+
+}  // namespace
+
 void CalcTraceCoordinatesFor(int32_t n, int32_t m, double& X, double& Y, double& D, const std::string& DirectionAxis,
                              const std::string& ConstantAxis, bool LineMode, int32_t& ScanDirection) {
   m = std::max(m, 1);
@@ -58,17 +71,17 @@ void CalcTraceCoordinatesFor(int32_t n, int32_t m, double& X, double& Y, double&
     // No extent along the direction axis: the profile runs along the cross axis.
     if (direction == 'Y') {
       Y = a0;
-      X = b0 + t;
+      X = b0 + TowardsEnd(t, b0, b1);
     } else {
       X = a0;
-      Y = b0 + t;
+      Y = b0 + TowardsEnd(t, b0, b1);
     }
   } else if (b1 == b0) {
     if (direction == 'Y') {
-      Y = a0 + t;
+      Y = a0 + TowardsEnd(t, a0, a1);
       X = b0 + l;
     } else {
-      X = a0 + t;
+      X = a0 + TowardsEnd(t, a0, a1);
       Y = b0 + l;
     }
   } else {

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "processing/CubeSteps.h"
 #include "platform/ServiceSlot.h"
@@ -13,6 +16,7 @@
 #include "processing/AdaptiveNoiseFilters.h"
 #include "processing/WalshFilter.h"
 #include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
 
 CubeShape CubeShapeOfHeaders(const std::vector<int32_t>& Ensembles) {
   CubeShape c;
@@ -98,6 +102,19 @@ bool CellProgress(bool& Stop, int64_t c, int64_t cells) {
   return StepProgressPoint(Stop, "processing cell no: " + std::to_string(c) + " of " + std::to_string(cells) + " cells");
 }
 
+// The header of a trace made a fraction W of the way from trace A to trace
+// B: A's fields, with the positions where it lies between the two.
+TTraceHeaderRecord HeaderBetween(const TTraceHeaderRecord& A, const TTraceHeaderRecord& B, double W) {
+  TTraceHeaderRecord h = A;
+  for (double TTraceHeaderRecord::*f : {&TTraceHeaderRecord::Distance, &TTraceHeaderRecord::ShotX,
+                                        &TTraceHeaderRecord::ShotY, &TTraceHeaderRecord::ShotZ,
+                                        &TTraceHeaderRecord::ReceiverX, &TTraceHeaderRecord::ReceiverY,
+                                        &TTraceHeaderRecord::ReceiverZ, &TTraceHeaderRecord::CMPX,
+                                        &TTraceHeaderRecord::CMPY})
+    h.*f = A.*f + (B.*f - A.*f) * W;
+  return h;
+}
+
 }  // namespace
 
 void Expand3DFile(bool& Stop, const std::string& StepName, const WholeFileParameters& P) {
@@ -134,8 +151,14 @@ void Expand3DFile(bool& Stop, const std::string& StepName, const WholeFileParame
     return;
   }
   std::vector<float> cube;
+  // Every cell's trace header: an input trace keeps its own, a trace made
+  // between two takes its position from where it lies.
+  std::vector<TTraceHeaderRecord> headers;
+  std::vector<uint8_t> held;
   try {
     cube.assign(size_t(ns * H * G), 0.0f);
+    headers.assign(size_t(G * H), TTraceHeaderRecord{});
+    held.assign(size_t(G * H), 0);
   } catch (const std::bad_alloc&) {
     run.Abandon();
     Stop = true;
@@ -145,14 +168,34 @@ void Expand3DFile(bool& Stop, const std::string& StepName, const WholeFileParame
   const auto at = [&](int64_t line, int64_t position) { return cube.data() + ((line - 1) * H + (position - 1)) * ns; };
   auto data = std::make_unique<FilterArray>();
   const int32_t N = run.InputTraces();
-  TTraceHeaderRecord last{};
+  const auto cellOf = [H](int64_t line, int64_t position) { return size_t((line - 1) * H + (position - 1)); };
   for (int32_t k = 1; k <= N; ++k) {
     if (k % kTraceProgressInterval == 0)
       ReplaceProgressLine("read trace no: " + std::to_string(k) + " of " + std::to_string(N) + " traces");
     if (!run.Read(k, *data)) return;
-    last = CurrentTraceHeader;
-    float* cell = at(1 + r2 * (shape.Line[size_t(k)] - 1), 1 + r1 * (shape.Place[size_t(k)] - 1));
-    std::copy(data->begin() + 1, data->begin() + 1 + ns, cell);
+    const int64_t line = 1 + r2 * (shape.Line[size_t(k)] - 1), position = 1 + r1 * (shape.Place[size_t(k)] - 1);
+    headers[cellOf(line, position)] = CurrentTraceHeader;
+    held[cellOf(line, position)] = 1;
+    std::copy(data->begin() + 1, data->begin() + 1 + ns, at(line, position));
+  }
+  // Along the input lines; beyond a shorter line's end the line's last header.
+  for (int64_t e = 1; e <= G; e += r2)
+    for (int64_t m = 2; m <= H; ++m) {
+      const size_t c = cellOf(e, m);
+      if (held[c]) continue;
+      const int64_t a = ((m - 1) / r1) * r1 + 1;
+      const bool between = a + r1 <= H && held[cellOf(e, a)] && held[cellOf(e, a + r1)];
+      headers[c] = between ? HeaderBetween(headers[cellOf(e, a)], headers[cellOf(e, a + r1)],
+                                           double(m - a) / double(r1))
+                           : headers[cellOf(e, m - 1)];
+      held[c] = 1;
+    }
+  // Across them, between every two input lines.
+  for (int64_t e = 1; e <= G; ++e) {
+    const int64_t a = ((e - 1) / r2) * r2 + 1;
+    if (e == a) continue;
+    for (int64_t m = 1; m <= H; ++m)
+      headers[cellOf(e, m)] = HeaderBetween(headers[cellOf(a, m)], headers[cellOf(a + r2, m)], double(e - a) / double(r2));
   }
   int64_t c = 0;
   const auto blend = [ns](float* out, const float* a, const float* b, float w) {
@@ -179,10 +222,10 @@ void Expand3DFile(bool& Stop, const std::string& StepName, const WholeFileParame
   SetProgressBar(N, kTraceProgressInterval);
   data->fill(0.0f);
   for (int64_t e = 1; e <= G && !Stop; ++e) {
-    TTraceHeaderRecord h = last;
-    h.EnsembleNumber = int32_t(e);
     for (int64_t m = 1; m <= H; ++m) {
       if (run.Written() >= kMaxOutputTraces) break;
+      TTraceHeaderRecord h = headers[cellOf(e, m)];
+      h.EnsembleNumber = int32_t(e);
       std::copy(at(e, m), at(e, m) + ns, data->begin() + 1);
       if (!run.Write(*data, h)) break;
       const int32_t count = run.Written();

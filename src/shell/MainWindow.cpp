@@ -40,10 +40,13 @@
 #include "picking/PickFiles.h"
 #include "state/PickState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
+#include "traveltime/TimeTerms.h"
 #include "traveltime/TravelTimeServices.h"
 #include "velocity/CmpVelocityServices.h"
 #include "velocity/VorNmoForm.h"
 #include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointViewData.h"
+#include "volume3d/pointview/PointViewServices.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -57,7 +60,6 @@
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
 #include "state/CmpGeometryState.h"
-#include "state/CubeViewState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -141,9 +143,10 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     form->show();
     form->raise();
   }
-  void ShowCubePointView(QWidget* Owner) override {
-    CubeView.Cube3DPlotKind = 3;
-    ShowCube3DForm(Owner)->LoadDataClick();
+  void ShowCubePointView(QWidget* Owner, const TTimeTermPointGrid& Grid) override {
+    ShowCombinedPicksInPointView(Owner, {Grid.Points, Grid.StartX, Grid.IncrementX},
+                                 {Grid.Points, Grid.StartY, Grid.IncrementY},
+                                 {Grid.Points, Grid.StartTerm, Grid.IncrementTerm});
   }
   // The start model's settings go into the modelling window before it shows,
   // so that its FormShow takes the request with them.

@@ -16,7 +16,6 @@
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
-#include "state/Volume3DState.h"
 #include "traveltime/TravelTimeCore.h"
 
 namespace {
@@ -329,23 +328,13 @@ TTimeTermRun RunTimeTermAnalysis(const TTimeTermControls& Controls) {
   return run;
 }
 
-void PrepareTimeTermPointView(const TTimeTermExtent& e) {
-  const auto firstCharacter = [](std::string& axis, char c) {
-    if (axis.empty())
-      axis = std::string(1, c);
-    else
-      axis[0] = c;
+TTimeTermPointGrid TimeTermPointViewGrid(const TTimeTermExtent& e) {
+  TTimeTermPointGrid g;
+  const auto increment = [&g](float lo, float hi) {
+    return hi > lo ? double((hi - lo) / float(g.Points - 1)) : 1.0;
   };
-  firstCharacter(Profile.ProfileDirectionAxis, 'X');
-  firstCharacter(Profile.ProfileConstantAxis, 'Y');
-  Profile.ProfileStart = e.XMin;
-  Profile.LinePosition = e.YMin;
-  Profile.StartTime = e.TermMin;
-  Volume3D.Max3DPointsX = 200;
-  Volume3D.Max3DPointsY = 200;
-  Profile.NumberOfSamples = 200;
-  Profile.TraceIncrement = (e.XMax - e.XMin) / float(Volume3D.Max3DPointsX - 1);
-  Profile.LineIncrement = (e.YMax - e.YMin) / float(Volume3D.Max3DPointsY - 1);
-  Profile.TimeIncrement = (e.TermMax - e.TermMin) / float(Profile.NumberOfSamples - 1);
-  Volume3D.Data3DLoaded = true;
+  g.StartX = e.XMin, g.IncrementX = increment(e.XMin, e.XMax);
+  g.StartY = e.YMin, g.IncrementY = increment(e.YMin, e.YMax);
+  g.StartTerm = e.TermMin, g.IncrementTerm = increment(e.TermMin, e.TermMax);
+  return g;
 }

@@ -62,5 +62,11 @@ void AnalyseFirstLayerVelocities(float MaxTime, float TimeFactor);
 // position and the result goes to <project>/ASCII/<FileName>.TimeTerm.
 TTimeTermRun RunTimeTermAnalysis(const TTimeTermControls& Controls);
 
-// The cube of the 3D point view around the result points (200 points each way).
-void PrepareTimeTermPointView(const TTimeTermExtent& Extent);
+// The grid the 3D point view draws the result points in: 200 points each
+// way over their extent. A flat extent (all points on one y, say) is one
+// point of increment 1, so that its points are drawn on it.
+struct TTimeTermPointGrid {
+  int32_t Points = 200;
+  double StartX = 0, IncrementX = 0, StartY = 0, IncrementY = 0, StartTerm = 0, IncrementTerm = 0;
+};
+TTimeTermPointGrid TimeTermPointViewGrid(const TTimeTermExtent& Extent);

@@ -350,8 +350,7 @@ void TTravelTimeAnalysisForm::TimeTermStartClick() {
   const TTimeTermRun run = RunTimeTermAnalysis(c);
   if (!run.Done) return;
   if (!run.ResultFile.empty()) ListTextFile(run.ResultFile);
-  PrepareTimeTermPointView(run.Extent);
-  CurrentTravelTimeServices().ShowCubePointView(this);
+  CurrentTravelTimeServices().ShowCubePointView(this, TimeTermPointViewGrid(run.Extent));
   ShowPanelBox(TimeTermBox, false);
 }
 

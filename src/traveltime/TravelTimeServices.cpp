@@ -11,7 +11,7 @@ void TravelTimeServices::ShowModellingWindow(QWidget*, const TModellingWindowPre
   ThrowMissingService("TravelTimeServices::ShowModellingWindow");
 }
 
-void TravelTimeServices::ShowCubePointView(QWidget*) { ThrowMissingService("TravelTimeServices::ShowCubePointView"); }
+void TravelTimeServices::ShowCubePointView(QWidget*, const TTimeTermPointGrid&) { ThrowMissingService("TravelTimeServices::ShowCubePointView"); }
 
 void TravelTimeServices::ShowPickXYProjection(QWidget*) {
   ThrowMissingService("TravelTimeServices::ShowPickXYProjection");

@@ -5,6 +5,7 @@
 #include <string>
 
 class QWidget;
+struct TTimeTermPointGrid;
 
 // The start model's settings for the modelling window's controls.
 struct TModellingWindowPresets {
@@ -22,9 +23,9 @@ class TravelTimeServices {
   // controls from Presets when given, and shows it; the window reacts to
   // GlobalSettings.ModellingStartRequest when it is shown and resets it.
   virtual void ShowModellingWindow(QWidget* Owner, const TModellingWindowPresets* Presets);
-  // The 3D point view draws the points of PickList2 in the cube the
-  // current-profile state describes (plot kind 3).
-  virtual void ShowCubePointView(QWidget* Owner);
+  // The 3D point view draws the points of PickList2 in the grid given
+  // (plot kind 3).
+  virtual void ShowCubePointView(QWidget* Owner, const TTimeTermPointGrid& Grid);
   // The interactive line choice in its "show pick xy-projection" mode on PickList.
   virtual void ShowPickXYProjection(QWidget* Owner);
 };

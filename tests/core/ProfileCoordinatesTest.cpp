@@ -60,6 +60,7 @@ TEST(ProfileCoordinates, UpdateDerivesPositionsFromCoordinates) {
       {"parallel, end kept without SetEnd", 0, "x", "y", {0, 5, 0}, {0, 5, 0}, false, 0, 50, 5, 5, {0, 5, 0}},
       {"oblique keeps its end", 0, "x", "y", {0, 5, 0}, {40, 35, 0}, true, 0, 50, 5, 35, {40, 35, 0}},
       {"parallel to z", 7, "Z", "X", {3, 4, 10}, {3, 4, 0}, true, 10, 60, 3, 3, {3, 4, 60}},
+      {"recorded from high to low x", 0, "x", "y", {50, 5, 0}, {0, 5, 0}, true, 50, 100, 5, 5, {0, 5, 0}},
       {"no constant axis", 0, "Y", "-", {1, 2, 3}, {1, 2, 3}, true, 2, 52, 0, 0, {1, 52, 3}},
       {"type 1 ignores letters", 1, "Z", "Z", {7, 8, 9}, {1, 2, 3}, false, 7, 57, 8, 2, {57, 2, 3}},
       {"type 5 runs along y", 5, "X", "Z", {7, 8, 9}, {1, 2, 3}, false, 8, 58, 7, 1, {1, 58, 3}},

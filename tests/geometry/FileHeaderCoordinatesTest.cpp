@@ -37,6 +37,10 @@ TEST(CalcTraceCoordinates, PositionsFromTheHeaderGeometry) {
       {"along y", 4, 4, 10, 20, "Y", "X", 0, false, 3, 4, 4 + 6, 11, 11, 2},
       {"time slice across z", 0, 10, 0, 0, "X", "Z", 4, false, 3, 1, 1, 0, 1, 1},
       {"line below 1 counts as 1", 0, 100, 5, 5, "X", "Y", 3, true, 2, 0, 0.5, 5, 0.5, 1},
+      // Lines recorded from high to low run from their start towards their end.
+      {"from high to low x", 100, 0, 5, 5, "X", "Y", 0, false, 3, 1, 99, 5, 101, 1},
+      {"from high to low y, no extent along x", 7, 7, 9, 1, "X", "Y", 0, false, 3, 1, 7, 8, 8, 1},
+      {"from high to low y along y", 4, 4, 20, 10, "Y", "X", 0, false, 3, 1, 4, 19, 21, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "ModalCloser.h"
@@ -56,6 +57,30 @@ void Activate(QWidget* w) {
   QApplication::sendEvent(w, &e);
 }
 
+// The captions the view shows, top to bottom.
+QStringList ShownCaptions(QWidget* view) {
+  std::vector<std::pair<int, QString>> found;
+  for (QLabel* l : view->findChildren<QLabel*>())
+    if (l->isVisibleTo(view) && !l->text().isEmpty()) found.emplace_back(l->mapTo(view, QPoint()).y(), l->text());
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList texts;
+  for (const auto& f : found) texts << f.second;
+  return texts;
+}
+
+// The caption straight above the distortion choice, or "".
+QString CaptionAboveDistortion(TCube3DForm* view) {
+  const int top = view->NoXYDistortion->mapTo(view, QPoint()).y();
+  QString above;
+  int nearest = -1;
+  for (QLabel* l : view->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(view)) continue;
+    const int bottom = l->mapTo(view, QPoint(0, l->height())).y();
+    if (bottom <= top && bottom > nearest) nearest = bottom, above = l->text();
+  }
+  return above;
+}
+
 class PointViewInProgramTest : public ProgramProjectTest {
  protected:
   void TearDown() override {
@@ -80,6 +105,10 @@ TEST_F(PointViewInProgramTest, FromThe3DWindowActivationAndPrinting) {
   EXPECT_EQ(CubeView.Cube3DPlotKind, 0);
   view->LoadData->click();
   EXPECT_GT(view->NrOfPointsFound->text().toInt(), 0);
+  // The cube's data type under its caption; no distortion choice for it.
+  EXPECT_TRUE(ShownCaptions(view).contains("data type"));
+  EXPECT_FALSE(ShownCaptions(view).contains("no distortion"));
+  EXPECT_FALSE(view->NoXYDistortion->isVisible());
 
   w->SpeedButton25->click();
   ASSERT_TRUE(Volume3D.XYZCutsMode);
@@ -144,14 +173,21 @@ TEST_F(PointViewInProgramTest, ClosingTheBoreholeViewReleasesBothButtons) {
   ASSERT_NE(Cube3DForm(), nullptr);
   EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
   EXPECT_EQ(Cube3DForm()->NrOfPointsFound->text(), "12");
+  // The distortion choice sits under its own caption, the data type's is gone.
+  EXPECT_TRUE(Cube3DForm()->NoXYDistortion->isVisible());
+  EXPECT_EQ(CaptionAboveDistortion(Cube3DForm()), "no distortion");
+  EXPECT_FALSE(ShownCaptions(Cube3DForm()).contains("data type"));
 
   bool tableShown = false, tableChecked = false, tableReleased = false, panelReleased = false;
+  QString tableCaption;
+  QStringList tableCaptions;
   AnswerNextModalWindow([&](QWidget* modal) {
     auto* table = dynamic_cast<TTraceHeaderTabellaForm*>(modal);
     if (!table) return false;
     tableShown = true;
     table->Borehole_3DView->click();
     tableChecked = table->Borehole_3DView->isChecked() && Cube3DForm() && CubeView.Cube3DPlotKind == 4;
+    if (Cube3DForm()) tableCaption = CaptionAboveDistortion(Cube3DForm()), tableCaptions = ShownCaptions(Cube3DForm());
     if (Cube3DForm()) Cube3DForm()->close();
     FlushDeletes();
     tableReleased = !table->Borehole_3DView->isChecked();
@@ -162,6 +198,8 @@ TEST_F(PointViewInProgramTest, ClosingTheBoreholeViewReleasesBothButtons) {
   panel->CrossHole_ViewTraceHeader->click();
   ASSERT_TRUE(tableShown);
   EXPECT_TRUE(tableChecked);
+  EXPECT_EQ(tableCaption, "no distortion");
+  EXPECT_FALSE(tableCaptions.contains("data type"));
   EXPECT_EQ(Cube3DForm(), nullptr);
   EXPECT_TRUE(tableReleased);
   EXPECT_TRUE(panelReleased);

@@ -37,12 +37,18 @@
 #include "shell/Startup.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
+#include "picking/PickFiles.h"
+#include "state/CubeViewState.h"
 #include "state/PickState.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
 #include "state/TravelTimeState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/display/PointPlot3DModel.h"
+#include "volume3d/pointview/PointPlot3D.h"
 
 namespace {
 
@@ -428,6 +434,79 @@ TEST_F(TravelTimeEndToEnd, TimeTermsFromTheMenuSolveTheFlatRefractor) {
   Cube3DForm()->close();
   w->close();
   FlushDeletes();
+}
+
+// The time terms' point view draws the combined picks in the grid of their
+// own extent, without a cube and without touching the program's profile:
+// over the flat survey line (every y 0) and over the same survey laid
+// diagonally (y = x / 4, so 0..60 m). Each point lies within a cell of its
+// place on the 200-point axes; "load" draws them again.
+TEST_F(TravelTimeEndToEnd, TimeTermPointViewDrawsTheCombinedPicksWithoutACube) {
+  for (const double slope : {0.0, 0.25}) {
+    SCOPED_TRACE(slope);
+    SurveyWindow s;
+    ASSERT_TRUE(Open(s, nullptr));
+    TTravelTimeAnalysisForm* w = s.w;
+    // The survey written again through the program's pick files, laid on y = slope x.
+    int32_t count = 0;
+    TPickList list;
+    bool error = false;
+    std::string name = (s.lineData / "survey.PCK").string();
+    LoadPickFile(count, list, error, name, true, false, false, 0, false);
+    ASSERT_FALSE(error);
+    for (int32_t i = 1; i <= count; ++i) {
+      TPickRecord& p = list.Pick(i);
+      p.ShotY = slope * p.ShotX;
+      p.ReceiverY = slope * p.ReceiverX;
+    }
+    SavePickFile(count, list, error, "laid");
+    ASSERT_FALSE(error);
+    const float traceIncrement = Profile.TraceIncrement;
+    const auto samples = Profile.NumberOfSamples;
+
+    w->LayerNumberEdit->setValue(2);
+    s.chooser->answers.push_back({(s.lineData / "laid.PCK").string()});
+    w->N3Dtimeterminterpretation1->trigger();
+    ASSERT_EQ(TravelTime.Counts[kTravelTimes], 88);
+    w->TimeTermRecsShots->SetItemIndex(0);
+    w->FileNameEdit->setText("LAID");
+    w->TimeTermStart->click();
+
+    TCube3DForm* view = Cube3DForm();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(CubeView.Cube3DPlotKind, 3);
+    EXPECT_FALSE(Volume3D.Data3DLoaded) << "no cube is claimed";
+    EXPECT_EQ(Profile.TraceIncrement, traceIncrement);
+    EXPECT_EQ(Profile.NumberOfSamples, samples);
+    const int32_t n = Picks.PickCount2;
+    ASSERT_EQ(n, 25);
+    double lo[3] = {1e30, 1e30, 0}, hi[3] = {-1e30, -1e30, -1e30};
+    for (int32_t u = 1; u <= n; ++u) {
+      const TPickRecord& p = Picks.PickList2.Pick(u);
+      const double v[3] = {p.ShotX, p.ShotY, p.Time};
+      for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], v[a]), hi[a] = std::max(hi[a], v[a]);
+    }
+    // Where a value lies on 200 points over its range; a flat range is one point.
+    auto place = [&](int a, double v) { return hi[a] > lo[a] ? 1 + 199 * (v - lo[a]) / (hi[a] - lo[a]) : 1.0; };
+    for (const bool reload : {false, true}) {
+      SCOPED_TRACE(reload ? "load" : "start");
+      if (reload) view->LoadData->click();
+      EXPECT_EQ(view->NrOfPointsFound->text(), "25");
+      const TPointPlot3DModel& plot = view->Rot3D1->Plot;
+      ASSERT_EQ(plot.Marks().size(), size_t(n));
+      for (int32_t u = 1; u <= n; ++u) {
+        const TPickRecord& p = Picks.PickList2.Pick(u);
+        // The plot holds its component coordinates: back to grid points.
+        const TPointPlotMark& m = plot.Marks()[size_t(u - 1)];
+        EXPECT_NEAR(m.Z / plot.ScaleFactZ + plot.OriginZ, place(0, p.ShotX), 1.0) << u;
+        EXPECT_NEAR(m.Y / plot.ScaleFactY + plot.OriginY, place(1, p.ShotY), 1.0) << u;
+        EXPECT_NEAR(m.X / plot.ScaleFactX + plot.OriginX, place(2, p.Time), 1.0) << u;
+      }
+    }
+    view->close();
+    w->close();
+    FlushDeletes();
+  }
 }
 
 // The coordinate commands: distances along the ground placed on an x-z

@@ -32,6 +32,7 @@
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
+#include "traveltime/TimeTerms.h"
 #include "traveltime/TravelTimeServices.h"
 
 namespace {
@@ -48,7 +49,11 @@ class RecordingServices : public TravelTimeServices {
     presetsGiven = p != nullptr;
     if (p) presets = *p;
   }
-  void ShowCubePointView(QWidget*) override { ++cube; }
+  TTimeTermPointGrid grid;
+  void ShowCubePointView(QWidget*, const TTimeTermPointGrid& g) override {
+    ++cube;
+    grid = g;
+  }
 };
 
 class TravelTimeTools : public ::testing::Test {
@@ -138,13 +143,19 @@ TEST_F(TravelTimeTools, TimeTermsGoToTheListAndThePointView) {
   chooser_->answers.push_back({WriteSurvey()});
   window_->N3Dtimeterminterpretation1Click();
   ASSERT_FALSE(window_->TimeTermBox->isHidden());
+  const float traceIncrement = Profile.TraceIncrement;
+  const auto samples = Profile.NumberOfSamples;
   window_->TimeTermStartClick();
   EXPECT_TRUE(std::filesystem::exists(project_ / "ASCII" / "SURVEY.TimeTerm"));
   EXPECT_FALSE(window_->ListBox1->isHidden());
   EXPECT_EQ(window_->ListBox1->count(), 8);  // the file name, the velocity and six receivers
   EXPECT_EQ(services_.cube, 1);
-  EXPECT_EQ(Profile.ProfileStart, 0);
-  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 50.0f / 199);
+  // The grid goes to the view; the program's profile stays the profile.
+  EXPECT_EQ(services_.grid.StartX, 0);
+  EXPECT_FLOAT_EQ(float(services_.grid.IncrementX), 50.0f / 199);
+  EXPECT_EQ(services_.grid.Points, 200);
+  EXPECT_EQ(Profile.TraceIncrement, traceIncrement);
+  EXPECT_EQ(Profile.NumberOfSamples, samples);
   EXPECT_TRUE(window_->TimeTermBox->isHidden());
 }
 

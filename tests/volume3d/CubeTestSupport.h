@@ -29,6 +29,8 @@ struct Cube3DFileRecipe {
   int formatCode = 3;
   // Sample value of trace t (1-based, file order) at sample s.
   std::function<float(int, int)> sample = [](int t, int s) { return float(100 * t + s); };
+  // Further header fields of trace t, when given.
+  std::function<void(int, TTraceRecordWithSamples&)> header;
 };
 
 // A test in its own temporary project with scripted messages.
@@ -58,7 +60,10 @@ inline std::string Write3DFile(const vtest::ProfileFixture& project, const std::
   o.sample = recipe.sample;
   o.sampleCount = recipe.samples;
   const auto ensembles = recipe.ensembles;
-  o.header = [ensembles](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = ensembles[size_t(t - 1)]; };
+  o.header = [ensembles, more = recipe.header](int t, TTraceRecordWithSamples& h) {
+    h.EnsembleNumber = ensembles[size_t(t - 1)];
+    if (more) more(t, h);
+  };
   const std::string file = project.WriteRawTraces(name, o).string();
   Profile.TraceIncrement = recipe.traceIncrement;
   Profile.LineIncrement = recipe.lineIncrement;

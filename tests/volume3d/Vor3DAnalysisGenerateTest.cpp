@@ -20,10 +20,13 @@
 #include <vector>
 
 #include "display/Palettes.h"
+#include "core/FileNaming.h"
+#include "platform/BinaryIO.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/RadioGroup.h"
 #include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
 #include "state/Volume3DState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
@@ -78,6 +81,25 @@ class Vor3DToolsTest : public cubetest::CubeProjectTest {
     SetInterpretation3DServices(previous);
   }
   QAction* Action(const char* name) { return window->findChild<QAction*>(name); }
+  // "adjust 2 3D-files" on A and B from the window's panel with processing
+  // label 3 and the expansion step as the program installs it; Settle sets
+  // the panel's controls before "Start". Returns the panel (empty: none).
+  TAdjust3DFilesPanel* Adjust(const std::string& A, const std::string& B,
+                              const std::function<void(TAdjust3DFilesPanel&)>& Settle = {}) {
+    WholeFileAlgorithms algorithms;
+    WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
+    Action("adjust23Dfiles1")->trigger();
+    auto* panel = window->findChild<TAdjust3DFilesPanel*>("Adjust3DFilesGroupBox");
+    if (panel) {
+      chooser->answers.push_back({A, B});
+      panel->AdjustSelect3DFiles->click();
+      panel->AdjustProcessingSpinEdit->setValue(3);
+      if (Settle) Settle(*panel);
+      panel->AdjustStart->click();
+    }
+    SetWholeFileServices(previousRoutines);
+    return panel;
+  }
   // Nine lines along x, 2 m apart in y, in ROHDATA.
   std::vector<std::string> NineLines() {
     std::vector<std::string> lines;
@@ -134,6 +156,68 @@ TEST_F(Vor3DToolsTest, GeneratedFileFromNineLinesIsLoaded) {
   EXPECT_EQ(Volume3D.Cube3DData.At(6, 9, 3), 100 * 4 + 10 * 6 + 3);
   EXPECT_TRUE(fs::exists(project.root() / "PARM.TSL"));
   EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+// Two lines of 8 traces 0.1 m apart, L1 from (0, 0) to (0.7, 0) and L2
+// recorded back from (0.7, 0.2) to (0, 0.2), L2 stored as another writer
+// stores it (increment -0.1) or as this program writes it back (increment
+// 0.1, end x 0). Read through the window's own header reading, L2's traces
+// run from its start towards its end: the scan proposes x 0 to 0.7, and
+// the freely distributed lines put L2's first trace at x 0.7.
+TEST_F(Vor3DToolsTest, LinesRecordedFromHighToLowXLieFromTheirStart) {
+  for (const bool negativeIncrement : {true, false}) {
+    SCOPED_TRACE(negativeIncrement ? "increment -0.1" : "increment 0.1, end x 0");
+    std::vector<std::string> lines;
+    for (int l = 0; l < 2; ++l) {
+      linegrid::LineRecipe r;
+      r.name = l == 0 ? "L1" : "L2";
+      r.x0 = l == 0 ? 0 : 0.7, r.x1 = l == 0 ? 0.7 : 0;
+      r.y0 = r.y1 = 0.2 * l;
+      r.traces = 8;
+      r.traceIncrement = 0.1f;
+      r.samples = 16;
+      r.sample = [l](int t, int k) { return float(1000 * (l + 1) + 10 * t + k); };
+      lines.push_back(linegrid::WriteLine(project, r));
+    }
+    if (negativeIncrement) {
+      const fs::path header = FromStoredName(HeaderFileNameFromDataName(lines[1]));
+      std::fstream f(header, std::ios::binary | std::ios::in | std::ios::out);
+      uint8_t bytes[8];
+      le::putF64(bytes, 0, -0.1);
+      f.seekp(492);
+      f.write(reinterpret_cast<const char*>(bytes), 8);
+      ASSERT_TRUE(f.good());
+    }
+    chooser->answers.push_back(lines);
+    Action("Generate3Dfile1")->trigger();
+    TGenerate3DPanel* p = window->GenerateGroupBox;
+    ASSERT_NE(p, nullptr);
+    p->Construction3DType->setCurrentIndex(1);
+    p->Filepath->setCurrentText("rawdata");
+    p->LoadDataButton->click();
+    ASSERT_EQ(p->ListBox1->count(), 2);
+    p->CreateXYCoordinates->click();
+    EXPECT_NEAR(p->GenerateXStartEdit->text().toDouble(), 0, 1e-6);
+    EXPECT_NEAR(p->GenerateXEndEdit->text().toDouble(), 0.7, 1e-6);
+    EXPECT_NEAR(p->GenerateYStartEdit->text().toDouble(), 0, 1e-6);
+    EXPECT_NEAR(p->GenerateYEndEdit->text().toDouble(), 0.2, 1e-6);
+    p->XRasterEdit->setText("0.1");
+    p->YRasterEdit->setText("0.2");
+    p->XInterpolEdit->setText("0.1");
+    p->YInterpolEdit->setText("0.2");
+    p->TimeEndEdit->setText("15");
+    p->FileName3DEdit->setText(negativeIncrement ? "BACKA" : "BACKB");
+    p->StartGenerate->click();
+    for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
+    prompter->shown.clear();
+    ASSERT_EQ(Volume3D.CubeNX, 8);
+    ASSERT_EQ(Volume3D.CubeNY, 2);
+    // Trace t of L1 at x 0.1 (t - 1), of L2 at x 0.7 - 0.1 (t - 1).
+    for (int t = 1; t <= 8; ++t) {
+      EXPECT_EQ(Volume3D.Cube3DData.At(t, 1, 3), 1000 + 10 * t + 3) << "L1 trace " << t;
+      EXPECT_EQ(Volume3D.Cube3DData.At(9 - t, 2, 3), 2000 + 10 * t + 3) << "L2 trace " << t;
+    }
+  }
 }
 
 TEST_F(Vor3DToolsTest, TimeSlicesOfTheLinesFillProcdataAndTheReport) {
@@ -262,10 +346,62 @@ TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
   }
 }
 
+// Two files adjusted onto a raster of 0.1 m with "update traceheader
+// coordinates" unticked keep every trace's own position: 4 lines of 8
+// traces 0.1 m apart (x 0..0.7, y 0..0.3), and 2 lines of 6 traces 0.05 m
+// apart from x 0.2 at y 0 and 0.2, resampled to 0.2..0.4 and expanded by a
+// line at y 0.1 made between them, whose traces lie where they were made.
+TEST_F(Vor3DToolsTest, AdjustedFilesKeepEachTracesOwnPosition) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({8, 8, 8, 8});
+  r.samples = 6;
+  r.traceIncrement = 0.1f, r.lineIncrement = 0.1f;
+  r.startX = 0, r.startY = 0;
+  r.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ReceiverX = h.ShotX = 0.1 * ((t - 1) % 8);
+    h.ReceiverY = h.ShotY = 0.1 * ((t - 1) / 8);
+  };
+  const std::string a = cubetest::Write3DFile(project, "ADJA", r);
+  r.ensembles = cubetest::LinesOf({6, 6});
+  r.traceIncrement = 0.05f, r.lineIncrement = 0.2f;
+  r.startX = 0.2;
+  r.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ReceiverX = h.ShotX = 0.2 + 0.05 * ((t - 1) % 6);
+    h.ReceiverY = h.ShotY = 0.2 * ((t - 1) / 6);
+  };
+  const std::string b = cubetest::Write3DFile(project, "ADJB", r);
+  TAdjust3DFilesPanel* panel = Adjust(a, b, [](TAdjust3DFilesPanel& p) {
+    p.AdjustRasterIncrementEdit->setText("0.1");
+    p.AdjustUpdateTraceheaderCoordinates->setChecked(false);
+  });
+  ASSERT_NE(panel, nullptr);
+  for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
+  ASSERT_FALSE(panel->isVisible());
+
+  // Output place q of line m lies at x 0.1 (q - 1), y 0.1 (m - 1); the
+  // second file holds traces at x 0.2..0.4 in lines 1 to 3 only.
+  for (int k = 1; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    const TLineTraces out = linegrid::ReadBack(Volume3D.Cube3DFileNames[size_t(k)]);
+    ASSERT_EQ(out.Count(), 32);
+    for (int i = 0; i < 32; ++i) {
+      const int q = i % 8 + 1, m = i / 8 + 1;
+      const bool held = k == 1 || (q >= 3 && q <= 5 && m <= 3);
+      if (!held) continue;
+      const TTraceHeaderRecord& h = out.Headers[size_t(i)];
+      EXPECT_NEAR(h.ReceiverX, 0.1 * (q - 1), 1e-6) << "line " << m << " place " << q;
+      EXPECT_NEAR(h.ReceiverY, 0.1 * (m - 1), 1e-6) << "line " << m << " place " << q;
+      EXPECT_NEAR(h.ShotX, 0.1 * (q - 1), 1e-6) << "line " << m << " place " << q;
+      EXPECT_EQ(h.EnsembleNumber, m);
+    }
+  }
+}
+
 // A second file whose lines run along y is turned to lines along x through
 // the processed name of the program's scratch pair, only to be copied into
 // the adjusted file: a processed pair of that name from before stays as it
-// was, and the adjusted file holds the turned lines.
+// was, and the adjusted file holds the turned lines, each trace with its
+// own header ("update traceheader coordinates" unticked).
 TEST_F(Vor3DToolsTest, TurningTheSecondFileLeavesAnEarlierProcessedPairAsItWas) {
   Profile.ProfileDataType = 3;  // 3D files
   cubetest::Cube3DFileRecipe r;
@@ -276,6 +412,10 @@ TEST_F(Vor3DToolsTest, TurningTheSecondFileLeavesAnEarlierProcessedPairAsItWas) 
   // Four lines along y at x 10 to 13, from y 20 to 22.
   r.ensembles = cubetest::LinesOf({3, 3, 3, 3});
   r.direction = "Y", r.constant = "X";
+  r.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ReceiverX = 10 + (t - 1) / 3;
+    h.ReceiverY = 20 + (t - 1) % 3;
+  };
   Profile.EndX = 13, Profile.EndY = 22;
   const std::string b = cubetest::Write3DFile(project, "ADJB", r);
   const std::map<std::string, std::vector<uint8_t>> earlier = {
@@ -285,17 +425,9 @@ TEST_F(Vor3DToolsTest, TurningTheSecondFileLeavesAnEarlierProcessedPairAsItWas) 
   for (const auto& [name, bytes] : earlier)
     std::ofstream(project.procData() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  WholeFileAlgorithms algorithms;  // the expansion step, as the program installs it
-  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
-
-  Action("adjust23Dfiles1")->trigger();
-  auto* panel = window->findChild<TAdjust3DFilesPanel*>("Adjust3DFilesGroupBox");
+  TAdjust3DFilesPanel* panel =
+      Adjust(a, b, [](TAdjust3DFilesPanel& p) { p.AdjustUpdateTraceheaderCoordinates->setChecked(false); });
   ASSERT_NE(panel, nullptr);
-  chooser->answers.push_back({a, b});
-  panel->AdjustSelect3DFiles->click();
-  panel->AdjustProcessingSpinEdit->setValue(3);
-  panel->AdjustStart->click();
-  SetWholeFileServices(previousRoutines);
 
   for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
   EXPECT_FALSE(panel->isVisible());
@@ -309,6 +441,13 @@ TEST_F(Vor3DToolsTest, TurningTheSecondFileLeavesAnEarlierProcessedPairAsItWas) 
   EXPECT_EQ(turned.Orientation, 0);
   EXPECT_EQ(turned.PointsX, 4);
   EXPECT_EQ(turned.PointsY, 3);
+  // Place q of line m now lies at x 9 + q, y 19 + m.
+  const TLineTraces out = linegrid::ReadBack(Volume3D.Cube3DFileNames[2]);
+  ASSERT_EQ(out.Count(), 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(out.Headers[size_t(i)].ReceiverX, 10 + i % 4) << i;
+    EXPECT_EQ(out.Headers[size_t(i)].ReceiverY, 20 + i / 4) << i;
+  }
 }
 
 TEST_F(Vor3DToolsTest, ShiftingCutsFromTheMenuWritesAndReloadsTheShiftedFile) {

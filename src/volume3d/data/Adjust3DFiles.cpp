@@ -244,6 +244,8 @@ bool IncludeZeroTraces3DFile(int32_t Slot, bool Flip, const TAdjustRange& Range,
     Volume3D.Data3DLoaded = !aborted;
     TCube3DOperation op;
     op.FileIndex = Slot;
+    // Each turned trace keeps its own header, not the last one read.
+    op.CheckZeroTracesAndGeometry = true;
     if (!aborted) FlipXYSorting3DFile(op, Cube);
     const std::string flipped = Volume3D.Cube3DFileNames[size_t(Slot)];
     Volume3D.Cube3DFileNames[size_t(Slot)] = target;

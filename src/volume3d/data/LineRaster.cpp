@@ -123,7 +123,9 @@ TLineTrack CurrentLineTrack(const std::string& axis1, const std::string& axis2) 
   double a = 0;
   if (e1 == s1) a = e2 >= s2 ? M_PI / 2 : -M_PI / 2;
   else a = std::atan2(e2 - s2, e1 - s1);
-  return {s1, s2, std::cos(a), std::sin(a), Profile.TraceIncrement};
+  // The direction already points from the start to the end: a line stored
+  // with a negative increment must not walk back past its start.
+  return {s1, s2, std::cos(a), std::sin(a), std::fabs(Profile.TraceIncrement)};
 }
 
 void TraceXYOnTrack(const TLineTrack& track, int32_t n, double& x, double& y) {

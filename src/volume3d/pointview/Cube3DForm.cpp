@@ -154,11 +154,13 @@ TCube3DForm::TCube3DForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Win
   auto* p4 = new QVBoxLayout(Panel4);
   p4->setContentsMargins(0, 0, 0, 0);
   DataRadioGroup = Choice(Panel4, "DataRadioGroup", {"origin.", "picks"}, 0);
-  p4->addWidget(new QLabel("data type", Panel4));
+  DataTypeCaption = Named(new QLabel("data type", Panel4), "DataTypeCaption");
+  p4->addWidget(DataTypeCaption);
   p4->addWidget(DataRadioGroup);
   col->addWidget(Panel4);
+  NoXYDistortionCaption = Named(new QLabel("no distortion", side), "NoXYDistortionCaption");
   NoXYDistortion = Choice(side, "NoXYDistortion", {"no", "XY", "XYZ"}, 0);
-  NoXYDistortion->setToolTip("no distortion");
+  col->addWidget(NoXYDistortionCaption);
   col->addWidget(NoXYDistortion);
   BoreholePanel = Named(new QWidget(side), "BoreholePanel");
   auto* bp = new QHBoxLayout(BoreholePanel);
@@ -205,7 +207,13 @@ void TCube3DForm::LoadDataClick() {
   }
   if (kind == 2 || kind == 4) return;
   TPointViewGrid g;
-  if (!PointViewGrid(g)) return;
+  if (kind == 3) {
+    // The travel-time picks lie in their caller's grid, never the cube's.
+    if (!hasPickGrid_) return;
+    g = pickGrid_;
+  } else if (!PointViewGrid(g)) {
+    return;
+  }
   setCursor(Qt::WaitCursor);
   int32_t maxPoints = 0;
   double value = 0;
@@ -262,6 +270,12 @@ void TCube3DForm::PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool 
   CubePointColorScale->show();
   Rot3D1->MakeVisible();
   ShowCount(marks);
+}
+
+void TCube3DForm::PlotCombinedPicksInto3DCube(const TPointViewGrid& Grid) {
+  pickGrid_ = Grid;
+  hasPickGrid_ = true;
+  LoadDataClick();
 }
 
 void TCube3DForm::PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(std::string& InputDatafile) {
@@ -392,6 +406,9 @@ void TCube3DForm::FormShow() {
   }
   PolarityBox->setEnabled(true);
   MarkSizeBox->setCurrentIndex(1);
+  // Each caption goes with its choice.
+  DataTypeCaption->setVisible(!DataRadioGroup->isHidden());
+  NoXYDistortionCaption->setVisible(!NoXYDistortion->isHidden());
 }
 
 void TCube3DForm::FormResize() {

@@ -2,7 +2,8 @@
 // The rotatable 3D point view: the 3D window's cube as points or its picks,
 // and for other windows travel-time picks, borehole and migration points and
 // tomography rays. Callers set CubeView.Cube3DPlotKind, show the view and hand
-// their data to one of its plot methods. It is destroyed when closed.
+// their data, and the grid of points that are not the cube's, to one of its
+// plot methods. It is destroyed when closed.
 #include <QWidget>
 #include <string>
 
@@ -34,12 +35,16 @@ class TCube3DForm : public QWidget {
   QPushButton *LoadData = nullptr, *ClearData = nullptr, *PrintButton = nullptr;
   QToolButton* SpeedButton0 = nullptr;
   QWidget *Panel1 = nullptr, *Panel2 = nullptr, *Panel4 = nullptr, *BoreholePanel = nullptr;
+  QLabel *DataTypeCaption = nullptr, *NoXYDistortionCaption = nullptr;
 
   // Plot methods of the other windows.
   void PlotXYZCoordinatesOfBoreholeANDGNMigData(const std::string& BoreholeDataFile,
                                                 const std::string& GNMigDAtaFile);
   void PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool ShowRayColors);
   void PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(std::string& InputDatafile);
+  // Kind 3: the combined picks in the caller's grid, kept for "load" and
+  // resizing whatever profile or cube the program holds meanwhile.
+  void PlotCombinedPicksInto3DCube(const TPointViewGrid& Grid);
   // Kind 2: ActTraceNumber returns the group's first trace.
   void PlotHodogramAndTracesInto3DCube(std::string& InputDatafile, double HodogramWindow, double ActTime,
                                        int32_t& ActTraceNumber, int32_t ActPlane, int32_t ActWindow, int32_t Actcomp);
@@ -80,6 +85,8 @@ class TCube3DForm : public QWidget {
   void ShowCount(int32_t marks);
   std::string rayFile_;
   bool rayColors_ = false;
+  TPointViewGrid pickGrid_;
+  bool hasPickGrid_ = false;
 };
 
 // The view while it exists; empty before the first use and after closing.

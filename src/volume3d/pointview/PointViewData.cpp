@@ -42,15 +42,11 @@ AxisRuns RunsOf(int32_t n, int32_t f) {
 
 }  // namespace
 
-bool PointViewGrid(TPointViewGrid& g) {
-  // The cube's own geometry: other windows read other profiles into the
-  // program's header while the cube stays. A and B follow the cube's index
-  // order, whichever axis the lines run along.
-  const Volume3DState& v = Volume3D;
-  if (v.CubeNX <= 0 || v.CubeNY <= 0 || v.CubeNZ <= 0 || !v.Data3DLoaded) return false;
-  g.nA = v.CubeNX, g.startA = v.CubeXStart, g.incA = v.CubeXIncrement;
-  g.nB = v.CubeNY, g.startB = v.CubeYStart, g.incB = v.CubeYIncrement;
-  g.nC = v.CubeNZ, g.startC = v.CubeZStart, g.incC = v.CubeZIncrement;
+bool PointViewGridOf(const TPointViewAxis& A, const TPointViewAxis& B, const TPointViewAxis& C, TPointViewGrid& g) {
+  if (A.Count <= 0 || B.Count <= 0 || C.Count <= 0) return false;
+  g.nA = A.Count, g.startA = A.Start, g.incA = A.Increment;
+  g.nB = B.Count, g.startB = B.Start, g.incB = B.Increment;
+  g.nC = C.Count, g.startC = C.Start, g.incC = C.Increment;
   const int32_t m = std::max({g.nA, g.nB, g.nC});
   g.fA = std::max(1, Nearest(double(m) / g.nA));
   g.fB = std::max(1, Nearest(double(m) / g.nB));
@@ -59,6 +55,16 @@ bool PointViewGrid(TPointViewGrid& g) {
   g.NB = g.nB * g.fB;
   g.NC = g.nC * g.fC;
   return true;
+}
+
+bool PointViewGrid(TPointViewGrid& g) {
+  // The cube's own geometry: other windows read other profiles into the
+  // program's header while the cube stays. A and B follow the cube's index
+  // order, whichever axis the lines run along.
+  const Volume3DState& v = Volume3D;
+  if (!v.Data3DLoaded) return false;
+  return PointViewGridOf({v.CubeNX, v.CubeXStart, v.CubeXIncrement}, {v.CubeNY, v.CubeYStart, v.CubeYIncrement},
+                         {v.CubeNZ, v.CubeZStart, v.CubeZIncrement}, g);
 }
 
 void SetupPointViewGrid(const TPointViewGrid& g, TPointPlot3DModel& plot) {

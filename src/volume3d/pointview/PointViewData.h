@@ -20,7 +20,15 @@ struct TPointViewGrid {
   int32_t nA = 0, nB = 0, nC = 0, fA = 1, fB = 1, fC = 1, NA = 0, NB = 0, NC = 0;
   double startA = 0, incA = 0, startB = 0, incB = 0, startC = 0, incC = 0;
 };
-// False when no cube is loaded (or its sizes are not set).
+// One axis of a grid: its number of points, first point and increment.
+struct TPointViewAxis {
+  int32_t Count = 0;
+  double Start = 0, Increment = 0;
+};
+// The stretched grid over the three axes; false when a count is not above 0.
+bool PointViewGridOf(const TPointViewAxis& A, const TPointViewAxis& B, const TPointViewAxis& C, TPointViewGrid& g);
+// The grid of the cube in memory; false when no cube is loaded (or its
+// sizes are not set).
 bool PointViewGrid(TPointViewGrid& g);
 // Scale factors and origins for the grid, and the plot cleared.
 void SetupPointViewGrid(const TPointViewGrid& g, TPointPlot3DModel& plot);

@@ -3,6 +3,7 @@
 #include "picking/PickSaveServices.h"
 #include "state/CubeViewState.h"
 #include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointViewData.h"
 
 namespace {
 
@@ -52,5 +53,14 @@ TCube3DForm* ShowSourcesAndReceiversInPointView(const std::string& DataFile) {
   TCube3DForm* form = ShowCube3DForm(nullptr);
   std::string file = DataFile;
   form->PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(file);
+  return form;
+}
+
+TCube3DForm* ShowCombinedPicksInPointView(QWidget* Owner, const TPointViewAxis& X, const TPointViewAxis& Y,
+                                          const TPointViewAxis& Time) {
+  CubeView.Cube3DPlotKind = 3;
+  TCube3DForm* form = ShowCube3DForm(Owner);
+  TPointViewGrid grid;
+  if (PointViewGridOf(X, Y, Time, grid)) form->PlotCombinedPicksInto3DCube(grid);
   return form;
 }

@@ -8,4 +8,10 @@ void InstallPointViewForPickSave();
 // "3D-view of boreholes" of the 2D window and the trace-header table: the
 // shot and receiver positions of a profile in the point view, which is returned.
 class TCube3DForm;
+class QWidget;
+struct TPointViewAxis;
 TCube3DForm* ShowSourcesAndReceiversInPointView(const std::string& DataFile);
+// The travel-time window's combined picks in the point view, in the grid of
+// their x, y and time axes; the view is returned.
+TCube3DForm* ShowCombinedPicksInPointView(QWidget* Owner, const TPointViewAxis& X, const TPointViewAxis& Y,
+                                          const TPointViewAxis& Time);
