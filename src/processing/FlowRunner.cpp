@@ -24,7 +24,7 @@
 #include "processing/SequenceReport.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceDialogLogic.h"
-#include "processing/TimeDepthConversion.h"
+#include "processing/VelocityStepChecks.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/WholeFileRoutines.h"
 #include "processing/WholeFileScans.h"
@@ -230,7 +230,7 @@ Prepared PrepareStep(int k) {
   CurrentStepState& st = CurrentStep;
   const std::string input = Files.DataFileNames[1];
   // The step's own values first: a refused step writes no velocity raster.
-  if (!CurrentTimeDepthStepAccepted()) return Prepared::Abort;
+  if (!VelocityStepValuesAccepted()) return Prepared::Abort;
   if (NeedsVelocityFile()) {
     if (!PrepareVelocityFile(k)) return Prepared::Abort;
   } else if (!st.FlowStepFileNames[size_t(k)].empty()) {
