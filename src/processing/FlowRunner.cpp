@@ -174,6 +174,9 @@ bool PrepareVelocityFile(int k) {
   }
   const bool models = st.CurStepParam2 == 0 || (kirchhoff3D && st.CurStepParam2 == 2);
   if (!(models ? ReadStepVelocityModelList(source) : LoadStepAdaptationFile(source))) return false;
+  // The prestack migration makes its raster itself once its checks have
+  // passed, as it does when started alone.
+  if (Is("prestack migration")) return true;
   Files.VelocityFileName = VelocityRasterFileName();
   StartStatusReport();
   Flags.StatusMemoLine = 0;

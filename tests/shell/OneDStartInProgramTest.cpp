@@ -402,28 +402,38 @@ TEST_F(OneDStartInProgramTest, RefusedVelocityStepsLeaveTheProjectAsItWas) {
 // that refuses its values stops the flow before its raster is made.
 TEST_F(OneDStartInProgramTest, RefusedVelocityStepsOfAFlowLeaveTheRasterAsItWas) {
   const fs::path models = WriteModelList("0.1");
+  // Shots and receivers along y, the traces of one ensemble.
+  const auto alongY = [](int t, TTraceRecordWithSamples& h) {
+    h.ShotY = float(t);
+    h.ReceiverY = float(t);
+  };
   const struct {
     const char* step;
     const char* rows;
     std::function<void()> adjust;
+    vtest::HeaderFiller headers;
     const char* message;
   } cases[] = {
-      {"FD-migration", "0", EndsOnX, "main frequency must be greater than 0"},
+      {"FD-migration", "0", EndsOnX, {}, "main frequency must be greater than 0"},
       {"Kirchhoff 2D-veloc", "2",
        [] {
          EndsOnX();
          Profile.DistanceDimension = "TRACENR.";
        },
-       "distance dimension not specified - please change"},
+       {}, "distance dimension not specified - please change"},
+      {"prestack migration", "2 0.1 0 10", EndsOnX, alongY,
+       "the calculation of traveltimes must be based on curved ray slow for this shot/receiver geometry"},
   };
   TSequenceProcessing& sequence = program_->SequenceDialog();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    OpenRawLine(WriteNanosecondLine("LINE", 4, 16, [](int t, int s) { return float(t + s); }, {}, c.adjust));
+    OpenRawLine(WriteNanosecondLine("LINE", 4, 16, [](int t, int s) { return float(t + s); }, c.headers, c.adjust));
     Window().Migration1->trigger();
     ASSERT_TRUE(Dialog().isVisible());
     Choose(c.step, "CMP-analysis");
-    stepdialog::Type(Dialog(), 1, c.rows);
+    if (std::string(c.step) == "prestack migration")
+      stepdialog::ClickItem(Dialog().PrestackMigrationTraveltimes, "2D-velocity");
+    TypeRows(c.rows);
     stepdialog::Add(Dialog(), sequence);
     std::ofstream(Raster(), std::ios::binary) << "an earlier raster";
     prompter_->clear();
