@@ -35,6 +35,25 @@ void SolveFDTridiagonal(int32_t M, const std::vector<float>& b, const std::vecto
   for (int32_t x = M - 1; x >= 1; --x) P[size_t(x)] = g[size_t(x)] * P[size_t(x + 1)] + f[size_t(x)];
 }
 
+bool FDMigrationValuesAccepted(const WholeFileParameters& P, int32_t Samples, int32_t Traces) {
+  if (Traces > kMaxInMemoryTraces) {
+    ShowErrorOk("not enough RAM");
+    return false;
+  }
+  // The end traces are replaced by their neighbours and every row is a
+  // system over the traces: one trace has neither.
+  if (Traces < 2) {
+    ShowErrorOk("FD-migration needs at least 2 traces");
+    return false;
+  }
+  // The step length of every continuation row is estimated from it.
+  if (Samples > 1 && !(P.Value1 > 0)) {
+    ShowErrorOk("main frequency must be greater than 0");
+    return false;
+  }
+  return true;
+}
+
 void FDMigration(bool& Stop, const std::string& StepName, const WholeFileParameters& P, FilterArray& OutputSamples) {
   ProfileState& prof = Profile;
   if (!(prof.TimeIncrement > 0)) return;
@@ -42,15 +61,7 @@ void FDMigration(bool& Stop, const std::string& StepName, const WholeFileParamet
   if (run.RefuseSameFile()) return;
   Stop = false;
   const int32_t N = run.InputSamples(), M = run.InputTraces();
-  if (M > kMaxInMemoryTraces) {
-    ShowErrorOk("not enough RAM");
-    Stop = true;
-    return;
-  }
-  // The end traces are replaced by their neighbours and every row is a
-  // system over the traces: one trace has neither.
-  if (M < 2) {
-    ShowErrorOk("FD-migration needs at least 2 traces");
+  if (!FDMigrationValuesAccepted(P, N, M)) {
     Stop = true;
     return;
   }
@@ -107,11 +118,6 @@ void FDMigration(bool& Stop, const std::string& StepName, const WholeFileParamet
       vsum += v;
     }
     const double vmean = vsum / M;
-    if (!(f0 > 0)) {
-      ShowErrorOk("main frequency must be greater than 0");
-      Stop = true;
-      return;
-    }
     if (!(vmin > 0) || !(vmean > 0)) {
       ShowErrorOk("velocity smaller/equal 0 at time sample " + std::to_string(m));
       Stop = true;

@@ -14,6 +14,11 @@
 void SolveFDTridiagonal(int32_t M, const std::vector<float>& b, const std::vector<float>& e,
                         const std::vector<float>& r, std::vector<float>& P);
 
+// The values and profile of "FD-migration" it can run on (Samples samples,
+// Traces traces); else false after one box naming what is missing: checked
+// before anything of the run is written, its velocity raster included.
+bool FDMigrationValuesAccepted(const WholeFileParameters& P, int32_t Samples, int32_t Traces);
+
 // Step "FD-migration": Value1 the main frequency, Param1 0 a continuation
 // step every second time sample, else the estimated step length.
 void FDMigration(bool& Stop, const std::string& StepName, const WholeFileParameters& P, FilterArray& OutputSamples);

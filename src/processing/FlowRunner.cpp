@@ -24,7 +24,7 @@
 #include "processing/SequenceReport.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceDialogLogic.h"
-#include "processing/TimeDepthConversion.h"
+#include "processing/VelocityStepChecks.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/WholeFileRoutines.h"
 #include "processing/WholeFileScans.h"
@@ -174,6 +174,9 @@ bool PrepareVelocityFile(int k) {
   }
   const bool models = st.CurStepParam2 == 0 || (kirchhoff3D && st.CurStepParam2 == 2);
   if (!(models ? ReadStepVelocityModelList(source) : LoadStepAdaptationFile(source))) return false;
+  // The prestack migration makes its raster itself once its checks have
+  // passed, as it does when started alone.
+  if (Is("prestack migration")) return true;
   Files.VelocityFileName = VelocityRasterFileName();
   StartStatusReport();
   Flags.StatusMemoLine = 0;
@@ -230,7 +233,7 @@ Prepared PrepareStep(int k) {
   CurrentStepState& st = CurrentStep;
   const std::string input = Files.DataFileNames[1];
   // The step's own values first: a refused step writes no velocity raster.
-  if (!CurrentTimeDepthStepAccepted()) return Prepared::Abort;
+  if (!VelocityStepValuesAccepted()) return Prepared::Abort;
   if (NeedsVelocityFile()) {
     if (!PrepareVelocityFile(k)) return Prepared::Abort;
   } else if (!st.FlowStepFileNames[size_t(k)].empty()) {

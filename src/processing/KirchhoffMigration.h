@@ -46,6 +46,12 @@ double TopographyElevationAt(const TopographyPointTable& Points, double X, doubl
 void KirchhoffMigration2D(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
                           FilterArray& OutputSamples, bool DiffractionStack);
 
+// The values and profile the 3D migrations run on (ModelVelocity: "3D-Kirchh.
+// 2D-vel.", which takes no constant velocity); else false after one box
+// naming what is missing: checked before anything of the run is written, its
+// velocity raster and the input's line increment included.
+bool Kirchhoff3DValuesAccepted(const WholeFileParameters& P, bool ModelVelocity);
+
 // Steps "3D-Kirchh. migration", "3D-diffraction stack" and "3D-Kirchh.
 // 2D-vel." on the 3D file DataFileNames[1] (lines by ensemble number).
 void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFileParameters& P,

@@ -46,24 +46,61 @@ void FillCellRow(CellRow& row, double r, const std::vector<double>& v, int32_t s
   }
 }
 
+// The half widths in traces and lines of the summation width A.
+void SummationHalfWidths(double A, double dx, double dy, int32_t& hx, int32_t& hy) {
+  int32_t nx = RoundedStepValue(float(A / dx)), ny = RoundedStepValue(float(A / dy));
+  if (nx < 1) nx = 0;
+  if (ny < 1) ny = 0;
+  hx = nx / 2;
+  hy = ny / 2;
+}
+
 }  // namespace
+
+bool Kirchhoff3DValuesAccepted(const WholeFileParameters& P, bool ModelVelocity) {
+  const ProfileState& prof = Profile;
+  if (!DistanceUnitAccepted()) return false;
+  if (!(prof.TraceIncrement > 0)) {
+    ShowErrorOk("traceincrement smaller/equal 0");
+    return false;
+  }
+  // A line increment of 0 becomes the trace increment when the run starts.
+  const double dy = prof.LineIncrement == 0 ? prof.TraceIncrement : prof.LineIncrement;
+  if (!(dy > 0)) {
+    ShowErrorOk("profileincrement smaller/equal 0");
+    return false;
+  }
+  double f = 1, timeFactor = 1;
+  std::string caption;
+  DimensionFactors(f, timeFactor, caption, true);
+  if (!ModelVelocity && !(double(P.Value2) * f > 0)) {
+    ShowErrorOk("velocity smaller/equal 0");
+    return false;
+  }
+  int32_t hx = 0, hy = 0;
+  SummationHalfWidths(P.Value1, prof.TraceIncrement, dy, hx, hy);
+  if (hx >= kTableHalfWidthLimit || hy >= kTableHalfWidthLimit || Plot.UseTraceHeaderDistances) {
+    ShowErrorOk("summation width too large - please decrease");
+    return false;
+  }
+  return true;
+}
 
 void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
                           FilterArray& OutputSamples, bool DiffractionStack) {
   ProfileState& prof = Profile;
   if (!(prof.TimeIncrement > 0)) return;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile() || run.RefuseNoLengthUnit()) return;
+  if (run.RefuseSameFile()) return;
   const bool modelVelocity = StepName == "3D-Kirchh. 2D-vel.";
+  if (!Kirchhoff3DValuesAccepted(P, modelVelocity)) {
+    Stop = true;
+    return;
+  }
   double f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;
-  if (!(prof.TraceIncrement > 0)) {
-    ShowErrorOk("traceincrement smaller/equal 0");
-    Stop = true;
-    return;
-  }
   // A file without a line increment is a square grid from now on: its own
   // header says so, and the output's too.
   if (prof.LineIncrement == 0) {
@@ -72,27 +109,10 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
     ShowWarning("attention - profile increment = 0 - was set to traceincrement");
   }
   const double dy = prof.LineIncrement;
-  if (!(dy > 0)) {
-    ShowErrorOk("profileincrement smaller/equal 0");
-    Stop = true;
-    return;
-  }
-  if (!modelVelocity && !(v > 0)) {
-    ShowErrorOk("velocity smaller/equal 0");
-    Stop = true;
-    return;
-  }
   const double dx = prof.TraceIncrement, x0 = prof.ProfileStart, dt = prof.TimeIncrement, t0 = prof.StartTime;
   const double A = P.Value1;
-  int32_t nx = RoundedStepValue(float(A / dx)), ny = RoundedStepValue(float(A / dy));
-  if (nx < 1) nx = 0;
-  if (ny < 1) ny = 0;
-  const int32_t hx = nx / 2, hy = ny / 2;
-  if (hx >= kTableHalfWidthLimit || hy >= kTableHalfWidthLimit || Plot.UseTraceHeaderDistances) {
-    ShowErrorOk("summation width too large - please decrease");
-    Stop = true;
-    return;
-  }
+  int32_t hx = 0, hy = 0;
+  SummationHalfWidths(A, dx, dy, hx, hy);
   const int32_t source = P.Param2 == 1 || P.Param2 == 3 ? kAdaptationObjects : kVelocityModelList;
   const bool perTrace = modelVelocity && (P.Param2 == 0 || P.Param2 == 1);
   if (!run.OpenInput()) return;

@@ -7,7 +7,8 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/OneDProcessingServices.h"
-#include "processing/TimeDepthConversion.h"
+#include "processing/StepFrame.h"
+#include "processing/VelocityStepChecks.h"
 #include "processing/WholeFileRoutines.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -119,6 +120,16 @@ bool PrepareVelocityInformation() {
   return true;
 }
 
+// The output of a step on a velocity raster is not its input: the step
+// would refuse only after the raster is made.
+bool OutputNameAccepted() {
+  if (!StepNeedsVelocityInformation()) return true;
+  const std::string& input = Files.DataFileNames[1];
+  if (!SameDataFile(input, ProcessedDataFileName(input, CurrentStep.ProcessingLabelNumber))) return true;
+  ShowErrorOk("inputfile name = output file name - please change processing label");
+  return false;
+}
+
 }  // namespace
 
 std::string VelocityRasterFileName() { return Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT"; }
@@ -165,8 +176,9 @@ bool StartOneDStep(const TStepImages& Images) {
     WindowLock lock;
     StatusWindow status;
     host.MakeLineCurrent(1);
-    // The step's own values first: a refused run asks for no file and writes no raster.
-    bool error = !CurrentTimeDepthStepAccepted();
+    // The output's name and the step's own values first: a refused run asks
+    // for no file and writes no raster.
+    bool error = !OutputNameAccepted() || !VelocityStepValuesAccepted();
     if (!error && StepNeedsTopographyFile()) AskTopographyFile();
     if (!error && StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
     if (!error) {

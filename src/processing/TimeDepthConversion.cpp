@@ -49,11 +49,6 @@ bool TimeDepthAxisAccepted(const WholeFileParameters& P, int32_t Samples) {
   return false;
 }
 
-bool CurrentTimeDepthStepAccepted() {
-  if (CurrentStep.CurStepName != "timedepth conversion") return true;
-  return TimeDepthAxisAccepted(CurrentStepParameters(), std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples));
-}
-
 void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
                          FilterArray& OutputSamples) {
   ProfileState& prof = Profile;

@@ -15,8 +15,6 @@
 // Samples input samples (a velocity not above 0, depths that do not grow):
 // checked before a run writes anything, its velocity raster included.
 bool TimeDepthAxisAccepted(const WholeFileParameters& P, int32_t Samples);
-// The same for the current step on the current profile; true for any other step.
-bool CurrentTimeDepthStepAccepted();
 
 void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
                          FilterArray& OutputSamples);

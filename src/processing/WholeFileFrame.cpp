@@ -102,9 +102,14 @@ bool WholeFileRun::RefuseSameFile() {
   return true;
 }
 
-bool WholeFileRun::RefuseNoLengthUnit() {
-  if (IsLengthUnit(Profile.DistanceDimension)) return false;
+bool DistanceUnitAccepted() {
+  if (IsLengthUnit(Profile.DistanceDimension)) return true;
   ShowErrorOk("distance dimension not specified - please change");
+  return false;
+}
+
+bool WholeFileRun::RefuseNoLengthUnit() {
+  if (DistanceUnitAccepted()) return false;
   stop_ = true;
   return true;
 }

@@ -43,6 +43,10 @@ bool StepProgressPoint(bool& Stop, const std::string& Text);
 // and values, CurStepParam5..8; appended to HeaderProcessingFlow.
 void AppendStepToHistory(const WholeFileParameters& P);
 
+// The profile's distances have a unit of length; else "distance dimension
+// not specified - please change" (error, OK) and false.
+bool DistanceUnitAccepted();
+
 // A whole-file routine's run over DataFileNames[1] into OutputDataFileName.
 class WholeFileRun {
  public:

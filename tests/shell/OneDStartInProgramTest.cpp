@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -28,9 +29,11 @@
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/OneDStart.h"
+#include "processing/SequenceProcessingWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "shell/StepDialogDriving.h"
+#include "support/ReaderFaults.h"
 #include "state/AdaptationState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -61,6 +64,21 @@ class OneDStartInProgramTest : public ProgramProjectTest {
   void Choose(const std::string& Step, const char* Source = nullptr) {
     stepdialog::Choose(Dialog(), Step);
     if (Source) stepdialog::ClickItem(Dialog().RadioGroup1, Source);
+  }
+  // Rows from row 1, separated by blanks, typed into the dialog.
+  void TypeRows(const std::string& Rows) {
+    std::istringstream rows(Rows);
+    std::string row;
+    for (int r = 1; rows >> row; ++r) stepdialog::Type(Dialog(), r, row);
+  }
+  // The step, its source and its rows chosen afresh, Chosen the answer of the
+  // file dialog; nothing shown or asked yet.
+  void Prepare(const std::string& Step, const char* Source, const std::string& Rows, const fs::path& Chosen) {
+    prompter_->clear();
+    chooser_->asked.clear();
+    Choose(Step, Source);
+    TypeRows(Rows);
+    chooser_->answers.push_back({Chosen.string()});
   }
   void Start(int Label) {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
@@ -196,13 +214,7 @@ TEST_F(OneDStartInProgramTest, VelocityInformationOfTheVelocitySources) {
     SCOPED_TRACE(std::string(c.step) + " / " + c.source);
     fs::remove(Raster());
     Files.DataFileNames[6].clear();
-    prompter_->clear();
-    chooser_->asked.clear();
-    Choose(c.step, c.source);
-    std::istringstream rows(c.rows);
-    std::string row;
-    for (int r = 1; rows >> row; ++r) stepdialog::Type(Dialog(), r, row);
-    chooser_->answers.push_back({c.chosen.string()});
+    Prepare(c.step, c.source, c.rows, c.chosen);
     ScopedRecordingProgress progress;
     std::vector<std::string> announced;
     progress->atPoint = [&](int) {
@@ -292,9 +304,7 @@ TEST_F(OneDStartInProgramTest, ValuesWithoutADepthAxisWriteNothing) {
     chooser_->asked.clear();
     Choose("timedepth conversion", c.source);
     stepdialog::ClickItem(Dialog().TimeDepthConversionRadioBox, c.source ? "2D-velocity" : "const.velocity");
-    std::istringstream rows(c.rows);
-    std::string row;
-    for (int r = 1; rows >> row; ++r) stepdialog::Type(Dialog(), r, row);
+    TypeRows(c.rows);
     chooser_->answers.push_back({c.chosen.string()});
     Start(++label);
     ASSERT_EQ(prompter_->shown.size(), 1u);
@@ -307,6 +317,137 @@ TEST_F(OneDStartInProgramTest, ValuesWithoutADepthAxisWriteNothing) {
     EXPECT_TRUE(Files.DataFileNames[2].empty());
     EXPECT_FALSE(Plot.PlotShowSecondLine);
     EXPECT_TRUE(Window().isEnabled());
+  }
+}
+
+// Each step on a 2D velocity raster that refuses its values or its line does
+// so before the velocity file is asked for: the raster of an earlier run and
+// every other file of the project stay byte for byte, nothing is shown.
+TEST_F(OneDStartInProgramTest, RefusedVelocityStepsLeaveTheProjectAsItWas) {
+  const fs::path models = WriteModelList("0.1"), adaptations = WriteAdaptations(0.1f);
+  const fs::path velocities = WriteVelocityFile(0.12f);
+  const auto noLengthUnit = [] {
+    EndsOnX();
+    Profile.DistanceDimension = "TRACENR.";
+  };
+  const auto sample = [](int t, int s) { return float(t + s); };
+  enum class Line { Metres, NoLengthUnit, OneTrace, Processed };
+  const struct {
+    const char* step;
+    const char* source;
+    fs::path chosen;
+    const char* rows;  // from row 1
+    Line line;
+    const char* message;
+  } cases[] = {
+      {"Kirchhoff 2D-veloc", "CMP-analysis", models, "2", Line::NoLengthUnit,
+       "distance dimension not specified - please change"},
+      {"diffraction 2D-veloc", "hyperb.adapt.", adaptations, "2", Line::NoLengthUnit,
+       "distance dimension not specified - please change"},
+      {"3D-Kirchh. 2D-vel.", "hyp.1D-model", adaptations, "1", Line::NoLengthUnit,
+       "distance dimension not specified - please change"},
+      // 130 m are 260 traces of 0.5 m.
+      {"3D-Kirchh. 2D-vel.", "CMP-1D-model", models, "130", Line::Metres,
+       "summation width too large - please decrease"},
+      {"FD-migration", "CMP-analysis", models, "0", Line::Metres, "main frequency must be greater than 0"},
+      {"FD-migration", "rasterfile layer", velocities, "100", Line::OneTrace, "FD-migration needs at least 2 traces"},
+      // The processed line LINE.01T started with label 1 would be its own output.
+      {"timedepth conversion", "CMP-analysis", models, "0 0.5", Line::Processed,
+       "inputfile name = output file name - please change processing label"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " / " + c.source);
+    fs::path line;
+    switch (c.line) {
+      case Line::Metres:
+        line = WriteNanosecondLine("LINE", 4, 16, sample, {}, EndsOnX);
+        break;
+      case Line::NoLengthUnit:
+        line = WriteNanosecondLine("LINE", 4, 16, sample, {}, noLengthUnit);
+        break;
+      case Line::OneTrace:
+        line = WriteNanosecondLine("LINE", 1, 16, sample, {}, EndsOnX);
+        break;
+      case Line::Processed:
+        line = WriteLineAt(OutputFile("LINE", 1), HalfMetreLine(4, 16, sample));
+        break;
+    }
+    OpenRawLine(line);
+    Window().Migration1->trigger();
+    ASSERT_TRUE(Dialog().isVisible());
+    std::ofstream(Raster(), std::ios::binary) << "an earlier raster";
+    Prepare(c.step, c.source, c.rows, c.chosen);
+    const auto before = vtest::FilesBelow(project_.root());
+    Start(1);
+    std::vector<std::string> shown;
+    for (const auto& m : prompter_->shown) shown.push_back(m.text);
+    EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    EXPECT_TRUE(chooser_->asked.empty());
+    chooser_->answers.clear();
+    std::vector<std::string> changed;
+    const auto after = vtest::FilesBelow(project_.root());
+    for (const auto& [name, bytes] : after)
+      if (!before.count(name) || before.at(name) != bytes) changed.push_back(name);
+    for (const auto& [name, bytes] : before)
+      if (!after.count(name)) changed.push_back(name);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+    EXPECT_TRUE(Files.DataFileNames[2].empty());
+    EXPECT_TRUE(Window().isEnabled());
+    fs::remove(OutputFile("LINE", 1));
+    fs::remove(HeaderFileNameFromDataName(OutputFile("LINE", 1).string()));
+  }
+}
+
+// In a flow the velocity source is asked for when the flow starts; a step
+// that refuses its values stops the flow before its raster is made.
+TEST_F(OneDStartInProgramTest, RefusedVelocityStepsOfAFlowLeaveTheRasterAsItWas) {
+  const fs::path models = WriteModelList("0.1");
+  // Shots and receivers along y, the traces of one ensemble.
+  const auto alongY = [](int t, TTraceRecordWithSamples& h) {
+    h.ShotY = float(t);
+    h.ReceiverY = float(t);
+  };
+  const struct {
+    const char* step;
+    const char* rows;
+    std::function<void()> adjust;
+    vtest::HeaderFiller headers;
+    const char* message;
+  } cases[] = {
+      {"FD-migration", "0", EndsOnX, {}, "main frequency must be greater than 0"},
+      {"Kirchhoff 2D-veloc", "2",
+       [] {
+         EndsOnX();
+         Profile.DistanceDimension = "TRACENR.";
+       },
+       {}, "distance dimension not specified - please change"},
+      {"prestack migration", "2 0.1 0 10", EndsOnX, alongY,
+       "the calculation of traveltimes must be based on curved ray slow for this shot/receiver geometry"},
+  };
+  TSequenceProcessing& sequence = program_->SequenceDialog();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    OpenRawLine(WriteNanosecondLine("LINE", 4, 16, [](int t, int s) { return float(t + s); }, c.headers, c.adjust));
+    Window().Migration1->trigger();
+    ASSERT_TRUE(Dialog().isVisible());
+    Choose(c.step, "CMP-analysis");
+    if (std::string(c.step) == "prestack migration")
+      stepdialog::ClickItem(Dialog().PrestackMigrationTraveltimes, "2D-velocity");
+    TypeRows(c.rows);
+    stepdialog::Add(Dialog(), sequence);
+    std::ofstream(Raster(), std::ios::binary) << "an earlier raster";
+    prompter_->clear();
+    chooser_->asked.clear();
+    chooser_->answers.push_back({models.string()});
+    sequence.ProcessingLabelSpinEdit->setValue(4);
+    sequence.StartActualLine->click();
+    EXPECT_EQ(chooser_->asked.size(), 1u) << "the flow's velocity source";
+    EXPECT_TRUE(prompter_->sawText(c.message));
+    std::ifstream in(Raster(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "an earlier raster") << "raster rewritten";
+    EXPECT_FALSE(Wrote(4));
+    EXPECT_TRUE(Window().isEnabled());
+    sequence.ResetProcessing->click();
   }
 }
 
