@@ -34,6 +34,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A seismic model of one layer of 1000 m/s from 0 to XMax over 0..ZMax, in
+// a project with the folders the inversion writes to.
+void OneLayerProject(vtest::ProfileFixture& project, double XMax, double ZMax) {
+  project.MakeCurrentProject();
+  for (const char* d : {"MODEL", "ASCII", "LINEDATA"}) fs::create_directories(project.root() / d);
+  Profile.DistanceDimension = "METER";
+  ResetModel(LayerModels.CurrentModel, true);
+  TLayerModel& m = *LayerModels.CurrentModel;
+  m.XMin = 0;
+  m.XMax = XMax;
+  m.ZMin = 0;
+  m.ZMax = ZMax;
+  m.WaveType = 10;
+  TLayerSlot& top = m.Layers[1];
+  top.PointCount = 2;
+  top.Points[1].X = 0;
+  top.Points[2].X = XMax;
+  top.Points[1].Parameter[1] = top.Points[2].Parameter[1] = 1000;
+  LayerModels.CurrentLayer = 1;
+}
+
 // Head waves of a refractor at 10 m (1000 m/s above, 3000 m/s below) from
 // shots at both ends of a 200 m spread, as picked: real shot positions.
 TEST(WavefrontInversionEndToEnd, RealShotsPlaceTheRefractorWithinOneCell) {
@@ -41,22 +62,7 @@ TEST(WavefrontInversionEndToEnd, RealShotsPlaceTheRefractorWithinOneCell) {
   ScopedScriptedPrompter prompter;
   ScopedRecordingProgress progress;
   vtest::ProfileFixture project;
-  project.MakeCurrentProject();
-  for (const char* d : {"MODEL", "ASCII", "LINEDATA"}) fs::create_directories(project.root() / d);
-  Profile.DistanceDimension = "METER";
-  ResetModel(LayerModels.CurrentModel, true);
-  TLayerModel& m = *LayerModels.CurrentModel;
-  m.XMin = 0;
-  m.XMax = 200;
-  m.ZMin = 0;
-  m.ZMax = 30;
-  m.WaveType = 10;
-  TLayerSlot& top = m.Layers[1];
-  top.PointCount = 2;
-  top.Points[1].X = 0;
-  top.Points[2].X = 200;
-  top.Points[1].Parameter[1] = top.Points[2].Parameter[1] = 1000;
-  LayerModels.CurrentLayer = 1;
+  OneLayerProject(project, 200, 30);
 
   const double intercept = 2 * 10 * std::sqrt(1 - 1.0 / 9);  // ms
   TPickList& p = Picks.PickList2;
@@ -113,22 +119,7 @@ TEST(WavefrontInversionEndToEnd, AOneShotFileLeavesTheRasterWithItsParameterFile
   ScopedRecordingProgress progress;
   ScopedScriptedFileChooser chooser;
   vtest::ProfileFixture project;
-  project.MakeCurrentProject();
-  for (const char* d : {"MODEL", "ASCII", "LINEDATA"}) fs::create_directories(project.root() / d);
-  Profile.DistanceDimension = "METER";
-  ResetModel(LayerModels.CurrentModel, true);
-  TLayerModel& m = *LayerModels.CurrentModel;
-  m.XMin = 0;
-  m.XMax = 100;
-  m.ZMin = 0;
-  m.ZMax = 50;
-  m.WaveType = 10;
-  TLayerSlot& top = m.Layers[1];
-  top.PointCount = 2;
-  top.Points[1].X = 0;
-  top.Points[2].X = 100;
-  top.Points[1].Parameter[1] = top.Points[2].Parameter[1] = 1000;
-  LayerModels.CurrentLayer = 1;
+  OneLayerProject(project, 100, 50);
 
   TPickList picks;
   for (int x = 2; x <= 100; x += 2) {
