@@ -422,11 +422,14 @@ void TDataAnalysis::OpenStartFile() {
   if (ownFolder) CreateProjectFolders(Dirs.ProjectDirectory);
   Files.HeaderFileName = HeaderFileNameFromDataName(name);
   Files.InputHeaderFileName = Files.HeaderFileName;
+  const ProfileState profileBefore = Profile;
   ReadParameterFile(1, 0, 0);
   // The header reader has said why; a refused file is not line 1, or every
-  // later drawing of the window would read it and say it again.
+  // later drawing of the window would read it and say it again, nor the
+  // current profile.
   if (Flags.ParameterFileReadError || !CheckOpenedProfile(name)) {
     Files.DataFileNames[1] = before;
+    Profile = profileBefore;
     return;
   }
   PlotThenLoadTracePositions([&] { Reset1Click(TAnalysisSender::None); });

@@ -247,13 +247,17 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   if (!(Plot.PlotXScale > 0)) Plot.PlotXScale = 1;
   if (!(Plot.PlotYScale > 0)) Plot.PlotYScale = 1;
 
+  // A refused profile does not become the current one: what is asked or
+  // shown of the current profile afterwards is of the one before.
+  const ProfileState before = Profile;
+  const auto refuse = [&] { Profile = before; };
   Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
   ReadParameterFile(Slot, 1, 0);
-  if (Flags.ParameterFileReadError) return;
+  if (Flags.ParameterFileReadError) return refuse();
 
   // "traceincrement <= 0", "timeincrement <= 0", and whatever else keeps the
   // header from describing its trace file.
-  if (!CheckOpenedProfile(DataFileName)) return;
+  if (!CheckOpenedProfile(DataFileName)) return refuse();
   if (Profile.TimeDimension.empty() && !SampleAxisCountsCoefficients())
     ShowWarning("time dimension not set - please change within edit fileheader");
 
@@ -261,7 +265,7 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   // number cannot either.
   const double traces = (double(Slots.PlotXMax[Slot]) - Profile.ProfileStart) / double(Profile.TraceIncrement);
   const double samples = (double(Slots.PlotYMax[Slot]) - Profile.StartTime) / double(Profile.TimeIncrement);
-  if (!(traces <= 1e9) || !(samples <= 1e9)) return;
+  if (!(traces <= 1e9) || !(samples <= 1e9)) return refuse();
 
   ShowWholePlotRangeOfSlot(Slot);
   Failed = false;

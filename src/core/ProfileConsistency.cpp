@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ namespace {
 // Beyond 2^52 increments from 0 a double no longer tells neighbouring traces
 // apart: every trace of such a line lies on one distance.
 constexpr double kLargestResolvedIndex = 4503599627370496.0;
+
+constexpr double kLargestSingle = std::numeric_limits<float>::max();
 
 // Reads of the sample scan: whole records, about this many bytes at a time.
 constexpr int64_t kScanBlockBytes = int64_t(1) << 22;
@@ -253,11 +256,18 @@ TProfileFault FindValueFault(const std::string& header, const TProfileCheck& Che
     if (!std::isfinite(*c.startValue)) return value(c.start, *c.startValue);
     if (published && !std::isfinite(*c.endValue)) return value(c.end, *c.endValue);
   }
-  // The distance axis counts increments from the start of the line.
+  // The distance axis counts increments from the start of the line; the
+  // picture, its axes and read-outs take distances and times in single
+  // precision, so the whole line and trace lie within its range.
   const Coordinate line = CoordinateOf(LineAxis());
   const double last = *line.startValue + double(p.NumberOfTraces - 1) * double(p.TraceIncrement);
-  if (!(std::fabs(*line.startValue) / double(p.TraceIncrement) <= kLargestResolvedIndex) || !std::isfinite(last))
+  if (!(std::fabs(*line.startValue) / double(p.TraceIncrement) <= kLargestResolvedIndex) ||
+      !(std::fabs(*line.startValue) <= kLargestSingle))
     return value(line.start, *line.startValue);
+  if (!(std::fabs(last) <= kLargestSingle)) return value("traceincrement", p.TraceIncrement);
+  if (!(std::fabs(p.StartTime) <= kLargestSingle)) return value("starttime", p.StartTime);
+  const double lastTime = p.StartTime + double(p.NumberOfSamples - 1) * double(p.TimeIncrement);
+  if (!(std::fabs(lastTime) <= kLargestSingle)) return value("timeincrement", p.TimeIncrement);
   // Shot gathers, boreholes and VSP keep shot and receiver positions in
   // their coordinates, 3D files the extent of one of their lines.
   const int32_t type = p.ProfileDataType;

@@ -844,6 +844,9 @@ void TPlotOptions::ApplyAndReplot() {
 void TPlotOptions::FormShow(PlotOptionsCaller Sender) {
   DisplaySettings& d = Plot;
   ShowSettingsInForm();
+  // The velocity is read in the unit of the profile the dialog is opened
+  // over now, which need not be the one it was made or last activated over.
+  ShowVelocityCaption();
   for (QWidget* w : {static_cast<QWidget*>(PointmodeScale), static_cast<QWidget*>(FlipYAxis),
                      static_cast<QWidget*>(FlipXAxis), static_cast<QWidget*>(ManualScaling),
                      static_cast<QWidget*>(AutoScale)})
@@ -947,6 +950,8 @@ void TPlotOptions::FormShow(PlotOptionsCaller Sender) {
   }
 }
 
+void TPlotOptions::ShowVelocityCaption() { VelocityLabel->setText(Q("v[" + Profile.VelocityUnit + "]:")); }
+
 void TPlotOptions::OpenFor(PlotOptionsCaller Caller) {
   show();
   FormShow(Caller);
@@ -987,7 +992,7 @@ void TPlotOptions::FormCreate() {
   SetEditText(YAxisEdit, d.YAxisCaption);
   SetEditText(DepthAxisEdit, d.DepthAxisCaption);
   SetEditText(ZAxisEdit, d.ZAxisCaption);
-  VelocityLabel->setText(Q("v[" + Profile.VelocityUnit + "]:"));
+  ShowVelocityCaption();
   EditAndDrawPalette(true, false, 0, 0);
   d.LoadPlotSettingsPrimary = LoadFromFileHeader->ItemIndex() == 1;
   d.LoadPlotSettingsAlways = LoadFromFileHeader->ItemIndex() == 2;
@@ -1005,7 +1010,7 @@ void TPlotOptions::FormActivate() {
   PlotmodeBox->setCurrentText(Q(Plot.PlotMode));
   SetChecked(TraceHeaderDist, Plot.UseTraceHeaderDistances);
   FillPaletteBox();
-  VelocityLabel->setText(Q("v[" + Profile.VelocityUnit + "]:"));
+  ShowVelocityCaption();
   EditAndDrawPalette(true, false, 0, 0);
   updating_ = false;
 }

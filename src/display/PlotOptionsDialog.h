@@ -207,6 +207,7 @@ class TPlotOptions : public QDialog {
   void SetEditText(QLineEdit* Edit, const std::string& Text);
   void SetChecked(QCheckBox* Box, bool Checked);
   void ShowPaletteCheck();
+  void ShowVelocityCaption();
   // Programmatic updates of the controls set no change flags.
   bool updating_ = false;
 };

@@ -30,6 +30,10 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
     TShowImageForm& window = ProgramImageWindow();
     window.setWindowTitle(QStringLiteral("2D-velocity file"));
     window.ShowImageMode = kPlotKindVelocity;
+    // Named before the window shows: its own plot on showing is then of this
+    // file, whose ranges the picture is drawn in, not of the file shown before
+    // (line 1 at the first show).
+    window.Image1->SetPictureDataFile(FileName);
     // Velocities are shown with the colour scale their header stores (put
     // back for the lines afterwards).
     // The picture takes the size of the scroll box, which a window shown for

@@ -47,8 +47,9 @@ void ExtractWavelet(bool& Stop, const std::string& /*StepName*/, const WholeFile
   for (int32_t i = 1; i <= n; ++i) (*sum)[size_t(i)] /= count;
   const TTraceHeaderRecord header = CurrentTraceHeader;
   p.NumberOfSamples = uint16_t(n);
+  // The wavelet keeps the input's start time: its first sample is labelled
+  // with it, not with the window's start.
   p.NumberOfTraces = 1;
-  p.StartTime += double(s1 - 1) * double(p.TimeIncrement);
   if (!run.CreateOutput()) return;
   run.Write(*sum, header);
   run.Finish(P);

@@ -516,6 +516,9 @@ void TTravelTimeAnalysisForm::Image1DblClick() {
   TShowImageForm& window = ProgramImageWindow();
   window.ShowImageMode = kPlotKindTravelTime;
   window.setWindowTitle("shot data");
+  // Named before the window shows, so that its own plot on showing draws
+  // the shot record in its own ranges, not the picture shown before.
+  window.Image1->SetPictureDataFile(name);
   window.show();
   CollectShotPicks();
   {

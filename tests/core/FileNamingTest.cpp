@@ -291,6 +291,7 @@ TEST_F(OpenProfileHeaderTest, ChecksAndTheirMessages) {
   for (const auto& c : cases) {
     writeHeader(c.traceIncrement, c.timeIncrement, c.timeDimension);
     prompter_->clear();
+    Profile.NumberOfTraces = 7;  // the profile current before
     bool failed = !c.failed;
     OpenProfileHeader(failed, path("LINE.DAT"), 3);
     EXPECT_EQ(failed, c.failed) << c.message;
@@ -299,8 +300,9 @@ TEST_F(OpenProfileHeaderTest, ChecksAndTheirMessages) {
     EXPECT_EQ(prompter_->shown[0].text, c.failed ? std::string(c.message) + " in parameterfile " + path("LINE.PAR")
                                                  : std::string(c.message));
     EXPECT_EQ(prompter_->shown[0].kind, c.kind);
-    // The header was read into the state before the check.
-    EXPECT_EQ(Profile.NumberOfTraces, 10);
+    // An opened header is the current profile; a refused one leaves the
+    // profile before current.
+    EXPECT_EQ(Profile.NumberOfTraces, c.failed ? 7 : 10);
   }
 }
 

@@ -356,19 +356,23 @@ class DerivedModelsTest : public ModelExchangeTest {
 };
 
 TEST_F(DerivedModelsTest, VelCutAndBackGiveTheSameLayers) {
+  // The model's wave type decides, whatever time unit the current profile
+  // has: a seismic model under a radar line, a radar model under a seismic one.
   struct Case {
-    const char* timeUnit;
+    int32_t waveType;
+    const char* otherTimeUnit;
     float p[3];
     const char* rows;  // as the Python reader prints them
   };
   const Case cases[] = {
-      {"ms", {1000, 2000, 3000}, "0 1000\n10 1000\n10 2000\n25 2000\n25 3000\n0 0\n"},
-      {"ns", {1, 4, 9}, "0 0.3\n10 0.3\n10 0.15\n25 0.15\n25 0.1\n0 0\n"},
+      {kWaveSeismic, "ns", {1000, 2000, 3000}, "0 1000\n10 1000\n10 2000\n25 2000\n25 3000\n0 0\n"},
+      {kWaveElectromagnetic, "ms", {1, 4, 9}, "0 0.3\n10 0.3\n10 0.15\n25 0.15\n25 0.1\n0 0\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.timeUnit);
+    SCOPED_TRACE(c.waveType);
     ResetModel(LayerModels.CurrentModel, true);
-    Profile.TimeDimension = c.timeUnit;
+    Model().WaveType = c.waveType;
+    Profile.TimeDimension = c.otherTimeUnit;
     ThreeLayers(c.p[0], c.p[1], c.p[2]);
     fs::create_directories(project_.rawData());
     CreateSeveral1DModels(3, "CUT");  // positions 0, 50, 100

@@ -76,22 +76,21 @@ class WaveletTest : public WholeFileTest {
   }
 };
 
-TEST_F(WaveletTest, WindowMeanWithItsStartTime) {
+TEST_F(WaveletTest, WindowMeanKeepsTheInputsStartTime) {
   struct Case {
     float t1, t2, x1, x2;
     std::vector<float> samples;
     std::vector<int32_t> params;
-    double startTime;
     double lastShot;
   };
   const Case cases[] = {
       // Samples 3..5 (dt 0.5) of traces 2..4 (dx 0.1).
-      {1.0f, 2.0f, 0.1f, 0.3f, {303, 304, 305}, {3, 5, 2, 4}, 1.0, 4},
+      {1.0f, 2.0f, 0.1f, 0.3f, {303, 304, 305}, {3, 5, 2, 4}, 4},
       // An inverted window is put in order.
-      {2.0f, 1.0f, 0.3f, 0.1f, {303, 304, 305}, {3, 5, 2, 4}, 1.0, 4},
+      {2.0f, 1.0f, 0.3f, 0.1f, {303, 304, 305}, {3, 5, 2, 4}, 4},
       // Outside the profile: clamped to its first and last sample and trace.
-      {-5, 100, -1, 0, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, {1, 10, 1, 1}, 0, 1},
-      {4.5f, 4.5f, 7, 9, {510}, {10, 10, 5, 5}, 4.5, 5},
+      {-5, 100, -1, 0, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, {1, 10, 1, 1}, 1},
+      {4.5f, 4.5f, 7, 9, {510}, {10, 10, 5, 5}, 5},
   };
   for (const Case& c : cases) {
     ResetProgramState();
@@ -101,7 +100,7 @@ TEST_F(WaveletTest, WindowMeanWithItsStartTime) {
     EXPECT_EQ(out.header.NumberOfTraces, 1);
     EXPECT_EQ(out.data[0], c.samples);
     EXPECT_EQ(out.traces[0].ShotX, c.lastShot);
-    EXPECT_DOUBLE_EQ(out.header.StartTime, c.startTime);
+    EXPECT_DOUBLE_EQ(out.header.StartTime, 0) << "the input's start, not the window's";
     const std::vector<int32_t> params = {CurrentStep.CurStepParam1, CurrentStep.CurStepParam2,
                                          CurrentStep.CurStepParam3, CurrentStep.CurStepParam4};
     EXPECT_EQ(params, c.params);

@@ -22,11 +22,13 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
@@ -492,6 +494,77 @@ TEST_F(DamagedOwnHeaderInProgramTest, RecordsOfAnotherSizeAreRefusedAndWhatTheHe
       check(fs::path());
       program_->MainWindow().hide();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose length passes the range of single precision (the picture,
+// its axes and read-outs take distances so) is refused as an opening
+// refuses an infinite increment, before anything is drawn.
+TEST_F(DamagedOwnHeaderInProgramTest, ATraceIncrementTooLargeToDrawIsRefused) {
+  struct Case {
+    int traces;
+    double increment;
+    const char* named;
+  };
+  const Case cases[] = {{400, 1e36, "1E36"}, {400, 9e35, "9E35"}, {5, 1e38, "1E38"}};
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& window = program_->DataAnalysisWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const fs::path data =
+        WriteRawLine(project_, "HUGE", HalfMetreLine(c.traces, 16, [](int t, int s) { return float(t + s); }));
+    const fs::path header = fs::path(data).replace_extension(".PAR");
+    std::vector<uint8_t> bytes = vtest::ReadBytes(header);
+    le::putF64(bytes.data(), 492, c.increment);
+    vtest::WriteBytes(header, bytes);
+    prompter_->clear();
+    Files.DataFileNames[1].clear();
+    chooser_->answers.push_back({data.string()});
+    window.rohdata1->trigger();
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text, std::string("traceincrement ") + c.named + " in parameterfile " + header.string());
+    EXPECT_TRUE(Files.DataFileNames[1].empty()) << "nothing to draw";
+  }
+}
+
+// The distance-dimension question at closing asks of the profile shown: a
+// line in feet that opens is asked about; one refused (records of another
+// size than its header's) is not the current profile, and nothing is asked
+// of it.
+TEST_F(DamagedOwnHeaderInProgramTest, ARefusedProfileInFeetAsksNothingAtClosing) {
+  ASSERT_TRUE(Startup.ModuleModellingAvailable);
+  ASSERT_EQ(GlobalSettings.ModDefDistDimChoice, "METER");
+  const std::vector<std::string> question = {
+      "actual distance dimension = FOOT - do you wish to set the global settings/default distance dimension to "
+      "FOOT for the traveltime and modelling menu?"};
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "shown");
+    LineSpec line = HalfMetreLine(5, 32, [](int t, int s) { return float(t + s); });
+    line.traceIncrement = 0.05f;
+    line.distanceDimension = "FOOT";
+    const fs::path data = WriteRawLine(project_, "FEET", line);
+    if (refused) {
+      std::vector<uint8_t> bytes = vtest::ReadBytes(data);
+      bytes.insert(bytes.end(), 3, 0);
+      vtest::WriteBytes(data, bytes);
+    }
+    program_.reset();
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({data.string()});
+    program_->DataAnalysisWindow().rohdata1->trigger();
+    ASSERT_EQ(prompter_->shown.size(), refused ? 1u : 0u);
+    prompter_->clear();
+    prompter_->answers.push_back(PromptAnswer::No);
+    program_->MainWindow().close();
+    std::vector<std::string> asked;
+    for (const auto& m : prompter_->shown) asked.push_back(m.text);
+    EXPECT_EQ(asked, refused ? std::vector<std::string>{} : question);
   }
 }
 

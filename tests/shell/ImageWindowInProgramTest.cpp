@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "AxisNumberInk.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
@@ -42,6 +45,10 @@ class ImageWindowInProgramTest : public TraceStepProgramTest {
   TShowImageForm& ShowVelocityFileOfAMigration() {
     velocity_ = WriteNanosecondLine("VEL", 12, 64, [](int, int) { return 0.1f; });
     line_ = WriteNanosecondLine("LINE", 8, 64, [](int t, int s) { return s == 20 + t ? 1000.0f : 0.0f; });
+    return ShowChosenVelocityFile();
+  }
+  // line_ loaded in the 2D window, and velocity_ chosen for a migration.
+  TShowImageForm& ShowChosenVelocityFile() {
     program_->MainWindow().N2Ddataanalysis1->trigger();
     chooser_->answers.push_back({line_.string()});
     Window().rohdata1->trigger();
@@ -116,6 +123,26 @@ TEST_F(ImageWindowInProgramTest, ResizingLeavesTheTwoDWindowsMapping) {
   shown.resize(shown.width() + 60, shown.height() - 40);
   QApplication::processEvents();
   EXPECT_EQ(pixels(), before);
+}
+
+// The velocity file a migration shows on the image window's first show
+// lies on its own axis: a raster of 0 .. 10 m chosen for a line of 0 .. 16 m
+// is drawn under distance numbers up to 10, not on the line's 16 m.
+TEST_F(ImageWindowInProgramTest, FirstShowDrawsTheVelocityFileOnItsOwnAxis) {
+  delete &ProgramImageWindow();  // as the program starts: no window shown yet
+  const auto traces = [](double metres) { return int(std::lround(metres / 0.05)) + 1; };
+  LineSpec raster = HalfMetreLine(traces(10), 32, [](int, int) { return 0.1f; });
+  raster.traceIncrement = 0.05f;
+  raster.velocityUnit = "m/ns";
+  velocity_ = WriteRawLine(project_, "VEL", raster);
+  LineSpec line = HalfMetreLine(traces(16), 32, [](int, int s) { return s == 10 ? 1000.0f : 0.0f; });
+  line.traceIncrement = 0.05f;
+  line_ = WriteRawLine(project_, "LINE", line);
+  const QImage picture = ShowChosenVelocityFile().Image1->Picture();
+  ASSERT_FALSE(picture.isNull());
+  // The time axis numbers 0, 10, 20, 30; the distances run 0 .. 10.
+  EXPECT_TRUE(ShowsWhole(picture, "9"));
+  for (const char* beyond : {"12", "14", "15", "16"}) EXPECT_FALSE(ShowsWhole(picture, beyond)) << beyond;
 }
 
 }  // namespace

@@ -579,6 +579,25 @@ class ContradictedHeaderTest : public ImportMutatedRecordingsTest {
   }
 };
 
+// FILE____032.DZT saying 1e-36 scans per metre: its 1,040 scans 1e36 m
+// apart make a line longer than single precision reaches, which no picture
+// can draw; the conversion refuses it instead of writing a profile that
+// opens white.
+TEST_F(ContradictedHeaderTest, ScansTooFarApartToDrawAreRefused) {
+  VORLEN_REQUIRE_SAMPLE(kSamples / "gssi");
+  ClearInput();
+  const fs::path file = Input() / "LINE.DZT";
+  std::vector<uint8_t> bytes = vtest::ReadBytes(kSamples / "gssi" / "FILE____032.DZT");
+  const float scansPerMetre = 1e-36f;
+  std::memcpy(bytes.data() + 14, &scansPerMetre, 4);
+  vtest::WriteBytes(file, bytes);
+  Choose("RADAN");
+  const std::vector<vtest::ReadProfile> out = Convert({file});
+  EXPECT_EQ(shown_, std::vector<std::string>{"traceincrement 1E36 in import file " + file.string() +
+                                             " - no profile written"});
+  EXPECT_TRUE(out.empty()) << "a refused recording leaves no profile";
+}
+
 TEST_F(ContradictedHeaderTest, ReadAsTheFileHoldsItOrRefused) {
   for (const char* folder : {"seg2", "gssi", "pulseekko", "mala", "segy"}) VORLEN_REQUIRE_SAMPLE(kSamples / folder);
   using Bytes = std::vector<uint8_t>;

@@ -16,11 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ModalCloser.h"
@@ -44,6 +47,7 @@
 #include "state/LayerModel.h"
 #include "state/PickState.h"
 #include "state/ModellingWindowState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
@@ -56,6 +60,8 @@
 #include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
 #include "support/WholeFile.h"
+#include "traveltime/TravelTimeAnalysisForm.h"
+#include "velocity/VelocityModelFiles.h"
 #include "volume3d/pointview/Cube3DForm.h"
 
 namespace {
@@ -718,6 +724,124 @@ TEST_F(ModellingWindowInProgramTest, TwoWayTimePicksTakeTheVelocityOfTheWaveType
     for (int32_t i = 1; i <= count; i += count / 5) EXPECT_NEAR(picks.Pick(i).Time, expected, cell) << i;
     delete form;
   }
+}
+
+// Layers given as (x, z) points, loaded with "load from ASCII"; parameter 4.
+void LoadAsciiLayers(TModellingForm* form, ScriptedFileChooser& chooser, const std::filesystem::path& project,
+                     const std::vector<std::vector<std::pair<float, float>>>& layers) {
+  const std::filesystem::path file = project / "ASCII" / "LAYERS.MOD";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (size_t l = 0; l < layers.size(); ++l)
+      for (const auto& [x, z] : layers[l]) out << l + 1 << " " << x << " " << z << " 4 1 0\r\n";
+  }
+  chooser.answers.push_back({file.string()});
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->text() == "load from ASCII") a->trigger();
+}
+
+std::vector<std::pair<float, float>> PointsOfLayer(int Layer) {
+  std::vector<std::pair<float, float>> points;
+  const TLayerSlot& s = LayerModels.CurrentModel->Layers[Layer];
+  for (int k = 1; k <= s.PointCount; ++k) points.emplace_back(s.Points[k].X, s.Points[k].Z);
+  return points;
+}
+
+// "extrapolate" after the model moved 5 m: the left end of layer 2 (6 m,
+// 1.95 m) is continued to the top edge right above it, at a position the
+// layer already has; that added end goes again and the layer's own point
+// stays. Every point the layer had before a press stays where it was.
+TEST_F(ModellingWindowInProgramTest, ExtrapolatingTwiceKeepsTheLayersOwnPoints) {
+  TModellingForm* form = Open();
+  ShowModelArea(form, "10", "5");
+  LoadAsciiLayers(form, chooser_.get(), project_.root(),
+                  {{{1, 0}, {5, 0}, {9, 0}}, {{1, 1.95f}, {3, 2.45f}, {5, 1.95f}}});
+  ASSERT_EQ(PointsOfLayer(2).size(), 3u);
+  Type(form->AmountEdit, "5");
+  form->TotalHorMove->click();
+  prompter_->clear();
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    const std::vector<std::pair<float, float>> before = PointsOfLayer(2);
+    form->ExtrapolateButton->click();
+    const std::vector<std::pair<float, float>> after = PointsOfLayer(2);
+    for (const auto& p : before)
+      EXPECT_NE(std::find(after.begin(), after.end(), p), after.end()) << p.first << " " << p.second;
+    for (size_t k = 1; k < after.size(); ++k) EXPECT_LT(after[k - 1].first, after[k].first);
+  }
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+}
+
+// Velocities of 0.1, 0.08 and 0.06 m/ns in two 1D models become the
+// permittivities 9, 14.0625 and 25 of an electromagnetic model, and its cut
+// into 1D models gives the velocities back, also while the travel-time
+// window holds times in ms.
+TEST_F(ModellingWindowInProgramTest, OneDModelsAndAnElectromagneticModelConvertByItsWaveType) {
+  program_->MainWindow().traveltimeanalysis1->trigger();
+  TTravelTimeAnalysisForm* travelTime = TravelTimeAnalysisForm();
+  ASSERT_NE(travelTime, nullptr);
+  {
+    TPickList list;
+    list.Header.PickTimeUnit = "ms";
+    list.Header.PickDistanceUnit = "METER";
+    for (int k = 1; k <= 5; ++k) {
+      TPickRecord p;
+      p.ReceiverX = 10.0 * k;
+      p.Time = k;
+      list.Picks.push_back(p);
+    }
+    chooser_->answers.push_back({WritePicks("TOMO", list)});
+    travelTime->LoadButton->click();
+  }
+  ASSERT_EQ(Profile.TimeDimension, "ms") << "the travel-time window's times";
+
+  TModellingForm* form = Open();
+  form->WaveTypeBox->setCurrentText("electromagnetic");
+  ShowModelArea(form, "100", "10");
+  const float velocities[3] = {0.1f, 0.08f, 0.06f}, tops[3] = {0, 2, 4};
+  std::vector<std::string> files;
+  for (float position : {20.0f, 80.0f}) {
+    TVelocityModelArray v{}, d{};
+    // Rows: the top and bottom of each layer, then the closing row.
+    for (int l = 0; l < 3; ++l) {
+      d[size_t(2 * l + 1)] = tops[l];
+      d[size_t(2 * l + 2)] = tops[l] + 2;
+      v[size_t(2 * l + 1)] = v[size_t(2 * l + 2)] = velocities[l];
+    }
+    int32_t rows = 5;
+    files.push_back((project_.root() / "ROHDATA" / ("M" + std::to_string(int(position)) + ".VEL")).string());
+    ASSERT_TRUE(WriteVelocityFile1D(files.back(), "", v, d, "METER", rows, position, 0, false));
+  }
+  chooser_->answers.push_back(files);
+  MenuItem(form, "load &1D-models")->trigger();
+  MenuItem(form, "&create 2D-model from 1D-models")->trigger();
+  for (int l = 1; l <= 3; ++l) {
+    SCOPED_TRACE(l);
+    const TLayerSlot& s = LayerModels.CurrentModel->Layers[l];
+    ASSERT_EQ(s.PointCount, 2);
+    const double expected = std::pow(0.3 / double(velocities[l - 1]), 2);
+    EXPECT_NEAR(s.Points[1].Parameter[1], expected, 1e-4 * expected);
+    EXPECT_FLOAT_EQ(s.Points[1].Z, tops[l - 1]);
+  }
+
+  Type(form->FileNameEdit, "CUT");
+  // At 0, 50 and 100 m; the model lies between its 1D models at 20 and 80 m.
+  prompter_->inputs.push_back("3");
+  MenuItem(form, "create several 1D-models")->trigger();
+  std::string title, label;
+  TVelocityModelArray v{}, d{};
+  int32_t rows = 0;
+  float position = 0, second = 0;
+  bool error = true;
+  ReadVelocityFile1D((project_.root() / "ROHDATA" / "CUT_002.VEL").string(), title, v, d, label, rows, position,
+                     second, error, false);
+  ASSERT_FALSE(error);
+  // Rows 1, 3, 5: the velocity of each layer from its top.
+  for (int l = 0; l < 3; ++l) EXPECT_NEAR(v[size_t(2 * l + 1)], velocities[l], 1e-5) << l;
+  for (const auto& m : prompter_->shown)
+    if (m.text != "enter the number of several 1D-models the 2D-model will be subdivided") ADD_FAILURE() << m.text;
+  delete form;
+  travelTime->close();
 }
 
 }  // namespace

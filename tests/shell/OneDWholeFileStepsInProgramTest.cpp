@@ -67,6 +67,24 @@ TEST_F(OneDWholeFileStepsInProgramTest, WaveletIsTheMeanOfItsWindow) {
   EXPECT_EQ(out.history[0].Name(), "extract wavelet");
   EXPECT_EQ(out.history[0].IntPar[0], 3);
   EXPECT_EQ(out.history[0].IntPar[3], 3);
+  EXPECT_DOUBLE_EQ(out.startTime, 3) << "the line's start time, not the window's";
+}
+
+// A window of 17 .. 21 ns on a line of 0.1 ns samples from 0: samples 171 ..
+// 211, labelled from the line's start time 0 as the wavelet file says.
+TEST_F(OneDWholeFileStepsInProgramTest, WaveletKeepsTheLinesStartTime) {
+  LineSpec line = HalfMetreLine(3, 300, [](int t, int s) { return float(s + 1000 * t); });
+  line.timeIncrement = 0.1f;
+  TOneDProcessing& d = Open(WriteRawLine(project_, "LINE", line), &TDataAnalysis::N1DFilter1, "extract wavelet");
+  for (const auto& [row, text] : {std::pair{1, "17"}, {2, "21"}, {3, "0"}, {4, "1"}}) stepdialog::Type(d, row, text);
+  const ptest::Output out = Start(d, "LINE", 1);
+  ASSERT_EQ(out.data.size(), 1u);
+  ASSERT_EQ(out.samples, 41);
+  // Traces 1 .. 3 averaged: sample s + 2000.
+  EXPECT_FLOAT_EQ(out.data[0].front(), 171 + 2000);
+  EXPECT_FLOAT_EQ(out.data[0].back(), 211 + 2000);
+  EXPECT_EQ(out.startTime, 0.0);
+  EXPECT_FLOAT_EQ(out.timeIncrement, 0.1f);
 }
 
 // Two lines of two traces expanded by 2 along and across the lines: a grid of

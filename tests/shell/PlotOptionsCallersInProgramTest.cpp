@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -183,6 +184,41 @@ TEST_F(PlotOptionsCallersInProgramTest, TheGridTickedInTheOptionsIsDrawnOnClosin
   EXPECT_TRUE(analysis.Image[1]->Picture != before) << "grid drawn";
   toggleGrid();
   EXPECT_TRUE(analysis.Image[1]->Picture == before) << "grid gone";
+}
+
+// The velocity box reads in the unit of the profile open when the options
+// are opened (F2), whatever profile the 2D window showed before: a velocity
+// read in another's unit is off by a factor of up to 1e9.
+TEST_F(PlotOptionsCallersInProgramTest, TheVelocityCaptionIsTheUnitOfTheProfileOpenNow) {
+  struct Case {
+    const char* time;
+    const char* distance;
+    const char* caption;
+  };
+  const Case cases[] = {{"ns", "INCH", "v[ft/ns]:"},
+                        {"ms", "METER", "v[m/s]:"},
+                        {"ps", "FOOT", "v[ft/ns]:"},
+                        {"ns", "METER", "v[m/ns]:"}};
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& analysis = program_->DataAnalysisWindow();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + "/" + c.distance);
+    LineSpec line = HalfMetreLine(12, 40, [](int t, int s) { return float(10 * t + s); });
+    line.traceIncrement = 0.05f;
+    line.timeIncrement = 0.1f;
+    line.timeDimension = c.time;
+    line.distanceDimension = c.distance;
+    chooser_->answers.push_back({WriteRawLine(project_, "LINE" + std::to_string(++n), line).string()});
+    analysis.rohdata1->trigger();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    prompter_->clear();
+    QTest::keyClick(&analysis, Qt::Key_F2);
+    ASSERT_TRUE(PlotOptions->isVisible());
+    EXPECT_EQ(PlotOptions->VelocityLabel->text().toStdString(), c.caption);
+    PlotOptions->ClosePlotOptions->click();
+    QApplication::processEvents();
+  }
 }
 
 // Every display option changed in the options is drawn into the 2D window's

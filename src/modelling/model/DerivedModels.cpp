@@ -27,8 +27,12 @@
 
 namespace {
 
-// Radar models hold relative permittivities where 1D models hold velocities.
-bool RadarTimeUnit() { return Profile.TimeDimension == "ns" || Profile.TimeDimension == "ps"; }
+// Electromagnetic models hold relative permittivities where 1D models hold
+// velocities. The model's own wave type tells, not the time unit of whatever
+// profile another window read last.
+bool HoldsPermittivities() {
+  return LayerModels.CurrentModel && LayerModels.CurrentModel->WaveType < kWaveRadarVelocity;
+}
 
 std::string ThreeDigits(int32_t e) {
   std::string s = std::to_string(e);
@@ -76,7 +80,7 @@ void BuildVelocityModel1D(float x, TVelocityModelArray& depths, TVelocityModelAr
         const float f = b.X != a.X ? (x - a.X) / (b.X - a.X) : 0.0f;
         const float z = a.Z + f * (b.Z - a.Z);
         float v = a.Parameter[1] + f * (b.Parameter[1] - a.Parameter[1]);
-        if (v >= 1 && RadarTimeUnit()) v = float(GlobalSettings.LightSpeed / std::sqrt(double(v)));
+        if (v >= 1 && HoldsPermittivities()) v = float(GlobalSettings.LightSpeed / std::sqrt(double(v)));
         if (2 * (i + 1) - 1 > kVelocityModelRows) break;
         ++i;
         if (i == 1) {
@@ -135,7 +139,7 @@ void Create2DModelFrom1DModels(const std::vector<std::string>& files) {
     TVelocityModelArray gradients{};
     for (int32_t r = 1; r <= std::min(n, kVelocityModelRows); ++r) {
       float& v = values[size_t(r)];
-      if (v > 0 && v < 1 && RadarTimeUnit()) v = float(std::pow(GlobalSettings.LightSpeed / double(v), 2));
+      if (v > 0 && v < 1 && HoldsPermittivities()) v = float(std::pow(GlobalSettings.LightSpeed / double(v), 2));
       if (r % 2 == 0 && depths[size_t(r)] > depths[size_t(r - 1)])
         gradients[size_t(r)] = (v - values[size_t(r - 1)]) / (depths[size_t(r)] - depths[size_t(r - 1)]);
     }

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "modelling/model/LayerOperations.h"
@@ -575,14 +578,35 @@ void ExtendLayerEnds(bool horizontal, bool linear, int32_t side, float unitsPerP
 void ExtrapolateLayers(bool extend, bool horizontal, bool linear, float unitsPerPixelX, float unitsPerPixelZ,
                        float modelUnitsPerPixelX, float modelUnitsPerPixelZ, float xMin, float zMin, float xMax,
                        float zMax) {
+  // The end points each side added, as inserted (first in their layer).
+  std::vector<std::pair<int, TLayerPoint>> added;
+  const auto extendSide = [&](int32_t side) {
+    TLayerModel* m = Model();
+    if (!extend || !m) return;
+    std::array<int16_t, kMaxModelLayers + 1> counts{};
+    for (int layer = 1; layer <= kMaxModelLayers; ++layer) counts[size_t(layer)] = m->Layers[layer].PointCount;
+    ExtendLayerEnds(horizontal, linear, side, unitsPerPixelX, unitsPerPixelZ, modelUnitsPerPixelX,
+                    modelUnitsPerPixelZ, xMin, zMin, xMax, zMax);
+    for (int layer = 1; layer <= kMaxModelLayers; ++layer)
+      if (m->Layers[layer].PointCount > counts[size_t(layer)]) added.emplace_back(layer, m->Layers[layer].Points[1]);
+  };
   SortLayerPoints(1, 1);
-  if (extend)
-    ExtendLayerEnds(horizontal, linear, 1, unitsPerPixelX, unitsPerPixelZ, modelUnitsPerPixelX, modelUnitsPerPixelZ,
-                    xMin, zMin, xMax, zMax);
+  extendSide(1);
   SortLayerPoints(1, -1);
-  if (extend)
-    ExtendLayerEnds(horizontal, linear, -1, unitsPerPixelX, unitsPerPixelZ, modelUnitsPerPixelX, modelUnitsPerPixelZ,
-                    xMin, zMin, xMax, zMax);
+  extendSide(-1);
   SortLayerPoints(1, 1);
+  // An end added at a position its layer already has gives way to the
+  // layer's own point there, whatever order the sort left the two in.
+  if (TLayerModel* m = Model())
+    for (const auto& [layer, point] : added) {
+      TLayerSlot& s = m->Layers[layer];
+      int at = 0, samePosition = 0;
+      for (int j = 1; j <= s.PointCount; ++j) {
+        if (!(s.Points[j].X == point.X)) continue;
+        ++samePosition;
+        if (at == 0 && std::memcmp(&s.Points[j], &point, sizeof point) == 0) at = j;
+      }
+      if (at != 0 && samePosition > 1) RemovePointAt(s, at);
+    }
   RemoveDuplicateLayerPoints();
 }

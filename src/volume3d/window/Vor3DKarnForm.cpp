@@ -115,6 +115,8 @@ void ShowTraceJumps(const std::string& DataFileName) {
                                                 std::to_string(Profile.NumberOfTraces) + " / samples: " +
                                                 std::to_string(Profile.NumberOfSamples)));
   PlotInForm.MarkTraceJumps = true;
+  // Named before the window shows: its own plot on showing is of this file.
+  window.Image1->SetPictureDataFile(DataFileName);
   ShowImageWindowModal(window, [&] {
     const KeepLineMargins lineMargins;
     PlotProfileInForm(kPlotKindProcessingResult, *window.Image1, window.ScrollBox1->size(), DataFileName, kImageSlot,
