@@ -85,7 +85,7 @@ std::string OriginalBaseName() {
 
 bool AcceptNewName(const std::string& name) {
   if (IsSafeNewFileName(name)) return true;
-  ShowErrorAbort("the file name \"" + name + "\" may not contain \"\\\", \"/\" or \"..\"");
+  ShowErrorAbort(UnsafeNewFileNameMessage(name));
   return false;
 }
 

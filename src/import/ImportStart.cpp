@@ -160,7 +160,7 @@ bool TypedNameIsSafe() {
   const bool typed = mode == "manual input" || mode == "manual/automatic1" || mode == "manual/automatic2" ||
                      (mode == "original name" && !Files.TimeSliceBaseName.empty());
   if (!typed || IsSafeNewFileName(Files.TimeSliceBaseName)) return true;
-  ShowErrorOk("the file name \"" + Files.TimeSliceBaseName + "\" may not contain \"\\\", \"/\" or \"..\"");
+  ShowErrorOk(UnsafeNewFileNameMessage(Files.TimeSliceBaseName));
   return false;
 }
 

@@ -60,10 +60,6 @@ class PickListKeeper {
   int32_t count_ = 0;
 };
 
-std::string UnsafeNameMessage(const std::string& name) {
-  return "the file name \"" + name + "\" may not contain \"\\\", \"/\" or \"..\"";
-}
-
 // A typed name may be empty, but may not lead out of its folder.
 bool IsAcceptableTypedName(const std::string& name) { return name.empty() || IsSafeNewFileName(name); }
 
@@ -135,7 +131,7 @@ void RunDataExport(ExportRunView& View) {
     return;
   }
   if (!IsAcceptableTypedName(o.FileAddition)) {
-    ShowErrorAbort(UnsafeNameMessage(o.FileAddition));
+    ShowErrorAbort(UnsafeNewFileNameMessage(o.FileAddition));
     return;
   }
   const bool bitmap = format->Writer == ExportWriter::Bitmap;
@@ -172,7 +168,7 @@ void RunDataExport(ExportRunView& View) {
     InputText("enter filename for ASCII report", "", answer);
     const std::string reportName = Dirs.ProjectDirectory + "/" + answer + ".export.txt";
     if (!IsAcceptableTypedName(answer)) {
-      ShowErrorAbort(UnsafeNameMessage(answer));
+      ShowErrorAbort(UnsafeNewFileNameMessage(answer));
       return;
     }
     if (!report.Create(reportName, "error during opening output file ")) return;
@@ -194,7 +190,7 @@ void RunDataExport(ExportRunView& View) {
       ExtractFileNameUpper(input, inputName);
       if (InputText("enter filename (without path and extension)", "for " + inputName, answer)) {
         if (!IsAcceptableTypedName(answer)) {
-          ShowErrorAbort(UnsafeNameMessage(answer));
+          ShowErrorAbort(UnsafeNewFileNameMessage(answer));
           continue;
         }
         base = answer;

@@ -112,6 +112,11 @@ bool IsSafeNewFileName(std::string_view name) {
          name.find("..") == std::string_view::npos;
 }
 
+std::string UnsafeNewFileNameMessage(std::string_view name) {
+  if (name.empty()) return "file name not specified";
+  return "the file name \"" + std::string(name) + "\" may not contain \"\\\", \"/\" or \"..\"";
+}
+
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec)) {

@@ -20,6 +20,8 @@ std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
 // A name typed by the user for a new file: not empty, no path separator
 // ('/' or '\\'), no ".." and no NUL.
 bool IsSafeNewFileName(std::string_view name);
+// Why a typed name is refused: none given, or one that leads out of its folder.
+std::string UnsafeNewFileNameMessage(std::string_view name);
 // True when both names denote the same existing file, or are equal as names.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // Size of an existing file, or -1.

@@ -201,6 +201,13 @@ TEST_F(ImportStartTest, WaysOutBeforeAnyConversion) {
          Files.TimeSliceBaseName = "../LINE";
        },
        {{Input("OK.DZT").string()}}, "the file name \"../LINE\" may not contain \"\\\", \"/\" or \"..\"", false},
+      // Manual input restored from the settings comes without its name.
+      {"typed name left empty",
+       [] {
+         Profile.FileNameSpecification = "manual input";
+         Files.TimeSliceBaseName.clear();
+       },
+       {{Input("OK.DZT").string()}}, "file name not specified", false},
       {"geometry values", [] { Profile.DistanceDimension = "1/METER"; }, {{Input("OK.DZT").string()}},
        "distance dimension not specified - please change", true},
   };
