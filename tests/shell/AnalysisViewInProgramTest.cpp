@@ -556,9 +556,9 @@ TEST_F(AnalysisViewInProgramTest, HistogramRangeDrawnIncludesTheTracesAtItsEnds)
 TEST_F(AnalysisViewInProgramTest, HistogramRangeDrawnOnADenseLineIsTheOneItsReadOutsName) {
   const fs::path line = project_.rawData() / "LINE.DAT";
   fs::create_directories(line.parent_path());
-  LineSpec spec = HalfMetreLine(2300, 40, [](int t, int s) { return float(t * s % 11); });
-  spec.traceIncrement = 0.01f;
-  WriteLineAt(line, spec);
+  LineSpec recipe = HalfMetreLine(2300, 40, [](int t, int s) { return float(t * s % 11); });
+  recipe.traceIncrement = 0.01f;
+  WriteLineAt(line, recipe);
   TDataAnalysis& w = Open(line);
   THistogramForm& histogram = RangeByMouse(w);
   ASSERT_GT(Slots.View[1].XUnitsPerPixel, 0.015) << "more than one trace to a pixel";

@@ -154,9 +154,9 @@ TEST_F(ZoomWindowInProgramTest, TheLinePictureAfterTheGlassIsTheOneItHadBefore) 
 // "9.910.010.1", are none of them whole).
 TEST_F(ZoomWindowInProgramTest, DistanceNumbersAtFiveTimesStandApart) {
   // 400 traces 0.05 m apart: 0 .. 19.95 m.
-  LineSpec spec = HalfMetreLine(400, 64, [](int t, int s) { return float((t + s) % 7 - 3); });
-  spec.traceIncrement = 0.05f;
-  TDataAnalysis& window = OpenRawLine(WriteRawLine(project_, "LINE", spec));
+  LineSpec recipe = HalfMetreLine(400, 64, [](int t, int s) { return float((t + s) % 7 - 3); });
+  recipe.traceIncrement = 0.05f;
+  TDataAnalysis& window = OpenRawLine(WriteRawLine(project_, "LINE", recipe));
   QTest::mouseClick(window.StatGlassButton, Qt::LeftButton);
   TDataZoomForm* zoom = window.DataZoomForm;
   ASSERT_NE(zoom, nullptr);
