@@ -80,7 +80,7 @@ TEST_F(ImportDialogAsShownInProgramTest, ModeNoTakesOneFile) {
 
 // A text typed into a box of the dialog counts whether it is confirmed with
 // Return, left with Tab or left by clicking "Convert to Vorlen": a name typed
-// into "filename specification" names the profile, a distance unit that is
+// into the naming box names the profile, a distance unit that is
 // none is refused, an emptied time unit is refused, and a format typed into
 // the format box is the one converted.
 TEST_F(ImportDialogAsShownInProgramTest, TypedBoxTextsCountHoweverTheyAreLeft) {
