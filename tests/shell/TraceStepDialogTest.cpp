@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "analysis2d/AnalysisStepDialogs.h"
+#include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ImageCoordinates.h"
@@ -1724,7 +1726,8 @@ TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
 
 // "prestack migration" over a model list of two layers (0.1 m/ns down to
 // 1 m, 0.2 m/ns below), depth sections to 5 m over 0..10 m: "2D-velocity"
-// leaves the field it migrates with, average velocities on the output's depth
+// leaves the field it migrates with in the project directory itself, average
+// velocities on the output's depth
 // axis; the curved-ray methods write interval velocities on the square grid
 // of the output trace spacing (0.5 m) and report their ray tracing for every
 // source ("curved ray slow") or every second one ("curved ray fast").
@@ -1752,7 +1755,7 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
   for (const Case& c : {Case{"2D-velocity", 1, 64, 5.0f / 63, 39, false}, Case{"curved ray slow", 3, 11, 0.5f, 7, true},
                         Case{"curved ray fast", 2, 11, 0.5f, 7, false}}) {
     SCOPED_TRACE(c.method);
-    fs::remove(project_.rawData() / "VELOC0001.DAT");
+    fs::remove(project_.root() / "VELOC0001.DAT");
     prompter_->clear();
     oneD.PrestackMigrationTraveltimes->SetItemIndex(c.index);
     ASSERT_EQ(CurrentStep.CurStepParam1, c.index);
@@ -1770,8 +1773,8 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
     ASSERT_EQ(out.data.size(), 21u);
     EXPECT_EQ(out.timeUnit, "METER");
 
-    ASSERT_TRUE(fs::exists(project_.rawData() / "VELOC0001.DAT"));
-    const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+    ASSERT_TRUE(fs::exists(project_.root() / "VELOC0001.DAT"));
+    const ptest::Output field = ptest::ReadOutput((project_.root() / "VELOC0001.DAT").string());
     ASSERT_EQ(field.data.size(), 21u);
     ASSERT_EQ(field.samples, c.samples);
     EXPECT_FLOAT_EQ(field.timeIncrement, c.increment);
@@ -1789,6 +1792,59 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
       expected.push_back("performing raytracing for trace no: " + std::to_string(k) + " of 21 traces");
     EXPECT_EQ(reported, expected);
   }
+}
+
+// "curved ray fast" over "rasterfile mean": the prestack migration cuts the
+// chosen raster into VELOC0001.DAT of the project directory, on the square
+// grid of the output traces (0.5 m over 0..10 m and 0..5 m); the raster
+// ROHDATA/VELOC0001.DAT that the other velocity steps take stays as it was.
+TEST_F(TraceStepDialogTest, PrestackRasterLiesInTheProjectDirectory) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64);
+  // A depth raster of 0.15 m/ns, 0.5 m by 0.5 m over 0..10 m and 0..10 m.
+  const fs::path chosen = WriteLine("VRASTER", 21, 21, [](int, int) { return 0.15f; });
+  ChangeHeader(chosen, [] {
+    Profile.TimeIncrement = 0.5f;
+    Profile.TimeDimension = "METER";
+    Profile.VelocityUnit = "m/ns";
+  });
+  const fs::path earlier = WriteLine("VELOC0001", 4, 8, [](int t, int s) { return float(t + s); });
+  const auto bytes = [](const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path earlierHeader = HeaderFileNameFromDataName(earlier.string());
+  const std::string earlierData = bytes(earlier), earlierParameters = bytes(earlierHeader);
+
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  ClickItem(oneD.RadioGroup1, "rasterfile mean");
+  ASSERT_EQ(CurrentStep.CurStepParam2, 2);
+  ClickItem(oneD.PrestackMigrationTraveltimes, "curved ray fast");
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  chooser_->answers.push_back({chosen.string()});
+  // The chosen raster is shown first, in a window that waits to be closed.
+  QString shown;
+  AnswerNextModalWindow([&shown](QWidget* Modal) {
+    shown = Modal->windowTitle();
+    Modal->close();
+    return true;
+  });
+  oneD.Start->click();
+  EXPECT_EQ(shown, "2D-velocity file");
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_EQ(Processed("SURVEY", 1).data.size(), 21u);
+
+  EXPECT_TRUE(bytes(earlier) == earlierData) << "ROHDATA's raster rewritten";
+  EXPECT_TRUE(bytes(earlierHeader) == earlierParameters) << "ROHDATA's raster header rewritten";
+  const fs::path field = project_.root() / "VELOC0001.DAT";
+  ASSERT_TRUE(fs::exists(field));
+  EXPECT_TRUE(fs::exists(HeaderFileNameFromDataName(field.string())));
+  const ptest::Output cut = ptest::ReadOutput(field.string());
+  ASSERT_EQ(cut.data.size(), 21u);
+  ASSERT_EQ(cut.samples, 11);
+  EXPECT_FLOAT_EQ(cut.timeIncrement, 0.5f);
+  for (const auto& trace : cut.data)
+    for (float v : trace) EXPECT_NEAR(v, 0.15f, 1e-6);
 }
 
 // "curved ray fast" under the receivers' altitudes from the trace headers,
@@ -1817,7 +1873,7 @@ TEST_F(TraceStepDialogTest, PrestackTopographyFromTheHeadersAsTheBoxShowsIt) {
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   ASSERT_EQ(Processed("SURVEY", 1).data.size(), 21u);
 
-  const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+  const ptest::Output field = ptest::ReadOutput((project_.root() / "VELOC0001.DAT").string());
   ASSERT_EQ(field.data.size(), 21u);
   ASSERT_EQ(field.samples, 11 + 3);
   // The first row of the lower layer: column 21 (x = 10 m) holds the highest
