@@ -939,6 +939,63 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
 }
 
 
+// "diffraction stack" from the Migration menu over a point diffractor 10 ns
+// below trace 6 (0.1 m/ns, traces 0.5 m apart, 1 ns samples from 0), summed
+// over 5 traces: the output is the stack whose time t reads sample
+// rnd(t / dt) + 1, the sample that lies at t, and so focuses at the apex time.
+// Read as rnd(t / dt) alone, every sample would take the hyperbola of the
+// sample after it.
+TEST_F(TraceStepDialogTest, DiffractionStackReadsEveryTimeAtItsOwnSample) {
+  constexpr int kTraces = 12, kSamples = 40, kApexTrace = 6;
+  constexpr double kV = 0.1, kDx = 0.5, kApex = 10;
+  const auto arrival = [&](int t) {
+    const double x = (t - kApexTrace) * kDx;
+    return int(std::nearbyint(2 * std::sqrt(kApex * kApex / 4 + x * x / (kV * kV))));
+  };
+  // 100 at the diffraction's time, its sample arrival + 1.
+  const auto diffractor = [&](int t, int s) { return s == arrival(t) + 1 ? 100.0f : 0.0f; };
+  // The stack over 5 traces of the window 0..39 ns, a time t at sample rnd(t) + Plus.
+  const auto stack = [&](int Plus) {
+    std::vector<std::vector<float>> out(kTraces, std::vector<float>(kSamples));
+    const int i1 = std::max(0 + Plus, 1), i2 = std::min(39 + Plus, kSamples);
+    for (int j = 1; j <= kTraces; ++j)
+      for (int i = 1; i <= kSamples; ++i) {
+        if (i < i1 || i > i2) {
+          out[size_t(j - 1)][size_t(i - 1)] = diffractor(j, i);
+          continue;
+        }
+        double sum = 0;
+        int hits = 0;
+        for (int k = std::max(j - 2, 1); k <= std::min(j + 2, kTraces); ++k) {
+          const double x = std::abs(j - k) * kDx, tau = (i - 1) / 2.0;
+          const int n = int(std::nearbyint(2 * std::sqrt(tau * tau + x * x / (kV * kV)))) + Plus;
+          if (n < 1 || n > kSamples) continue;
+          sum += diffractor(k, n);
+          ++hits;
+        }
+        out[size_t(j - 1)][size_t(i - 1)] = float(2 * sum / std::max(hits, 2));
+      }
+    return out;
+  };
+  const auto sound = stack(1), literal = stack(0);
+  ASSERT_NE(sound, literal);
+  ASSERT_EQ(sound[kApexTrace - 1][size_t(kApex)], 200.0f) << "focused at 10 ns";
+
+  const fs::path line = WriteLine("LINE", kTraces, kSamples, diffractor);
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
+  oneD.Button("diffraction stack")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "diffraction stack");
+  TypeRows(oneD, {"5", "0.1", "0", "39"});
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = Processed("LINE", 1);
+  ASSERT_EQ(out.data.size(), size_t(kTraces));
+  for (int t = 1; t <= kTraces; ++t)
+    for (int s = 1; s <= kSamples; ++s)
+      EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], sound[size_t(t - 1)][size_t(s - 1)], 1e-3) << t << "/" << s;
+}
+
 // "fk-antenna char." from the f-k menu: "show spect." writes the antenna's
 // sensitivity as an f-k image (1000 on the wavenumber-Nyquist traces, 10 at
 // 90 degrees); "divide data" writes a profile of the input's size.
@@ -1115,6 +1172,8 @@ TEST_F(TraceStepDialogTest, FKSpectrumOfASixteenBitLinePeaksAtTheWavesFrequencyU
   EXPECT_EQ(peakTrace, size_t(kTraces / 2)) << "wavenumber 0";
   const double df = 1000.0 / kSamples;
   EXPECT_NEAR(out.startTime + double(peakSample) * out.timeIncrement, kBin * df, 1e-3);
+  // A spectrum starting at 0 would label the peak one frequency step low.
+  EXPECT_NEAR(0 + double(peakSample) * df, (kBin - 1) * df, 1e-3);
   // The 2D transform scaled by 1/sqrt(traces x samples), at wavenumber 0.
   std::complex<double> sum = 0;
   for (int s = 1; s <= kSamples; ++s)
@@ -1458,6 +1517,18 @@ TEST_F(TraceStepDialogTest, KernelFiltersFromTheOneDFilterMenu) {
       {"autocorrelation", {"0", "63", "1000"},
        [](const ptest::Output& out) {
          for (const auto& trace : out.data) EXPECT_FLOAT_EQ(trace[0], 1000.0f);
+       }},
+      // A filter of one coefficient passes each sample, doubled, at its own
+      // time: as sum_j x[i - j] f[j] it would come one sample late.
+      {"deconvolution", {"0", "63", "0", "0"},
+       [&](const ptest::Output& out) {
+         for (size_t t = 0; t < 3; ++t) {
+           std::vector<float> sound(64), late(64, 0.0f);
+           for (size_t s = 0; s < 64; ++s) sound[s] = 2 * in.data[t][s];
+           for (size_t s = 1; s < 64; ++s) late[s] = 2 * in.data[t][s - 1];
+           EXPECT_NE(sound, late);
+           for (size_t s = 0; s < 64; ++s) EXPECT_NEAR(out.data[t][s], sound[s], 1e-3) << t << " " << s;
+         }
        }},
       {"deconvolution", {"0", "63", "5", "0"},
        [&](const ptest::Output& out) {
@@ -2034,7 +2105,8 @@ TEST_F(TraceStepDialogTest, ChosenVelocityFileIsShownWithItsOwnColourScale) {
 // "3D-diffraction stack" from the Migration menu with a summation area below
 // one trace increment: the full area and the cross ("sum over x-y", the own
 // trace twice) both give twice the input inside the time window and the
-// input outside it.
+// input outside it. A time read at sample rnd(t / dt), without the + 1 of the
+// sample that lies at it, would give twice the sample before.
 TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
   const fs::path line = WriteLine("CUBE", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
     h.EnsembleNumber = (t + 3) / 4;
@@ -2063,8 +2135,11 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
     const ptest::Output out = Processed("CUBE", label);
     ASSERT_EQ(out.data.size(), 12u);
     for (int t = 1; t <= 12; ++t)
-      for (int s = 1; s <= 40; ++s)
-        EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
+      for (int s = 1; s <= 40; ++s) {
+        const float sound = (s <= 21 ? 2 : 1) * Decaying(t, s);
+        EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], sound, 1e-3) << t << "/" << s;
+        if (s >= 2 && s <= 20) EXPECT_GT(std::fabs(2 * Decaying(t, s - 1) - sound), 1e-2) << t << "/" << s;
+      }
   }
 }
 

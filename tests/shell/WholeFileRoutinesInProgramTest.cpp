@@ -74,7 +74,9 @@ TEST_F(WholeFileRoutinesInProgramTest, SemblanceOfASingleTraceApertureIsTheSign)
 // "timedepth conversion" over a stored velocity file of 0.1 m/ns ("rasterfile
 // mean", chosen at Start): with depths 0 .. 0.775 m over 32 samples each
 // input sample lands two depth samples further, the depth between them
-// repeats the shallower value, and the input below 0.775 m falls off.
+// repeats the shallower value, and the input below 0.775 m falls off. Input
+// sample r goes to the depth sample at its depth, rnd(z / dz) + 1; at
+// rnd(z / dz) alone every one would land a depth sample too shallow.
 TEST_F(WholeFileRoutinesInProgramTest, TimeDepthConversionOverAVelocityFile) {
   const fs::path velocity = WriteNanosecondLine("VEL", 6, 32, [](int, int) { return 0.1f; });
   const auto sample = [](int t, int s) { return float(100 * t + s); };
@@ -93,8 +95,9 @@ TEST_F(WholeFileRoutinesInProgramTest, TimeDepthConversionOverAVelocityFile) {
   for (int t = 1; t <= 6; ++t)
     for (int r = 1; r <= 32; ++r) {
       // Depth sample r lies at 0.025 (r - 1) m: the two-way time of 0.5 (r - 1) ns.
-      const int in = (r - 1) / 2 + 1;
+      const int in = (r - 1) / 2 + 1, shallower = r / 2 + 1;
       EXPECT_EQ(out.data[size_t(t - 1)][size_t(r - 1)], sample(t, in)) << t << "/" << r;
+      if (r % 2 == 0) EXPECT_NE(sample(t, in), sample(t, shallower)) << t << "/" << r;
     }
 }
 
