@@ -14,9 +14,9 @@ std::string PrestackVelocityRasterFileName();
 
 // Grid nodes at x = XMin + (c - 1) * Spacing and depth (r - 1) * Spacing;
 // the slowness comes from the prestack migration's velocity data file (one
-// trace per column, one sample per row). WaveType 5: the
-// file holds velocities in m/ns or relative permittivities, times in ns; 10:
-// velocities in m/s, times in ms.
+// trace per column, one sample per row). WaveType 5: the file holds
+// velocities in m/ns or relative permittivities, times in ns; 10: velocities
+// in m/s, times in ms.
 struct PrestackGrid {
   double XMin = 0, Spacing = 0;
   int32_t Columns = 0, Rows = 0;
