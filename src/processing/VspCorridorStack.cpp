@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "processing/VspCorridorStack.h"
@@ -7,6 +8,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/WholeProfile.h"
 #include "geometry/CoordinateOperations.h"
@@ -247,5 +249,11 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
   }
   Files.DataFileNames[1] = input;
   Profile.ProfileDataType = 0;
-  run.Finish(P);
+  // The copies of the stack stand one unit apart from the input's start.
+  const auto endAtLastCopy = [] {
+    const int32_t spaces = std::max(Profile.NumberOfTraces - 1, 0);
+    Profile.ProfileEnd = Profile.ProfileStart + double(spaces) * double(Profile.TraceIncrement);
+    SetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
+  };
+  run.Finish(P, true, stack ? std::function<void()>(endAtLastCopy) : std::function<void()>());
 }
