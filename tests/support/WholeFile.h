@@ -50,11 +50,12 @@ inline std::string DifferingRanges(const std::string& A, const std::string& B) {
   return ranges.empty() ? "none" : ranges;
 }
 
-// The little-endian value of a header's bytes at Offset, and a value put there.
+// The little-endian value of a header's bytes at Offset (0 where the bytes
+// end before it), and a value put there.
 template <class T>
 T ValueAt(const std::string& Bytes, size_t Offset) {
   T v{};
-  std::memcpy(&v, Bytes.data() + Offset, sizeof v);
+  if (Offset + sizeof v <= Bytes.size()) std::memcpy(&v, Bytes.data() + Offset, sizeof v);
   return v;
 }
 inline double RealAt(const std::string& Bytes, size_t Offset) { return ValueAt<double>(Bytes, Offset); }
