@@ -194,6 +194,12 @@ void SetProfileDirectionRange(double StartValue, double EndValue) {
   }
 }
 
+void EndProfileAtLastTrace() {
+  const int32_t spaces = std::max(Profile.NumberOfTraces - 1, 0);
+  Profile.ProfileEnd = Profile.ProfileStart + double(spaces) * double(Profile.TraceIncrement);
+  SetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
+}
+
 void GetProfileConstantRange(double& StartValue, double& EndValue) {
   if (const CoordinatePair p = ConstantPair()) {
     StartValue = *p.start;

@@ -250,10 +250,5 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
   Files.DataFileNames[1] = input;
   Profile.ProfileDataType = 0;
   // The copies of the stack stand one unit apart from the input's start.
-  const auto endAtLastCopy = [] {
-    const int32_t spaces = std::max(Profile.NumberOfTraces - 1, 0);
-    Profile.ProfileEnd = Profile.ProfileStart + double(spaces) * double(Profile.TraceIncrement);
-    SetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
-  };
-  run.Finish(P, true, stack ? std::function<void()>(endAtLastCopy) : std::function<void()>());
+  run.Finish(P, true, stack ? std::function<void()>(EndProfileAtLastTrace) : std::function<void()>());
 }
