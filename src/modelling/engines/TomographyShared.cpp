@@ -11,11 +11,11 @@
 #include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
 #include "display/Palettes.h"
-#include "modelling/FileReplace.h"
 #include "modelling/engines/TomographyRun.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
@@ -66,7 +66,7 @@ std::vector<float> ReadClassTable(const std::string& name, float fallback, bool 
 
 // Written beside the file and put in place whole: the run keeps the earlier
 // file under a second name until it knows whether its result stands.
-void WriteTextFile(const std::string& name, const std::string& text) { ReplaceFileContents(name, text.data(), text.size()); }
+void WriteTextFile(const std::string& name, const std::string& text) { ReplaceFileQuietly(name, text); }
 
 }  // namespace
 
