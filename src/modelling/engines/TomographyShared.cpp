@@ -224,11 +224,8 @@ bool OpenTomographyFiles(TTomographyRun& run, const std::string& dataFile) {
 }
 
 void CreateTomographyOutputs(const TTomographyRun& run) {
-  for (const std::string* name : {&run.FinalRaster, &run.CoverageRaster, &run.ReportFile}) {
-    std::error_code ec;
-    std::filesystem::remove(*name, ec);
-    WriteTextFile(*name, "");
-  }
+  // Replaced, not made anew: each keeps its mode, and a link stays a link.
+  for (const std::string* name : {&run.FinalRaster, &run.CoverageRaster, &run.ReportFile}) WriteTextFile(*name, "");
 }
 
 void ReadTomographyClassTables(TTomographyRun& run) {
