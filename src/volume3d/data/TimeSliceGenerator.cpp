@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sys/mman.h>
 
@@ -11,6 +10,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileConsistency.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -92,18 +92,16 @@ class ZeroedFloats {
   std::vector<float> fallback_;
 };
 
+// The run's report takes the place of the earlier one once the slices are
+// written; a run that stops before them leaves the earlier report.
 class ReportFile {
  public:
-  explicit ReportFile(const std::string& name)
-      : out_(ResolveCaseInsensitive(FromStoredName(name)).string(), std::ios::binary | std::ios::trunc) {}
-  void Line(const std::string& text) {
-    const std::string bytes = Utf8ToCp1252(text) + "\r\n";
-    out_.write(bytes.data(), std::streamsize(bytes.size()));
-    out_.flush();
-  }
+  explicit ReportFile(const std::string& name) { out_.Open(name); }
+  void Line(const std::string& text) { out_.WriteLine(Utf8ToCp1252(text)); }
+  void Finish() { out_.Finish(); }
 
  private:
-  std::ofstream out_;
+  ReplacingFile out_;
 };
 
 }  // namespace
@@ -349,5 +347,6 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
     if (i == count) Error = false;
     if (Flags.CancelFlag) break;
   }
+  report.Finish();
   Profile.TimeSliceClassRanges = savedPairs;
 }

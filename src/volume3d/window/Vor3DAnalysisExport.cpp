@@ -18,12 +18,12 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numeric>
 #include <string_view>
 
 #include "core/HeaderRecord.h"
 #include "core/ProfileConsistency.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
@@ -58,12 +58,6 @@ struct HeaderGlobalsKept {
   HeaderGlobalsKept() { SaveCurrentHeaderGlobals(); }
   ~HeaderGlobalsKept() { RestoreCurrentHeaderGlobals(); }
 };
-
-bool SaveTextFile(const std::string& storedName, const std::string& text) {
-  std::ofstream out(FromStoredName(storedName), std::ios::binary);
-  out << text;
-  return bool(out);
-}
 
 }  // namespace
 
@@ -250,8 +244,7 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
   if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "TIFF"))
     ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
   const std::string world = ProjectFile("ASCII", name + ".tfw");
-  if (!SaveTextFile(world, CutWorldFileText(picture.width(), picture.height())))
-    ShowErrorAbort("error during writing world file " + world);
+  ReplaceFileWith(world, CutWorldFileText(picture.width(), picture.height()), "error during writing world file ");
   Reset1Click();
   Reset1Click();
 }
