@@ -56,6 +56,9 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
   Cube3DOptions->OnPlot = [this] { PlotButtonClick(T3DSender::None); };
   Cube3DOptions->OnSetToZero = [this] { Cube3DCutSetToZeroClick(); };
   Cube3DOptions->OnSetToMax = [this] { Cube3DCutSetToMaxClick(); };
+  // Taken when typed and ended (Return, Tab) or stepped by its arrows.
+  Cube3DOptions->Cube3DScrollEdit->setKeyboardTracking(false);
+  connect(Cube3DOptions->Cube3DScrollEdit, &QSpinBox::valueChanged, this, [this] { StepEditChange(); });
   connect(Cube3DOptions->Save3DCubeParameters, &QToolButton::clicked, this, [this] { Save3DCubeParametersClick(); });
   connect(Cube3DOptions->Get3DCubeParameters, &QToolButton::clicked, this, [this] { Get3DCubeParametersClick(); });
 

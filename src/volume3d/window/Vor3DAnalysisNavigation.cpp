@@ -16,13 +16,17 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <vector>
 
+#include "core/TextRoutines.h"
 #include "display/Palettes.h"
 #include "display/SecondaryWindows.h"
 #include "platform/Numbers.h"
+#include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -262,7 +266,9 @@ void TVor3DAnalysis::SmoothingEditChange() {
 void TVor3DAnalysis::StepEditChange() {
   Cut3DState& c = Cut3D;
   c.LastCutStep = c.CutStep;
-  const std::string text = StepEdit->text().toStdString();
+  // The cube mode scrolls by its own box; the options group's is hidden there.
+  const std::string text =
+      (Volume3D.Display3DCube ? Cube3DOptions->Cube3DScrollEdit->text() : StepEdit->text()).toStdString();
   if (text.empty()) return;
   int32_t value = 0;
   if (!TryParseInt(text, value) || value <= 0) {

@@ -85,6 +85,10 @@ void TVor3DAnalysis::ShowSettingsInControls() {
   ScrollStartEdit->setText(Text(FormatGeneral(c.ScrollStart, 10)));
   ScrollEndEdit->setText(Text(FormatGeneral(c.ScrollEnd, 10)));
   StepEdit->setText(QString::number(c.CutStep));
+  {
+    const QSignalBlocker quiet(Cube3DOptions->Cube3DScrollEdit);
+    Cube3DOptions->Cube3DScrollEdit->setValue(c.CutStep);
+  }
   SmoothingEdit->setText(QString::number(c.CutSmoothing));
   ShowStepAndSmoothingUnits();
   const Volume3DState& v = Volume3D;

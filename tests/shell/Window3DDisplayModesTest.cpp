@@ -1,0 +1,126 @@
+// The 3D window's display modes over a cube of 20 traces on 8 lines, 0.1 m
+// apart both ways, with 64 samples of 0.1 ns: the step the cube mode's
+// "scroll" box sets and the cut each direction keeps in "switch mode", the
+// position memo beside a second file, and the name each mode writes on its
+// cuts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ModalCloser.h"
+#include "display/ColorValue.h"
+#include "platform/FileChooser.h"
+#include "shell/Window3DProgramFixture.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/ProgramFontState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Cube3DOptions.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace {
+
+constexpr int kTraces = 20, kLines = 8;
+
+class Window3DDisplayModesTest : public Window3DWideTest {
+ protected:
+  // CUBE.DAT: a reflector dipping along the lines and across them over a
+  // ripple, so that every cut looks different.
+  std::string WriteCube() {
+    cubetest::Cube3DFileRecipe r;
+    r.ensembles = cubetest::LinesOf(std::vector<int>(kLines, kTraces));
+    r.samples = 64;
+    r.traceIncrement = r.lineIncrement = 0.1f;
+    r.timeIncrement = 0.1f;
+    r.startX = r.startY = 0;
+    r.sample = [](int t, int s) {
+      const int trace = (t - 1) % kTraces, line = (t - 1) / kTraces;
+      return s == 10 + trace + line ? 2000.0f : float((s * 37 + t * 11) % 200 - 100);
+    };
+    return cubetest::Write3DFile(project, "CUBE", r);
+  }
+  void LoadCubeAsSecondFile(const std::string& file) {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({file});
+    QString caption;
+    CloseNextModalWindow(caption);  // the load options, as they are
+    w->findChild<QAction*>("rohdata2")->trigger();
+    ASSERT_TRUE(w->Second3DFile->isChecked());
+  }
+  std::string Memo() const { return w->ScrollMemo->toPlainText().toStdString(); }
+  std::string MemoFirstLine() const { return w->ScrollMemo->toPlainText().section('\n', 0, 0).toStdString(); }
+  // A number typed over what Box holds, ended by Key.
+  void Type(QSpinBox* Box, const char* Text, Qt::Key Key) {
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    Box->setFocus(Qt::TabFocusReason);
+    Box->selectAll();
+    QTest::keyClicks(Box, Text);
+    QTest::keyClick(Box, Key);
+  }
+};
+
+// In cube mode the "scroll" box sets the step of the track bar: the cut shown
+// stays when the step changes, and each step moves on by that many cuts.
+TEST_F(Window3DDisplayModesTest, CubeModeScrollsByTheStepOfItsScrollBox) {
+  LoadCube(WriteCube());
+  w->SpeedButton19->click();  // "3D-cube"
+  TCube3DOptions& o = *w->Cube3DOptions;
+  struct Case {
+    const char* what;
+    QToolButton* direction;
+    const char* step;
+    Qt::Key key;
+    std::vector<std::string> memos;  // at the last cut, after the step and a replot, after two steps back
+  };
+  // y-cut n lies at (n - 1) x 0.1 m: the last of 8 at 0.7, two back 0.5, 0.3.
+  // 20 x-cuts: the last at 1.9; with 3 cuts a step the bar's last place is
+  // cut 18 at 1.7, then 15 at 1.4 and 12 at 1.1.
+  const Case cases[] = {
+      {"y-cuts, 2 and Return",
+       w->SpeedButton2,
+       "2",
+       Qt::Key_Return,
+       {"8. actual y-line at: 0.70000", "8. actual y-line at: 0.70000", "6. actual y-line at: 0.50000",
+        "4. actual y-line at: 0.30000"}},
+      {"x-cuts, 3 and Tab",
+       w->SpeedButton1,
+       "3",
+       Qt::Key_Tab,
+       {"20. actual x-line at: 1.9000", "18. actual x-line at: 1.7000", "15. actual x-line at: 1.4000",
+        "12. actual x-line at: 1.1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.direction->click();
+    ASSERT_TRUE(Volume3D.Display3DCube);
+    if (!o.Cube3DScrollPlanes->isChecked()) o.Cube3DScrollPlanes->click();
+    QTest::keyClick(w->TrackBar2, Qt::Key_End);
+    EXPECT_EQ(Memo(), c.memos[0]);
+    Type(o.Cube3DScrollEdit, c.step, c.key);
+    w->PlotButton->click();  // "1/1 Replot"
+    EXPECT_EQ(Memo(), c.memos[1]);
+    for (int i = 2; i <= 3; ++i) {
+      QTest::keyClick(w->TrackBar2, Qt::Key_Left);
+      EXPECT_EQ(Memo(), c.memos[i]);
+    }
+  }
+}
+
+}  // namespace
