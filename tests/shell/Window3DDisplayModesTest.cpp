@@ -123,4 +123,25 @@ TEST_F(Window3DDisplayModesTest, CubeModeScrollsByTheStepOfItsScrollBox) {
   }
 }
 
+// With "switch mode" the direction left keeps its cut in its cut list, and
+// the direction chosen takes its cut back from its own list, which empties.
+TEST_F(Window3DDisplayModesTest, SwitchModeKeepsTheCutOfEachDirection) {
+  LoadCube(WriteCube());
+  w->SpeedButton19->click();  // "3D-cube"
+  TCube3DOptions& o = *w->Cube3DOptions;
+  w->SpeedButton2->click();  // y-cuts
+  o.Cube3DScrollPlanes->click();
+  o.Cube3DScrollSwitchMode->click();
+  w->TrackBar2->setValue(5);
+  w->SpeedButton1->click();  // x-cuts
+  EXPECT_EQ(o.Cube3DycutsEdit->text(), "5");
+  w->TrackBar2->setValue(12);
+  w->SpeedButton2->click();
+  EXPECT_EQ(o.Cube3DXcutsEdit->text(), "12");
+  EXPECT_EQ(o.Cube3DycutsEdit->text(), "");
+  EXPECT_EQ(Memo(), "5. actual y-line at: 0.40000");
+  w->SpeedButton1->click();
+  EXPECT_EQ(Memo(), "12. actual x-line at: 1.1000");
+}
+
 }  // namespace
