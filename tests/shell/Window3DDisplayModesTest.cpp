@@ -144,4 +144,28 @@ TEST_F(Window3DDisplayModesTest, SwitchModeKeepsTheCutOfEachDirection) {
   EXPECT_EQ(Memo(), "12. actual x-line at: 1.1000");
 }
 
+// A second file beside the cube leaves the position memo to the first one's
+// cut: stepping the bar and "1/1 Replot" show it with two files as with one.
+TEST_F(Window3DDisplayModesTest, MemoShowsTheCutBesideASecondFile) {
+  const std::string cube = WriteCube();
+  LoadCube(cube);
+  w->ShowWindowNames->click();
+  w->SpeedButton19->click();  // "3D-cube"
+  w->SpeedButton3->click();   // slices
+  w->Cube3DOptions->Cube3DScrollPlanes->click();
+  // Slice n lies at (n - 1) x 0.1 ns.
+  w->TrackBar2->setValue(3);
+  ASSERT_EQ(MemoFirstLine(), "3.actual timeslice at: 0.20000");
+  LoadCubeAsSecondFile(cube);
+  w->TrackBar2->setValue(3);
+  EXPECT_EQ(MemoFirstLine(), "3.actual timeslice at: 0.20000");
+  w->TrackBar2->setValue(4);
+  EXPECT_EQ(MemoFirstLine(), "4.actual timeslice at: 0.30000");
+  w->PlotButton->click();  // "1/1 Replot"
+  EXPECT_EQ(MemoFirstLine(), "4.actual timeslice at: 0.30000");
+  w->Second3DFile->trigger();  // off
+  ASSERT_FALSE(w->Second3DFile->isChecked());
+  EXPECT_EQ(MemoFirstLine(), "4.actual timeslice at: 0.30000");
+}
+
 }  // namespace

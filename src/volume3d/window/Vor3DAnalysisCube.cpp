@@ -141,7 +141,8 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   src.Show3DSlices = v.Show3DSlices;
   src.Surfaces = &v.Cube3DData4;
   if (src.Cube->Empty()) return;
-  if (!v.Display3DScroll) ScrollMemo->clear();
+  // The memo tells window 1's cut; the second file's drawing leaves it.
+  if (!v.Display3DScroll && window == 1) ScrollMemo->clear();
 
   QScrollArea* box = ScrollBox[size_t(window)];
   const QSize area = box->viewport()->size();
