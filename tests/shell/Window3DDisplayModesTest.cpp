@@ -168,4 +168,90 @@ TEST_F(Window3DDisplayModesTest, MemoShowsTheCutBesideASecondFile) {
   EXPECT_EQ(MemoFirstLine(), "4.actual timeslice at: 0.30000");
 }
 
+// The picture as it is without names, with the lines of each window's name
+// written 2 pixels inside its plot rectangle's top left corner in Font, one
+// text height apart.
+QImage WithNames(QImage picture, const std::vector<std::pair<QRect, QStringList>>& names,
+                 const TProgramFont& Font = ProgramFonts.NumberFont) {
+  QPainter p(&picture);
+  p.setFont(Font.Font);
+  p.setPen(ColorValueToQColor(Font.Color));
+  const QFontMetrics m = p.fontMetrics();
+  for (const auto& [rect, lines] : names)
+    for (int i = 0; i < lines.size(); ++i)
+      p.drawText(rect.left() + 2, rect.top() + 2 + i * m.height() + m.ascent(), lines[i]);
+  return picture;
+}
+
+QRect PlotRect(int window) {
+  const TWindowRect& r = Window3D.WindowPlotRects[size_t(window)];
+  return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+}
+
+// With "show name" the scroll and the windows mode name each cut as the cube
+// mode does: its direction's letter before its place, and under a slice its
+// depth when the depth axis is on; a set of 2D files, each file.
+TEST_F(Window3DDisplayModesTest, ScrollAndWindowsModesNameTheCutWithItsDirection) {
+  LoadCube(WriteCube());
+  Plot.PlotShowDepthAxis = false;
+  auto named = [&](const std::function<void()>& Draw) {
+    if (w->ShowWindowNames->isChecked()) w->ShowWindowNames->click();
+    Draw();
+    const QImage bare = w->Image[1]->Picture;
+    w->ShowWindowNames->click();
+    Draw();
+    return std::pair{bare, w->Image[1]->Picture};
+  };
+
+  // Scroll mode: x-cut 1 lies at 0; slice 21 at 2 ns, 0.1 m deep at 0.1 m/ns
+  // (half the way there and back).
+  w->SpeedButton5->click();  // "Scroll"
+  struct Case {
+    const char* what;
+    QToolButton* direction;
+    bool depthAxis;
+    int position;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"x-cut at 0", w->SpeedButton1, false, 1, {"x: 0.0000"}},
+      {"slice with its depth", w->SpeedButton3, true, 21, {"t: 2.0000", "d: 0.1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plot.PlotShowDepthAxis = c.depthAxis;
+    Plot.MediumVelocity = 0.1f;
+    c.direction->click();
+    w->TrackBar2->setValue(c.position);
+    const auto [bare, shown] = named([&] { w->PlotButton->click(); });
+    ASSERT_NE(bare, shown);
+    EXPECT_EQ(shown, WithNames(bare, {{PlotRect(1), c.names}}));
+  }
+
+  // Windows mode: 20 x-cuts in 20 windows, window k showing cut k at
+  // (k - 1) x 0.1 m.
+  Plot.PlotShowDepthAxis = false;
+  w->SpeedButton1->click();
+  w->SpeedButton4->click();  // "Windows"
+  const auto [bare, shown] = named([&] { w->PlotButton->click(); });
+  ASSERT_EQ(Window3D.WindowCount, kTraces);
+  std::vector<std::pair<QRect, QStringList>> names;
+  for (int k = 1; k <= kTraces; ++k) {
+    const double x = (k - 1) * 0.1;
+    const int decimals = k == 1 || k > 10 ? 4 : 5;
+    names.push_back({PlotRect(k), {"x: " + QString::number(x, 'f', decimals)}});
+  }
+  ASSERT_NE(bare, shown);
+  EXPECT_EQ(shown, WithNames(bare, names));
+
+  // A set of 2D files is named by its files, in the text font.
+  Load2DFileSet(2);
+  ASSERT_FALSE(Volume3D.Data3DLoaded);
+  w->SpeedButton5->click();  // "Scroll"
+  w->TrackBar2->setValue(1);
+  const auto [bareFile, shownFile] = named([&] { w->PlotButton->click(); });
+  ASSERT_NE(bareFile, shownFile);
+  EXPECT_EQ(shownFile, WithNames(bareFile, {{PlotRect(1), {"LINE01.DAT"}}}, ProgramFonts.TextFont));
+}
+
 }  // namespace

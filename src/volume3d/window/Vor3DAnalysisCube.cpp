@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QPushButton>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +20,6 @@
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "display/ColorIndex.h"
-#include "display/ColorValue.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/CubeViewState.h"
@@ -195,14 +193,9 @@ void TVor3DAnalysis::LabelScrollPlaneCut(int window, QImage& picture) {
   const std::string label = MakeCutPositionLabel(n);
   if (window == 1) ShowCutPositionInMemo(label, n);
   if (!ShowWindowNames->isChecked()) return;
-  const TProgramFont& font = window == 1 ? ProgramFonts.NumberFont : ProgramFonts.TextFont;
-  QPainter p(&picture);
-  p.setFont(font.Font);
-  p.setPen(ColorValueToQColor(font.Color));
-  const QFontMetrics metrics = p.fontMetrics();
-  p.drawText(2, 2 + metrics.ascent(), QString::fromStdString(c.CutLabel));
-  if (window == 1 && !c.CutDepthLabel.empty())
-    p.drawText(2, 2 + metrics.height() + metrics.ascent(), QString::fromStdString(c.CutDepthLabel));
+  std::vector<std::string> names{c.CutLabel};
+  if (window == 1 && !c.CutDepthLabel.empty()) names.push_back(c.CutDepthLabel);
+  DrawCutNameLines(picture, window == 1 ? ProgramFonts.NumberFont : ProgramFonts.TextFont, 2, 2, false, names);
 }
 
 void TVor3DAnalysis::CubeCutSizeXChange(int which) {
