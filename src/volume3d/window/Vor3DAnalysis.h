@@ -567,6 +567,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SetButtonCaption(const std::string& caption);
   void ReplotScrollWindows();
   void SetDirection(int direction);
+  QLineEdit* CubeCutListEdit(int direction) const;
   void SetTrackBarRange(bool reinitialise);
   void AutoscrollTick();
   // The shown sub-cube's first and last cut in the current direction.
