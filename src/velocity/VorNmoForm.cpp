@@ -1050,7 +1050,7 @@ void TVorNmoForm::PlotGather() {
     NmoKeepProfile keep;
     KeepZoomedRange();
     Plot.PlotRotated90 = DisplayRotated();
-    PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
+    PlotNmoPicture(kPlotKindNmoGather, *DataImage1, file, kGatherSlot, false);
     DataMap = PlotMapOfSlot(kGatherSlot);
   }
   DataImage1Work = DataImage1->Picture();
@@ -1095,7 +1095,7 @@ void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float 
   }
   // Velocities run across the raster whatever the gather's orientation.
   Plot.PlotRotated90 = false;
-  PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
+  PlotNmoPicture(kPlotKindNmoGather, *AnalysisImage, file, kRasterSlot, true);
   Plot.ColorPaletteNumber = palette;
   AnalysisMap = PlotMapOfSlot(kRasterSlot);
   AnalysisImageWork = AnalysisImage->Picture();
@@ -1292,8 +1292,20 @@ void TVorNmoForm::PlotSideView(int WindowKind, TNmoImage& Image, const std::stri
   }
   // Side views stand upright beside the gather; the kept header globals bring rotation and axes back.
   Plot.PlotRotated90 = false;
-  PlotProfileInForm(WindowKind, Image, Image.size(), Name, Slot, false);
+  PlotNmoPicture(WindowKind, Image, Name, Slot, false);
   Image.update();
+}
+
+void TVorNmoForm::PlotNmoPicture(int WindowKind, TNmoImage& Image, const std::string& File, int Slot,
+                                 bool TakeStoredPlotSettings) {
+  // The images have no scroll boxes: the scale factors a zoom of the 2D or 3D
+  // window leaves behind would draw a picture larger than its image, cut off
+  // with most of its axis numbers.
+  const float xScale = Plot.PlotXScale, yScale = Plot.PlotYScale;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  PlotProfileInForm(WindowKind, Image, Image.size(), File, Slot, TakeStoredPlotSettings);
+  Plot.PlotXScale = xScale;
+  Plot.PlotYScale = yScale;
 }
 
 void TVorNmoForm::SpeedButton5Click() {
