@@ -35,6 +35,7 @@
 #include "core/UnitFactors.h"
 #include "display/ColorIndex.h"
 #include "display/CurveOverlays.h"
+#include "display/LineMargins.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/TraceDrawing.h"
 #include "platform/FileChooser.h"
@@ -643,7 +644,10 @@ void TVorNmoForm::LayoutNmoWindow() {
   const int modelWidth = std::max(60, int(std::lround(scale * 0.5 * W)));
   ModelImage->setGeometry(1, top, modelWidth, H);
   ModelImageInfo->setGeometry(1, top - infoHeight, modelWidth, infoHeight);
-  int left = modelWidth + 4, E = W - left;
+  const int scrollBar = 15;
+  const bool scrolled = HorScroll.Maximum > 0 || VerScroll.Maximum > 0;
+  // The vertical bar stands right of every image, so that none loses a strip to it.
+  int left = modelWidth + 4, E = W - left - (scrolled ? scrollBar : 0);
   const bool analysis = AnalysisShown() || (TabControl2->currentIndex() >= 1);
   // The global settings' "analysis scale" f and "NMO scale" g, in per cent.
   const double f = std::max(1, GlobalSettings.CMPAnalysisFactor), g = std::max(1, GlobalSettings.CMPNMOEnsemblesFactor);
@@ -657,8 +661,6 @@ void TVorNmoForm::LayoutNmoWindow() {
     analysisWidth = dataWidth - int(dataWidth / (f / 100 + 1));
     dataWidth -= analysisWidth;
   }
-  const int scrollBar = 15;
-  const bool scrolled = HorScroll.Maximum > 0 || VerScroll.Maximum > 0;
   const int dataHeight = SecondLineShown ? H / 2 : (scrolled ? H - scrollBar : H);
   DataImage1->setGeometry(left, top, std::max(dataWidth, 10), dataHeight);
   DataImage1Info->setGeometry(left, top - infoHeight, std::max(dataWidth, 10), infoHeight);
@@ -678,7 +680,8 @@ void TVorNmoForm::LayoutNmoWindow() {
   StringGrid1->setGeometry(left + std::max(dataWidth, 10) - 250, top, 250, 120);
   left += dataWidth;
   StackTraceImage->setVisible(stripStack > 0);
-  if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, H);
+  // Cut off the gather's side, the stack runs down the gather's own rows.
+  if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, dataHeight);
   left += stripStack;
   StackTracesAdjacentCMPSImage->setVisible(stripAdjacent > 0);
   StackTracesAdjacentCMPSCaption->setVisible(stripAdjacent > 0);
@@ -1439,6 +1442,10 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
   // Along the time axis of the gather as it is shown, sample k at element k.
   std::vector<float> values(StackTraceValues.size() + 1, 0.0f);
   std::copy(StackTraceValues.begin(), StackTraceValues.end(), values.begin() + 1);
+  // Below the gather's top margin, not that of the picture plotted last (the
+  // neighbour stacks have none).
+  const KeepLineMargins margins;
+  Slots.PlotMarginTop = DataMap.Top;
   float maxAbs = 0;
   PlotCurveInImage(values, img, int32_t(StackTraceValues.size()), float(Gather.StartTime),
                    float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]), float(Gather.TimeIncrement),

@@ -1,6 +1,8 @@
 // The CMP velocity window's panels as a user sees them, in the program as
 // main builds it: the time axes of the gather and of the semblance number the
-// whole gather whatever another window zoomed to.
+// whole gather whatever another window zoomed to, and the stack strip keeps
+// its 50 pixels beside the gather and the vertical scroll bar, along the
+// gather's own rows, zoomed or not.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -188,6 +190,103 @@ TEST_F(CmpPanels, TimeAxesNumberTheWholeGatherWhateverThe2DWindowZoomedTo) {
   // The 2D window keeps its zoom.
   EXPECT_FLOAT_EQ(Plot.PlotXScale, zoomedX);
   EXPECT_FLOAT_EQ(Plot.PlotYScale, zoomedY);
+}
+
+// With a model that flattens both reflections, "StackTrace" shows the
+// gather's stack in a strip of 50 pixels cut off the gather's right side:
+// as loaded, with the gather zoomed to 0 .. 500 ms (a vertical scroll bar
+// then stands right of the strip, not over it), with the neighbour stacks
+// shown beside it, and after "reset". The strip as shown is the strip as
+// drawn, and its two peaks stand on the gather's rows of 50 and 150 ms.
+TEST_F(CmpPanels, TheStackStripKeepsItsFiftyPixelsBesideTheScrollBar) {
+  // Layer 1 1500 m/s down to 50 ms; layer 2 at the interval velocity that
+  // makes the RMS velocity at 150 ms 2000 m/s: sqrt((2000² · 150 − 1500² · 50) / 100).
+  const double v2 = std::sqrt((2000.0 * 2000 * 150 - 1500.0 * 1500 * 50) / 100);
+  const double z1 = 1500 * 0.050 / 2, z2 = z1 + v2 * 0.100 / 2;
+  TVelocityModelArray depths{}, velocities{};
+  const double rows[][2] = {{0, 1500}, {z1, 1500}, {z1, v2}, {z2, v2}, {z2, 2500}};
+  for (size_t r = 0; r < 5; ++r) {
+    depths[r + 1] = float(rows[r][0]);
+    velocities[r + 1] = float(rows[r][1]);
+  }
+  int32_t count = 5;
+  const fs::path model = project.rawData() / "ZWEI.VEL";
+  ASSERT_TRUE(WriteVelocityFile1D(model.string(), "two layers", velocities, depths, "", count, 0, 0, false));
+
+  StartProgram(false);
+  QPointer<TVorNmoForm> w = OpenGather(program->MainWindow(), gather, {1200, 700});
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->Gather.Traces, kGatherTraces);
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({model.string()});
+    w->loadmodel1->trigger();
+  }
+  ASSERT_EQ(VelocityModels.Vel1DCount, 5);
+  w->StackTrace->trigger();
+  ASSERT_TRUE(w->StackTraceImage->isVisible());
+
+  // The gather shows 0 .. Shown ms.
+  const auto expectWholeStripOnTheGathersRows = [&](bool zoomed, double Shown) {
+    const QRect strip = w->StackTraceImage->geometry(), data = w->DataImage1->geometry();
+    EXPECT_EQ(strip.width(), 50);
+    EXPECT_EQ(strip.left(), data.right() + 1) << "beside the gather";
+    EXPECT_EQ(strip.top(), data.top());
+    EXPECT_EQ(strip.height(), data.height()) << "down the gather's rows";
+    EXPECT_EQ(w->VerScrollBar2->isVisible(), zoomed);
+    if (zoomed) EXPECT_GT(w->VerScrollBar2->geometry().left(), strip.right()) << "the bar right of the strip";
+
+    const QImage drawn = w->StackTraceImage->Picture();
+    const QImage shown = w->centralWidget()->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), drawn.size());
+    EXPECT_TRUE(shown == drawn.convertToFormat(QImage::Format_RGB32)) << "nothing covers the strip";
+
+    const auto [top, bottom] = DataRows(w->DataImage1->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The red curve's swing right of the strip's middle, row by row.
+    const QRgb red = QColor(Qt::red).rgb();
+    std::vector<int> swing(size_t(shown.height()), -1);
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) == red) swing[size_t(y)] = std::max(swing[size_t(y)], x - shown.width() / 2);
+    for (int s : swing) largest = std::max(largest, s);
+    EXPECT_GE(largest, 18) << "the swings reach across half the strip";
+    for (const Reflection& r : kReflections) {
+      SCOPED_TRACE(r.t0);
+      const int row = data.top() + int(std::lround(top + r.t0 / Shown * (bottom + 1 - top))) - strip.top();
+      int peak = -1;
+      for (int y = std::max(0, row - 12); y <= std::min(shown.height() - 1, row + 12); ++y)
+        if (peak < 0 || swing[size_t(y)] > swing[size_t(peak)]) peak = y;
+      ASSERT_GE(peak, 0);
+      EXPECT_GE(swing[size_t(peak)], largest / 2) << "a peak near the reflection";
+      EXPECT_NEAR(peak, row, 2) << "on the gather's row";
+    }
+  };
+
+  {
+    SCOPED_TRACE("as loaded");
+    expectWholeStripOnTheGathersRows(false, 1000);
+  }
+  {
+    SCOPED_TRACE("zoomed to 0 .. 500 ms");
+    const TNmoPlotMap full = w->DataMap;
+    w->ManualZoom1->trigger();
+    Drag(w->DataImage1, full.ToPixel(full.OriginX, 0).toPoint(), full.ToPixel(full.EndX, 500).toPoint());
+    ASSERT_NEAR(w->DataMap.EndY, 500, full.YUnitsPerPixel);
+    expectWholeStripOnTheGathersRows(true, 500);
+  }
+  {
+    SCOPED_TRACE("zoomed, the neighbour stacks beside the strip");
+    w->stacktracesAdjacentCMPS->trigger();
+    ASSERT_TRUE(w->StackTracesAdjacentCMPSImage->isVisible());
+    expectWholeStripOnTheGathersRows(true, 500);
+    w->stacktracesAdjacentCMPS->trigger();
+  }
+  {
+    SCOPED_TRACE("reset");
+    w->Reset1->trigger();
+    expectWholeStripOnTheGathersRows(false, 1000);
+  }
 }
 
 }  // namespace
