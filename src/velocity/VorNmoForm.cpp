@@ -679,26 +679,27 @@ void TVorNmoForm::LayoutNmoWindow() {
   }
   StringGrid1->setGeometry(left + std::max(dataWidth, 10) - 250, top, 250, 120);
   left += dataWidth;
+  // The images beside the gather share its top and height, so that their
+  // times stand on its rows also while the horizontal bar takes its bottom.
   StackTraceImage->setVisible(stripStack > 0);
-  // Cut off the gather's side, the stack runs down the gather's own rows.
   if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, dataHeight);
   left += stripStack;
   StackTracesAdjacentCMPSImage->setVisible(stripAdjacent > 0);
   StackTracesAdjacentCMPSCaption->setVisible(stripAdjacent > 0);
   if (stripAdjacent > 0) {
-    StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, H);
+    StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, dataHeight);
     StackTracesAdjacentCMPSCaption->setGeometry(left, top - infoHeight, stripAdjacent, infoHeight);
   }
   left += stripAdjacent;
   AnalysisImage->setVisible(analysis);
   AnalysisImageInfo->setVisible(analysis);
   if (analysis) {
-    AnalysisImage->setGeometry(left, top, analysisWidth, H);
+    AnalysisImage->setGeometry(left, top, analysisWidth, dataHeight);
     AnalysisImageInfo->setGeometry(left, top - infoHeight, analysisWidth, infoHeight);
   }
   left += analysisWidth;
   NMOCorrectImage1->setVisible(stripNmo > 0);
-  if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, H);
+  if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, dataHeight);
   WorkingInfo->setGeometry(1, top + H + 2, W, 16);
   for (TNmoImage* i : {ModelImage, DataImage1, DataImage2, AnalysisImage, NMOCorrectImage1, StackTraceImage,
                        StackTracesAdjacentCMPSImage}) {

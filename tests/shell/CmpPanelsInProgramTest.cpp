@@ -289,4 +289,33 @@ TEST_F(CmpPanels, TheStackStripKeepsItsFiftyPixelsBesideTheScrollBar) {
   }
 }
 
+// The semblance and the NMO-corrected gather stand beside the gather on its
+// rows: zoomed to 0 .. 500 ms, their data areas span the gather's rows (the
+// horizontal bar under the gather takes the same height off each), and the
+// vertical bar stands right of the last of them.
+TEST_F(CmpPanels, SidePanelsShareTheZoomedGathersRows) {
+  StartProgram(false);
+  QPointer<TVorNmoForm> w = OpenGather(program->MainWindow(), gather, {1200, 700});
+  ASSERT_TRUE(w);
+  RunSemblance(*w);
+  ASSERT_TRUE(w->SemblanceButton->isChecked());
+  w->NMOcorrectedfile1->trigger();
+  ASSERT_TRUE(w->NMOCorrectImage1->isVisible());
+  const TNmoPlotMap full = w->DataMap;
+  w->ManualZoom1->trigger();
+  Drag(w->DataImage1, full.ToPixel(full.OriginX, 0).toPoint(), full.ToPixel(full.EndX, 500).toPoint());
+  ASSERT_TRUE(w->HorScrollBar2->isVisible());
+
+  const auto rowsOf = [&](QWidget* panel) {
+    const auto [top, bottom] = DataRows(panel->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    return std::pair(panel->y() + top, panel->y() + bottom);
+  };
+  const std::pair<int, int> gatherRows = rowsOf(w->DataImage1);
+  for (QWidget* panel : {static_cast<QWidget*>(w->AnalysisImage), static_cast<QWidget*>(w->NMOCorrectImage1)}) {
+    SCOPED_TRACE(panel->objectName().toStdString());
+    EXPECT_EQ(rowsOf(panel), gatherRows);
+    EXPECT_GT(w->VerScrollBar2->geometry().left(), panel->geometry().right());
+  }
+}
+
 }  // namespace
