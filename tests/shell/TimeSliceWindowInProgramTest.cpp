@@ -126,7 +126,8 @@ TEST_F(TimeSliceWindowInProgramTest, CreateDrawsTheLastSliceInTheLowerPicture) {
     EXPECT_GE(progress->progressPoints, 4 + 13);
     for (const std::string& finding : barFindings) ADD_FAILURE() << finding;
 
-    // 13 slices in the report, and the 13th shown.
+    // Begin 10.3 snaps to 10.4 (51.5 samples of 0.2 ns, halves to even),
+    // slices 4 samples (0.8 ns) apart up to 20 ns: 12 steps, 13 slices.
     int slices = 0;
     for (int i = 0; i < form->ListBox2->count(); ++i) slices += form->ListBox2->item(i)->text().contains(". timeslice: ");
     EXPECT_EQ(slices, 13);
