@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <fstream>
 
 #include "analysis2d/ProcessingFlowView.h"
 #include "analysis2d/ProcessingFlowText.h"
@@ -12,6 +11,7 @@
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileConsistency.h"
+#include "core/ReplacingFile.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -67,7 +67,7 @@ void TProcFlow1Form::SaveButtonClick() {
   std::string name;
   if (!AskFlowName(name)) return;
   const std::string path = Dirs.ProjectDirectory + "/" + name + ".PFL";
-  if (!WriteFlowFile(path, Profile.HeaderProcessingFlow)) ShowErrorAbort("error during opening output file " + path);
+  WriteFlowFile(path, Profile.HeaderProcessingFlow);
 }
 
 void TProcFlow1Form::ForEachChosenFile(const std::function<void()>& Work) {
@@ -100,16 +100,17 @@ void TProcFlow1Form::ExportToAsciiClick() {
   std::string name;
   if (!AskFlowName(name)) return;
   const std::string path = Dirs.ProjectDirectory + "/" + name + ".PFL.txt";
-  std::ofstream out(FromStoredName(path), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ReplacingFile out;
+  if (!out.Open(path)) {
     ShowErrorAbort("error during opening output file " + path);
     return;
   }
-  const auto section = [&] { WriteFlowTextLines(out, FlowTextSection(Files.DataFileNames[1], Profile.HeaderProcessingFlow)); };
+  const auto section = [&] {
+    WriteFlowTextLines(out.Out(), FlowTextSection(Files.DataFileNames[1], Profile.HeaderProcessingFlow));
+  };
   if (ExportToAsciiSeveralFiles->isChecked()) ForEachChosenFile(section);
   else section();
-  out.close();
-  if (!out) ShowErrorAbort("error during writing output file " + path);
+  out.Finish("error during writing output file ");
 }
 
 void TProcFlow1Form::ResetButtonClick() {

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "processing/TraceDialogLogic.h"
 #include "core/ProjectFolders.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "display/Axes.h"
 #include "platform/Numbers.h"
@@ -546,15 +545,7 @@ bool WriteMarkerFile(const std::string& FileName, float Increment, bool WithComm
     const std::string comment = WithComments ? CommentTextOf(RoundedInt(t.EditValuePositions[size_t(i)])) : "";
     text += MarkerFileLine(t.EditValueTraceNumbers[size_t(i)], Increment, comment);
   }
-  ScratchFile scratch(FileName);
-  {
-    std::ofstream f(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!f.is_open()) return false;
-    f.write(text.data(), std::streamsize(text.size()));
-    f.close();
-    if (f.fail()) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(FileName, text);
 }
 
 float TraceMarkerCode(bool LastTraceMarker, bool FirstTraceMarker) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/FileNaming.h"
@@ -24,12 +25,16 @@ class Window3DLoadTest : public Window3DProgramTest {
   void Open(const char* item, const std::string& file) {
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({file});
+    ClosingModalWindows([&] { w->findChild<QAction*>(item)->trigger(); });
+  }
+  // Runs Command, closing every modal window it opens as it is.
+  static void ClosingModalWindows(const std::function<void()>& Command) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     closer.start(10);
-    w->findChild<QAction*>(item)->trigger();
+    Command();
     closer.stop();
   }
   static std::string NameOf(int slot) {
