@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QTimer>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "platform/Paths.h"
 #include "shell/Window3DProgramFixture.h"
 #include "state/Volume3DState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 class Window3DLoadTest : public Window3DProgramTest {
@@ -24,13 +23,8 @@ class Window3DLoadTest : public Window3DProgramTest {
   void Open(const char* item, const std::string& file) {
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({file});
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(10);
+    ModalAnswers closer([](QWidget* modal) { modal->close(); });
     w->findChild<QAction*>(item)->trigger();
-    closer.stop();
   }
   static std::string NameOf(int slot) {
     return std::filesystem::path(FromStoredName(Volume3D.Cube3DFileNames[size_t(slot)])).filename().string();
