@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -171,6 +172,8 @@ void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {
 
 void TShowImageForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormShow();
 }
 

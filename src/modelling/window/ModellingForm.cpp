@@ -474,6 +474,9 @@ void TModellingForm::ShowModelTable() {
     ModelTableForm->ActualizeStringGrid1(true);
   }
   ModelTableForm->show();
+  // The y correlation as the modelling window's 3D boxes say, whether or not
+  // the window system activates the table.
+  ModelTableForm->FormActivate(ModellingWindow.FD3DCheckBox || ModellingWindow.Ray3DCheckBox);
 }
 
 void TModellingForm::ActualizeStringGrid1(bool resetTakeOver) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -433,6 +434,8 @@ bool TCube3DForm::event(QEvent* e) {
 
 void TCube3DForm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // Brought back from minimised: what the user typed stays.
+  if (e->spontaneous()) return;
   FormShow();
 }
 
