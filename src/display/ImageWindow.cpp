@@ -180,8 +180,10 @@ void TShowImageForm::showEvent(QShowEvent* event) {
 void TShowImageForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Closed, not minimised: the file shown was its caller's; the next caller
-  // shows its own, and this one may be gone by then.
-  if (!event->spontaneous()) Image1->SetPictureDataFile({});
+  // shows its own, and this one may be gone by then. Its line goes with it.
+  if (event->spontaneous()) return;
+  Image1->SetPictureDataFile({});
+  Label1->clear();
 }
 
 void TShowImageForm::resizeEvent(QResizeEvent* event) {
