@@ -20,8 +20,10 @@
 #include "import/DataImportWindow.h"
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "geometry/ProjectFileHeadersWindow.h"
 #include "output/DataExportForm.h"
 #include "platform/RadioGroup.h"
+#include "processing/SequenceProcessingWindow.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ProgramProjectFixture.h"
 #include "support/ModalAnswers.h"
@@ -51,8 +53,9 @@ class FirstShowAndRestoreInProgramTest : public ProgramProjectTest {
 };
 
 // Shown by the program and not yet activated: the 2D window shows its
-// images, its palette names and its plot scale, and the model table its
-// y correlation length disabled while the modelling is 2D.
+// images, its palette names and its plot scale, the sequence window the file
+// filter typed into the header table, and the model table its y correlation
+// length disabled while the modelling is 2D.
 TEST_F(FirstShowAndRestoreInProgramTest, WindowsShowAtTheProgramsShowWhatActivationWouldShow) {
   program_->MainWindow().N2Ddataanalysis1->trigger();
   TDataAnalysis& w = program_->DataAnalysisWindow();
@@ -62,6 +65,16 @@ TEST_F(FirstShowAndRestoreInProgramTest, WindowsShowAtTheProgramsShowWhatActivat
   EXPECT_FALSE(w.PlotscaleEdit->text().isEmpty());
   EXPECT_TRUE(w.Image[1]->isVisible());
   EXPECT_TRUE(w.WorkingInfo->isVisible());
+
+  AnswerNextModalWindowAs<TProjectFileHeadersForm>([](TProjectFileHeadersForm& table) {
+    table.FileFilterEdit->setText("*.05T");
+    table.close();
+  });
+  w.ProjectFileHeaders1->trigger();
+  w.SequenceProcessing1->trigger();
+  ASSERT_TRUE(SequenceProcessing && SequenceProcessing->isVisible());
+  ASSERT_FALSE(SequenceProcessing->isActiveWindow());
+  EXPECT_EQ(SequenceProcessing->FileFilterEdit->text().toStdString(), "*.05T");
 
   program_->MainWindow().modelling1->trigger();
   TModellingForm* modelling = ModellingFormInstance();
