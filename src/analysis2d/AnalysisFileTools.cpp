@@ -1,14 +1,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "analysis2d/AnalysisFileTools.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProjectFolders.h"
+#include "core/ReplacingFile.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "platform/Text1252.h"
 #include "state/AnalysisToolsState.h"
 #include "state/ProfileState.h"
@@ -27,12 +28,15 @@ std::string ScientificText23(double Value) {
 }
 
 bool WriteAmplitudeSums(const std::string& DataFileName, const std::string& OutputFileName) {
-  std::ofstream out(FromStoredName(OutputFileName), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  const std::string failure = "error during opening output file ";
+  ReplacingFile out;
   int32_t size = 0;
   TraceRecordSize(size);
   RecordFile f;
-  if (!f.Open(DataFileName, size, RecordFileMode::Read)) return false;
+  if (!out.Open(OutputFileName) || !f.Open(DataFileName, size, RecordFileMode::Read)) {
+    ShowErrorAbort(failure + OutputFileName);
+    return false;
+  }
   const int32_t ns = int32_t(Profile.NumberOfSamples);
   auto trace = std::make_unique<FilterArray>();
   for (int32_t i = 1; i <= Profile.NumberOfTraces; ++i) {
@@ -40,10 +44,9 @@ bool WriteAmplitudeSums(const std::string& DataFileName, const std::string& Outp
     double sum = 0;
     for (int32_t s = 1; s <= ns; ++s) sum += std::fabs(double((*trace)[size_t(s)]));
     const double x = Profile.ProfileStart + double(i - 1) * double(Profile.TraceIncrement);
-    out << ScientificText23(x) << ' ' << ScientificText23(ns > 0 ? sum / ns : 0.0) << "\r\n";
+    out.WriteLine(ScientificText23(x) + ' ' + ScientificText23(ns > 0 ? sum / ns : 0.0));
   }
-  out.flush();
-  return bool(out);
+  return out.Finish(failure);
 }
 
 bool PictureTraceNumber(const std::string& FileName, int32_t& Number) {

@@ -8,8 +8,9 @@
 
 // One line per trace of DataFileName (the current profile's header): its
 // position and the mean absolute sample, each in 23-character scientific
-// notation, separated by a blank, CR LF. False when the output cannot be
-// created or the data file cannot be opened.
+// notation, separated by a blank, CR LF. False after its message when the
+// output cannot be created or written or the data file cannot be opened; an
+// earlier output then stays as it was.
 bool WriteAmplitudeSums(const std::string& DataFileName, const std::string& OutputFileName);
 // " d.ddddddddddddddE+dddd": sign or blank, 14 decimals, a four-digit exponent.
 std::string ScientificText23(double Value);

@@ -22,6 +22,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/GeometryTables.h"
 #include "core/LongOperation.h"
+#include "core/ReplacingFile.h"
 #include "geometry/IntChoiceForm.h"
 #include "geometry/TraceHeaderTable.h"
 #include "geometry/TraceHeaderWindow.h"
@@ -235,8 +236,8 @@ void TCmpProcessingPanel::SaveOnAsciiFileClick() {
   const FileDialogResult chosen = ChooseFileToSave(r);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::string name = DstFileNameOf(chosen.Files.front());
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ReplacingFile out;
+  if (!out.Open(name)) {
     ShowErrorAbort("error during assigning file " + name);
     return;
   }
@@ -244,11 +245,10 @@ void TCmpProcessingPanel::SaveOnAsciiFileClick() {
   for (int32_t i = 1; i <= Profile.NumberOfTraces; ++i) {
     const size_t k = size_t(i - 1);
     const double position = k < PickUi.CMPTracePositions.size() ? PickUi.CMPTracePositions[k] : 0.0;
-    out << ShotGeometryLine(i, position, At(g.CMPShotX, i), At(g.CMPShotY, i), At(g.CMPReceiverX, i),
-                            At(g.CMPReceiverY, i))
-        << "\r\n";
-    if (!out) break;
+    out.WriteLine(ShotGeometryLine(i, position, At(g.CMPShotX, i), At(g.CMPShotY, i), At(g.CMPReceiverX, i),
+                                   At(g.CMPReceiverY, i)));
   }
+  out.Finish();
 }
 
 void TCmpProcessingPanel::SaveGeometryClick() {

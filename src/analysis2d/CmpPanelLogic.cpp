@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "analysis2d/CmpPanelLogic.h"
+#include "core/ReplacingFile.h"
 #include "platform/ScientificText.h"
 #include "state/CmpGeometryState.h"
 #include "state/ProfileState.h"
@@ -94,13 +95,9 @@ std::vector<bool> TakeOverEnsembleList(int32_t Count, int32_t First, int32_t Las
 }
 
 bool SaveEnsembleListFile(const std::string& FileName, const std::vector<bool>& Ticked) {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
   std::string bytes(Ticked.size(), '\0');
   for (size_t i = 0; i < Ticked.size(); ++i) bytes[i] = Ticked[i] ? 1 : 0;
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  return bool(out);
+  return ReplaceFileQuietly(FileName, bytes);
 }
 
 bool LoadEnsembleListFile(const std::string& FileName, std::vector<bool>& Ticked) {

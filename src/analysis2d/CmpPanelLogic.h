@@ -44,8 +44,8 @@ std::string EnsembleListCaption(TCmpSortKind Kind, int32_t Number);
 // "take over": entry n - 1 ticked for every n of First..Last with (n - First)
 // divisible by the increment (0 or less counts as 1).
 std::vector<bool> TakeOverEnsembleList(int32_t Count, int32_t First, int32_t Last, int32_t Increment);
-// One byte per entry, 1 ticked, 0 not; the file is written anew. False when it
-// could not be written.
+// One byte per entry, 1 ticked, 0 not; the file is replaced whole. False when
+// it could not be written (the earlier file then stays).
 bool SaveEnsembleListFile(const std::string& FileName, const std::vector<bool>& Ticked);
 // Entry i takes byte i; entries beyond the end of the file repeat the last
 // byte. False (Ticked unchanged) when the file cannot be read or is empty.

@@ -165,7 +165,7 @@ void TAnalysisSatellites::sum1Click() {
   if (!AcceptNewName(name)) return;
   MakeLineCurrent(1);
   const std::string out = Dirs.ProjectDirectory + "/ASCII/" + name + ".txt";
-  if (!WriteAmplitudeSums(Files.DataFileNames[1], out)) ShowErrorAbort("error during opening output file " + out);
+  WriteAmplitudeSums(Files.DataFileNames[1], out);
 }
 
 void TAnalysisSatellites::ProfileInformationClick() {

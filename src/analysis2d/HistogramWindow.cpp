@@ -359,8 +359,7 @@ void THistogramForm::ExportSumSpectrum() {
   std::string ext = FromStoredName(name).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (ext != ".csv") name += ".csv";
-  if (!WriteSumSpectrumCsv(name, Last, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces))
-    ShowErrorAbort("error during opening output file " + name);
+  WriteSumSpectrumCsv(name, Last, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
 }
 
 void THistogramForm::CopyChart(const QImage& Chart, bool Colour) {

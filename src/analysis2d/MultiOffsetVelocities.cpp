@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 #include "analysis2d/MultiOffsetVelocities.h"
@@ -8,6 +7,7 @@
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
 #include "core/NumericGeometry.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
@@ -202,7 +202,8 @@ TMultiOffsetOutcome ComputeMultiOffsetVelocities(const TMultiOffsetRequest& R, T
   }
   if (outcome.ProfilesUsed == 0) return outcome;
 
-  std::ofstream out(R.ResultFileName, std::ios::binary | std::ios::trunc);
+  ReplacingFile out;
+  if (!out.Open(R.ResultFileName)) out.TellFailure();
   const int32_t h = Profile.TraceIncrement != 0 ? RoundToInt(R.AverageRange / Profile.TraceIncrement) : 0;
   const int32_t half = std::abs(h) / 2;
   auto window = std::make_unique<FilterArray>();
@@ -223,11 +224,8 @@ TMultiOffsetOutcome ComputeMultiOffsetVelocities(const TMultiOffsetRequest& R, T
     AppendScientificText(line, pick.Distance, 15, 4);
     line += ' ';
     AppendScientificText(line, value, 15, 4);
-    line += "\r\n";
-    out << line;
+    out.WriteLine(line);
   }
-  out.close();
-  outcome.ResultWritten = bool(out);
-  if (!outcome.ResultWritten) ShowErrorAbort("error during writing file " + R.ResultFileName);
+  outcome.ResultWritten = out.IsOpen() && out.Finish();
   return outcome;
 }

@@ -1,8 +1,9 @@
 #include <array>
-#include <fstream>
+#include <ostream>
 
 #include "analysis2d/ProcessingFlowText.h"
 #include "core/ProcessingFlow.h"
+#include "core/ReplacingFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text1252.h"
@@ -44,9 +45,5 @@ void WriteFlowTextLines(std::ostream& Out, const std::vector<std::string>& Lines
 bool WriteFlowFile(const std::string& FileName, const TProcessingFlow& Flow) {
   std::array<uint8_t, kFlowSteps * 61> bytes{};
   PackFlow(Flow, bytes.data());
-  std::ofstream out(FromStoredName(FileName), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.flush();
-  return bool(out);
+  return ReplaceFileWith(FileName, bytes.data(), bytes.size(), "error during opening output file ");
 }

@@ -15,6 +15,6 @@ std::vector<std::string> FlowViewLines(const std::string& DataFileName, const TP
 std::vector<std::string> FlowTextSection(const std::string& DataFileName, const TProcessingFlow& Flow);
 // Appends the lines with CR LF, in Windows-1252, to an open stream.
 void WriteFlowTextLines(std::ostream& Out, const std::vector<std::string>& Lines);
-// The 2,440 flow bytes of the header as one record; false when the file
-// cannot be created or written.
+// The 2,440 flow bytes of the header as one record; false after its message
+// when the file cannot be created or written (an earlier file then stays).
 bool WriteFlowFile(const std::string& FileName, const TProcessingFlow& Flow);

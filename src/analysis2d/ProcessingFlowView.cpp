@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <fstream>
 
 #include "analysis2d/ProcessingFlowView.h"
 #include "analysis2d/ProcessingFlowText.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ReplacingFile.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -69,7 +69,7 @@ void TProcFlow1Form::SaveButtonClick() {
   std::string name;
   if (!AskFlowName(name)) return;
   const std::string path = Dirs.ProjectDirectory + "/" + name + ".PFL";
-  if (!WriteFlowFile(path, Profile.HeaderProcessingFlow)) ShowErrorAbort("error during opening output file " + path);
+  WriteFlowFile(path, Profile.HeaderProcessingFlow);
 }
 
 void TProcFlow1Form::ForEachChosenFile(const std::function<void()>& Work) {
@@ -102,16 +102,17 @@ void TProcFlow1Form::ExportToAsciiClick() {
   std::string name;
   if (!AskFlowName(name)) return;
   const std::string path = Dirs.ProjectDirectory + "/" + name + ".PFL.txt";
-  std::ofstream out(FromStoredName(path), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ReplacingFile out;
+  if (!out.Open(path)) {
     ShowErrorAbort("error during opening output file " + path);
     return;
   }
-  const auto section = [&] { WriteFlowTextLines(out, FlowTextSection(Files.DataFileNames[1], Profile.HeaderProcessingFlow)); };
+  const auto section = [&] {
+    WriteFlowTextLines(out.Out(), FlowTextSection(Files.DataFileNames[1], Profile.HeaderProcessingFlow));
+  };
   if (ExportToAsciiSeveralFiles->isChecked()) ForEachChosenFile(section);
   else section();
-  out.close();
-  if (!out) ShowErrorAbort("error during writing output file " + path);
+  out.Finish("error during writing output file ");
 }
 
 void TProcFlow1Form::ResetButtonClick() {

@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 #include "analysis2d/ProfileSpectrumHistogram.h"
 #include "core/NumericBasics.h"
+#include "core/ReplacingFile.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "processing/SpectraAttributes.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -167,13 +168,16 @@ TSpectrumHistogramResult ComputeSpectrumHistogram(const std::string& DataFileNam
 
 bool WriteSumSpectrumCsv(const std::string& FileName, const TSpectrumHistogramResult& Result, int32_t Width,
                          int32_t Decimals) {
-  std::ofstream out(FromStoredName(FileName), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  const std::string failure = "error during opening output file ";
+  ReplacingFile out;
+  if (!out.Open(FileName)) {
+    ShowErrorAbort(failure + FileName);
+    return false;
+  }
   for (int32_t i = 1; i <= Result.Frequencies; ++i) {
     const double v = size_t(i) <= Result.SumSpectrum.size() ? Result.SumSpectrum[size_t(i - 1)] : 0.0;
-    out << CsvNumber(double(i - 1) * Result.FrequencyIncrement, Width, Decimals) << ','
-        << CsvNumber(v, Width, Decimals) << "\r\n";
+    out.WriteLine(CsvNumber(double(i - 1) * Result.FrequencyIncrement, Width, Decimals) + ',' +
+                  CsvNumber(v, Width, Decimals));
   }
-  out.flush();
-  return bool(out);
+  return out.Finish(failure);
 }

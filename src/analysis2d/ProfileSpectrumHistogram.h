@@ -48,6 +48,7 @@ TSpectrumHistogramResult ComputeSpectrumHistogram(const std::string& DataFileNam
 
 // One line per frequency i = 1..h: (i - 1) df and the sum value, each in
 // Width characters with Decimals decimals and a point, joined by "," and
-// ended by CR LF. False when the file cannot be created.
+// ended by CR LF. False after its message when the file cannot be created
+// or written; an earlier file then stays as it was.
 bool WriteSumSpectrumCsv(const std::string& FileName, const TSpectrumHistogramResult& Result, int32_t Width,
                          int32_t Decimals);

@@ -238,9 +238,7 @@ void TThreeCompPanel::ThreeCompHodogramClick() {
     const bool existed = Cube3DForm() != nullptr;
     CubeView.Cube3DPlotKind = 2;
     TCube3DForm* form = ShowCube3DForm(&window_);
-    if (existed) {
-      form->FormShow();
-    } else {
+    if (!existed) {
       // Closing the view releases the button while the plane is still "xyz".
       connect(form, &QObject::destroyed, this, [this] {
         if (CubeView.Cube3DPlotKind == 2 && ThreeCompPlanes->ItemIndex() == 3) ThreeCompHodogram->setChecked(false);

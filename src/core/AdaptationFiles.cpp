@@ -6,7 +6,7 @@
 
 #include "core/AdaptationFiles.h"
 #include "core/FileNameRoutines.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
@@ -121,14 +121,8 @@ void SaveAdaptationObjects(bool& Error, const std::string& FileName, int32_t Mod
       for (float v : cols) AppendScientificText(text, v, 15, 4);
       text += "\r\n";
     }
-    std::ofstream out(DiskPathForWriting(FileName), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
     // The export reports what it could not write, so a failed save is not taken for a done one.
-    if (!out) {
-      ShowErrorAbort("error during assignment of file " + FileName);
-      Error = true;
-    }
+    if (!ReplaceFileWith(FileName, text, "error during assignment of file ")) Error = true;
     return;
   }
   // The free space is asked of the target's own file system; a refusal is reported.
@@ -142,14 +136,7 @@ void SaveAdaptationObjects(bool& Error, const std::string& FileName, int32_t Mod
   for (int32_t i = 1; i <= kMaxAdaptationObjects; ++i)
     PackAdaptationObject(list.Objects[size_t(i)], bytes.data() + kAdaptationHeadBytes + size_t(i - 1) * kAdaptationObjectBytes);
   Adaptation.AdaptationObjects.XWeight = Adaptation.AdaptationXWeight;
-  ScratchFile scratch(FileName);
-  std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out || !scratch.Commit()) {
-    ShowErrorAbort("error during assignment of file " + FileName);
-    Error = true;
-  }
+  if (!ReplaceFileWith(FileName, bytes.data(), bytes.size(), "error during assignment of file ")) Error = true;
 }
 
 void ImportAdaptationText(const std::string& FileName, bool& Error, float& XWeight, bool Reset, int32_t Width) {

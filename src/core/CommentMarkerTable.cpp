@@ -12,6 +12,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProjectFolders.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -355,15 +356,8 @@ bool SaveMarkerTable(const std::string& FileName) {
               " " + r.Comment + "\r\n";
     }
   }
-  std::ofstream out(DiskPathForWriting(FileName), std::ios::binary | std::ios::trunc);
-  out << Utf8ToCp1252(text);
-  out.close();
   // A table that could not be written is reported, not passed over.
-  if (!out) {
-    ShowErrorAbort("error during opening outputfile " + FileName);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(FileName, Utf8ToCp1252(text), "error during opening outputfile ");
 }
 
 bool WriteMarkersIntoDataFile(const std::string& FileName) {

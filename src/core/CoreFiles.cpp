@@ -6,6 +6,7 @@
 
 #include "core/CoreFiles.h"
 #include "core/FileNameRoutines.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -38,13 +39,10 @@ bool ReadCoreTextLines(const std::string& name, std::vector<std::string>& lines)
 
 namespace {
 
-// Writes the lines with CR LF in Windows-1252; false when the file cannot be written.
+// Writes the lines with CR LF in Windows-1252; false after its message when
+// the file cannot be written.
 bool WriteCoreTextFile(const std::string& name, const std::string& text) {
-  std::ofstream out(DiskPathForWriting(name), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << Utf8ToCp1252(text);
-  out.close();
-  return bool(out);
+  return ReplaceFileWith(name, Utf8ToCp1252(text), "error during assignment of file ");
 }
 
 std::string UpperAsciiLetters(std::string s) {
@@ -166,7 +164,7 @@ void SaveCoreData(std::string& FileName) {
               FormatFixed(core.IntervalVelocity[k], 10, 3) + "\r\n";
     }
   }
-  if (!WriteCoreTextFile(FileName, text)) ShowErrorAbort("error during assignment of file " + FileName);
+  WriteCoreTextFile(FileName, text);
 }
 
 void SaveCoreVLAFile(std::string& Name) {
@@ -188,7 +186,7 @@ void SaveCoreVLAFile(std::string& Name) {
     }
     text += "\r\n";
   }
-  if (!WriteCoreTextFile(Name, text)) ShowErrorAbort("error during assignment of file " + Name);
+  WriteCoreTextFile(Name, text);
 }
 
 void SaveCoreVelocityModels(std::string& Name) {
@@ -202,7 +200,7 @@ void SaveCoreVelocityModels(std::string& Name) {
   const std::string listName = folder + base + ".2DM";
   std::string list = FormatFixed(n, 4, 0) + "\r\n";
   auto writeList = [&] {
-    if (!WriteCoreTextFile(listName, list)) ShowErrorAbort("error during assignment of file " + listName);
+    WriteCoreTextFile(listName, list);
   };
   for (int32_t c = 1; c <= kMaxCores; ++c) {
     const TCoreRecord& core = Cores.CoreStore[size_t(c)];
@@ -228,7 +226,6 @@ void SaveCoreVelocityModels(std::string& Name) {
     const std::string modelName = folder + model;
     if (!WriteCoreTextFile(modelName, text)) {
       writeList();
-      ShowErrorAbort("error during assignment of file " + modelName);
       return;
     }
   }

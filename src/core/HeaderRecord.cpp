@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,7 +225,33 @@ std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name)
   return {};
 }
 
+enum class StoredRecord { Missing, Incomplete, Whole };
+
+// The record a header file holds, in the current layout (an old one
+// converted); Record holds the cleared record where the file holds none.
+StoredRecord readStoredRecord(const std::filesystem::path& path, TFileHeaderRecord& record) {
+  ClearHeaderRecord(record);
+  int64_t fileSize = 0;
+  TFileHeaderRecord buffer = record;
+  const int64_t got = readPrefix(path, buffer.data(), buffer.size(), fileSize);
+  if (got < 0) return StoredRecord::Missing;
+  const bool oldLayout = fileSize <= kOldHeaderFileLimit;
+  if (got < (oldLayout ? kOldHeaderRecordBytes : kHeaderRecordBytes)) return StoredRecord::Incomplete;
+  if (!oldLayout) {
+    record = buffer;
+  } else {
+    TOldFileHeaderRecord old;
+    std::memcpy(old.data(), buffer.data(), size_t(kOldHeaderRecordBytes));
+    HeaderRecordOldToNew(record, old);
+  }
+  return StoredRecord::Whole;
+}
+
 }  // namespace
+
+std::string HeaderRecordRefusal(const TFileHeaderRecord& Record, const std::string& Name) {
+  return headerProblem(Record, Name);
+}
 
 void ClearHeaderRecord(TFileHeaderRecord& record) {
   record.fill(0);
@@ -481,7 +509,6 @@ void ReadParameterFile(int Slot, int UnpackMode, int NameSelector) {
     return;
   }
   TFileHeaderRecord record;
-  ClearHeaderRecord(record);
   const std::string* selected = nameOfSelector(NameSelector);
   if (!selected || selected->empty()) return;
   const std::string name = *selected;
@@ -491,27 +518,17 @@ void ReadParameterFile(int Slot, int UnpackMode, int NameSelector) {
     Flags.ParameterFileReadError = true;
   };
 
-  const std::filesystem::path path = diskPathOf(name);
-  int64_t fileSize = 0;
-  TFileHeaderRecord buffer = record;
-  int64_t got = readPrefix(path, buffer.data(), buffer.size(), fileSize);
-  if (got < 0) {
-    fail("error during reading parameterfile " + ShownName(name));
-    return;
-  }
-  // A file cut short would read as a profile of cleared values: no axes, no
-  // traces, and nothing to tell the user why the picture stays empty.
-  const bool oldLayout = fileSize <= kOldHeaderFileLimit;
-  if (got < (oldLayout ? kOldHeaderRecordBytes : kHeaderRecordBytes)) {
-    fail("parameterfile " + ShownName(name) + " is incomplete");
-    return;
-  }
-  if (!oldLayout) {
-    record = buffer;
-  } else {
-    TOldFileHeaderRecord old;
-    std::memcpy(old.data(), buffer.data(), size_t(kOldHeaderRecordBytes));
-    HeaderRecordOldToNew(record, old);
+  switch (readStoredRecord(diskPathOf(name), record)) {
+    case StoredRecord::Missing:
+      fail("error during reading parameterfile " + ShownName(name));
+      return;
+    case StoredRecord::Incomplete:
+      // A file cut short would read as a profile of cleared values: no axes,
+      // no traces, and nothing to tell the user why the picture stays empty.
+      fail("parameterfile " + ShownName(name) + " is incomplete");
+      return;
+    case StoredRecord::Whole:
+      break;
   }
   const std::string problem = headerProblem(record, name);
   if (!problem.empty()) {
@@ -576,6 +593,90 @@ bool WriteParameterFileOld(bool ToCurrentAndNew) {
     PackFileHeader(record);
     TOldFileHeaderRecord old;
     HeaderRecordNewToOld(record, old);
+    return std::vector<uint8_t>(old.begin(), old.end());
+  });
+}
+
+namespace {
+
+// Calls Field(offset, size) for every field of the current layout, the
+// reserved bytes of a block counted as a field of their own.
+template <typename F>
+void forEachHeaderField(F Field) {
+  for (size_t i = 0; i < 20; ++i) Field(21 * i, 21);
+  for (size_t o = kNumberOfSamples; o < kTraceIncrement; o += 4) Field(o, 4);
+  for (size_t o = kTraceIncrement; o < kTimeSliceClassRanges; o += 8) Field(o, 8);
+  for (size_t o = kTimeSliceClassRanges; o < kHeaderComments; o += 2) Field(o, 2);
+  for (size_t i = 0; i < 12; ++i) Field(kHeaderComments + 21 * i, 21);
+  for (size_t o = kGainValueTimes; o < kAmplitudeZeroLevel; o += 4) Field(o, 4);
+  for (size_t o = kAmplitudeZeroLevel; o < kProcessingFlow - 16; o += 8) Field(o, 8);
+  Field(kProcessingFlow - 16, 16);
+  for (size_t i = 0; i < size_t(kFlowSteps); ++i) Field(kProcessingFlow + size_t(kFlowEntryBytes) * i, kFlowEntryBytes);
+}
+
+constexpr size_t kPlotSettingFields[] = {kPlotMode,  kWiggleLineStyle, kWiggleFillMode, kWiggleScaleNorm,
+                                         kWiggleClip, kPlotScale,       kWiggleScale,    kAmplitudeZeroLevel};
+
+bool isPlotSetting(size_t offset) {
+  return std::find(std::begin(kPlotSettingFields), std::end(kPlotSettingFields), offset) !=
+         std::end(kPlotSettingFields);
+}
+
+size_t offsetOfSingle(THeaderSingle Field) {
+  switch (Field) {
+    case THeaderSingle::TraceIncrement: return kTraceIncrement;
+    case THeaderSingle::TimeIncrement: return kTimeIncrement;
+    case THeaderSingle::LineIncrement: return kLineIncrement;
+    case THeaderSingle::SourceReceiverDistance: return kSourceReceiverDistance;
+    case THeaderSingle::ShotPosition: return kShotPosition;
+    case THeaderSingle::ShotOffset: return kShotOffset;
+    case THeaderSingle::NominalFrequency: return kNominalFrequency;
+  }
+  return kTraceIncrement;
+}
+
+}  // namespace
+
+THeaderAsRead HeaderAsRead(const std::string& HeaderName) {
+  THeaderAsRead asRead;
+  if (HeaderName.empty() || readStoredRecord(diskPathOf(HeaderName), asRead.Stored) != StoredRecord::Whole)
+    return asRead;
+  PackFileHeader(asRead.Packed);
+  asRead.Valid = true;
+  return asRead;
+}
+
+TFileHeaderRecord HeaderRecordToWrite(const THeaderWrite& W) {
+  TFileHeaderRecord now;
+  PackFileHeader(now);
+  TFileHeaderRecord out = now;
+  if (W.AsRead && W.AsRead->Valid) {
+    out = W.AsRead->Stored;
+    forEachHeaderField([&](size_t offset, size_t size) {
+      const bool changed = std::memcmp(now.data() + offset, W.AsRead->Packed.data() + offset, size) != 0;
+      const bool plot = W.PlotSettings && isPlotSetting(offset) &&
+                        (size != 21 || !withoutBlanks(getText(now.data(), offset)).empty());
+      if (changed || plot) std::memcpy(out.data() + offset, now.data() + offset, size);
+    });
+  }
+  for (size_t k = 0; k < kHeaderSingleCount; ++k) {
+    const std::optional<double>& typed = W.Typed[k];
+    const size_t offset = offsetOfSingle(THeaderSingle(k));
+    // Only where the field is written from the profile, which still holds
+    // the value typed.
+    if (!typed || std::memcmp(out.data() + offset, now.data() + offset, 8) != 0) continue;
+    if (double(float(*typed)) == le::getF64(now.data(), offset)) le::putF64(out.data(), offset, *typed);
+  }
+  return out;
+}
+
+bool WriteHeaderRecord(const TFileHeaderRecord& Record, bool Old) {
+  if (!Old)
+    return writeHeaderPasses(false, kHeaderRecordBytes,
+                             [&] { return std::vector<uint8_t>(Record.begin(), Record.end()); });
+  return writeHeaderPasses(false, kOldHeaderRecordBytes, [&] {
+    TOldFileHeaderRecord old;
+    HeaderRecordNewToOld(Record, old);
     return std::vector<uint8_t>(old.begin(), old.end());
   });
 }

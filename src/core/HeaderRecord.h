@@ -3,7 +3,9 @@
 // the older one (2,196 bytes), packed from and unpacked into the current-profile
 // state and the display settings.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 constexpr int kHeaderRecordBytes = 3568;
@@ -19,6 +21,58 @@ void PackFileHeader(TFileHeaderRecord& record);
 void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode);
 void HeaderRecordOldToNew(TFileHeaderRecord& newRecord, const TOldFileHeaderRecord& oldRecord);
 void HeaderRecordNewToOld(const TFileHeaderRecord& newRecord, TOldFileHeaderRecord& oldRecord);
+
+// What the reader refuses in Record before it unpacks it (counts, format
+// code, the axis values), as its message names the header Name; empty when
+// the record opens.
+std::string HeaderRecordRefusal(const TFileHeaderRecord& Record, const std::string& Name);
+
+// A header file as a window read it, beside the record the current profile
+// packed to right after: a write over it keeps the stored bytes of every
+// field whose value has not changed since, so that a value the reader holds
+// in single precision (0.05), in its own ranges (a bin size of 0) or in its
+// own words ("NS" as "ns", a blank plot mode as "Pointmode") comes back as
+// it was.
+struct THeaderAsRead {
+  TFileHeaderRecord Stored{};  // in the current layout
+  TFileHeaderRecord Packed{};
+  bool Valid = false;
+};
+// HeaderName as it stands beside the current profile, which holds what was
+// just read from it; not Valid when the file cannot be read whole.
+THeaderAsRead HeaderAsRead(const std::string& HeaderName);
+
+// The reals the profile holds in single precision, as a user typed them: a
+// typed value is written with the digits of its text while the profile
+// still holds it.
+enum class THeaderSingle : uint8_t {
+  TraceIncrement,
+  TimeIncrement,
+  LineIncrement,
+  SourceReceiverDistance,
+  ShotPosition,
+  ShotOffset,
+  NominalFrequency,
+};
+constexpr size_t kHeaderSingleCount = 7;
+using THeaderTypedValues = std::array<std::optional<double>, kHeaderSingleCount>;
+inline std::optional<double>& TypedValue(THeaderTypedValues& Typed, THeaderSingle Field) {
+  return Typed[size_t(Field)];
+}
+
+struct THeaderWrite {
+  const THeaderAsRead* AsRead = nullptr;  // none or not Valid: every field as the profile packs it
+  THeaderTypedValues Typed{};
+  // The program's plot settings (plot mode, wiggle line style, fill mode,
+  // scale norm, clip, plot and wiggle scale, zero level) go into the header
+  // even where they did not change; a blank text keeps the stored one.
+  bool PlotSettings = false;
+};
+// The record the current profile is written as.
+TFileHeaderRecord HeaderRecordToWrite(const THeaderWrite& Write);
+// Record to OutputHeaderFileName, in the older layout with Old; as
+// WriteParameterFile.
+bool WriteHeaderRecord(const TFileHeaderRecord& Record, bool Old);
 
 // NameSelector 0: HeaderFileName, 1: NewHeaderFileName, 3: InputHeaderFileName.
 void ReadParameterFile(int Slot, int UnpackMode, int NameSelector);

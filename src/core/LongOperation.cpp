@@ -36,6 +36,8 @@ void SetProgressBar(int32_t maximum, int32_t step) {
   p.setStep(step);
 }
 
+void SetProgressPosition(int32_t k) { CurrentProgress().setPosition(k); }
+
 bool ProgressDue(int32_t k, int32_t interval, bool failed) {
   if (interval < 1) interval = 1;
   return failed || k % interval == 0;

@@ -321,6 +321,14 @@ bool CheckOpenedProfile(const std::string& DataFileName) {
   return false;
 }
 
+bool CheckEditedHeader(const TFileHeaderRecord& Record, const std::string& DataFileName) {
+  std::string refusal = HeaderRecordRefusal(Record, HeaderFileNameFromDataName(DataFileName));
+  if (refusal.empty()) refusal = ProfileFaultText(FindProfileFault(DataFileName, TProfileCheck{}));
+  if (refusal.empty()) return true;
+  ShowErrorAbort(refusal);
+  return false;
+}
+
 bool CheckPublishedProfile(const std::string& DataFileName, const TProfileCheck& Check) {
   const TProfileFault fault = FindProfileFault(DataFileName, Check);
   if (!fault) return true;

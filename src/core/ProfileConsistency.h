@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
 
 enum class TProfileUse {
@@ -79,6 +80,12 @@ std::string ProfileFaultText(const TProfileFault& Fault);
 // The opening check: false after one message (error, Abort) naming the file
 // and the value when the profile cannot be shown as its header describes it.
 bool CheckOpenedProfile(const std::string& DataFileName);
+
+// The check of a header a user has edited, before it is written as Record
+// beside DataFileName (the current profile's header): what the opening would
+// refuse, the reader's refusal of the record or the opening check's, told in
+// their words (error, Abort); false then, and nothing is to be written.
+bool CheckEditedHeader(const TFileHeaderRecord& Record, const std::string& DataFileName);
 
 // The publishing check of a profile this program has just written to
 // DataFileName, about to be given its header (the current profile's):

@@ -6,6 +6,7 @@
 #include "geometry/FileHeaderCoordinates.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
+#include "core/ProfileConsistency.h"
 #include "core/TraceFile.h"
 #include "geometry/HeaderRewrite.h"
 #include "platform/Prompter.h"
@@ -122,7 +123,7 @@ void SetFileHeaderLine(const TTraceHeaderRecord& First, double Low, double High)
   Profile.TraceIncrement = Profile.NumberOfTraces > 1 ? float((High - Low) / (Profile.NumberOfTraces - 1)) : 0;
 }
 
-void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error) {
+void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error, const THeaderWrite& Write) {
   Error = true;
   if (FileName.empty()) {
     ShowErrorAbort("no file loaded");
@@ -150,7 +151,8 @@ void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error) {
     }
     SetFileHeaderLine(first, low, high);
   }
+  const TFileHeaderRecord record = HeaderRecordToWrite(Write);
+  if (!CheckEditedHeader(record, FileName)) return;
   Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  WriteParameterFile(false);
-  Error = false;
+  Error = !WriteHeaderRecord(record, false);
 }

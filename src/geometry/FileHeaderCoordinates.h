@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/HeaderRecord.h"
 #include "core/TraceRecord.h"
 
 // Position (X, Y) and distance D of trace n of line m (both from 1; m below 1
@@ -23,9 +24,10 @@ void SetFileHeaderLine(const TTraceHeaderRecord& First, double Low, double High)
 
 // Sets the start and end coordinates, shot position and offset and the trace
 // increment of the current header from the receiver and shot positions of
-// FileName's traces and writes the header to InputHeaderFileName. Error (with
-// the message) when the file cannot be read; the header is then not written.
-void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error);
+// FileName's traces and writes the header to InputHeaderFileName as Write
+// says. Error (with the message) when the file cannot be read, or the header
+// would not open again, or cannot be written; the header is then as it was.
+void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error, const THeaderWrite& Write = {});
 
 // First character of an axis text, upper-cased ("x..." gives 'X').
 char AxisLetter(const std::string& Axis);

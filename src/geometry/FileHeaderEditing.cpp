@@ -7,6 +7,7 @@
 #include "geometry/FileHeaderEditing.h"
 #include "core/AxisCaptions.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -189,39 +190,67 @@ void FillHeaderComments() {
     }
 }
 
-void ConvertTextToInput(const FileHeaderTexts& T) {
+void FileHeaderEdit::Begin(const std::string& HeaderName) {
+  AsRead = HeaderAsRead(HeaderName);
+  Typed = {};
+}
+
+void ConvertTextToInput(const FileHeaderTexts& T, FileHeaderEdit* Edit) {
   ProfileState& p = Profile;
-  p.ProfileDataType = DataTypeFromText(T.DataType);
+  // What the controls show for the values now: a text still showing its
+  // value is no edit, and the value keeps the digits the text leaves out.
+  FileHeaderTexts shown;
+  FileHeaderValuesToTexts(shown);
+  const auto real = [](const std::string& text, const std::string& before, double& value) {
+    if (text != before) value = Number(text);
+  };
+  const auto single = [&](const std::string& text, const std::string& before, float& value, THeaderSingle field) {
+    if (text == before) return;
+    const double typed = Number(text);
+    value = float(typed);
+    if (Edit) TypedValue(Edit->Typed, field) = typed;
+  };
+  const auto integer = [](const std::string& text, const std::string& before, int32_t& value) {
+    if (text != before) value = Integer(text);
+  };
+  const auto str20 = [](const std::string& text, const std::string& before, Str20& value) {
+    if (text != before) value = Str20Of(text);
+  };
+  if (T.DataType != shown.DataType) p.ProfileDataType = DataTypeFromText(T.DataType);
   const int32_t type = p.ProfileDataType;
-  p.StartX = Number(T.XStart);
-  p.EndX = Number(T.XEnd);
+  real(T.XStart, shown.XStart, p.StartX);
+  real(T.XEnd, shown.XEnd, p.EndX);
   if (type == 5 || type == 6 || type == 7) p.EndX = p.StartX;
-  p.StartY = Number(T.YStart);
-  p.EndY = Number(T.YEnd);
+  real(T.YStart, shown.YStart, p.StartY);
+  real(T.YEnd, shown.YEnd, p.EndY);
   if (type == 1) p.EndY = p.StartY;
-  p.StartZ = Number(T.ZStart);
-  p.EndZ = Number(T.ZEnd);
+  real(T.ZStart, shown.ZStart, p.StartZ);
+  real(T.ZEnd, shown.ZEnd, p.EndZ);
   if (type == 6) p.EndZ = 0;
-  p.LineNumber = Integer(T.Number);
-  p.TraceIncrement = float(Number(T.TraceIncrement));
-  p.NumberOfTraces = Integer(T.TraceNumber);
-  p.LineIncrement = float(Number(T.LineIncrement));
-  p.TimeIncrement = float(Number(T.TimeIncrement));
-  const int32_t samples = Integer(T.SampleNumber);
-  if (samples < 0 || samples > kMaxSamples) throw ConversionError("'" + T.SampleNumber + "' is not a valid integer value");
-  p.NumberOfSamples = uint16_t(samples);
-  p.StartTime = Number(T.StartTime);
-  p.SourceReceiverDistance = float(Number(T.SRDistance));
-  p.ShotPosition = float(Number(T.ShotPosition));
-  p.ShotOffset = float(Number(T.ShotOffset));
-  p.NominalFrequency = float(Number(T.NominalFrequency));
-  p.FileNameFactor = float(Number(T.FileNameFactor));
-  p.ProfileDirectionAxis = Str20Of(T.ProfDir);
-  p.ProfileConstantAxis = Str20Of(T.ProfConst);
-  p.DistanceDimension = Str20Of(T.DistDim);
-  p.TimeDimension = T.TimeDim == "distance-dim." ? p.DistanceDimension : Str20Of(T.TimeDim);
-  p.ManualFileName = Str20Of(T.FileName);
-  p.FileNameSpecification = Str20Of(T.FileNameRecipe);
+  integer(T.Number, shown.Number, p.LineNumber);
+  single(T.TraceIncrement, shown.TraceIncrement, p.TraceIncrement, THeaderSingle::TraceIncrement);
+  integer(T.TraceNumber, shown.TraceNumber, p.NumberOfTraces);
+  single(T.LineIncrement, shown.LineIncrement, p.LineIncrement, THeaderSingle::LineIncrement);
+  single(T.TimeIncrement, shown.TimeIncrement, p.TimeIncrement, THeaderSingle::TimeIncrement);
+  if (T.SampleNumber != shown.SampleNumber) {
+    const int32_t samples = Integer(T.SampleNumber);
+    if (samples < 0 || samples > kMaxSamples)
+      throw ConversionError("'" + T.SampleNumber + "' is not a valid integer value");
+    p.NumberOfSamples = uint16_t(samples);
+  }
+  real(T.StartTime, shown.StartTime, p.StartTime);
+  single(T.SRDistance, shown.SRDistance, p.SourceReceiverDistance, THeaderSingle::SourceReceiverDistance);
+  single(T.ShotPosition, shown.ShotPosition, p.ShotPosition, THeaderSingle::ShotPosition);
+  single(T.ShotOffset, shown.ShotOffset, p.ShotOffset, THeaderSingle::ShotOffset);
+  single(T.NominalFrequency, shown.NominalFrequency, p.NominalFrequency, THeaderSingle::NominalFrequency);
+  if (T.FileNameFactor != shown.FileNameFactor) p.FileNameFactor = float(Number(T.FileNameFactor));
+  str20(T.ProfDir, shown.ProfDir, p.ProfileDirectionAxis);
+  str20(T.ProfConst, shown.ProfConst, p.ProfileConstantAxis);
+  str20(T.DistDim, shown.DistDim, p.DistanceDimension);
+  if (T.TimeDim != shown.TimeDim)
+    p.TimeDimension = T.TimeDim == "distance-dim." ? p.DistanceDimension : Str20Of(T.TimeDim);
+  str20(T.FileName, shown.FileName, p.ManualFileName);
+  str20(T.FileNameRecipe, shown.FileNameRecipe, p.FileNameSpecification);
   const size_t cut = T.Comment.find('\n');
   p.CommentText[1] = T.Comment.substr(0, cut);
   p.CommentText[2] = cut == std::string::npos ? std::string() : T.Comment.substr(cut + 1);
@@ -257,18 +286,22 @@ bool CheckFileHeaderValues(const std::string& DataFile) {
   return true;
 }
 
-bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const FileHeaderSaveFlags& F) {
+bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const FileHeaderSaveFlags& F,
+                    FileHeaderEdit& Edit) {
   if (!AskYesNo("you want to save the new fileheader - values")) {
     ReadParameterFile(1, 3, 3);
+    Edit.Typed = {};
     return false;
   }
   try {
-    ConvertTextToInput(T);
+    ConvertTextToInput(T, &Edit);
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return false;
   }
   if (!CheckFileHeaderValues(DataFile)) return false;
+  // A header the program would not open again is not written.
+  if (!DataFile.empty() && !CheckEditedHeader(HeaderRecordToWrite(Edit.Write()), DataFile)) return false;
   if (F.DistanceUnitChanged) SetDistanceAxisCaption();
   if (F.TimeUnitChanged) SetTimeAxisCaption();
   Files.OutputHeaderFileName = Files.InputHeaderFileName;
@@ -277,7 +310,7 @@ bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const
   HeaderEditorServices& services = CurrentHeaderEditorServices();
   if (type == 1 || type == 5 || type == 6 || type == 7) services.ApplyImportProfileGeometry(false);
   if (type == 2) services.ResetImportProfileGeometry(false);
-  WriteParameterFile(false);
+  if (!WriteHeaderRecord(HeaderRecordToWrite(Edit.Write()), false)) return false;
   UpdateProfileCoordinates(true);
   HeaderWindows.FileHeaderSaved = true;
   return true;

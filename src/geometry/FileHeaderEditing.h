@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/HeaderRecord.h"
+
 // The data types of the type box, value = index.
 constexpr int32_t kFileHeaderDataTypeCount = 8;
 extern const char* const kFileHeaderDataTypes[kFileHeaderDataTypeCount];
@@ -45,11 +47,23 @@ struct FileHeaderLayout {
 // Lays the editor out for the current data type; sets the axes of the types
 // that fix them.
 FileHeaderLayout LayoutFileHeader();
+// What an editor keeps of the header file it edits: the file as read, for
+// a save that writes back only what changed, and the singles typed since.
+struct FileHeaderEdit {
+  THeaderAsRead AsRead;
+  THeaderTypedValues Typed{};
+  // HeaderName as it stands now, beside the current profile read from it.
+  void Begin(const std::string& HeaderName);
+  THeaderWrite Write() const { return THeaderWrite{&AsRead, Typed, false}; }
+};
+
 // The current-profile variables into the texts.
 void FileHeaderValuesToTexts(FileHeaderTexts& T);
 // The texts into the current-profile variables (ConversionError on a number
-// that is none; the values taken before it stay).
-void ConvertTextToInput(const FileHeaderTexts& T);
+// that is none; the values taken before it stay). A text that still shows
+// its variable's value keeps the value to its last digit; Edit, where
+// given, notes the singles typed.
+void ConvertTextToInput(const FileHeaderTexts& T, FileHeaderEdit* Edit = nullptr);
 // Comment lines 1-6 (Text 1) or 7-12 (Text 2) as one text an editor shows:
 // every line in its 20 places, so that FillHeaderComments cuts it back.
 std::string HeaderCommentText(int Text);
@@ -64,10 +78,12 @@ bool CheckFileHeaderValues(const std::string& DataFile);
 struct FileHeaderSaveFlags {
   bool TimeUnitChanged = false, DistanceUnitChanged = false;
 };
-// "SAVE": the question, the texts taken back and checked, the header
-// written. True when written; false when the editor stays open. A "No" reads
-// the header file again.
-bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const FileHeaderSaveFlags& Flags);
+// "SAVE": the question, the texts taken back and checked (a header the
+// opening would refuse is refused with its message), the header written
+// over the file as Edit read it. True when written; false when the editor
+// stays open. A "No" reads the header file again.
+bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const FileHeaderSaveFlags& Flags,
+                    FileHeaderEdit& Edit);
 
 // Marker relocation: the profile start so that marker MarkerText (from 1,
 // "1" when empty) lies at PositionText ("0" when empty). True when it moved.

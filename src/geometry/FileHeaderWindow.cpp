@@ -195,13 +195,8 @@ TFileHeader::TFileHeader(QWidget* parent, std::string DataFile) : QDialog(parent
   connect(DataTypeBox, &QComboBox::currentTextChanged, this, [this] {
     if (!filling_) DataTypeBoxChange();
   });
-  for (QLineEdit* e : {XStartEdit, XEndEdit, YStartEdit, YEndEdit, ZStartEdit, ZEndEdit})
-    connect(e, &QLineEdit::editingFinished, this, [this] {
-      if (!filling_) XStartEditExit();
-    });
-  connect(TraceIncrementEdit, &QLineEdit::editingFinished, this, [this] {
-    if (!filling_) TraceIncrementEditExit();
-  });
+  for (QLineEdit* e : {XStartEdit, XEndEdit, YStartEdit, YEndEdit, ZStartEdit, ZEndEdit, TraceIncrementEdit})
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { LeaveEdit(e); });
   connect(FixTraceIncrement, &QCheckBox::clicked, this,
           [this] { FixEndCoordinate->setEnabled(FixTraceIncrement->isChecked()); });
   connect(TimeDimBox, &QComboBox::currentTextChanged, this, [this] {
@@ -244,8 +239,10 @@ TFileHeader::TFileHeader(QWidget* parent, std::string DataFile) : QDialog(parent
     ShowFileHeaderValues();
   });
   TraceHeaderFormClosed = [this] {
-    if (isVisible()) ConvertTextToInput();
+    if (isVisible() && !closing_) ConvertTextToInput();
   };
+  // The opener has just read the header: a save writes back what changed since.
+  edit_.Begin(Files.InputHeaderFileName);
   FitWindowToScreen(this);
 }
 
@@ -257,13 +254,15 @@ const std::string& TFileHeader::EditedDataFile() const {
 
 void TFileHeader::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormActivate();
+  // The window system shows it again after a restore from minimised: what
+  // the user typed stays.
+  if (!e->spontaneous()) FormActivate();
 }
 
 void TFileHeader::FormActivate() {
   HeaderWindows.FileHeaderSaved = false;
   timeUnitChanged_ = distanceUnitChanged_ = false;
-  closedBySaveOrCancel_ = false;
+  closing_ = false;
   const QString name = Q(ShownName(Files.InputHeaderFileName));
   const bool wide = QFontMetrics(ActFileNameLabel->font()).horizontalAdvance(name) > width();
   ActFileNameLabel->setText(wide ? Q(ShortenedHeaderName(Files.InputHeaderFileName)) : name);
@@ -303,7 +302,7 @@ FileHeaderTexts TFileHeader::Texts() const {
 
 bool TFileHeader::ConvertTextToInput() {
   try {
-    ::ConvertTextToInput(Texts());
+    ::ConvertTextToInput(Texts(), &edit_);
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return false;
@@ -384,19 +383,31 @@ void TFileHeader::DataTypeBoxChange() {
   if (ConvertTextToInput()) ShowFileHeaderValues();
 }
 
-void TFileHeader::XStartEditExit() {
-  if (!ConvertTextToInput()) return;
+bool TFileHeader::XStartEditExit() {
+  if (!ConvertTextToInput()) return false;
   if (FixTraceIncrement->isChecked())
     AdjustProfileCoordinates(FixEndCoordinate->isChecked());
   else
     TraceIncrementFromCoordinates();
   ShowFileHeaderValues();
+  return true;
 }
 
-void TFileHeader::TraceIncrementEditExit() {
-  if (!ConvertTextToInput()) return;
+bool TFileHeader::TraceIncrementEditExit() {
+  if (!ConvertTextToInput()) return false;
   AdjustProfileCoordinates(FixEndCoordinate->isChecked());
   ShowFileHeaderValues();
+  return true;
+}
+
+bool TFileHeader::LeaveEdit(QLineEdit* Edit) {
+  // Qt tells a focus loss as a finished edit too: a text nobody changed is
+  // no edit, and after SAVE or CANCEL the header is no longer the editor's.
+  const bool coordinate = Edit == XStartEdit || Edit == XEndEdit || Edit == YStartEdit || Edit == YEndEdit ||
+                          Edit == ZStartEdit || Edit == ZEndEdit;
+  if ((!coordinate && Edit != TraceIncrementEdit) || filling_ || closing_ || !Edit->isModified()) return true;
+  Edit->setModified(false);
+  return coordinate ? XStartEditExit() : TraceIncrementEditExit();
 }
 
 void TFileHeader::ShowTraceHeaderClick() {
@@ -427,27 +438,34 @@ void TFileHeader::GetNominalFrequencyClick() {
 void TFileHeader::UpdateFileHeaderFromTraceheaderClick() {
   if (!AskYesNo("you want to update your fileheader coordinates using the traceheader coordinates")) return;
   bool error = false;
-  SetFileHeaderFromTraceHeaders(EditedDataFile(), error);
-  if (!error) ShowFileHeaderValues();
+  SetFileHeaderFromTraceHeaders(EditedDataFile(), error, edit_.Write());
+  if (error) return;
+  // The file now holds these values.
+  edit_.Begin(Files.InputHeaderFileName);
+  ShowFileHeaderValues();
 }
 
 void TFileHeader::SaveFileHeaderClick() {
+  // Clicked without taking the focus (a shortcut, an accessibility tool),
+  // SAVE leaves the edit holding it as a mouse click does: a coordinate
+  // typed there is taken and derived from first.
+  if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()); focused && !LeaveEdit(focused)) return;
   FileHeaderSaveFlags flags;
   flags.TimeUnitChanged = timeUnitChanged_;
   flags.DistanceUnitChanged = distanceUnitChanged_;
-  if (!SaveFileHeader(Texts(), EditedDataFile(), flags)) {
-    // "No" read the header file again: show what it holds.
+  if (!SaveFileHeader(Texts(), EditedDataFile(), flags, edit_)) {
+    // "No" read the header file again, a refusal kept the values typed: show them.
     if (!HeaderWindows.FileHeaderSaved) ShowFileHeaderValues();
     return;
   }
-  closedBySaveOrCancel_ = true;
+  closing_ = true;
   if (TraceHeaderFormExists() && TraceHeaderForm().isVisible()) TraceHeaderForm().close();
   accept();
 }
 
 void TFileHeader::CancelClick() {
+  closing_ = true;
   ReadParameterFile(1, 3, 3);
-  closedBySaveOrCancel_ = true;
   if (TraceHeaderFormExists() && TraceHeaderForm().isVisible()) TraceHeaderForm().close();
   QDialog::reject();
 }

@@ -65,8 +65,9 @@ class TFileHeader : public QDialog {
 
   void FormActivate();
   void DataTypeBoxChange();
-  void XStartEditExit();
-  void TraceIncrementEditExit();
+  // False when the text was refused.
+  bool XStartEditExit();
+  bool TraceIncrementEditExit();
   void ShowTraceHeaderClick();
   void MarkerRelocateClick();
   void GetNominalFrequencyClick();
@@ -84,8 +85,14 @@ class TFileHeader : public QDialog {
   void reject() override;
 
  private:
+  // A coordinate or increment edit left with a text the user changed since
+  // it was filled: its exit handler, once. False when that refused the text.
+  bool LeaveEdit(QLineEdit* Edit);
   bool timeUnitChanged_ = false, distanceUnitChanged_ = false;
   bool filling_ = false;
-  bool closedBySaveOrCancel_ = false;
+  // Set once SAVE has written or CANCEL has read the file again: what runs
+  // while the window goes (an edit losing the focus) changes nothing then.
+  bool closing_ = false;
   std::string dataFile_;
+  FileHeaderEdit edit_;
 };

@@ -1,10 +1,9 @@
 #include <QString>
 #include <cstdio>
-#include <fstream>
 
 #include "geometry/LineMapKml.h"
 #include "core/FileNameRoutines.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "geometry/LineMap.h"
 #include "geometry/UtmSeries.h"
 #include "platform/Numbers.h"
@@ -33,14 +32,13 @@ bool WriteLineMapKml(const LineChoiceState& S, const std::string& Path) {
   ExtractFileNameUpper(Path, documentName);
   // Written beside the target and put in place only whole: a refused or
   // failed export leaves no file, and an earlier one as it was.
-  ScratchFile scratch(Path);
-  // UTF-8, as the declaration without an encoding promises to readers.
-  std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ReplacingFile out;
+  if (!out.Open(Path)) {
     ShowErrorAbort("error during opening outputfile " + Path);
     return false;
   }
-  auto line = [&](const std::string& text) { out << text << "\r\n"; };
+  // UTF-8, as the declaration without an encoding promises to readers.
+  auto line = [&](const std::string& text) { out.WriteLine(text); };
   line("<?xml version=\"1.0\" standalone=\"yes\"?>");
   line("<kml creator=\"Vorlen\" xmlns=\"http://earth.google.com/kml/2.0\">");
   line("<Document>");
@@ -96,11 +94,5 @@ bool WriteLineMapKml(const LineChoiceState& S, const std::string& Path) {
   line("</Folder>");
   line("</Document>");
   line("</kml>");
-  out.close();
-  if (!ok) return false;
-  if (!out || !scratch.Commit()) {
-    ShowErrorAbort("error during writing outputfile " + Path);
-    return false;
-  }
-  return true;
+  return ok && out.Finish("error during writing outputfile ");
 }

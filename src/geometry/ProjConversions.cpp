@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 #include "geometry/ProjConversions.h"
+#include "core/ReplacingFile.h"
 #include "geometry/ProjContext.h"
 #include "geometry/UtmSeries.h"
 #include "platform/Paths.h"
@@ -55,14 +55,6 @@ std::string ChosenEntry(const std::string& name) {
   std::string text = "<" + name + "> # # utm Zone " + z + " " + h + "\r\n";
   text += "        proj=utm ellps=WGS84 zone=" + z + (h == 's' ? " south" : "") + "\r\n";
   return text + kEntryEnd;
-}
-
-bool WriteTextFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << text;
-  out.close();
-  return bool(out);
 }
 
 std::vector<std::string> SplitSearchPath(const char* text) {
@@ -138,8 +130,7 @@ void WriteUtmZoneDefinitionFile(int Mode, const std::string& ChosenZoneName, con
     }
   }
   const std::filesystem::path path = FromStoredName(Directory) / FileName;
-  if (!WriteTextFile(path, text)) {
-    ShowErrorAbort("error during writing " + path.string());
+  if (!ReplaceFileWith(path.string(), text, "error during writing ")) {
     Error = true;
     return;
   }

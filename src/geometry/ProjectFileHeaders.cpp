@@ -175,7 +175,7 @@ void ShowHeaderInTableRow(ProjectHeaderTableModel& m, int32_t Row) {
     for (int32_t c = 3; c <= 6; ++c) m.Cell(Row, c) = "0";
 }
 
-bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
+bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row, THeaderTypedValues* Typed) {
   ProfileState& p = Profile;
   const int32_t type = CommonType();
   m.Cell(Row, 0) = Import.FileNameList[size_t(Row)];
@@ -201,10 +201,12 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
     if (firstRowEmpty(column)) value = 0;
     else if (m.Cell(Row, column) != Real(value)) TextToDouble(Trimmed(m.Cell(Row, column)), value);
   };
-  auto single = [&](int32_t column, float& value) {
+  auto single = [&](int32_t column, float& value, THeaderSingle field) {
+    const bool typed = !firstRowEmpty(column) && m.Cell(Row, column) != Real(value);
     double v = value;
     real(column, v);
     value = float(v);
+    if (typed && Typed) TypedValue(*Typed, field) = v;
   };
   try {
     if (type != 2) {
@@ -221,7 +223,7 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
         if (type == 6) p.EndZ = 0;
       }
     }
-    single(7, p.TraceIncrement);
+    single(7, p.TraceIncrement, THeaderSingle::TraceIncrement);
     const std::string number = Trimmed(m.Cell(Row, 8));
     if (firstRowEmpty(8) || HalfTyped(number)) {
       p.LineNumber = 0;
@@ -230,11 +232,15 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
       TextToDouble(number, v);
       p.LineNumber = RoundToInt(v);
     }
-    single(9, p.TimeIncrement);
+    single(9, p.TimeIncrement, THeaderSingle::TimeIncrement);
     real(10, p.StartTime);
-    single(11, p.ShotPosition);
+    single(11, p.ShotPosition, THeaderSingle::ShotPosition);
     // Single shot/VSP tables leave the column without caption and show 0.
-    if (type != 6) single(12, p.ProfileDataType != 0 ? p.ShotOffset : p.SourceReceiverDistance);
+    if (type != 6) {
+      const bool offset = p.ProfileDataType != 0;
+      single(12, offset ? p.ShotOffset : p.SourceReceiverDistance,
+             offset ? THeaderSingle::ShotOffset : THeaderSingle::SourceReceiverDistance);
+    }
   } catch (const ConversionError&) {
     ShowInformation("wrong input");
     return false;
@@ -247,30 +253,34 @@ bool ApplyHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
 
 namespace {
 
-// True when a cell of the row shows other than the header just read, or a
-// column is emptied in the first row, which gives 0 for every file.
-bool HeaderTableRowEdited(ProjectHeaderTableModel& m, int32_t Row) {
+// The cells of the row that show other than the header just read; a column
+// emptied in the first row, which gives 0 for every file, counts in every row.
+std::array<bool, kHeaderTableColumns> HeaderTableEditedCells(ProjectHeaderTableModel& m, int32_t Row) {
   m.Cell(Row, 0);
-  for (int32_t c = 3; c <= 8; ++c)
-    if (Trimmed(m.Cell(1, c)).empty()) return true;
   const std::array<std::string, kHeaderTableColumns> shown = m.Cells[size_t(Row)];
   ShowHeaderInTableRow(m, Row);
-  const bool edited = !std::equal(shown.begin() + 1, shown.end(), m.Cells[size_t(Row)].begin() + 1);
+  std::array<bool, kHeaderTableColumns> edited{};
+  for (size_t c = 1; c < edited.size(); ++c)
+    edited[c] = shown[c] != m.Cells[size_t(Row)][c] || (c >= 3 && c <= 8 && Trimmed(m.Cell(1, int32_t(c))).empty());
   m.Cells[size_t(Row)] = shown;
   return edited;
 }
 
 }  // namespace
 
-void RecomputeHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row) {
+void RecomputeHeaderTableRow(ProjectHeaderTableModel& m, int32_t Row, THeaderTypedValues* Typed) {
   // A row nobody edited keeps its header as read: recomputing it from the
-  // stored values would only change their last digits.
-  if (HeaderTableRowEdited(m, Row)) {
+  // stored values would only change their last digits. The same holds for
+  // the line of a row whose axes, coordinates and increment nobody edited.
+  const std::array<bool, kHeaderTableColumns> edited = HeaderTableEditedCells(m, Row);
+  if (std::find(edited.begin(), edited.end(), true) != edited.end()) {
     const ProfileState read = Profile;
-    ApplyHeaderTableRow(m, Row);
-    if (m.FixTraceIncrement) AdjustProfileCoordinates(m.FixEndCoordinate);
-    else TraceIncrementFromCoordinates();
-    KeepRecomputedValues(read);
+    ApplyHeaderTableRow(m, Row, Typed);
+    if (std::find(edited.begin() + 1, edited.begin() + 8, true) != edited.begin() + 8) {
+      if (m.FixTraceIncrement) AdjustProfileCoordinates(m.FixEndCoordinate);
+      else TraceIncrementFromCoordinates();
+      KeepRecomputedValues(read);
+    }
   }
   ShowHeaderInTableRow(m, Row);
 }

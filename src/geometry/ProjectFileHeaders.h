@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/HeaderRecord.h"
+
 constexpr int kHeaderTableColumns = 15;
 constexpr int kHeaderTableStartRows = 10;
 constexpr int kHeaderTableFileNameLength = 80;
@@ -68,14 +70,15 @@ void SetHeaderTableCaptions(ProjectHeaderTableModel& Model, bool UseDataType);
 void ShowHeaderInTableRow(ProjectHeaderTableModel& Model, int32_t Row);
 // Row Row into the current profile (its header read just before). False after
 // "wrong input": the values before the bad cell are taken, the rest keep the
-// header's values.
-bool ApplyHeaderTableRow(ProjectHeaderTableModel& Model, int32_t Row);
+// header's values. Typed, where given, notes the singles taken from a cell.
+bool ApplyHeaderTableRow(ProjectHeaderTableModel& Model, int32_t Row, THeaderTypedValues* Typed = nullptr);
 // Row Row over the header just read ("update table" and "save"): an edited
-// row is applied and its coordinates (FixTraceIncrement) or its trace
-// increment recomputed, a value that comes back as stored at the table's
-// precision keeping its stored digits; a row nobody edited stays as read.
-// Then the row shows the result.
-void RecomputeHeaderTableRow(ProjectHeaderTableModel& Model, int32_t Row);
+// row is applied, and where its axes, coordinates or trace increment were
+// edited its coordinates (FixTraceIncrement) or its trace increment are
+// recomputed, a value that comes back as stored at the table's precision
+// keeping its stored digits; a row nobody edited stays as read. Then the
+// row shows the result.
+void RecomputeHeaderTableRow(ProjectHeaderTableModel& Model, int32_t Row, THeaderTypedValues* Typed = nullptr);
 void BuildHeaderTable(ProjectHeaderTableModel& Model);
 
 // "OpenFiles": the profiles chosen in the open dialog.

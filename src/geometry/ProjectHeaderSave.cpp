@@ -12,6 +12,7 @@
 #include "core/FileNaming.h"
 #include "core/GpsMarkerFiles.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"
@@ -356,9 +357,10 @@ bool SaveProjectFileHeaders(ProjectHeaderTableModel& m, TraceHeaderUpdateRoutine
   for (int32_t i = 1; i <= Import.FileNameListCount; ++i) {
     const std::string data = HeaderTableDataName(i);
     ReadHeaderTableEntry(i, m.UpdatePlotSettings ? 1 : 0);
-    TFileHeaderRecord asRead;
-    PackFileHeader(asRead);
-    RecomputeHeaderTableRow(m, i);
+    // Written back over the file as read: a field nobody changed keeps its bytes.
+    const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
+    THeaderWrite write{&asRead, {}, m.UpdatePlotSettings};
+    RecomputeHeaderTableRow(m, i, &write.Typed);
     if (CheckTableGeometry()) {
       completed = false;
       break;
@@ -375,18 +377,17 @@ bool SaveProjectFileHeaders(ProjectHeaderTableModel& m, TraceHeaderUpdateRoutine
       p.TimeDimension = m.TimeDimText == "distance-dim." ? p.DistanceDimension : Utf8Left(m.TimeDimText, kStr20Capacity);
       SetTimeAxisCaption();
     }
-    Files.OutputHeaderFileName = Files.InputHeaderFileName;
-    // A header the save leaves as it was read stays untouched on disk: the
-    // reader keeps some values in its own ranges (a bin size of 0 reads as
-    // 0.0001), so writing it again would change bytes nobody changed. Plot
-    // settings taken into every header and the old layout are changes asked for.
-    TFileHeaderRecord toWrite;
-    PackFileHeader(toWrite);
-    const bool untouched = toWrite == asRead && !m.UpdatePlotSettings && !m.ParameterFileOldFormat;
-    if (!untouched) {
-      if (m.ParameterFileOldFormat) WriteParameterFileOld(false);
-      else WriteParameterFile(false);
+    const TFileHeaderRecord toWrite = HeaderRecordToWrite(write);
+    // A header the program would not open again is not written, nor those after it.
+    if (!CheckEditedHeader(toWrite, data)) {
+      completed = false;
+      break;
     }
+    Files.OutputHeaderFileName = Files.InputHeaderFileName;
+    // A header the save leaves as it was read stays untouched on disk; the
+    // old layout is a change asked for.
+    if (!asRead.Valid || toWrite != asRead.Stored || m.ParameterFileOldFormat)
+      WriteHeaderRecord(toWrite, m.ParameterFileOldFormat);
     ProjectHeaderSaveOptions options = m.Save;
     options.UpdateCorrectReadFromAsciiFile = fromFile;
     if (!RunTraceHeaderUpdateItem(data, options, table, oneFile, i == 1, rt)) {

@@ -3,6 +3,7 @@
 
 #include "geometry/TableFileHeader.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/TextRoutines.h"
 #include "geometry/FileHeaderCoordinates.h"
 #include "geometry/HeaderEditorServices.h"
@@ -68,11 +69,13 @@ void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T) {
   if (n > 1) p.TraceIncrement = float(bh ? (p.EndY - p.StartY) / (n - 1) : (p.EndX - p.StartX) / (n - 1));
 }
 
-void WriteTableHeaderFile() {
+bool WriteTableHeaderFile() {
+  const TFileHeaderRecord record = HeaderRecordToWrite({});
+  if (!CheckEditedHeader(record, Files.DataFileNames[1])) return false;
   // The table's own header: a stale output name of earlier work must not
   // receive this profile's geometry.
   Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  WriteParameterFile(false);
+  return WriteHeaderRecord(record, false);
 }
 
 void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOptions& O) {

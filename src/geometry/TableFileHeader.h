@@ -21,8 +21,9 @@ void ShowFileHeaderCoordinates(FileHeaderCoordinateTexts& T);
 // number: the variables converted before it keep their new values).
 void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T);
 
-// Writes the header variables into the table's own header file.
-void WriteTableHeaderFile();
+// Writes the header variables into the table's own header file, unless the
+// profile would not open with them (told); false then or when the write failed.
+bool WriteTableHeaderFile();
 
 struct UpdateFromFileHeaderOptions {
   // The group "fileheader coordinates" is shown; Texts holds its edits and

@@ -28,7 +28,6 @@ const char* const kAsciiExportFieldNames[15] = {
 
 namespace {
 
-constexpr size_t kFlushBytes = 1 << 20;
 constexpr int32_t kBatchFileLimit = 5000;
 
 // Formatted reals of the text exports always carry a point.
@@ -68,17 +67,7 @@ void AppendField(std::string& Out, int Field, int64_t Trace, const TTraceHeaderR
   }
 }
 
-void Flush(AsciiExportOutput& O) {
-  if (O.Pending.empty() || !O.File.is_open()) return;
-  O.File.write(O.Pending.data(), std::streamsize(O.Pending.size()));
-  if (!O.File) O.Failed = true;
-  O.Pending.clear();
-}
-
-void CloseOutput(AsciiExportOutput& O) {
-  Flush(O);
-  if (O.File.is_open()) O.File.close();
-}
+bool CloseOutput(AsciiExportOutput& O) { return O.File.Finish(); }
 
 }  // namespace
 
@@ -135,9 +124,7 @@ bool SaveTraceHeaderCoordinates(bool Open, bool Close, AsciiExportOutput& Output
   if (Open && !AcceptNewName(TraceHeaderAscii.FileName)) return false;
   if (Open) {
     Output.Name = Dirs.ProjectDirectory + "/ASCII/" + TraceHeaderAscii.FileName;
-    Output.File.open(FromStoredName(Output.Name), std::ios::binary | std::ios::trunc);
-    Output.Failed = false;
-    if (!Output.File) {
+    if (!Output.File.Open(Output.Name)) {
       ShowErrorAbort("error during opening outputdatafile " + Output.Name);
       return false;
     }
@@ -145,18 +132,18 @@ bool SaveTraceHeaderCoordinates(bool Open, bool Close, AsciiExportOutput& Output
   const int64_t n = std::max<int32_t>(TraceHeaderAscii.NthTrace, 1);
   const bool dst = TraceHeaderAscii.DstFormat;
   const int64_t count = std::min<int64_t>(Profile.NumberOfTraces, f.SizeBytes() / std::max(size, 1));
+  std::string line;
   ScanTraceHeaders(f, count, Profile.NumberOfSamples, [&](int64_t i) {
     const int64_t k = i + 1;
-    if (k % n != 0 || Output.Failed) return;
+    if (k % n != 0 || Output.File.Failed()) return;
+    line.clear();
     if (dst)
-      AppendDstLine(Output.Pending, k, CurrentTraceHeader);
+      AppendDstLine(line, k, CurrentTraceHeader);
     else
-      AppendAsciiExportLine(Output.Pending, k, separator);
-    Output.Pending += "\r\n";
-    if (Output.Pending.size() >= kFlushBytes) Flush(Output);
+      AppendAsciiExportLine(line, k, separator);
+    Output.File.WriteLine(line);
   });
-  if (Close) CloseOutput(Output);
-  return true;
+  return !Close || CloseOutput(Output);
 }
 
 bool ExportPrimaryTraceHeaders() {
@@ -222,14 +209,16 @@ void BatchExportTraceHeaders(std::vector<std::string> Chosen, bool IntoOneFile) 
 std::string AsciiExportLayoutFileName() { return Dirs.ProgramDirectory + "/TraceHeaderAsciiFormat.txt"; }
 
 void SaveAsciiExportLayout(const std::string& FileName) {
-  std::ofstream out(FromStoredName(FileName), std::ios::binary | std::ios::trunc);
-  if (!out) return;
+  // A layout file that cannot be created is passed over without a word.
+  ReplacingFile out;
+  if (!out.Open(FileName)) return;
   std::string text = std::to_string(TraceHeaderAscii.Separator) + "\r\n";
   for (int f = 1; f <= kAsciiExportFieldCount; ++f) {
     AppendScientificText(text, TraceHeaderAscii.Places[size_t(f)], 15, 4);
     text += "\r\n";
   }
-  out.write(text.data(), std::streamsize(text.size()));
+  out.WriteText(text);
+  out.Finish();
 }
 
 void LoadAsciiExportLayout(const std::string& FileName) {

@@ -4,9 +4,10 @@
 // places the user chooses (kept in TraceHeaderAscii), and the layout file
 // "TraceHeaderAsciiFormat.txt".
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "core/ReplacingFile.h"
 
 // The check box captions of fields 1..14 (index 0 unused).
 extern const char* const kAsciiExportFieldNames[15];
@@ -22,16 +23,16 @@ void ResetAsciiExportFields();
 void AppendAsciiExportLine(std::string& Out, int64_t Trace, char Separator);
 char AsciiExportSeparatorChar(int32_t Index);
 
-// The output text file a caller keeps across several data files.
+// The output text file a caller keeps across several data files: it takes
+// the place of an earlier file of its name only when closed whole.
 struct AsciiExportOutput {
-  std::ofstream File;
+  ReplacingFile File;
   std::string Name;
-  std::string Pending;  // text not yet written
-  bool Failed = false;
 };
 // Exports one data file: with Open the output ProjectDirectory/ASCII/ +
-// TraceHeaderAscii.FileName is created first, with Close it is closed after.
-// False after its message when the data file or the output cannot be opened.
+// TraceHeaderAscii.FileName is created first, with Close it is put in place
+// after. False after its message when the data file or the output cannot be
+// opened, or the output could not be written.
 bool SaveTraceHeaderCoordinates(bool Open, bool Close, AsciiExportOutput& Output, const std::string& DataFile);
 
 // "start": the primary data file into its own output file.

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "geometry/TraceHeaderTable.h"
 #include "core/FileNaming.h"
@@ -8,6 +7,7 @@
 #include "core/HeaderRecord.h"
 #include "core/NumericLinearAlgebra.h"
 #include "core/ProfileResampling.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
@@ -156,27 +156,21 @@ std::string DstFileNameOf(const std::string& Chosen) {
 
 bool SaveTraceHeaderGridAsDst(const TraceHeaderGrid& G, std::string& FileName) {
   FileName = DstFileNameOf(FileName);
-  std::ofstream out(FromStoredName(FileName), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ReplacingFile out;
+  if (!out.Open(FileName)) {
     ShowErrorAbort("error during assigning file " + FileName);
     return false;
   }
   const int32_t rows = std::min(G.RowCount() - 1, std::min(G.TraceCount(), Profile.NumberOfTraces));
-  std::string text;
+  std::string line;
   TTraceHeaderRecord h;
-  for (int32_t i = 1; i <= rows; ++i) {
+  for (int32_t i = 1; i <= rows && !out.Failed(); ++i) {
     GridRowToTraceHeader(G, i, h);
-    AppendDstLine(text, i, h);
-    text += "\r\n";
-    if (text.size() > (1 << 20)) {
-      out.write(text.data(), std::streamsize(text.size()));
-      text.clear();
-      if (!out) break;
-    }
+    line.clear();
+    AppendDstLine(line, i, h);
+    out.WriteLine(line);
   }
-  if (out) out.write(text.data(), std::streamsize(text.size()));
-  out.close();
-  return true;
+  return out.Finish();
 }
 
 // ------------------------------------------------------------------ cells

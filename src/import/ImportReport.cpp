@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "import/ImportReport.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TimeOfDay.h"
 #include "import/ImportServices.h"
@@ -260,15 +261,11 @@ void SaveImportReportAs() {
     ShortDateTime(stamp);
     lines.front() = Utf8ToCp1252("Report for digital converion from " + stamp);
   }
-  RecordFile out;
-  if (!out.Open(target, 1, RecordFileMode::Create)) {
+  ReplacingFile out;
+  if (!out.Open(target)) {
     ShowErrorAbort("error during opening outputfile " + target);
     return;
   }
-  bool written = true;
-  for (const std::string& line : lines) {
-    const std::string record = line + "\r\n";
-    written = written && out.WriteBlock(record.data(), int64_t(record.size()));
-  }
-  if (!out.Close() || !written) ShowErrorOk("error during writing file " + target);
+  for (const std::string& line : lines) out.WriteLine(line);
+  out.Finish();
 }

@@ -5,6 +5,7 @@
 
 #include "import/RadarVolumeImport.h"
 #include "core/LongOperation.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "import/HeaderText.h"
 #include "import/ImportText.h"
@@ -62,12 +63,12 @@ std::string Scientific(double value) {
 }
 
 void WriteCorrectOffsetFile(const NavigationData& nav) {
-  std::ofstream out(DiskPathForWriting(Dirs.ProjectDirectory + "/ASCII/CorrectOffset.txt"),
-                    std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return;
+  ReplacingFile out;
+  if (!out.Open(Dirs.ProjectDirectory + "/ASCII/CorrectOffset.txt")) return;
   for (size_t j = 0; j < nav.Offsets.size(); ++j)
-    out << (j + 1) << ' ' << Scientific(double(nav.Times[j]) * nav.MeanVelocity) << ' '
-        << Scientific(double(nav.Offsets[j])) << "\r\n";
+    out.WriteLine(std::to_string(j + 1) + ' ' + Scientific(double(nav.Times[j]) * nav.MeanVelocity) + ' ' +
+                  Scientific(double(nav.Offsets[j])));
+  out.Finish();
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include <QByteArray>
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include "output/BitmapExport.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProcessingFlow.h"
+#include "core/ReplacingFile.h"
 #include "core/FileNaming.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"
@@ -127,13 +127,6 @@ bool SaveImage(const QImage& Image, const std::string& DiskPath, int32_t Format)
   QImageWriter writer(&out, kinds[std::clamp(Format, 0, 2)]);
   if (Format == 1) writer.setQuality(90);
   return writer.write(Format == 0 ? Image.convertToFormat(QImage::Format_RGB888) : Image) && out.commit();
-}
-
-bool SaveText(const std::string& Text, const std::string& DiskPath) {
-  QSaveFile out(QString::fromStdString(DiskPath));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = QByteArray::fromStdString(Text);
-  return out.write(bytes) == bytes.size() && out.commit();
 }
 
 // Keeps the display settings the export changes for its plot and gives
@@ -267,10 +260,9 @@ BitmapExportResult ProfileBitmapExport::ExportProfileToBitmap(const std::string&
     // starts, so the time edge lies half a sample earlier.
     const double px = (viewX1 - viewX0) / size.Width, py = (y1 - y0) / size.Height;
     const std::string world = WorldFileName(output, o.BitmapFormat);
-    if (!SaveText(WorldFileText(px, -py, viewX0 + px / 2, y1 - dt / 2 - py / 2), FromStoredName(world).string())) {
-      ShowErrorAbort("error during writing world file " + ShownName(world));
+    if (!ReplaceFileWith(world, WorldFileText(px, -py, viewX0 + px / 2, y1 - dt / 2 - py / 2),
+                         "error during writing world file "))
       return result;
-    }
   }
   result.Written = true;
   result.Width = size.Width;

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "output/PictureFiles.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "display/PcxImage.h"
 #include "output/BitmapExport.h"
@@ -25,15 +25,7 @@ std::string LowerExtension(const std::string& FileName) {
 
 // Writes Bytes beside the target and renames over it only when all were written.
 bool PublishBytes(const std::vector<uint8_t>& Bytes, const std::string& DiskPath) {
-  ScratchFile scratch(DiskPath);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-    out.close();
-    if (!out) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(DiskPath, Bytes.data(), Bytes.size());
 }
 
 // Codes of variable width, low bits first, in sub-blocks of up to 255 bytes.

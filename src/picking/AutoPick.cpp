@@ -7,7 +7,7 @@
 
 #include "picking/AutoPick.h"
 #include "core/LongOperation.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TraceFile.h"
 #include "picking/AutoPickServices.h"
 #include "picking/PhaseSearch.h"
@@ -199,18 +199,7 @@ TAutoPickParameters DecodeAutoPickParameters(const TAutoPickRecordBytes& Bytes) 
 bool SaveAutoPickParameterFile(const std::string& FileName, const TAutoPickParameters& Parameters) {
   if (FileName.empty()) return false;
   const TAutoPickRecordBytes bytes = EncodeAutoPickParameters(Parameters);
-  ScratchFile scratch(FileName);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      scratch.Discard();
-      ParameterFileError(FileName);
-      return false;
-    }
-  }
-  if (!scratch.Commit()) {
+  if (!ReplaceFileQuietly(FileName, bytes.data(), bytes.size())) {
     ParameterFileError(FileName);
     return false;
   }

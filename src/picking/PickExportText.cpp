@@ -5,6 +5,7 @@
 
 #include "picking/PickExportText.h"
 #include "core/FileNameRoutines.h"
+#include "core/ScratchFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/ScientificText.h"
@@ -118,11 +119,7 @@ bool OpenProfileThenOutput(bool NeedProfile, TraceHeaderReader& Headers, const s
   return false;
 }
 
-bool CommitOutput(PickTextOutput& Out, const std::string& OutputMessage) {
-  if (Out.Commit()) return true;
-  ShowErrorAbort(OutputMessage + Out.Path());
-  return false;
-}
+bool CommitOutput(PickTextOutput& Out, const std::string& OutputMessage) { return Out.Finish(OutputMessage); }
 
 std::string AsciiFolder() { return Dirs.ProjectDirectory + "/ASCII/"; }
 
@@ -135,32 +132,12 @@ bool EnoughSpaceForSaving(const std::string& Path, int64_t Bytes) {
   return false;
 }
 
-PickTextOutput::PickTextOutput(const std::string& Path) : path_(Path), scratch_(Path) {}
-
-bool PickTextOutput::Open() {
-  out_.open(scratch_.Name(), std::ios::binary | std::ios::trunc);
-  return out_.is_open();
-}
-
 void PickTextOutput::Line(const std::string& text) {
   // Most lines are plain ASCII; only those that are not need the conversion.
   if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; }))
-    buffer_ += text;
+    file_.WriteLine(text);
   else
-    buffer_ += Utf8ToCp1252(text);
-  buffer_ += "\r\n";
-  if (buffer_.size() >= (1u << 20)) Flush();
-}
-
-void PickTextOutput::Flush() {
-  out_.write(buffer_.data(), std::streamsize(buffer_.size()));
-  buffer_.clear();
-}
-
-bool PickTextOutput::Commit() {
-  Flush();
-  out_.close();
-  return !out_.fail() && scratch_.Commit();
+    file_.WriteLine(Utf8ToCp1252(text));
 }
 
 bool TraceHeaderReader::Open(const std::string& DataFileName) {

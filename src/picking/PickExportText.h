@@ -3,11 +3,10 @@
 // file they write (Windows-1252, CR LF, published only when complete), the
 // trace headers they read, and the folders and checks of an export.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TraceFile.h"
 #include "state/TraceBuffers.h"
 
@@ -42,26 +41,26 @@ std::string AsciiFolder();
 // global disk check is on and the file system of Path has fewer than Bytes free.
 bool EnoughSpaceForSaving(const std::string& Path, int64_t Bytes);
 
-// A text file written line by line into a scratch file beside its target and
-// renamed over it only by Commit, so a failed export leaves an earlier file of
-// that name as it was. Lines are UTF-8 and stored as Windows-1252 with CR LF.
+// A text file written line by line beside its target and put in its place
+// only by Commit or Finish (ReplacingFile), so a failed export leaves an
+// earlier file of that name as it was. Lines are UTF-8 and stored as
+// Windows-1252 with CR LF.
 class PickTextOutput {
  public:
-  explicit PickTextOutput(const std::string& Path);
-  // False when the scratch file cannot be created.
-  bool Open();
+  explicit PickTextOutput(const std::string& Path) : path_(Path) {}
+  // False when the file cannot be created.
+  bool Open() { return file_.Open(path_); }
   void Line(const std::string& text);
-  // Writes what is buffered and renames the file over its target.
-  bool Commit();
+  // Puts the file in place; false when that failed, nothing told.
+  bool Commit() { return file_.Commit(); }
+  // The same, telling a failure: "disk full: " + Path on a full disk, else
+  // Failure + Path.
+  bool Finish(const std::string& Failure) { return file_.Finish(Failure); }
   const std::string& Path() const { return path_; }
 
  private:
-  void Flush();
   std::string path_;
-  ScratchFile scratch_;
-  std::ofstream out_;
-  std::string buffer_;
-  bool ascii_ = true;
+  ReplacingFile file_;
 };
 
 // Reads trace headers of a profile's data file in the current layout, only

@@ -5,7 +5,7 @@
 
 #include "picking/PickFiles.h"
 #include "core/FileNameRoutines.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "picking/PickFileLayout.h"
 #include "picking/PickList.h"
 #include "picking/PickTextFiles.h"
@@ -219,29 +219,24 @@ void WritePickFile(int32_t Count, const TPickList& List, const TPickFileHeader& 
     return;
   }
   Error = true;
-  ScratchFile scratch(path);
-  std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ReplacingFile out;
+  if (!out.Open(path)) {
     ShowErrorAbort(OpeningErrorText(path));
     return;
   }
   std::array<uint8_t, kPickFileHeaderBytes> header{};
   PackPickFileHeader(Header, header.data());
-  out.write(reinterpret_cast<const char*>(header.data()), kPickFileHeaderBytes);
+  out.Write(header.data(), kPickFileHeaderBytes);
   const int32_t n = PicksHeld(Count, List);
   constexpr int32_t kChunk = 4096;
   std::vector<uint8_t> block(size_t(kChunk) * size_t(recordBytes));
-  for (int32_t first = 1; first <= n && out; first += kChunk) {
+  for (int32_t first = 1; first <= n && !out.Failed(); first += kChunk) {
     const int32_t last = std::min(n, first + kChunk - 1);
     for (int32_t j = first; j <= last; ++j)
       PackPickRecord(List.Pick(j), recordBytes, block.data() + size_t(j - first) * size_t(recordBytes));
-    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(last - first + 1) * recordBytes);
+    out.Write(block.data(), int64_t(last - first + 1) * recordBytes);
   }
-  out.close();
-  if (!out || !scratch.Commit()) {
-    ShowErrorAbort(OpeningErrorText(path));
-    return;
-  }
+  if (!out.Finish("error during opening pick file ")) return;
   Error = false;
 }
 

@@ -224,6 +224,12 @@ bool ReplaceFileByRename(const std::filesystem::path& Scratch, const std::filesy
   // A link stays a link: the file it leads to is the one replaced.
   const fs::path file = FileBehindLinks(Target, ec);
   if (ec) return false;
+  // A device or a pipe is no file to rename over.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    ec = std::make_error_code(std::errc::operation_not_supported);
+    return false;
+  }
   // Again at the rename: the mode the file has now counts.
   TakePermissionsOf(file, Scratch);
   fs::rename(Scratch, file, ec);

@@ -40,6 +40,7 @@ void TakePermissionsOf(const std::filesystem::path& Target, const std::filesyste
 // Puts the complete file Scratch in place of Target by rename. A file that
 // stood under Target hands its permissions on to the new one, as a rewrite
 // in place would keep them; a new Target keeps the mode Scratch was created
-// with. False (ec set) when the rename fails; Scratch is then left.
+// with. False (ec set) when the rename fails or Target is a device or a
+// pipe; Scratch is then left.
 bool ReplaceFileByRename(const std::filesystem::path& Scratch, const std::filesystem::path& Target,
                          std::error_code& ec);

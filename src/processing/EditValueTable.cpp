@@ -7,7 +7,7 @@
 
 #include "processing/EditValueTable.h"
 #include "core/FileNaming.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -114,20 +114,7 @@ bool WriteEditValueFile(const std::string& StepName, const std::string& Extensio
       text += "  " + Utf8ToCp1252(MarkerComments[r - 1]);
     text += "\r\n";
   }
-  ScratchFile scratch(name);
-  bool written = false;
-  {
-    std::ofstream f(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (f.is_open()) {
-      f.write(text.data(), std::streamsize(text.size()));
-      f.close();
-      written = !f.fail();
-    }
-  }
-  if (!written || !scratch.Commit()) {
-    ShowErrorAbort("error during opening file " + name);
-    return false;
-  }
+  if (!ReplaceFileWith(name, text, "error during opening file ")) return false;
   if (StepName == "manual gain (y)") ApplyManualGainFile(name);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"
@@ -229,12 +230,13 @@ void PrepareMarkers(int k, SequenceReport* Report, bool ReportMarkers, int32_t F
 enum class Prepared { Run, Abort, EndFile };
 
 // The preparations of the current step against the current input.
-Prepared PrepareStep(int k) {
+Prepared PrepareStep(int k, FileRollback& Raster) {
   CurrentStepState& st = CurrentStep;
   const std::string input = Files.DataFileNames[1];
   // The step's own values first: a refused step writes no velocity raster.
   if (!VelocityStepValuesAccepted()) return Prepared::Abort;
   if (NeedsVelocityFile()) {
+    GuardVelocityRaster(Raster);
     if (!PrepareVelocityFile(k)) return Prepared::Abort;
   } else if (!st.FlowStepFileNames[size_t(k)].empty()) {
     ReadEditValueFile(st.FlowStepFileNames[size_t(k)]);
@@ -351,15 +353,20 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
   if (!single) keeper.Keep(finalData, finalHeader);
   st.FlowRunning = true;
   bool executed = false;
+  // A flow that does not end leaves the velocity raster a run before it made.
+  FileRollback raster;
   for (int32_t k = 1; k <= count; ++k) {
     TProcessingFlowEntry& entry = st.ProcessingFlow[size_t(k - 1)];
     if (entry.NameLength == 0) continue;
     if (entry.Name() == "fk filter-sequence") entry.SetName("fk filter");
     FlowEntryToCurrentStep(entry);
-    const Prepared prepared = PrepareStep(k);
+    const Prepared prepared = PrepareStep(k, raster);
     if (prepared == Prepared::Run && st.CurStepName == "markerinterpol")
       PrepareMarkers(k, Report, ReportMarkers, FileNumber);
-    if (prepared == Prepared::EndFile) return;
+    if (prepared == Prepared::EndFile) {
+      raster.Undo();
+      return;
+    }
     if (prepared == Prepared::Abort) Abort = true;
     bool last = false;
     if (!single) {
@@ -403,6 +410,7 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
     ReadInputHeader();
     if (last) break;
   }
+  if (Abort || Cancel) raster.Undo();
   if (single) return;
   const bool stopped = Abort || Cancel;
   if (!stopped && Files.OutputDataFileName == ScratchName("DAT")) {

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/OneDProcessingServices.h"
+#include "processing/PrestackTravelTimes.h"
 #include "processing/StepFrame.h"
 #include "processing/VelocityStepChecks.h"
 #include "processing/WholeFileRoutines.h"
@@ -134,6 +135,12 @@ bool OutputNameAccepted() {
 
 std::string VelocityRasterFileName() { return Dirs.ProjectDirectory + "/ROHDATA/VELOC0001.DAT"; }
 
+void GuardVelocityRaster(FileRollback& Raster) {
+  const std::string data = Is("prestack migration") ? PrestackVelocityRasterFileName() : VelocityRasterFileName();
+  Raster.Guard(data);
+  Raster.Guard(HeaderFileNameFromDataName(data));
+}
+
 bool StepNeedsTopographyFile() {
   const CurrentStepState& st = CurrentStep;
   return (Is("topography migration") && (st.CurStepParam4 == 0 || st.CurStepParam4 == 1)) ||
@@ -180,17 +187,26 @@ bool StartOneDStep(const TStepImages& Images) {
     // for no file and writes no raster.
     bool error = !OutputNameAccepted() || !VelocityStepValuesAccepted();
     if (!error && StepNeedsTopographyFile()) AskTopographyFile();
-    if (!error && StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
+    // The raster is made before the step's own checks: a run they refuse,
+    // or one that fails or is cancelled, leaves the earlier raster.
+    FileRollback raster;
+    if (!error && StepNeedsVelocityInformation()) {
+      GuardVelocityRaster(raster);
+      error = !PrepareVelocityInformation();
+    }
+    bool ended = false;
     if (!error) {
       bool handled = true;
       const bool ran = ExecuteFilterStep(error, Flags.CancelFlag, handled, Images, OneDDialog.FilteredTraceOwnScale,
                                          true, true);
-      if (ran && !error && !Flags.CancelFlag) {
+      ended = ran && !error && !Flags.CancelFlag;
+      if (ended) {
         OpenResultAsSecondLine();
         host.ShowProcessedLine();
         shown = true;
       }
     }
+    if (!ended) raster.Undo();
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     Files.InputHeaderFileName = Files.HeaderFileName;
     ReadParameterFile(1, 1, 0);

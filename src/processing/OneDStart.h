@@ -5,6 +5,7 @@
 // result shown as the second line of the 2D data analysis window.
 #include <string>
 
+#include "core/ScratchFile.h"
 #include "processing/FilterStepExecutor.h"
 
 // "no processing step choosen" / "no primary file loaded" (error, Abort);
@@ -26,3 +27,7 @@ bool StepNeedsVelocityInformation();
 
 // The fixed velocity raster the 2D-velocity steps work on.
 std::string VelocityRasterFileName();
+
+// The raster the current step writes (data and header) guarded in Raster, so
+// that a run that does not end can put back the one an earlier run left.
+void GuardVelocityRaster(FileRollback& Raster);

@@ -21,7 +21,6 @@
 #include "platform/SystemInfo.h"
 #include "processing/FrequencyFilters.h"
 #include "processing/KirchhoffMigration.h"
-#include "processing/OneDStart.h"
 #include "processing/PrestackTravelTimes.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/TopographyStatics.h"
@@ -161,7 +160,7 @@ bool WriteModelVelocityFile(int32_t Model, bool Average, int32_t Traces, double 
   Profile.NumberOfSamples = uint16_t(std::min<int32_t>(Samples, 65535));
   Profile.TimeIncrement = float(Increment);
   Profile.StartTime = float(Start);
-  const std::string velocityName = VelocityRasterFileName();
+  const std::string velocityName = PrestackVelocityRasterFileName();
   StartStatusReport();
   AddStatusLine("generate 2D-velocity file");
   AddStatusLine("from input file: " + ShownName(names.DataFileNames[1]));
@@ -190,7 +189,7 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
     return false;
   }
   const int32_t nz = int32_t(rows);
-  const std::string velocityName = VelocityRasterFileName();
+  const std::string velocityName = PrestackVelocityRasterFileName();
   {
     bool made = true;
     if (Model == 0 || Model == 1) {

@@ -1,6 +1,7 @@
 #include "processing/PrestackTravelTimes.h"
 
 #include "platform/ServiceSlot.h"
+#include "state/ProfileState.h"
 
 namespace {
 ServiceSlot<PrestackTravelTimeServices> g_slot("PrestackTravelTimeServices");
@@ -11,3 +12,5 @@ PrestackTravelTimeServices& CurrentPrestackTravelTimeServices() { return g_slot.
 PrestackTravelTimeServices* SetPrestackTravelTimeServices(PrestackTravelTimeServices* Services) {
   return g_slot.Set(Services);
 }
+
+std::string PrestackVelocityRasterFileName() { return Dirs.ProjectDirectory + "/VELOC0001.DAT"; }

@@ -4,13 +4,19 @@
 // install these services at start-up. Until then the curved-ray methods are
 // not available.
 #include <cstdint>
+#include <string>
 #include <vector>
 
+// The velocity data file of a prestack migration: VELOC0001.DAT in the
+// project directory itself, apart from the ROHDATA raster of the other
+// velocity steps.
+std::string PrestackVelocityRasterFileName();
+
 // Grid nodes at x = XMin + (c - 1) * Spacing and depth (r - 1) * Spacing;
-// the slowness comes from the velocity data file ROHDATA/VELOC0001.DAT of
-// the project (one trace per column, one sample per row). WaveType 5: the
-// file holds velocities in m/ns or relative permittivities, times in ns; 10:
-// velocities in m/s, times in ms.
+// the slowness comes from the prestack migration's velocity data file (one
+// trace per column, one sample per row). WaveType 5: the file holds
+// velocities in m/ns or relative permittivities, times in ns; 10: velocities
+// in m/s, times in ms.
 struct PrestackGrid {
   double XMin = 0, Spacing = 0;
   int32_t Columns = 0, Rows = 0;

@@ -4,7 +4,7 @@
 
 #include "processing/ProcessingStep.h"
 #include "core/ProcessingFlow.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 
@@ -89,13 +89,5 @@ bool LoadFlowFile(const std::string& FileName, TProcessingFlow& Flow) {
 bool SaveFlowFile(const std::string& FileName, const TProcessingFlow& Flow) {
   std::array<uint8_t, kFlowBytes> bytes{};
   PackFlow(Flow, bytes.data());
-  ScratchFile scratch(FileName);
-  bool ok = false;
-  {
-    std::ofstream f(scratch.Name(), std::ios::binary | std::ios::trunc);
-    ok = f && f.write(reinterpret_cast<const char*>(bytes.data()), kFlowBytes) && f.flush();
-  }
-  if (ok) ok = scratch.Commit();
-  if (!ok) ShowErrorAbort("error during opening output file " + FileName);
-  return ok;
+  return ReplaceFileWith(FileName, bytes.data(), bytes.size(), "error during opening output file ");
 }

@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
 #include "processing/RandomMedia.h"
 #include "core/NumericBasics.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 #include "processing/FKTransforms.h"
@@ -36,21 +35,19 @@ void Seed(bool randomStart) {
 // Writes the columns of the medium; Value(record, z) for z = 1..NZ.
 template <class ValueOf>
 bool WriteMedium(const std::string& FileName, int64_t Records, int32_t NZ, float Mean, float Variance, ValueOf Value) {
-  ScratchFile scratch(FileName);
-  std::FILE* f = std::fopen(scratch.Name().c_str(), "wb");
-  bool ok = f != nullptr;
+  ReplacingFile f;
+  bool ok = f.Open(FileName);
   std::vector<uint8_t> record(4 * size_t(NZ));
-  for (int64_t r = 0; ok && r < Records; ++r) {
+  for (int64_t r = 0; ok && r < Records && !f.Failed(); ++r) {
     for (int32_t z = 1; z <= NZ; ++z) {
       float v = Value(r, z);
       if (Mean != 0 && std::fabs(v) > Variance * 0.01f) v += Mean;
       le::putF32(record.data(), 4 * size_t(z - 1), v);
     }
-    ok = std::fwrite(record.data(), 1, record.size(), f) == record.size();
+    f.Write(record.data(), int64_t(record.size()));
   }
-  if (f && std::fclose(f) != 0) ok = false;
-  if (ok) ok = scratch.Commit();
-  if (!ok) ShowErrorOk("error during writing file " + FileName);
+  if (ok) ok = f.Commit();
+  if (!ok) ShowErrorOk(f.FailureMessage());
   return ok;
 }
 

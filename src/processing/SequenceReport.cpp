@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "processing/SequenceReport.h"
 #include "core/FileNaming.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -54,12 +55,10 @@ bool ReadNameLines(std::istream& in, std::vector<std::string>& Names, bool WarnA
 }  // namespace
 
 bool SequenceReport::Create(const std::string& FileName, int32_t LineLength) {
-  if (file_.is_open()) file_.close();
   name_ = FileName;
   lineLength_ = LineLength;
   failed_ = false;
-  file_.open(DiskPathForWriting(FileName), std::ios::binary | std::ios::trunc);
-  if (!file_) {
+  if (!file_.Open(FileName)) {
     ShowErrorAbort("error during opening output file " + FileName);
     return false;
   }
@@ -67,24 +66,14 @@ bool SequenceReport::Create(const std::string& FileName, int32_t LineLength) {
 }
 
 void SequenceReport::WriteLine(const std::string& Text) {
-  if (!file_.is_open()) return;
+  if (!file_.IsOpen()) return;
   std::string line = Text;
   if (int32_t(line.size()) < lineLength_) line.append(size_t(lineLength_) - line.size(), ' ');
-  line += "\r\n";
-  if (!file_.write(line.data(), std::streamsize(line.size())) && !failed_) {
-    failed_ = true;
-    ShowErrorOk("error during writing file " + name_);
-  }
+  file_.WriteLine(line);
 }
 
 bool SequenceReport::Close() {
-  if (!file_.is_open()) return !failed_;
-  file_.flush();
-  if (!file_ && !failed_) {
-    failed_ = true;
-    ShowErrorOk("error during writing file " + name_);
-  }
-  file_.close();
+  if (file_.IsOpen() && !file_.Finish()) failed_ = true;
   return !failed_;
 }
 
@@ -163,15 +152,7 @@ std::vector<std::string> ReadSequenceReportLines(const std::string& FileName, bo
 bool WriteBatchFile(const std::string& FileName, const TBatchFile& Batch) {
   std::string text = Batch.DataFolder + "\r\n" + Batch.FlowFile + "\r\n" + std::to_string(Batch.Label) + "\r\n";
   for (const std::string& name : Batch.Names) text += name + "\r\n";
-  ScratchFile scratch(FileName);
-  bool ok = false;
-  {
-    std::ofstream f(scratch.Name(), std::ios::binary | std::ios::trunc);
-    ok = f && f.write(text.data(), std::streamsize(text.size())) && f.flush();
-  }
-  if (ok) ok = scratch.Commit();
-  if (!ok) ShowErrorAbort("error during opening output file " + FileName);
-  return ok;
+  return ReplaceFileWith(FileName, text, "error during opening output file ");
 }
 
 bool ReadBatchFile(const std::string& FileName, TBatchFile& Batch) {

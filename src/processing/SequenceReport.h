@@ -4,29 +4,32 @@
 // ".SEQ" batch files that name a flow, a label, a data folder and its files,
 // and the plain lists of data files.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "core/ReplacingFile.h"
 
 constexpr int32_t kSequenceReportLineLength = 80;
 constexpr int32_t kFlowFileNameLength = 80;  // a data file name of a list or batch file
 
 class SequenceReport {
  public:
-  // Creates FileName anew; false after "error during opening output file " + name.
+  // Starts the report of FileName, written beside it (ReplacingFile); false
+  // after "error during opening output file " + name.
   bool Create(const std::string& FileName, int32_t LineLength = kSequenceReportLineLength);
   // Text padded with blanks to the line length, then CR LF. A longer text is
   // written whole, so that no line loses its end.
   void WriteLine(const std::string& Text);
-  // Closes the file; false when a line could not be written. The first such
-  // failure is told once: "error during writing file " + name (error, OK).
+  // Puts the report in place of the earlier one; false, told once ("error
+  // during writing file " + name, "disk full: " + name on a full disk), when
+  // a line could not be written: the earlier report then stays.
   bool Close();
-  bool IsOpen() const { return file_.is_open(); }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return name_; }
   int32_t LineLength() const { return lineLength_; }
 
  private:
-  std::ofstream file_;
+  ReplacingFile file_;
   std::string name_;
   int32_t lineLength_ = kSequenceReportLineLength;
   bool failed_ = false;

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <fstream>
-#include <locale>
+#include <ostream>
 
 #include "processing/TopographyStatics.h"
 #include "core/FileNaming.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ReplacingFile.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
 #include "core/TopographyFiles.h"
@@ -191,13 +191,13 @@ bool ProjectOntoAxis(bool& Stop, bool& HeaderCoordinates, bool HeaderElevations,
   const std::string textName = Dirs.ProjectDirectory + "/ASCII/dummy_topography.txt";
   std::error_code ec;
   std::filesystem::create_directories(FromStoredName(Dirs.ProjectDirectory + "/ASCII"), ec);
-  std::ofstream text(FromStoredName(textName), std::ios::binary | std::ios::trunc);
-  if (!text) {
+  ReplacingFile textFile;
+  if (!textFile.Open(textName)) {
     ShowErrorOk("error during opening dummy topography file - no x-axis project will be done");
     st.CurStepParam5 = 0;
     return false;
   }
-  text.imbue(std::locale::classic());
+  std::ostream& text = textFile.Out();
   text.precision(10);
   const ProfileFileNames names = Files;
   Projected = Dirs.ProjectDirectory + "/DUMMYDAT.DAT";
@@ -236,10 +236,10 @@ bool ProjectOntoAxis(bool& Stop, bool& HeaderCoordinates, bool HeaderElevations,
       if (ok) ok = copy.Finish(CurrentStepParameters());
     }
   }
-  text.close();
+  ok = ok && textFile.Finish();
   RestoreCurrentHeaderGlobals();
   const std::string step = st.CurStepName;
-  if (ok && !text.fail()) {
+  if (ok) {
     // The scratch pair's header is the input's own, so that the coordinate
     // operations see the line as it was recorded.
     bool failed = !WriteParameterFile(false);

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "processing/TraceDialogLogic.h"
 #include "core/ProjectFolders.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "display/Axes.h"
 #include "platform/Numbers.h"
@@ -66,6 +65,12 @@ std::string Trim(const std::string& text) {
 }
 
 bool CellFilled(const std::string& text) { return !text.empty() && text != "0"; }
+
+// The steps whose rows are distance markers read from the profile: a comment
+// marker among them shows its text beside its row number.
+bool ListsCommentMarkers(const std::string& StepName) {
+  return StepName == "markerinterpol" || StepName == "split file";
+}
 
 }  // namespace
 
@@ -154,7 +159,7 @@ void ResetEditGrid(TEditGrid& Grid, const std::string& StepName, TDialogStepGrou
 }
 
 void RenumberGridRows(TEditGrid& Grid, const std::string& StepName) {
-  const bool marker = StepName == "markerinterpol";
+  const bool marker = ListsCommentMarkers(StepName);
   bool comments = false;
   for (int32_t r = 1; r < Grid.RowCount(); ++r) {
     std::string text = std::to_string(r);
@@ -178,7 +183,7 @@ void SetEditToStringGrid(TEditGrid& Grid, const std::string& StepName, TDialogSt
   for (int32_t i = 1; i <= count; ++i) {
     if (i >= Grid.RowCount()) Grid.SetRowCount(i + 1);
     const size_t u = size_t(i);
-    if (StepName == "markerinterpol") Grid.CommentCodes[u] = RoundedInt(t.EditValuePositions[u]);
+    if (ListsCommentMarkers(StepName)) Grid.CommentCodes[u] = RoundedInt(t.EditValuePositions[u]);
     Grid.Cell(1, i) = positions ? Cell10(t.EditValuePositions[u]) : std::to_string(t.EditValueTraceNumbers[u]);
     Grid.Cell(2, i) = Cell10(t.EditValues[u]);
   }
@@ -189,7 +194,7 @@ void SetEditToStringGrid(TEditGrid& Grid, const std::string& StepName, TDialogSt
 void GridToEditValues(TEditGrid& Grid, const std::string& StepName) {
   EditValueTableState& t = EditValueTable;
   const bool positions = IsPositionStep(StepName);
-  const bool marker = StepName == "markerinterpol";
+  const bool marker = StepName == "markerinterpol", comments = ListsCommentMarkers(StepName);
   t.EditValueCount = 0;
   for (int32_t r = 1; r < Grid.RowCount() && t.EditValueCount < kMaxEditValues; ++r) {
     const std::string first = Trim(Grid.Cell(1, r));
@@ -208,7 +213,7 @@ void GridToEditValues(TEditGrid& Grid, const std::string& StepName) {
     const size_t u = size_t(t.AppendRow());
     t.EditValueTraceNumbers[u] = trace;
     t.EditValues[u] = float(value);
-    t.EditValuePositions[u] = positions ? float(position) : marker ? float(Grid.CommentCodes[size_t(r)]) : 0.0f;
+    t.EditValuePositions[u] = positions ? float(position) : comments ? float(Grid.CommentCodes[size_t(r)]) : 0.0f;
   }
   for (int32_t i = t.EditValueCount + 1; i <= kMaxEditValues && t.EditValueTraceNumbers[size_t(i)] != 0; ++i) {
     t.EditValueTraceNumbers[size_t(i)] = 0;
@@ -540,15 +545,7 @@ bool WriteMarkerFile(const std::string& FileName, float Increment, bool WithComm
     const std::string comment = WithComments ? CommentTextOf(RoundedInt(t.EditValuePositions[size_t(i)])) : "";
     text += MarkerFileLine(t.EditValueTraceNumbers[size_t(i)], Increment, comment);
   }
-  ScratchFile scratch(FileName);
-  {
-    std::ofstream f(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!f.is_open()) return false;
-    f.write(text.data(), std::streamsize(text.size()));
-    f.close();
-    if (f.fail()) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(FileName, text);
 }
 
 float TraceMarkerCode(bool LastTraceMarker, bool FirstTraceMarker) {

@@ -14,7 +14,7 @@
 
 // StringGrid1 as cells: Cells[row][column], row 0 the headings, column 0 the
 // row numbers. CommentCodes[row] is the comment-marker code of a
-// "markerinterpol" row (over 100: a comment marker).
+// "markerinterpol" or "split file" row (over 100: a comment marker).
 // Column 0's width, and its width while a row holds a comment marker's text.
 constexpr int32_t kRowNumberColumnWidth = 35, kCommentColumnWidth = 105;
 struct TEditGrid {

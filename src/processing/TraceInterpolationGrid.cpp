@@ -56,6 +56,8 @@ void TableRowsToGrid(TEditGrid& grid, bool positions) {
   const int32_t count = std::clamp(t.EditValueCount, 0, kMaxEditValues);
   if (count == 0) return;
   grid.SetRowCount(count + 1);
+  // These rows come from no marker: a comment read before is not theirs.
+  std::fill(grid.CommentCodes.begin(), grid.CommentCodes.end(), 0);
   for (int32_t i = 1; i <= count; ++i) {
     const size_t u = size_t(i);
     grid.Cell(0, i) = std::to_string(i);

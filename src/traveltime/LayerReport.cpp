@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <unordered_map>
 
@@ -14,7 +13,7 @@
 #include "core/TextRoutines.h"
 #include "core/TraceChecks.h"
 #include "core/TraceFile.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -185,18 +184,14 @@ bool WriteReportLines(const std::string& Name, const std::vector<std::string>& L
     text.append(L - std::min(L, l.size()), ' ');
     text += "\r\n";
   }
+  const std::string failure = "error during opening outputfile ";
   if (Device) {
     // A report to a printer port goes to the printing device as text pages.
-    text += char(12);
-    return PrintReportPages(Name, Lines);
+    if (PrintReportPages(Name, Lines)) return true;
+    ShowErrorAbort(failure + Name);
+    return false;
   }
-  ScratchFile scratch(Name);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.good()) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileWith(Name, text, failure);
 }
 
 }  // namespace
@@ -770,7 +765,6 @@ bool CreateLayerReport(bool& Error) {
   size_t L = size_t(std::max({specL, 50, 7 * (D + 1)}));
   for (const std::string& l : lines) L = std::max(L, l.size());
   if (!WriteReportLines(S.LayerShowOutputName, lines, L, device)) {
-    ShowErrorAbort("error during opening outputfile " + S.LayerShowOutputName);
     Error = true;
     return false;
   }

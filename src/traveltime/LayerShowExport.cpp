@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/ScientificText.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "state/ProfileState.h"
@@ -37,14 +37,14 @@ void AppendModelLine(std::string& Out, int Layer, const ModelPoint& P) {
 }  // namespace
 
 void SaveLayerShowColors(const std::string& FileName) {
-  std::ofstream out(DiskPathForWriting(FileName), std::ios::binary | std::ios::trunc);
-  uint8_t e[6];
-  for (int i = 1; i <= kLayerCodes && out; ++i) {
+  std::vector<uint8_t> bytes(size_t(kLayerCodes) * 6);
+  for (int i = 1; i <= kLayerCodes; ++i) {
+    uint8_t* e = bytes.data() + size_t(i - 1) * 6;
     le::putU32(e, 0, uint32_t(LayerCodes.LayerColors[size_t(i)]));
     le::putU8(e, 4, LayerCodes.LayerThickLines[size_t(i)] ? 1 : 0);
     le::putU8(e, 5, LayerCodes.LayerDashedLines[size_t(i)] ? 1 : 0);
-    out.write(reinterpret_cast<const char*>(e), 6);
   }
+  ReplaceFileWith(FileName, bytes.data(), bytes.size());
 }
 
 void LoadLayerShowColors(const std::string& FileName) {
@@ -148,6 +148,5 @@ void ExportLayerShowToModel(std::string& LayerShowFileName, std::string& ModelNa
       }
     }
   }
-  std::ofstream out(DiskPathForWriting(ModelName), std::ios::binary | std::ios::trunc);
-  out << text;
+  ReplaceFileWith(ModelName, text);
 }

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "traveltime/LayerShowFiles.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -36,13 +36,7 @@ TLayerCodeClass DecodeCodeEntry(const uint8_t* b) {
 }
 
 bool WriteBytes(const std::string& Target, const std::vector<uint8_t>& Bytes) {
-  ScratchFile scratch(Target);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-    if (!out.good()) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(Target, Bytes.data(), Bytes.size());
 }
 
 }  // namespace
@@ -254,27 +248,26 @@ bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header
                          const std::function<void(size_t, TLayerShowRecord&)>& Record, const TLayerCodeTable& Codes) {
   bool ok = true;
   {
-    ScratchFile scratch(Name);
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
+    ReplacingFile out;
+    out.Open(Name);
     uint8_t head[kLayerShowHeaderSize];
     EncodeLayerShowHeader(Header, head);
-    out.write(reinterpret_cast<const char*>(head), kLayerShowHeaderSize);
+    out.Write(head, kLayerShowHeaderSize);
     const bool old = Header.Layout == 0;
     const size_t size = size_t(old ? kOldLayerRecordSize : kLayerRecordSize);
     // Records go out in blocks: one write per record is the slow part of a large show.
     constexpr size_t kBlock = 256;
     std::vector<uint8_t> block(kBlock * size);
     TLayerShowRecord r;
-    for (size_t n = 0; n < Count && out; n += kBlock) {
+    for (size_t n = 0; n < Count && out.IsOpen() && !out.Failed(); n += kBlock) {
       const size_t k = std::min(kBlock, Count - n);
       for (size_t i = 0; i < k; ++i) {
         Record(n + i, r);
         EncodeLayerRecord(r, old, block.data() + i * size);
       }
-      out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(k * size));
+      out.Write(block.data(), int64_t(k * size));
     }
-    out.close();
-    ok = out.good() && scratch.Commit();
+    ok = out.Commit();
   }
   return WriteLayerCodeFile(LayerCodeFileName(Name), Codes, false) && ok;
 }
@@ -291,16 +284,15 @@ void FlipLayerShowFile(const std::string& InputName, const std::string& OutputNa
   const TLayerShowHeader header = in.Header();
   const bool old = header.Layout == 0;
   {
-    ScratchFile scratch(OutputName);
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!out) {
+    ReplacingFile out;
+    if (!out.Open(OutputName)) {
       ShowErrorAbort("error during opening output-file " + OutputName);
       Error = true;
       return;
     }
     uint8_t head[kLayerShowHeaderSize];
     EncodeLayerShowHeader(header, head);
-    out.write(reinterpret_cast<const char*>(head), kLayerShowHeaderSize);
+    out.Write(head, kLayerShowHeaderSize);
     std::vector<uint8_t> bytes(size_t(in.RecordSize()));
     // A trailing part of a record is not flipped into a whole one.
     for (int64_t n = in.RecordCount(); n >= 1; --n) {
@@ -312,12 +304,10 @@ void FlipLayerShowFile(const std::string& InputName, const std::string& OutputNa
       }
       r.Position = L - r.Position;
       EncodeLayerRecord(r, old, bytes.data());
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      out.Write(bytes.data(), int64_t(bytes.size()));
     }
-    out.close();
     in.Close();
-    if (!out.good() || !scratch.Commit()) {
-      ShowErrorAbort("error during opening output-file " + OutputName);
+    if (!out.Finish("error during opening output-file ")) {
       Error = true;
       return;
     }
@@ -356,6 +346,7 @@ void LoadReportComment(std::vector<std::string>& Memo) {
 }
 
 void SaveReportComment(const std::vector<std::string>& Memo) {
-  std::ofstream out(DiskPathForWriting(Dirs.ProjectDirectory + "/ReportComment.Txt"), std::ios::binary | std::ios::trunc);
-  for (const std::string& line : Memo) out << Utf8ToCp1252(line) << "\r\n";
+  std::string text;
+  for (const std::string& line : Memo) text += Utf8ToCp1252(line) + "\r\n";
+  ReplaceFileWith(Dirs.ProjectDirectory + "/ReportComment.Txt", text);
 }

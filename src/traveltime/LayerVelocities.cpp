@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 #include "traveltime/LayerVelocities.h"
 #include "core/CoreFiles.h"
 #include "core/OffsetVelocityFit.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TraceChecks.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"
@@ -355,13 +354,7 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
     }
     text += Padded(line);
   }
-  {
-    ScratchFile scratch(S.LayerShowOutputName);
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (out.good()) scratch.Commit();
-  }
+  ReplaceFileWith(S.LayerShowOutputName, text);
   if (Wait) Wait->Finish();
   if (unassigned) ShowWarning("picks without assignment to any layers found - these picks are not used");
 }

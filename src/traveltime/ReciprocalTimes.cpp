@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "traveltime/ReciprocalTimes.h"
+#include "core/ReplacingFile.h"
 #include "display/ColorValue.h"
 #include "picking/PickList.h"
 #include "platform/Numbers.h"
@@ -48,7 +49,6 @@ class ShotGrid {
   std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> cells_;
 };
 
-void WriteLine(std::ofstream& out, const std::string& text) { out << text << "\r\n"; }
 
 std::string PickLine(const TPickRecord& p) {
   const int w = GlobalSettings.PickPlaces, d = GlobalSettings.PickDecimalPlaces;
@@ -106,14 +106,13 @@ std::vector<TReciprocalPair> FindReciprocalPairs(const TPickList& Set, int32_t C
 bool ComputeReciprocalTimes(const TPickList& Set, int32_t Count, const TReciprocalRequest& Request,
                             QPainter* Canvas, bool& FileWritten) {
   FileWritten = false;
-  std::ofstream out;
+  ReplacingFile out;
   if (!Request.ToScreen) {
-    out.open(FromStoredName(Request.OutputFile), std::ios::binary | std::ios::trunc);
-    if (!out) {
+    if (!out.Open(Request.OutputFile)) {
       ShowErrorAbort("error during opening outputfile " + Request.OutputFile);
       return false;
     }
-    WriteLine(out, "shot_x  shot_y  rec._x  rec._y  time");
+    out.WriteLine("shot_x  shot_y  rec._x  rec._y  time");
   }
   std::string binText = FormatGeneral(DefaultReciprocalBin(Set, Count), 7);
   if (!InputText("geophone mean", "enter a bin value for the geophone coordinates", binText)) return false;
@@ -143,15 +142,13 @@ bool ComputeReciprocalTimes(const TPickList& Set, int32_t Count, const TReciproc
   }
   if (Request.ToScreen) return true;
   for (const TReciprocalPair& pair : pairs) {
-    WriteLine(out, PickLine(Set.Pick(pair.First)));
-    WriteLine(out, PickLine(Set.Pick(pair.Second)));
-    WriteLine(out, std::string(68, '-'));
+    out.WriteLine(PickLine(Set.Pick(pair.First)));
+    out.WriteLine(PickLine(Set.Pick(pair.Second)));
+    out.WriteLine(std::string(68, '-'));
   }
-  WriteLine(out, "");
-  WriteLine(out, "mean reciprocal time error: " + FormatFixed(mean, 10, 4));
-  out.close();
-  FileWritten = bool(out);
-  if (!FileWritten) ShowErrorAbort("error during opening outputfile " + Request.OutputFile);
+  out.WriteLine("");
+  out.WriteLine("mean reciprocal time error: " + FormatFixed(mean, 10, 4));
+  FileWritten = out.Finish("error during opening outputfile ");
   return FileWritten;
 }
 

@@ -5,6 +5,7 @@
 
 #include "traveltime/TimeTerms.h"
 #include "core/LongOperation.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "picking/PickList.h"
@@ -314,14 +315,10 @@ TTimeTermRun RunTimeTermAnalysis(const TTimeTermControls& Controls) {
   // A typed name names a file in that folder, never another place.
   const bool plainName = Controls.FileName.find_first_of("/\\") == std::string::npos &&
                          Controls.FileName.find("..") == std::string::npos;
-  std::ofstream f;
-  if (plainName) f.open(file, std::ios::binary | std::ios::trunc);
-  f << text;
-  f.close();
   EndLongOperation();
-  if (!plainName || !f) {
+  if (!plainName) {
     ShowErrorAbort("error during writing file " + file.string());
-  } else {
+  } else if (ReplaceFileWith(file.string(), text)) {
     run.ResultFile = file.string();
   }
   run.Done = true;

@@ -5,6 +5,7 @@
 
 #include "traveltime/TravelTimeEdits.h"
 #include "core/NumericBasics.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "picking/PickList.h"
 #include "platform/FileChooser.h"
@@ -170,16 +171,15 @@ bool ProjectTravelTimesOnX(const TProjectOnXControls& C) {
   const int32_t n = Held();
   if (n < 1) return true;
   const double s0 = EditDouble(C.StartDistanceText);
-  std::ofstream dst;
+  ReplacingFile dst;
   if (C.CreateDSTFile) {
     // Shot geometry files of the line live in the project's ASCII folder.
     const bool plain = C.DSTFileName.find_first_of("/\\") == std::string::npos &&
                        C.DSTFileName.find("..") == std::string::npos;
     const auto folder = ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory) / "ASCII");
     const auto file = folder / (C.DSTFileName + ".DST");
-    if (plain) dst.open(file, std::ios::binary | std::ios::trunc);
     // Without its file the projection would lose the coordinates it replaces.
-    if (!dst.is_open()) {
+    if (!plain || !dst.Open(file.string())) {
       ShowErrorAbort("error during opening file " + file.string());
       return false;
     }
@@ -212,26 +212,18 @@ bool ProjectTravelTimesOnX(const TProjectOnXControls& C) {
     TPickRecord& p = set.Pick(l);
     const double dr = sideOf(p.ReceiverX, p.ReceiverY, false) * std::hypot(p.ReceiverX - ox, p.ReceiverY - oy) + s0;
     const double ds = sideOf(p.ShotX, p.ShotY, true) * std::hypot(p.ShotX - ox, p.ShotY - oy) + s0;
-    if (dst.is_open()) {
-      std::string index = std::to_string(l);
-      if (index.size() < 6) index.insert(0, 6 - index.size(), ' ');
-      dst << index;
-      for (double v : {dr, p.ShotX, p.ShotY, p.ReceiverX, p.ReceiverY, p.ShotZ, p.ReceiverZ}) dst << FormatFixed(v, w, dp);
-      dst << "\r\n";
+    if (dst.IsOpen()) {
+      std::string line = std::to_string(l);
+      if (line.size() < 6) line.insert(0, 6 - line.size(), ' ');
+      for (double v : {dr, p.ShotX, p.ShotY, p.ReceiverX, p.ReceiverY, p.ShotZ, p.ReceiverZ}) line += FormatFixed(v, w, dp);
+      dst.WriteLine(line);
     }
     p.ReceiverX = dr;
     p.ReceiverY = 0;
     p.ShotX = ds;
     p.ShotY = 0;
   }
-  if (dst.is_open()) {
-    dst.close();
-    if (!dst) {
-      ShowErrorAbort("error during writing file " + C.DSTFileName + ".DST");
-      return false;
-    }
-  }
-  return true;
+  return !dst.IsOpen() || dst.Finish();
 }
 
 void MoveShotTimes(float Shift, int32_t FirstShot, int32_t LastShot) {

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "velocity/CmpEnsembles.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileCoordinates.h"
 #include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
@@ -116,6 +118,10 @@ void ExtractEnsembles(int32_t FirstEnsemble, int32_t LastEnsemble, int32_t Step,
   }
   Plot.XAxisCaption = Kind.Shot ? "SHOT" : Kind.CMP ? "CMP" : Kind.Receiver ? "RECEIVER" : "OFFSET";
   Profile.NumberOfTraces = std::max(k, 0);
+  // The traces stand one apart from the start, as their distances say; the
+  // input's end is not theirs.
+  Profile.ProfileEnd = Profile.ProfileStart + double(std::max(k - 1, 0));
+  SetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
   // A gather's traces lie on no line its ends could describe.
   publication.WriteHeader(PublishedCheck(false));
   g.MeanEnsembleIncrement = ensembleCount > 0 ? ensembleSum / ensembleCount : 0;

@@ -12,6 +12,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -383,13 +384,7 @@ void SaveStandardGeometryFile(const TStandardGeometry& G, bool& Error) {
     real(v);
   integer(G.Kind);
   integer(G.Direction);
-  std::ofstream out(DiskPathForWriting(path), std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), std::streamsize(text.size()));
-  if (out) out.close();
-  if (!out) {
-    ShowErrorAbort("error during opening outputfile " + path);
-    Error = true;
-  }
+  if (!ReplaceFileWith(path, text, "error during opening outputfile ")) Error = true;
 }
 
 void LoadStandardGeometryFile(TStandardGeometry& G, bool& Error, const std::string& FileName) {

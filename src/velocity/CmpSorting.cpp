@@ -8,6 +8,7 @@
 #include "velocity/CmpSorting.h"
 #include "core/FileNameRoutines.h"
 #include "core/LongOperation.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/BinaryIO.h"
@@ -143,12 +144,7 @@ void WriteCMPIndexFile(const std::string& IndexFileName) {
     le::putI32(r, 12, g.CMPSortNumbers4[k]);
     le::putI32(r, 16, g.CMPSortNumbers5[k]);
   }
-  RecordFile file;
-  if (!file.Open(IndexFileName, 1, RecordFileMode::Create) || !file.WriteBlock(bytes.data(), int64_t(bytes.size())) ||
-      !file.Close()) {
-    ShowErrorAbort("error during writing file " + IndexFileName);
-    return;
-  }
+  if (!ReplaceFileWith(IndexFileName, bytes.data(), bytes.size())) return;
   CmpGeometry.CMPIndexCount = n;
 }
 

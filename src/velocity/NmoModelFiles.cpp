@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "velocity/NmoModelFiles.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -123,15 +122,7 @@ std::string TwoDModelListText(const std::vector<std::string>& Names) {
 }
 
 bool WriteNmoTextFile(const std::string& FileName, const std::string& Text) {
-  ScratchFile scratch(FileName);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(Text.data(), std::streamsize(Text.size()));
-    out.close();
-    if (!out) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(FileName, Text);
 }
 
 bool AcceptTypedFileName(const std::string& Name) {

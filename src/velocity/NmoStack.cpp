@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -20,6 +19,7 @@
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
@@ -424,15 +424,11 @@ class NmoRun {
 
   bool WriteResidualFile() {
     const std::filesystem::path file = std::filesystem::path(Dirs.ProjectDirectory) / "residuals.txt";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "ShotResiduals for shots: " << int32_t(shotResidual_.size()) - 1 << "\r\n";
-    for (size_t s = 1; s < shotResidual_.size(); ++s) out << shotResidual_[s] << "\r\n";
-    out << "geophone residuals for receivers: " << int32_t(receiverResidual_.size()) - 1 << "\r\n";
-    for (size_t r = 1; r < receiverResidual_.size(); ++r) out << receiverResidual_[r] << "\r\n";
-    out.close();
-    if (out) return true;
-    ShowErrorAbort("error during writing file " + file.string());
-    return false;
+    std::string text = "ShotResiduals for shots: " + std::to_string(int32_t(shotResidual_.size()) - 1) + "\r\n";
+    for (size_t s = 1; s < shotResidual_.size(); ++s) text += std::to_string(shotResidual_[s]) + "\r\n";
+    text += "geophone residuals for receivers: " + std::to_string(int32_t(receiverResidual_.size()) - 1) + "\r\n";
+    for (size_t r = 1; r < receiverResidual_.size(); ++r) text += std::to_string(receiverResidual_[r]) + "\r\n";
+    return ReplaceFileWith(file.string(), text);
   }
 
   // Stack buffer written as a corrected trace: the input's header with

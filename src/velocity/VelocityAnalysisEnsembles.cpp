@@ -279,6 +279,11 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
       p.ShotPosition = float(walk.Position);
       p.DataContent = Kind.CMP ? "CMP" : Kind.Shot ? "COMMON-SHOT" : "COMMON-RECEIVER";
     }
+    // The input's end describes the input's traces: the gather ends where its
+    // own traces, one increment apart, end.
+    p.ProfileStart = p.StartX;
+    p.ProfileEnd = p.StartX + double(std::max(walk.Records - 1, 0)) * double(p.TraceIncrement);
+    p.EndX = p.ProfileEnd;
     if (!published) {
       if (!told) ShowErrorAbort("error during writing file " + ShownName(Files.OutputDataFileName));
       Error = true;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "velocity/VelocityModelFiles.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
@@ -166,14 +167,7 @@ bool WriteVelocityFile1D(const std::string& FileName, const std::string& Title, 
   text += ModelNumberText(Position) + ModelNumberText(SecondValue) + "\r\n";
   for (int32_t i = 1; i <= rows; ++i)
     text += ModelNumberText(Depths[size_t(i)] / factor) + ModelNumberText(Velocities[size_t(i)]) + "\r\n";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), std::streamsize(text.size()));
-  if (out) out.close();
-  if (!out) {
-    ShowErrorAbort("error during opening outputfile " + FileName);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(FileName, text, "error during opening outputfile ");
 }
 
 void Read2DModelFile(std::vector<std::string>& ModelList, int32_t& Count, const std::string& FileName,

@@ -35,6 +35,7 @@
 #include "core/UnitFactors.h"
 #include "display/ColorIndex.h"
 #include "display/CurveOverlays.h"
+#include "display/LineMargins.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/TraceDrawing.h"
 #include "platform/FileChooser.h"
@@ -643,7 +644,10 @@ void TVorNmoForm::LayoutNmoWindow() {
   const int modelWidth = std::max(60, int(std::lround(scale * 0.5 * W)));
   ModelImage->setGeometry(1, top, modelWidth, H);
   ModelImageInfo->setGeometry(1, top - infoHeight, modelWidth, infoHeight);
-  int left = modelWidth + 4, E = W - left;
+  const int scrollBar = 15;
+  const bool scrolled = HorScroll.Maximum > 0 || VerScroll.Maximum > 0;
+  // The vertical bar stands right of every image, so that none loses a strip to it.
+  int left = modelWidth + 4, E = W - left - (scrolled ? scrollBar : 0);
   const bool analysis = AnalysisShown() || (TabControl2->currentIndex() >= 1);
   // The global settings' "analysis scale" f and "NMO scale" g, in per cent.
   const double f = std::max(1, GlobalSettings.CMPAnalysisFactor), g = std::max(1, GlobalSettings.CMPNMOEnsemblesFactor);
@@ -657,8 +661,6 @@ void TVorNmoForm::LayoutNmoWindow() {
     analysisWidth = dataWidth - int(dataWidth / (f / 100 + 1));
     dataWidth -= analysisWidth;
   }
-  const int scrollBar = 15;
-  const bool scrolled = HorScroll.Maximum > 0 || VerScroll.Maximum > 0;
   const int dataHeight = SecondLineShown ? H / 2 : (scrolled ? H - scrollBar : H);
   DataImage1->setGeometry(left, top, std::max(dataWidth, 10), dataHeight);
   DataImage1Info->setGeometry(left, top - infoHeight, std::max(dataWidth, 10), infoHeight);
@@ -677,25 +679,27 @@ void TVorNmoForm::LayoutNmoWindow() {
   }
   StringGrid1->setGeometry(left + std::max(dataWidth, 10) - 250, top, 250, 120);
   left += dataWidth;
+  // The images beside the gather share its top and height, so that their
+  // times stand on its rows also while the horizontal bar takes its bottom.
   StackTraceImage->setVisible(stripStack > 0);
-  if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, H);
+  if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, dataHeight);
   left += stripStack;
   StackTracesAdjacentCMPSImage->setVisible(stripAdjacent > 0);
   StackTracesAdjacentCMPSCaption->setVisible(stripAdjacent > 0);
   if (stripAdjacent > 0) {
-    StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, H);
+    StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, dataHeight);
     StackTracesAdjacentCMPSCaption->setGeometry(left, top - infoHeight, stripAdjacent, infoHeight);
   }
   left += stripAdjacent;
   AnalysisImage->setVisible(analysis);
   AnalysisImageInfo->setVisible(analysis);
   if (analysis) {
-    AnalysisImage->setGeometry(left, top, analysisWidth, H);
+    AnalysisImage->setGeometry(left, top, analysisWidth, dataHeight);
     AnalysisImageInfo->setGeometry(left, top - infoHeight, analysisWidth, infoHeight);
   }
   left += analysisWidth;
   NMOCorrectImage1->setVisible(stripNmo > 0);
-  if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, H);
+  if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, dataHeight);
   WorkingInfo->setGeometry(1, top + H + 2, W, 16);
   for (TNmoImage* i : {ModelImage, DataImage1, DataImage2, AnalysisImage, NMOCorrectImage1, StackTraceImage,
                        StackTracesAdjacentCMPSImage}) {
@@ -1050,7 +1054,7 @@ void TVorNmoForm::PlotGather() {
     NmoKeepProfile keep;
     KeepZoomedRange();
     Plot.PlotRotated90 = DisplayRotated();
-    PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
+    PlotNmoPicture(kPlotKindNmoGather, *DataImage1, file, kGatherSlot, false);
     DataMap = PlotMapOfSlot(kGatherSlot);
   }
   DataImage1Work = DataImage1->Picture();
@@ -1095,7 +1099,7 @@ void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float 
   }
   // Velocities run across the raster whatever the gather's orientation.
   Plot.PlotRotated90 = false;
-  PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
+  PlotNmoPicture(kPlotKindNmoGather, *AnalysisImage, file, kRasterSlot, true);
   Plot.ColorPaletteNumber = palette;
   AnalysisMap = PlotMapOfSlot(kRasterSlot);
   AnalysisImageWork = AnalysisImage->Picture();
@@ -1292,8 +1296,20 @@ void TVorNmoForm::PlotSideView(int WindowKind, TNmoImage& Image, const std::stri
   }
   // Side views stand upright beside the gather; the kept header globals bring rotation and axes back.
   Plot.PlotRotated90 = false;
-  PlotProfileInForm(WindowKind, Image, Image.size(), Name, Slot, false);
+  PlotNmoPicture(WindowKind, Image, Name, Slot, false);
   Image.update();
+}
+
+void TVorNmoForm::PlotNmoPicture(int WindowKind, TNmoImage& Image, const std::string& File, int Slot,
+                                 bool TakeStoredPlotSettings) {
+  // The images have no scroll boxes: the scale factors a zoom of the 2D or 3D
+  // window leaves behind would draw a picture larger than its image, cut off
+  // with most of its axis numbers.
+  const float xScale = Plot.PlotXScale, yScale = Plot.PlotYScale;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  PlotProfileInForm(WindowKind, Image, Image.size(), File, Slot, TakeStoredPlotSettings);
+  Plot.PlotXScale = xScale;
+  Plot.PlotYScale = yScale;
 }
 
 void TVorNmoForm::SpeedButton5Click() {
@@ -1427,6 +1443,10 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
   // Along the time axis of the gather as it is shown, sample k at element k.
   std::vector<float> values(StackTraceValues.size() + 1, 0.0f);
   std::copy(StackTraceValues.begin(), StackTraceValues.end(), values.begin() + 1);
+  // Below the gather's top margin, not that of the picture plotted last (the
+  // neighbour stacks have none).
+  const KeepLineMargins margins;
+  Slots.PlotMarginTop = DataMap.Top;
   float maxAbs = 0;
   PlotCurveInImage(values, img, int32_t(StackTraceValues.size()), float(Gather.StartTime),
                    float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]), float(Gather.TimeIncrement),

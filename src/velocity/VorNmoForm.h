@@ -314,6 +314,9 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void KeepZoomedRange() const;
   // A view beside the gather, in the gather's time window unless in depth.
   void PlotSideView(int WindowKind, TNmoImage& Image, const std::string& Name, int Slot);
+  // File plotted into Image for line slot Slot at the image's own size.
+  static void PlotNmoPicture(int WindowKind, TNmoImage& Image, const std::string& File, int Slot,
+                             bool TakeStoredPlotSettings);
   void FileHeader1Click();
 
   // Views (VorNmoViews.cpp).

@@ -734,7 +734,7 @@ void TVorNmoForm::PlotSecondLine() {
   NmoKeepProfile keep;
   if (SecondLineZoomed) Plot.PlotManualScaling = true;
   Plot.PlotRotated90 = DisplayRotated();
-  PlotProfileInForm(kPlotKindNmoGather, *DataImage2, DataImage2->size(), file, kSecondSlot, false);
+  PlotNmoPicture(kPlotKindNmoGather, *DataImage2, file, kSecondSlot, false);
   DataMap2 = PlotMapOfSlot(kSecondSlot);
   DataImage2Work = DataImage2->Picture();
   ShowImageInfo(DataImage2Info, file, Profile.NumberOfTraces, Profile.NumberOfSamples);

@@ -43,6 +43,7 @@
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
 #include "support/PdfPrinter.h"
+#include "support/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +118,23 @@ class ProjectHeadersEndToEndTest : public vtest::AnalysisWindowFixture {
     });
     window_->ProjectFileHeaders1->trigger();
     ASSERT_TRUE(ran);
+  }
+
+  // The shared RADAN sample converted from the command line, into the project
+  // of its folder: its line in ROHDATA, the 2D window showing it.
+  fs::path ConvertSampleDzt() {
+    const fs::path field = Project() / "field";
+    fs::create_directories(field);
+    fs::copy_file(kDztSample, field / "FILE____032.DZT");
+    window_.reset();
+    Import.DirectImportFormat = 1;
+    window_ = std::make_unique<TDataAnalysis>();
+    window_->StartFileArgument = (field / "FILE____032.DZT").string();
+    window_->show();
+    const fs::path radan = ResolveCaseInsensitive(FromStoredName(Files.DataFileNames[1]));
+    EXPECT_EQ(radan.parent_path().filename(), "ROHDATA");
+    prompter_->clear();
+    return radan;
   }
 
   WholeFileAlgorithms algorithms_;
@@ -475,19 +493,8 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsAreSavedByteForByte) {
 // for byte. An edited line number leaves the recomputed end as stored.
 TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsOfEverydayValuesKeepTheirHeadersUnderEveryOption) {
   VORLEN_REQUIRE_SAMPLE(kDztSample);
-  // The RADAN line converted from the command line, into the project of its folder.
-  const fs::path field = Project() / "field";
-  fs::create_directories(field);
-  fs::copy_file(kDztSample, field / "FILE____032.DZT");
-  window_.reset();
-  Import.DirectImportFormat = 1;
-  window_ = std::make_unique<TDataAnalysis>();
-  window_->StartFileArgument = (field / "FILE____032.DZT").string();
-  window_->show();
-  const fs::path radan = ResolveCaseInsensitive(FromStoredName(Files.DataFileNames[1]));
-  ASSERT_EQ(radan.parent_path().filename(), "ROHDATA");
+  const fs::path radan = ConvertSampleDzt();
   ASSERT_TRUE(fs::exists(radan)) << radan;
-  prompter_->clear();
 
   std::vector<fs::path> lines = {radan};
   for (const char* name : {"STRECKE_Ä1", "STRECKE_Ä2"}) {
@@ -560,4 +567,69 @@ TEST_F(ProjectHeadersEndToEndTest, UntouchedRowsOfEverydayValuesKeepTheirHeaders
   EXPECT_EQ(after.EndX, stored.EndX);
   EXPECT_EQ(after.StartY, stored.StartY);
   EXPECT_EQ(after.TraceIncrement, stored.TraceIncrement);
+}
+
+// Headers as a user's files hold them (the reals as typed, a blank plot mode,
+// "NS", no bin size) beside a converted RADAN line. An edited cell changes
+// its field; "update plot settings" changes the plot settings alone; a value
+// the program would not open stops the save before that header is written.
+TEST_F(ProjectHeadersEndToEndTest, AnEditedCellChangesItsFieldAndPlotSettingsChangeAlone) {
+  VORLEN_REQUIRE_SAMPLE(kDztSample);
+  const fs::path radan = ConvertSampleDzt();
+  ASSERT_TRUE(fs::exists(radan)) << radan;
+  const fs::path own = radan.parent_path() / "T03_Ä.DAT";
+  vtest::WriteEverydayLine(own);
+  const std::vector<fs::path> lines = {radan, own};  // in the table's order
+  auto headerBytes = [](const fs::path& data) {
+    return Bytes(ResolveCaseInsensitive(FromStoredName(HeaderFileNameFromDataName(data.string()))));
+  };
+  // The header bytes of Data with the fields at Offsets (start, length) taken from After.
+  auto expect = [&](const fs::path& data, const std::string& before, const std::string& after,
+                    const std::vector<std::pair<size_t, size_t>>& changed) {
+    std::string expected = before;
+    for (const auto& [offset, length] : changed) expected.replace(offset, length, after, offset, length);
+    EXPECT_TRUE(after == expected) << data << " differs in bytes " << vtest::DifferingRanges(expected, after);
+  };
+  std::string radanBefore = headerBytes(radan), ownBefore = headerBytes(own);
+
+  // Only the line number of T03: that field alone.
+  SCOPED_TRACE("line number edited");
+  SaveTable(lines, [](TProjectFileHeadersForm& t) {
+    ASSERT_EQ(t.StringGrid1->verticalHeaderItem(1)->text().toStdString(), "T03_Ä.DAT");
+    t.StringGrid1->item(1, 7)->setText("8");
+  });
+  const std::string ownAfter = headerBytes(own);
+  EXPECT_EQ(ownAfter.compare(444, 4, std::string("\x08\0\0\0", 4)), 0);
+  expect(own, ownBefore, ownAfter, {{444, 4}});
+  EXPECT_TRUE(headerBytes(radan) == radanBefore);
+  ownBefore = ownAfter;
+
+  // "update plot settings" and nothing edited: the plot mode, wiggle line
+  // style, fill, norm, clip, wiggle and plot scale and zero level may take
+  // the program's; the file name recipe and amplitude unit stay.
+  const std::vector<std::pair<size_t, size_t>> plotSettings = {{168, 21}, {189, 21}, {428, 4}, {432, 4},
+                                                               {448, 4},  {532, 8},  {596, 8}, {1032, 8}};
+  SCOPED_TRACE("plot settings updated");
+  SaveTable(lines, [](TProjectFileHeadersForm& t) { t.UpdatePlotSettings->click(); });
+  for (const auto& [data, before] : {std::pair{radan, radanBefore}, std::pair{own, ownBefore}}) {
+    const std::string after = headerBytes(data);
+    expect(data, before, after, plotSettings);
+    EXPECT_EQ(after.compare(168, 1 + Plot.PlotMode.size(), char(Plot.PlotMode.size()) + Plot.PlotMode), 0) << data;
+  }
+  const std::string radanAfter = headerBytes(radan);
+  EXPECT_EQ(radanAfter.compare(189, 21, radanBefore, 189, 21), 0) << "wiggle line style";
+  for (const auto& m : prompter_->shown)
+    if (m.text != "you want to save the file header changes?") ADD_FAILURE() << m.text;
+  prompter_->clear();
+
+  // A start time the opening refuses: told as the opening tells it; that
+  // header stays, the one before it was written.
+  SCOPED_TRACE("start time refused");
+  radanBefore = radanAfter;
+  ownBefore = headerBytes(own);
+  SaveTable(lines, [](TProjectFileHeadersForm& t) { t.StringGrid1->item(1, 9)->setText("1e38"); });
+  EXPECT_TRUE(prompter_->sawText("starttime 1E38 in parameterfile " +
+                                 ShownName(HeaderFileNameFromDataName(own.string()))));
+  EXPECT_TRUE(headerBytes(own) == ownBefore);
+  EXPECT_TRUE(headerBytes(radan) == radanBefore);
 }

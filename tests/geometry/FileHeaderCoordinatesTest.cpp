@@ -9,6 +9,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "geometry/FileHeaderCoordinates.h"
+#include "platform/Paths.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 
@@ -77,10 +78,11 @@ TEST_F(FileHeaderFromTracesTest, HeaderTakesTheRangeOfTheReceivers) {
     double start, end;
     float increment;
   };
-  const Case cases[] = {{0, {10, 12, 11, 15}, 10, 15, 5.0f / 3}, {5, {3, 1, 2}, 1, 3, 1}, {0, {4}, 4, 4, 0}};
+  const Case cases[] = {{0, {10, 12, 11, 15}, 10, 15, 5.0f / 3}, {5, {3, 1, 2}, 1, 3, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Profile.ProfileDataType = c.type;
+    Profile.TimeIncrement = 0.2f;
     const bool alongY = c.type == 5;
     const std::string file = WriteProfile("HDR", int(c.along.size()), [&](int t, TTraceRecordWithSamples& h) {
       (alongY ? h.ReceiverY : h.ReceiverX) = c.along[size_t(t - 1)];
@@ -103,6 +105,21 @@ TEST_F(FileHeaderFromTracesTest, HeaderTakesTheRangeOfTheReceivers) {
     EXPECT_EQ(Profile.ShotOffset, 41);
     EXPECT_FLOAT_EQ(Profile.TraceIncrement, c.increment);
   }
+}
+
+// One receiver gives no trace increment: the program would not open the
+// profile with that header, so it is not written.
+TEST_F(FileHeaderFromTracesTest, AHeaderTheProgramWouldNotOpenIsNotWritten) {
+  Profile.TraceIncrement = 0.05f;
+  Profile.TimeIncrement = 0.2f;
+  const std::string file = WriteProfile("ONE", 1, [](int, TTraceRecordWithSamples& h) { h.ReceiverX = 4; });
+  const std::string header = HeaderFileNameFromDataName(file);
+  const std::string before = Bytes(header);
+  bool error = false;
+  SetFileHeaderFromTraceHeaders(file, error);
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(prompter->sawText("traceincrement <= 0 in parameterfile " + ShownName(header)));
+  EXPECT_EQ(Bytes(header), before);
 }
 
 TEST_F(FileHeaderFromTracesTest, AnUnreadableFileWritesNoHeader) {

@@ -136,21 +136,23 @@ TEST_F(FileHeaderEditingTest, ChecksBeforeSaving) {
 
 TEST_F(FileHeaderEditingTest, SavingWritesTheHeaderOrReadsItAgain) {
   Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 0.2f;
   Profile.ProfileDirectionAxis = "X";
   Profile.EndX = 3;
   const std::string file = WriteProfile("H", 4);
   FileHeaderTexts t = TextsFor(0);
   t.NominalFrequency = "250";
+  FileHeaderEdit edit;
   prompter->answers.push_back(PromptAnswer::No);
-  EXPECT_FALSE(SaveFileHeader(t, file, {}));
+  EXPECT_FALSE(SaveFileHeader(t, file, {}, edit));
   EXPECT_FALSE(HeaderWindows.FileHeaderSaved);
-  EXPECT_TRUE(SaveFileHeader(t, file, {}));
+  EXPECT_TRUE(SaveFileHeader(t, file, {}, edit));
   EXPECT_TRUE(HeaderWindows.FileHeaderSaved);
   Profile.NominalFrequency = 0;
   ReadParameterFile(1, 3, 3);
   EXPECT_EQ(Profile.NominalFrequency, 250);
   t.TraceNumber = "9";  // the file holds 4
-  EXPECT_FALSE(SaveFileHeader(t, file, {}));
+  EXPECT_FALSE(SaveFileHeader(t, file, {}, edit));
   ReadParameterFile(1, 3, 3);
   EXPECT_EQ(Profile.NumberOfTraces, 4);
 }

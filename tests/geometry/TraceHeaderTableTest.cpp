@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include "GeometryFixture.h"
+#include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
 #include "geometry/TableFileHeader.h"
 #include "geometry/TraceHeaderTable.h"
+#include "platform/Paths.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 #include "support/ReaderFaults.h"
@@ -295,6 +297,7 @@ TEST_F(TraceHeaderTableTest, NonEquidistantSpreadAccumulatesTheIntervals) {
   Profile.StartX = 10;
   Profile.EndX = 13;
   Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 0.2f;
   Profile.ShotPosition = 4;
   const std::string file = WriteProfile("T", 4);
   TraceHeaderGrid g;
@@ -350,6 +353,23 @@ TEST_F(TraceHeaderTableTest, UpdateFileHeaderTakesTheReceiverExtremesInDouble) {
     TraceHeaderTable.AllReceiverCoordinatesZero = false;
     EXPECT_EQ(CheckShotPositionConsistency(g), ConsistencyResult::Nothing);
   }
+}
+
+// "update fileheader" writes no header the program would not open: receivers
+// that all stand at one place give no trace increment.
+TEST_F(TraceHeaderTableTest, UpdateFileHeaderWritesNoHeaderTheProgramWouldNotOpen) {
+  Profile.ProfileDataType = 1;
+  Profile.TraceIncrement = 0.05f;
+  Profile.TimeIncrement = 0.2f;
+  const std::string file = WriteProfile("T", 4, [](int, TTraceRecordWithSamples& h) { h.ReceiverX = 3; });
+  const std::string header = HeaderFileNameFromDataName(file);
+  const std::string before = Bytes(header);
+  TraceHeaderGrid g;
+  g.ColumnCount = 11;
+  ASSERT_TRUE(LoadTraceHeaderTable(g, file));
+  UpdateFileHeaderFromGrid(g);
+  EXPECT_TRUE(prompter->sawText("traceincrement <= 0 in parameterfile " + ShownName(header)));
+  EXPECT_EQ(Bytes(header), before);
 }
 
 TEST_F(TraceHeaderTableTest, ClosingCheckAsksForTraceHeadersWhenAllReceiversAreZero) {

@@ -374,8 +374,9 @@ TEST_F(GridEngineTest, TomographyRunsUseTheCallersGrid) {
   EXPECT_FALSE(prompter_->shown.empty());
 }
 
-// The prestack migration's run takes the slowness from the velocity profile,
-// trace i giving column i, and leaves the current profile's header as it was.
+// The prestack migration's run takes the slowness from its velocity profile
+// in the project directory, trace i giving column i, and leaves the current
+// profile's header as it was.
 TEST_F(GridEngineTest, VelocityProfileRun) {
   for (int traces : {21, 20}) {
     SCOPED_TRACE(traces);
@@ -384,7 +385,8 @@ TEST_F(GridEngineTest, VelocityProfileRun) {
     o.traceCount = traces;
     o.sampleCount = 11;
     o.sample = [](int, int) { return 2000.0f; };
-    const std::string data = project_.WriteRawTraces("VELOC0001", o).string();
+    const std::string data = (project_.root() / "VELOC0001.DAT").string();
+    ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
     WriteParameterFile(false);
     Profile.NumberOfTraces = 3;
@@ -417,7 +419,8 @@ TEST_F(GridEngineTest, PrestackServicesGiveTheWholeField) {
   o.traceCount = 21;
   o.sampleCount = 11;
   o.sample = [](int, int) { return 2000.0f; };
-  const std::string data = project_.WriteRawTraces("VELOC0001", o).string();
+  const std::string data = (project_.root() / "VELOC0001.DAT").string();
+  ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
   WriteParameterFile(false);
   InstallPrestackGridTimes();

@@ -203,7 +203,7 @@ TEST_F(PrestackTest, CurvedRaysInAConstantModelImageLikeStraightOnes) {
     // Fast: one run per surface position; slow: one per position and grid
     // row (round(6.35 / 1) + 1 = 7 rows of 1 m).
     EXPECT_EQ(engine.runs, c.method == 2 ? 21 : 21 * 7);
-    EXPECT_TRUE(std::filesystem::exists(ResolveCaseInsensitive(project.rawData() / "VELOC0001.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(ResolveCaseInsensitive(project.root() / "VELOC0001.DAT")));
   }
 }
 

@@ -130,7 +130,7 @@ TEST_F(SequenceReportTest, WriteFailureIsTold) {
   ASSERT_TRUE(report.Create("/dev/full"));
   for (int i = 0; i < 2000; ++i) report.WriteLine("line");
   EXPECT_FALSE(report.Close());
-  EXPECT_TRUE(prompter->sawText("error during writing file /dev/full"));
+  EXPECT_TRUE(prompter->sawText("disk full: /dev/full"));
   prompter->clear();
   EXPECT_FALSE(report.Create(Dirs.ProjectDirectory + "/no/such/SEQUENCE.OUT"));
   EXPECT_EQ(prompter->shown.size(), 1u);

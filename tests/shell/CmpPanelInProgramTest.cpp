@@ -20,6 +20,7 @@
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
+#include "core/GeometryInputFrame.h"
 #include "core/HeaderRecord.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "platform/Paths.h"
@@ -217,6 +218,69 @@ TEST_F(CmpPanelInProgramTest, VelocityAnalysisSaysWhatIsMissing) {
   EXPECT_TRUE(velocity->NextCMP->isEnabled());
   EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[8])).filename(), "CMP_0003.DAT");
   velocity->close();
+}
+
+// The files the panel writes of the ensembles by shot: two shots at x 0 and
+// 100 m with receivers 10, 20 and 40 m beyond each, on a line whose header
+// runs from 0 to 50 m. The gather shown holds the 6 traces 1 m apart from
+// the line's start. Each file of "velocity analysis" gets a zero trace at
+// 30 m, 4 traces in all, from the smallest offset beyond its shot, 10 m
+// apart. Every header ends at its last trace, not at the line's end. (The
+// header's own bytes: reading a profile recomputes its end.)
+TEST_F(CmpPanelInProgramTest, EnsembleFilesEndAtTheirLastTrace) {
+  const double offsets[] = {10, 20, 40};
+  const fs::path line = WriteRawLine(project_, "LINE",
+                                     {.traces = 6,
+                                      .samples = 16,
+                                      .sample = [](int t, int s) { return float(t * 100 + s); },
+                                      .header =
+                                          [&offsets](int t, TTraceRecordWithSamples& h) {
+                                            const int shot = (t - 1) / 3 + 1;
+                                            h.ShotX = 100.0 * (shot - 1);
+                                            h.ReceiverX = h.ShotX + offsets[(t - 1) % 3];
+                                            h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+                                            h.FieldRecordNumber = shot;
+                                          },
+                                      .traceIncrement = 10,
+                                      .adjust =
+                                          [] {
+                                            AxesAlongX();
+                                            EndsOnX();
+                                          }});
+  ASSERT_EQ(vtest::HeaderReal(HeaderFileNameFromDataName(line.string()), 572), 50);
+  TCmpProcessingPanel& panel = CmpMode(line);
+  panel.CMPSortingGroup->Item(1)->click();
+  panel.MinEnsembleEdit->setText("1");
+  panel.MaxEnsembleEdit->setText("2");
+  panel.ShowCMP->click();
+  ASSERT_EQ(Profile.NumberOfTraces, 6);
+  const fs::path gather = project_.root() / "DUMMYDAT.PAR";
+  EXPECT_EQ(vtest::HeaderReal(gather, 548), 0) << "StartX";
+  EXPECT_EQ(vtest::HeaderReal(gather, 572), 5) << "EndX";
+
+  prompter_->clear();
+  prompter_->inputs.push_back("10");  // trace increment of the ensemble files
+  panel.CMPVelocityAnalysis->click();
+  ASSERT_TRUE(panel.CMPVelocityAnalysis->isChecked());
+  for (const auto& m : prompter_->shown)
+    if (m.kind != PromptKind::Question) ADD_FAILURE() << m.text;
+  ASSERT_TRUE(VorNmoForm());
+  VorNmoForm()->close();
+
+  for (int shot = 1; shot <= 2; ++shot) {
+    SCOPED_TRACE(shot);
+    const fs::path data = project_.rawData() / ("SHOT000" + std::to_string(shot) + ".DAT");
+    const fs::path header = HeaderFileNameFromDataName(data.string());
+    const double start = 100.0 * (shot - 1) + offsets[0], increment = 10;
+    const int traces = int((offsets[2] - offsets[0]) / increment) + 1;
+    const ProfileState kept = Profile;
+    ASSERT_TRUE(ReadProfileHeaderOf(data.string()));
+    EXPECT_EQ(Profile.NumberOfTraces, traces);
+    EXPECT_EQ(Profile.TraceIncrement, increment);
+    Profile = kept;
+    EXPECT_EQ(vtest::HeaderReal(header, 548), start) << "StartX";
+    EXPECT_EQ(vtest::HeaderReal(header, 572), start + (traces - 1) * increment) << "EndX";
+  }
 }
 
 // The stack of a line that runs obliquely gets its distances measured

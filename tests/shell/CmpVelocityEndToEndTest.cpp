@@ -824,14 +824,7 @@ TEST_F(CmpVelocityEndToEnd, SemblanceInQuietWindowsAfterStrongReflections) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ms";
-  Profile.VelocityUnit = "m/s";
-  Profile.TimeIncrement = float(dt);
-  Profile.TraceIncrement = float(dx);
-  Profile.StartTime = 0;
-  Profile.ProfileStart = 0;
-  Profile.ShotPosition = 0;
+  SetSeismicGather(float(dt), float(dx), 0);
   vtest::TraceFileOptions traces = GatherTraces(kGatherTraces, kGatherSamples);
   traces.distanceIncrement = dx;
   traces.sample = sample;

@@ -45,6 +45,17 @@ class CmpWindowTest : public ShellTest {
     Profile.ProfileStart = 0;
     Profile.ShotPosition = 0;
   }
+  // A seismic gather's: metres, ms and m/s, the shot at 0.
+  static void SetSeismicGather(float TimeIncrement, float TraceIncrement, double ProfileStart) {
+    Profile.DistanceDimension = "METER";
+    Profile.TimeDimension = "ms";
+    Profile.VelocityUnit = "m/s";
+    Profile.TimeIncrement = TimeIncrement;
+    Profile.TraceIncrement = TraceIncrement;
+    Profile.StartTime = 0;
+    Profile.ProfileStart = ProfileStart;
+    Profile.ShotPosition = 0;
+  }
   // Traces of floating-point samples.
   static vtest::TraceFileOptions GatherTraces(int Traces, int Samples) {
     vtest::TraceFileOptions o;

@@ -300,31 +300,60 @@ TEST_F(EditStepsInProgramTest, MarkerFilesWrittenForEveryChosenProfile) {
   EXPECT_EQ(Profile.NumberOfTraces, 12);
 }
 
-// "read marker" with "comment marker": a header marker of code 103 is the
-// third line of the project's comment file, written beside its row number
-// in a column widened to 105 pixels so that it can be read, and the grid
-// widened with it.
-TEST_F(EditStepsInProgramTest, ReadMarkerWidensTheColumnOfACommentMarker) {
-  // The comment file is in Windows-1252 (0xFC is ü).
+// "read marker" with "comment marker", for both steps that read markers: a
+// header marker of code 103 is the third line of the project's comment file,
+// written beside its row number in a column widened to 105 pixels so that it
+// can be read, and the grid widened with it. A profile of 60 traces at
+// 0.05 m with markers 1 / 103 / 1 at traces 10 / 30 / 50.
+TEST_F(EditStepsInProgramTest, ReadMarkerShowsTheCommentOfACommentMarkerInAWideColumn) {
+  // The comment file is in Windows-1252 (0xFC is \u00FC).
   std::ofstream(project_.root() / "COMMENT.FIL", std::ios::binary)
       << "gps\r\nbridge\r\nKiesschicht \xFC" "ber Ton\r\n";
-  const auto markers = [](int t, TTraceRecordWithSamples& h) { h.Marker = int16_t(t == 4 ? 103 : t == 9 ? 1 : 0); };
-  const fs::path line = WriteLine("LINE", 12, 8, Level(0), 0, 1, markers, 1);
-  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::traceinterpolation1);
-  Choose("markerinterpol");
-  QTableWidget* grid = d.StringGrid1;
-  const int narrowGrid = grid->minimumWidth();
-  const int narrowColumn = grid->columnWidth(0);
-  if (!d.CommentMarker->isChecked()) d.CommentMarker->click();
-  d.ReadMarker->click();
+  LineSpec recipe = HalfMetreLine(60, 8, Level(0), [](int t, TTraceRecordWithSamples& h) {
+    h.Marker = int16_t(t == 30 ? 103 : t == 10 || t == 50 ? 1 : 0);
+  });
+  recipe.traceIncrement = 0.05f;
+  recipe.adjust = [] {
+    EndsOnX();
+    Profile.MarkerMode = 1;
+  };
+  TTraceInterpolationProcessing& d = Open(WriteRawLine(project_, "LINE", recipe), &TDataAnalysis::traceinterpolation1);
+  for (const char* step : {"markerinterpol", "split file"}) {
+    SCOPED_TRACE(step);
+    Choose(step);
+    QTableWidget* grid = d.StringGrid1;
+    const int narrowGrid = grid->minimumWidth();
+    const int narrowColumn = grid->columnWidth(0);
+    ASSERT_EQ(narrowColumn, 35);
+    ASSERT_TRUE(d.ReadMarker->isEnabled());
+    if (!d.CommentMarker->isChecked()) d.CommentMarker->click();
+    if (d.FirstTraceMarker->isChecked()) d.FirstTraceMarker->click();
+    if (d.LastTraceMarker->isChecked()) d.LastTraceMarker->click();
+    d.ReadMarker->click();
+    ExpectNoMessage();
+    ASSERT_GE(grid->rowCount(), 4);
+    const std::pair<const char*, const char*> rows[] = {
+        {"1", "10"}, {"2 Kiesschicht \u00FC" "ber Ton", "30"}, {"3", "50"}};
+    for (int r = 1; r <= 3; ++r) {
+      EXPECT_EQ(grid->item(r, 0)->text().toStdString(), rows[r - 1].first) << r;
+      EXPECT_EQ(grid->item(r, 1)->text().toStdString(), rows[r - 1].second) << r;
+    }
+    EXPECT_EQ(grid->columnWidth(0), 105);
+    EXPECT_EQ(grid->minimumWidth() - narrowGrid, 105 - narrowColumn);
+    // The table keeps the comment's code for the rows the step reads again.
+    EXPECT_EQ(EditValueTable.EditValueTraceNumbers[2], 30);
+    EXPECT_EQ(EditValueTable.EditValuePositions[2], 103);
+  }
+  // Rows read otherwise name no comment: "read ensembles" of a line of one
+  // ensemble gives its first and last trace.
+  ASSERT_EQ(d.GetFactorsFor3DFile->text(), "read ensembles");
+  d.GetFactorsFor3DFile->click();
   ExpectNoMessage();
+  QTableWidget* grid = d.StringGrid1;
   ASSERT_GE(grid->rowCount(), 3);
-  EXPECT_EQ(grid->item(1, 0)->text().toStdString(), "1 Kiesschicht \u00FC" "ber Ton");
-  EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "4");
+  EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "1");
+  EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "60");
   EXPECT_EQ(grid->item(2, 0)->text().toStdString(), "2");
-  EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "9");
-  EXPECT_EQ(grid->columnWidth(0), 105);
-  EXPECT_EQ(grid->minimumWidth() - narrowGrid, 105 - narrowColumn);
 }
 
 // A raw line and a processed label of it share one marker file: one

@@ -12,11 +12,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,28 @@ namespace {
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tuples of a KML coordinates element: parted by white space, their
+// numbers by commas; a tuple with an empty or unreadable number counts as
+// NaN there.
+std::vector<std::vector<double>> KmlTuples(const std::string& Text) {
+  std::vector<std::vector<double>> tuples;
+  std::istringstream words(Text);
+  for (std::string word; words >> word;) {
+    std::vector<double> numbers;
+    size_t from = 0;
+    for (size_t at;; from = at + 1) {
+      at = word.find(',', from);
+      const std::string item = word.substr(from, at == std::string::npos ? std::string::npos : at - from);
+      char* end = nullptr;
+      const double v = std::strtod(item.c_str(), &end);
+      numbers.push_back(item.empty() || *end ? std::nan("") : v);
+      if (at == std::string::npos) break;
+    }
+    tuples.push_back(numbers);
+  }
+  return tuples;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -313,12 +338,22 @@ TEST_F(ExportInProgramTest, KmlOfASliceFromTheTraceHeaderCoordinates) {
   EXPECT_EQ(Between(text, "<east>", "</east>"), coordinate(0));
   EXPECT_EQ(Between(text, "<west>", "</west>"), coordinate(0));
 
-  // Icons: each placemark at (y, x) of its trace.
+  // Icons: each placemark at (y, x) of its trace, one tuple without blanks
+  // (blanks part the tuples of a coordinates element). Right-aligned in 15
+  // characters its latitude would stand apart as a tuple of its own.
   w->KMLCreateBox->SetItemIndex(1);
   w->KMLIgnoreZeroValues->setChecked(false);
   w->ExportToKMLStart->click();
   text = ReadAll(kml);
-  EXPECT_EQ(Between(text, "<coordinates>", "</coordinates>"), coordinate(0) + "," + coordinate(first));
+  const std::string point = Between(text, "<coordinates>", "</coordinates>");
+  EXPECT_EQ(point, coordinate(0) + "," + coordinate(first));
+  const auto onePoint = [](const std::vector<std::vector<double>>& Tuples, double X, double Y) {
+    return Tuples.size() == 1 && Tuples[0].size() == 2 && std::fabs(Tuples[0][0] - X) < 1e-9 &&
+           std::fabs(Tuples[0][1] - Y) < 1e-9;
+  };
+  EXPECT_TRUE(onePoint(KmlTuples(point), 0, first)) << point;
+  const std::string aligned = FormatFixed(0, 15, 10) + "," + FormatFixed(first, 15, 10);
+  EXPECT_FALSE(onePoint(KmlTuples(aligned), 0, first)) << aligned;
   const size_t lastMark = text.rfind("<coordinates>");
   ASSERT_NE(lastMark, std::string::npos);
   EXPECT_EQ(Between(text.substr(lastMark), "<coordinates>", "</coordinates>"), coordinate(0) + "," + coordinate(last));

@@ -132,6 +132,32 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
 
   static int32_t RayRunsCount() { return RayRuns.CalcTraveltimeCount; }
 
+  // ASCII/HOLE.TOM: straight rays at 2 m/ms from sources at x 0 to receivers
+  // at x Far, depths in both second-coordinate columns, then Extra.
+  std::filesystem::path WriteHoleData(const std::vector<int>& SourceDepths, int Far, const char* Extra = "") {
+    const std::filesystem::path data = project_.root() / "ASCII" / "HOLE.TOM";
+    std::ofstream out(data, std::ios::binary | std::ios::trunc);
+    for (int sz : SourceDepths)
+      for (int rz = 0; rz <= 4; rz += 2)
+        out << std::hypot(double(Far), rz - sz) / 2 << " -999 0 " << sz << " " << sz << " " << Far << " " << rz << " "
+            << rz << "\n";
+    out << Extra;
+    return data;
+  }
+  // The tomography panel with "raster" ticked: "load data" with Data, its
+  // bounds, START into Final in cells of 1 m, 3 iterations, "start tomography".
+  void StartTomography(TModellingForm* form, const std::filesystem::path& Data, const char* Final) {
+    form->findChild<QCheckBox*>("TomoRasterCheck")->setChecked(true);
+    chooser_->answers.push_back({Data.string()});
+    form->LoadTomographyData->click();
+    form->MinMaxValues->click();
+    Type(form->FileNameEdit, "START");
+    Type(form->findChild<QLineEdit*>("FinalModelEdit"), Final);
+    Type(form->findChild<QLineEdit*>("TomoSpaceIncEdit"), "1");
+    Type(form->findChild<QLineEdit*>("MaxIterationsEdit"), "3");
+    form->StartTomoButton->click();
+  }
+
   // Dark pixels of the picture in the rectangle.
   static int Ink(const QImage& image, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -906,30 +932,10 @@ TEST_F(ModellingWindowInProgramTest, ThreeDimensionalTomographyRunsFromThePanelA
 // on past "all values are zero" replaces it whole.
 TEST_F(ModellingWindowInProgramTest, ATomographyWithoutANewModelKeepsTheEarlierResult) {
   namespace fs = std::filesystem;
-  const fs::path data = project_.root() / "ASCII" / "HOLE.TOM";
-  // Straight rays at 2 m/ms from sources at x 0 to receivers at x `far`,
-  // depths in both second-coordinate columns.
-  auto writeData = [&](const std::vector<int>& sourceDepths, int far, const char* extra) {
-    std::ofstream out(data, std::ios::binary | std::ios::trunc);
-    for (int sz : sourceDepths)
-      for (int rz = 0; rz <= 4; rz += 2)
-        out << std::hypot(double(far), rz - sz) / 2 << " -999 0 " << sz << " " << sz << " " << far << " " << rz << " "
-            << rz << "\n";
-    out << extra;
-  };
+  fs::path data;
   TModellingForm* form = Open();
   form->TomographyButton->click();
-  form->findChild<QCheckBox*>("TomoRasterCheck")->setChecked(true);
-  auto start = [&] {
-    chooser_->answers.push_back({data.string()});
-    form->LoadTomographyData->click();
-    form->MinMaxValues->click();
-    Type(form->FileNameEdit, "START");
-    Type(form->findChild<QLineEdit*>("FinalModelEdit"), "HOLE");
-    Type(form->findChild<QLineEdit*>("TomoSpaceIncEdit"), "1");
-    Type(form->findChild<QLineEdit*>("MaxIterationsEdit"), "3");
-    form->StartTomoButton->click();
-  };
+  auto start = [&] { StartTomography(form, data, "HOLE"); };
   const fs::path model = project_.root() / "MODEL", rohdata = project_.root() / "ROHDATA";
   const std::vector<fs::path> result = {model / "HOLE.FDR", model / "HOLE.FDI", model / "HOLE.FDP",
                                         model / "HOLE.CON", model / "HOLE.INF", rohdata / "HOLE.DAT",
@@ -945,7 +951,7 @@ TEST_F(ModellingWindowInProgramTest, ATomographyWithoutANewModelKeepsTheEarlierR
     ReadParameterFile(0, 0, 0);
     EXPECT_EQ(Profile.NumberOfTraces, grid.NX + 1);
   };
-  writeData({0, 2, 4}, 10, "");
+  data = WriteHoleData({0, 2, 4}, 10);
   start();
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   std::vector<std::vector<uint8_t>> before;
@@ -976,7 +982,7 @@ TEST_F(ModellingWindowInProgramTest, ATomographyWithoutANewModelKeepsTheEarlierR
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     prompter_->clear();
-    writeData(c.sources, c.far, c.extra);
+    data = WriteHoleData(c.sources, c.far, c.extra);
     auto* curved = form->findChild<QCheckBox*>("CurvedRay");
     if (curved->isChecked() != c.curved) curved->click();
     auto* fill = form->findChild<QCheckBox*>("CheckNoRayArea");
@@ -998,6 +1004,41 @@ TEST_F(ModellingWindowInProgramTest, ATomographyWithoutANewModelKeepsTheEarlierR
       for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find("~"), std::string::npos) << e.path();
   }
+}
+
+// A second "start tomography" into the same final model replaces its seven
+// files as every replace does: each keeps the mode it was given, and a file
+// that is a link stays a link, the new result written into the file it leads to.
+TEST_F(ModellingWindowInProgramTest, ARerunOfATomographyKeepsTheModesAndLinksOfItsFiles) {
+  namespace fs = std::filesystem;
+  const fs::path data = WriteHoleData({0, 2, 4}, 10);
+  TModellingForm* form = Open();
+  form->TomographyButton->click();
+  auto start = [&] {
+    StartTomography(form, data, "XFIN2");
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  };
+  const fs::path model = project_.root() / "MODEL", rohdata = project_.root() / "ROHDATA";
+  const std::vector<fs::path> result = {model / "XFIN2.FDR", model / "XFIN2.FDI", model / "XFIN2.FDP",
+                                        model / "XFIN2.CON", model / "XFIN2.INF", rohdata / "XFIN2.DAT",
+                                        rohdata / "XFIN2.PAR"};
+  start();
+  for (const fs::path& f : result) {
+    ASSERT_TRUE(fs::exists(f)) << f;
+    fs::permissions(f, fs::perms(0640));
+  }
+  // The report lies in a folder of its own, MODEL holds a link to it.
+  const fs::path report = project_.root() / "Prüfberichte" / "XFIN2.INF";
+  fs::create_directories(report.parent_path());
+  fs::rename(model / "XFIN2.INF", report);
+  fs::create_symlink(report, model / "XFIN2.INF");
+  vtest::WriteBytes(report, std::vector<uint8_t>{'o', 'l', 'd'});
+
+  start();
+  for (const fs::path& f : result) EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0640)) << f;
+  EXPECT_TRUE(fs::is_symlink(model / "XFIN2.INF"));
+  const std::vector<uint8_t> written = vtest::ReadBytes(report);
+  EXPECT_EQ(std::string(written.begin(), written.begin() + std::min<size_t>(written.size(), 15)), "StopOfIteration");
 }
 
 // "load" with a file that is no model: one message, and the model and the

@@ -46,6 +46,8 @@ class NestedFlowStepsInProgramTest : public TraceStepProgramTest {
 // output trace is its up trace reversed before the centre and its down trace
 // after it, the centre the mean of its neighbours; a selected trace of
 // positive offset pairs its own down trace with the mirrored trace's up trace.
+// Paired by the sign of input trace i instead (trace 1 is skipped), output
+// trace i would take the halves of the other sign.
 TEST_F(NestedFlowStepsInProgramTest, YoYoSectionPairsTheTwoWavenumberHalves) {
   LineSpec line;
   line.traces = 6;
@@ -77,18 +79,26 @@ TEST_F(NestedFlowStepsInProgramTest, YoYoSectionPairsTheTwoWavenumberHalves) {
   const std::vector<int> L = {2, 3, 4, 5, 6};
   ASSERT_EQ(out.data.size(), L.size());
   EXPECT_EQ(out.samples, 2 * kSamples);
+  // The output trace of the pair (own, mirror) when Positive picks the halves.
+  const auto joined = [&](int own, int mirror, bool Positive) {
+    const std::vector<float>& u = up.data[size_t((Positive ? mirror : own) - 1)];
+    const std::vector<float>& w = down.data[size_t((Positive ? own : mirror) - 1)];
+    std::vector<float> x(size_t(2 * kSamples));
+    for (int k = 1; k <= kSamples - 1; ++k) x[size_t(k - 1)] = u[size_t(kSamples - k - 1)];
+    for (int j = 1; j <= kSamples; ++j) x[size_t(kSamples + j - 1)] = w[size_t(j - 1)];
+    x[size_t(kSamples - 1)] = (u[0] + w[0]) / 2;
+    return x;
+  };
   for (size_t i = 0; i < L.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "output trace " << i + 1);
     const int own = L[i], mirror = L[L.size() - 1 - i];
-    // The pair's own shot x - receiver x decides.
-    const bool positive = own % 2 == 1;
-    const std::vector<float>& u = up.data[size_t((positive ? mirror : own) - 1)];
-    const std::vector<float>& w = down.data[size_t((positive ? own : mirror) - 1)];
+    // The pair's own shot x - receiver x decides, not that of input trace i + 1.
+    const bool positive = own % 2 == 1, positiveOfInputTrace = (i + 1) % 2 == 1;
+    const std::vector<float> sound = joined(own, mirror, positive);
+    if (own != mirror) EXPECT_NE(sound, joined(own, mirror, positiveOfInputTrace));
     const std::vector<float>& x = out.data[i];
     ASSERT_EQ(x.size(), size_t(2 * kSamples));
-    for (int k = 1; k <= kSamples - 1; ++k) EXPECT_EQ(x[size_t(k - 1)], u[size_t(kSamples - k - 1)]) << k;
-    for (int j = 1; j <= kSamples; ++j) EXPECT_EQ(x[size_t(kSamples + j - 1)], w[size_t(j - 1)]) << j;
-    EXPECT_FLOAT_EQ(x[size_t(kSamples - 1)], (u[0] + w[0]) / 2);
+    for (size_t k = 0; k < x.size(); ++k) EXPECT_FLOAT_EQ(x[k], sound[k]) << k + 1;
     EXPECT_EQ(out.headers[i].ShotY, positive ? own : mirror);
   }
   EXPECT_EQ(out.history[0].Name(), "Yo-Yo section");

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -448,6 +449,46 @@ TEST_F(OneDStartInProgramTest, RefusedVelocityStepsOfAFlowLeaveTheRasterAsItWas)
     EXPECT_FALSE(Wrote(4));
     EXPECT_TRUE(Window().isEnabled());
     sequence.ResetProcessing->click();
+  }
+}
+
+// "FD-migration" over a model list of 0.1 m/ns with a main frequency of
+// 450 MHz on a 1 ns line: the step refuses only once it has the raster made
+// from the model list (a wavelength of 0.1 / (15 x 0.45) m against 0.1 m a
+// sample). Started from the dialog and in a flow, the raster of an earlier
+// run stays byte for byte, data and header.
+TEST_F(OneDStartInProgramTest, AnFDMigrationRefusedOverItsRasterLeavesTheEarlierRaster) {
+  const fs::path models = WriteModelList("0.1");
+  const fs::path earlier =
+      WriteNanosecondLine("VELOC0001", 4, 16, [](int t, int s) { return 0.05f + 0.001f * float(t * s); }, {}, EndsOnX);
+  ASSERT_EQ(earlier, Raster());
+  const fs::path earlierHeader = HeaderFileNameFromDataName(earlier.string());
+  const auto bytes = [](const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string data = bytes(earlier), header = bytes(earlierHeader);
+  const int factor = int(std::nearbyint(15 * 450e6 * 1e-9));
+  const std::string refusal = "the timeincrement must be decreased by a factor of " + std::to_string(factor);
+  Open(&TDataAnalysis::Migration1);
+  TSequenceProcessing& sequence = program_->SequenceDialog();
+  for (const bool flow : {false, true}) {
+    SCOPED_TRACE(flow ? "flow" : "dialog");
+    Prepare("FD-migration", "CMP-analysis", "450", models);
+    if (flow) {
+      stepdialog::Add(Dialog(), sequence);
+      sequence.ProcessingLabelSpinEdit->setValue(2);
+      sequence.StartActualLine->click();
+    } else {
+      Start(2);
+    }
+    EXPECT_EQ(chooser_->asked.size(), 1u) << "the model list";
+    EXPECT_TRUE(prompter_->sawText(refusal));
+    EXPECT_FALSE(Wrote(2));
+    EXPECT_TRUE(bytes(earlier) == data) << "raster rewritten";
+    EXPECT_TRUE(bytes(earlierHeader) == header) << "raster header rewritten";
+    EXPECT_TRUE(Window().isEnabled());
+    if (flow) sequence.ResetProcessing->click();
   }
 }
 

@@ -1,7 +1,8 @@
 // The rotatable point view as the program reaches it: from the 3D window's
-// menu (activation, printing) and from the 2D window's "3D-view of
-// boreholes" buttons (closing releases them); and the 3D window's cut shift
-// table applied to the whole file from its menu.
+// menu (activation, printing), from the 2D window's "3D-view of boreholes"
+// buttons (closing releases them) and from the travel-time window's time terms
+// (each caller's panels, in either order); and the 3D window's cut shift table
+// applied to the whole file from its menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -33,12 +34,17 @@
 #include "state/AnalysisState.h"
 #include "state/CubeViewState.h"
 #include "state/Interpretation3DState.h"
+#include "state/TravelTimeState.h"
 #include "state/Volume3DState.h"
 #include "support/PdfPrinter.h"
+#include "support/PythonScript.h"
+#include "traveltime/TravelTimeAnalysisForm.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/LineGridTestSupport.h"
 #include "volume3d/display/CubeView.h"
+#include "volume3d/display/PointPlot3DModel.h"
 #include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointPlot3D.h"
 #include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -86,6 +92,7 @@ class PointViewInProgramTest : public ProgramProjectTest {
   void TearDown() override {
     CloseCube3DForm();
     if (TVor3DAnalysis* w = Vor3DAnalysis()) w->close();
+    if (TTravelTimeAnalysisForm* t = TravelTimeAnalysisForm()) t->close();
     FlushDeletes();
     ProgramProjectTest::TearDown();
   }
@@ -148,6 +155,77 @@ TEST_F(PointViewInProgramTest, FromThe3DWindowActivationAndPrinting) {
   w->N3Dcube1->trigger();
   ASSERT_NE(Cube3DForm(), nullptr);
   EXPECT_EQ(Cube3DForm()->size(), QSize(600, 500));
+}
+
+// The time terms of a refraction survey's picks (survey.PCK, one shot line of
+// 25 receivers), run from the travel-time window under the result name Name:
+// their point view shows the combined picks.
+void RunTimeTerms(const fs::path& Survey, ScopedScriptedFileChooser& Chooser, const char* Name) {
+  TTravelTimeAnalysisForm* t = TravelTimeAnalysisForm();
+  ASSERT_NE(t, nullptr);
+  t->LayerNumberEdit->setValue(2);
+  Chooser->answers.push_back({Survey.string()});
+  t->N3Dtimeterminterpretation1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 88);
+  t->TimeTermRecsShots->SetItemIndex(0);
+  t->FileNameEdit->setText(Name);
+  t->TimeTermStart->click();
+  ASSERT_NE(Cube3DForm(), nullptr);
+}
+
+// The view set up for the caller that shows it, whichever showed it before:
+// the cube's points with their threshold, count, "clear" and data type; the
+// time terms' picks without them.
+TEST_F(PointViewInProgramTest, PanelsFollowTheCallerAtEveryShow) {
+  const fs::path lineData = project_.root() / "LINEDATA";
+  fs::create_directories(lineData);
+  for (const char* folder : {"ASCII", "MODEL"}) fs::create_directories(project_.root() / folder);
+  const ScriptResult written = RunTestScript("refraction_survey.py", {"write", lineData.string()});
+  ASSERT_EQ(written.exitCode, 0) << written.output;
+  program_->MainWindow().traveltimeanalysis1->trigger();
+  TVor3DAnalysis* w = Open3DWithCube();
+  ASSERT_NE(w, nullptr);
+
+  const QStringList cubeOnly = {"max.nr. of points: ", "nr.found", "amp. threshold", "data type"};
+  auto cubePanels = [&](TCube3DForm* view) {
+    for (const QString& caption : cubeOnly) EXPECT_TRUE(ShownCaptions(view).contains(caption)) << caption.toStdString();
+    EXPECT_TRUE(view->SpinEdit1->isVisible());
+    EXPECT_TRUE(view->PolarityBox->isVisible());
+    EXPECT_TRUE(view->ClearData->isVisible());
+    EXPECT_TRUE(view->DataRadioGroup->isVisible());
+    EXPECT_EQ(view->DataRadioGroup->currentText(), "origin.");
+  };
+  auto pickPanels = [&](TCube3DForm* view) {
+    for (const QString& caption : cubeOnly) EXPECT_FALSE(ShownCaptions(view).contains(caption)) << caption.toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{view->SpinEdit1, view->PolarityBox, view->MaxNumberOfPointsEdit,
+                                                      view->NrOfPointsFound, view->ClearData, view->DataRadioGroup})
+      EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+    EXPECT_TRUE(view->LoadData->isVisible());
+    EXPECT_EQ(view->Rot3D1->Plot.Marks().size(), 25u) << "one point per receiver";
+  };
+
+  {
+    SCOPED_TRACE("time terms, then the cube");
+    RunTimeTerms(lineData / "survey.PCK", chooser_, "FIRST");
+    ASSERT_EQ(CubeView.Cube3DPlotKind, 3);
+    pickPanels(Cube3DForm());
+    w->N3Dcube1->trigger();
+    ASSERT_EQ(CubeView.Cube3DPlotKind, 0);
+    cubePanels(Cube3DForm());
+    Cube3DForm()->LoadData->click();
+    EXPECT_GT(Cube3DForm()->NrOfPointsFound->text().toInt(), 0);
+  }
+  {
+    SCOPED_TRACE("the cube, then time terms");
+    CloseCube3DForm();
+    FlushDeletes();
+    w->N3Dcube1->trigger();
+    ASSERT_NE(Cube3DForm(), nullptr);
+    cubePanels(Cube3DForm());
+    RunTimeTerms(lineData / "survey.PCK", chooser_, "SECOND");
+    ASSERT_EQ(CubeView.Cube3DPlotKind, 3);
+    pickPanels(Cube3DForm());
+  }
 }
 
 // Both "3D-view of boreholes" buttons, of the crosshole panel and of the

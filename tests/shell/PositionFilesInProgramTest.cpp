@@ -343,21 +343,51 @@ TEST_F(PositionFilesInProgramTest, GpsFileWithoutTimesOrHeightsKeepsTheTracesOwn
   }
 }
 
-// "IDS-Times": times extrapolated past midnight from the table's two last
-// seconds of the day are times of the next day.
-TEST_F(PositionFilesInProgramTest, TraceTimesExtrapolatedPastMidnightStayWithinTheDay) {
-  const fs::path line = WriteNanosecondLine("LINE", 6, 4, [](int, int) { return 0.0f; });
+// "IDS-Times": the traces the table gives no line get clock times, filled in
+// seconds. Between 10:15:58 at trace 1 and 10:16:02 at trace 5 they lie a
+// second apart; filled in the hhmmss.ss numbers the table holds they would
+// step by 11 "seconds" to 10:15:91, which is no time of day. Extrapolated past
+// midnight from the table's two last seconds of the day they are times of the
+// next day.
+TEST_F(PositionFilesInProgramTest, TraceTimesFilledFromTheTableAreClockTimes) {
+  // hhmmss.ss as seconds of the day.
+  const auto clock = [](double v) {
+    const double h = std::trunc(v / 10000), m = std::trunc((v - h * 10000) / 100);
+    return h * 3600 + m * 60 + (v - h * 10000 - m * 100);
+  };
   // Channel 1 (the line's), traces counted from 0 in column 2, hhmmss in column 8.
-  const fs::path times = AsciiFile("INFO0001.txt", "channel\ttrace\t...\r\n1\t1\ta\tb\tc\td\te\t235958\r\n"
-                                                   "1\t2\ta\tb\tc\td\te\t235959\r\n");
-  TTraceHeaderForm& form = HeaderWindowFor(line, "IDS-Times", times);
-  form.ActualizeButton->click();
-  form.close();
-  ExpectNoMessage();
-  const std::vector<TTraceHeaderRecord> h = Headers(line);
-  ASSERT_EQ(h.size(), 6u);
-  const double expected[] = {Hms(23, 59, 57), Hms(23, 59, 58), Hms(23, 59, 59), 0, 1, 2};
-  for (int t = 1; t <= 6; ++t) EXPECT_NEAR(h[size_t(t - 1)].TimeCollect, expected[t - 1], 1e-9) << t;
+  const auto row = [](int trace, const char* time) {
+    return "1\t" + std::to_string(trace) + "\ta\tb\tc\td\te\t" + time + "\r\n";
+  };
+  const struct {
+    const char* what;
+    int traces;
+    std::string rows;
+    std::vector<double> expected;
+    std::vector<double> inNumbers;  // filled as hhmmss.ss numbers
+  } cases[] = {
+      {"across a minute", 5, row(0, "101558") + row(4, "101602"),
+       {Hms(10, 15, 58), Hms(10, 15, 59), Hms(10, 16, 0), Hms(10, 16, 1), Hms(10, 16, 2)},
+       {clock(101558), clock(101569), clock(101580), clock(101591), clock(101602)}},
+      {"past midnight", 6, row(1, "235958") + row(2, "235959"),
+       {Hms(23, 59, 57), Hms(23, 59, 58), Hms(23, 59, 59), 0, 1, 2}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path line = WriteNanosecondLine("LINE", c.traces, 4, [](int, int) { return 0.0f; });
+    const fs::path times = AsciiFile("INFO0001.txt", "channel\ttrace\t...\r\n" + c.rows);
+    TTraceHeaderForm& form = HeaderWindowFor(line, "IDS-Times", times);
+    form.ActualizeButton->click();
+    form.close();
+    ExpectNoMessage();
+    const std::vector<TTraceHeaderRecord> h = Headers(line);
+    ASSERT_EQ(h.size(), size_t(c.traces));
+    for (int t = 1; t <= c.traces; ++t) {
+      const size_t k = size_t(t - 1);
+      EXPECT_NEAR(h[k].TimeCollect, c.expected[k], 1e-9) << t;
+      if (k < c.inNumbers.size() && t > 1 && t < c.traces) EXPECT_GT(std::fabs(c.inNumbers[k] - c.expected[k]), 1) << t;
+    }
+  }
 }
 
 // "WSKTRANS-GPS": a line whose number does not convert is left out, and one

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "analysis2d/AnalysisStepDialogs.h"
+#include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ImageCoordinates.h"
@@ -937,6 +939,63 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
 }
 
 
+// "diffraction stack" from the Migration menu over a point diffractor 10 ns
+// below trace 6 (0.1 m/ns, traces 0.5 m apart, 1 ns samples from 0), summed
+// over 5 traces: the output is the stack whose time t reads sample
+// rnd(t / dt) + 1, the sample that lies at t, and so focuses at the apex time.
+// Read as rnd(t / dt) alone, every sample would take the hyperbola of the
+// sample after it.
+TEST_F(TraceStepDialogTest, DiffractionStackReadsEveryTimeAtItsOwnSample) {
+  constexpr int kTraces = 12, kSamples = 40, kApexTrace = 6;
+  constexpr double kV = 0.1, kDx = 0.5, kApex = 10;
+  const auto arrival = [&](int t) {
+    const double x = (t - kApexTrace) * kDx;
+    return int(std::nearbyint(2 * std::sqrt(kApex * kApex / 4 + x * x / (kV * kV))));
+  };
+  // 100 at the diffraction's time, its sample arrival + 1.
+  const auto diffractor = [&](int t, int s) { return s == arrival(t) + 1 ? 100.0f : 0.0f; };
+  // The stack over 5 traces of the window 0..39 ns, a time t at sample rnd(t) + Plus.
+  const auto stack = [&](int Plus) {
+    std::vector<std::vector<float>> out(kTraces, std::vector<float>(kSamples));
+    const int i1 = std::max(0 + Plus, 1), i2 = std::min(39 + Plus, kSamples);
+    for (int j = 1; j <= kTraces; ++j)
+      for (int i = 1; i <= kSamples; ++i) {
+        if (i < i1 || i > i2) {
+          out[size_t(j - 1)][size_t(i - 1)] = diffractor(j, i);
+          continue;
+        }
+        double sum = 0;
+        int hits = 0;
+        for (int k = std::max(j - 2, 1); k <= std::min(j + 2, kTraces); ++k) {
+          const double x = std::abs(j - k) * kDx, tau = (i - 1) / 2.0;
+          const int n = int(std::nearbyint(2 * std::sqrt(tau * tau + x * x / (kV * kV)))) + Plus;
+          if (n < 1 || n > kSamples) continue;
+          sum += diffractor(k, n);
+          ++hits;
+        }
+        out[size_t(j - 1)][size_t(i - 1)] = float(2 * sum / std::max(hits, 2));
+      }
+    return out;
+  };
+  const auto sound = stack(1), literal = stack(0);
+  ASSERT_NE(sound, literal);
+  ASSERT_EQ(sound[kApexTrace - 1][size_t(kApex)], 200.0f) << "focused at 10 ns";
+
+  const fs::path line = WriteLine("LINE", kTraces, kSamples, diffractor);
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
+  oneD.Button("diffraction stack")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "diffraction stack");
+  TypeRows(oneD, {"5", "0.1", "0", "39"});
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = Processed("LINE", 1);
+  ASSERT_EQ(out.data.size(), size_t(kTraces));
+  for (int t = 1; t <= kTraces; ++t)
+    for (int s = 1; s <= kSamples; ++s)
+      EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], sound[size_t(t - 1)][size_t(s - 1)], 1e-3) << t << "/" << s;
+}
+
 // "fk-antenna char." from the f-k menu: "show spect." writes the antenna's
 // sensitivity as an f-k image (1000 on the wavenumber-Nyquist traces, 10 at
 // 90 degrees); "divide data" writes a profile of the input's size.
@@ -1113,6 +1172,8 @@ TEST_F(TraceStepDialogTest, FKSpectrumOfASixteenBitLinePeaksAtTheWavesFrequencyU
   EXPECT_EQ(peakTrace, size_t(kTraces / 2)) << "wavenumber 0";
   const double df = 1000.0 / kSamples;
   EXPECT_NEAR(out.startTime + double(peakSample) * out.timeIncrement, kBin * df, 1e-3);
+  // A spectrum starting at 0 would label the peak one frequency step low.
+  EXPECT_NEAR(0 + double(peakSample) * df, (kBin - 1) * df, 1e-3);
   // The 2D transform scaled by 1/sqrt(traces x samples), at wavenumber 0.
   std::complex<double> sum = 0;
   for (int s = 1; s <= kSamples; ++s)
@@ -1457,6 +1518,18 @@ TEST_F(TraceStepDialogTest, KernelFiltersFromTheOneDFilterMenu) {
        [](const ptest::Output& out) {
          for (const auto& trace : out.data) EXPECT_FLOAT_EQ(trace[0], 1000.0f);
        }},
+      // A filter of one coefficient passes each sample, doubled, at its own
+      // time: as sum_j x[i - j] f[j] it would come one sample late.
+      {"deconvolution", {"0", "63", "0", "0"},
+       [&](const ptest::Output& out) {
+         for (size_t t = 0; t < 3; ++t) {
+           std::vector<float> sound(64), late(64, 0.0f);
+           for (size_t s = 0; s < 64; ++s) sound[s] = 2 * in.data[t][s];
+           for (size_t s = 1; s < 64; ++s) late[s] = 2 * in.data[t][s - 1];
+           EXPECT_NE(sound, late);
+           for (size_t s = 0; s < 64; ++s) EXPECT_NEAR(out.data[t][s], sound[s], 1e-3) << t << " " << s;
+         }
+       }},
       {"deconvolution", {"0", "63", "5", "0"},
        [&](const ptest::Output& out) {
          for (int t = 1; t <= 3; ++t) {
@@ -1724,7 +1797,8 @@ TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
 
 // "prestack migration" over a model list of two layers (0.1 m/ns down to
 // 1 m, 0.2 m/ns below), depth sections to 5 m over 0..10 m: "2D-velocity"
-// leaves the field it migrates with, average velocities on the output's depth
+// leaves the field it migrates with in the project directory itself, average
+// velocities on the output's depth
 // axis; the curved-ray methods write interval velocities on the square grid
 // of the output trace spacing (0.5 m) and report their ray tracing for every
 // source ("curved ray slow") or every second one ("curved ray fast").
@@ -1752,7 +1826,7 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
   for (const Case& c : {Case{"2D-velocity", 1, 64, 5.0f / 63, 39, false}, Case{"curved ray slow", 3, 11, 0.5f, 7, true},
                         Case{"curved ray fast", 2, 11, 0.5f, 7, false}}) {
     SCOPED_TRACE(c.method);
-    fs::remove(project_.rawData() / "VELOC0001.DAT");
+    fs::remove(project_.root() / "VELOC0001.DAT");
     prompter_->clear();
     oneD.PrestackMigrationTraveltimes->SetItemIndex(c.index);
     ASSERT_EQ(CurrentStep.CurStepParam1, c.index);
@@ -1770,8 +1844,8 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
     ASSERT_EQ(out.data.size(), 21u);
     EXPECT_EQ(out.timeUnit, "METER");
 
-    ASSERT_TRUE(fs::exists(project_.rawData() / "VELOC0001.DAT"));
-    const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+    ASSERT_TRUE(fs::exists(project_.root() / "VELOC0001.DAT"));
+    const ptest::Output field = ptest::ReadOutput((project_.root() / "VELOC0001.DAT").string());
     ASSERT_EQ(field.data.size(), 21u);
     ASSERT_EQ(field.samples, c.samples);
     EXPECT_FLOAT_EQ(field.timeIncrement, c.increment);
@@ -1789,6 +1863,59 @@ TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
       expected.push_back("performing raytracing for trace no: " + std::to_string(k) + " of 21 traces");
     EXPECT_EQ(reported, expected);
   }
+}
+
+// "curved ray fast" over "rasterfile mean": the prestack migration cuts the
+// chosen raster into VELOC0001.DAT of the project directory, on the square
+// grid of the output traces (0.5 m over 0..10 m and 0..5 m); the raster
+// ROHDATA/VELOC0001.DAT that the other velocity steps take stays as it was.
+TEST_F(TraceStepDialogTest, PrestackRasterLiesInTheProjectDirectory) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64);
+  // A depth raster of 0.15 m/ns, 0.5 m by 0.5 m over 0..10 m and 0..10 m.
+  const fs::path chosen = WriteLine("VRASTER", 21, 21, [](int, int) { return 0.15f; });
+  ChangeHeader(chosen, [] {
+    Profile.TimeIncrement = 0.5f;
+    Profile.TimeDimension = "METER";
+    Profile.VelocityUnit = "m/ns";
+  });
+  const fs::path earlier = WriteLine("VELOC0001", 4, 8, [](int t, int s) { return float(t + s); });
+  const auto bytes = [](const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path earlierHeader = HeaderFileNameFromDataName(earlier.string());
+  const std::string earlierData = bytes(earlier), earlierParameters = bytes(earlierHeader);
+
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  ClickItem(oneD.RadioGroup1, "rasterfile mean");
+  ASSERT_EQ(CurrentStep.CurStepParam2, 2);
+  ClickItem(oneD.PrestackMigrationTraveltimes, "curved ray fast");
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  chooser_->answers.push_back({chosen.string()});
+  // The chosen raster is shown first, in a window that waits to be closed.
+  QString shown;
+  AnswerNextModalWindow([&shown](QWidget* Modal) {
+    shown = Modal->windowTitle();
+    Modal->close();
+    return true;
+  });
+  oneD.Start->click();
+  EXPECT_EQ(shown, "2D-velocity file");
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_EQ(Processed("SURVEY", 1).data.size(), 21u);
+
+  EXPECT_TRUE(bytes(earlier) == earlierData) << "ROHDATA's raster rewritten";
+  EXPECT_TRUE(bytes(earlierHeader) == earlierParameters) << "ROHDATA's raster header rewritten";
+  const fs::path field = project_.root() / "VELOC0001.DAT";
+  ASSERT_TRUE(fs::exists(field));
+  EXPECT_TRUE(fs::exists(HeaderFileNameFromDataName(field.string())));
+  const ptest::Output cut = ptest::ReadOutput(field.string());
+  ASSERT_EQ(cut.data.size(), 21u);
+  ASSERT_EQ(cut.samples, 11);
+  EXPECT_FLOAT_EQ(cut.timeIncrement, 0.5f);
+  for (const auto& trace : cut.data)
+    for (float v : trace) EXPECT_NEAR(v, 0.15f, 1e-6);
 }
 
 // "curved ray fast" under the receivers' altitudes from the trace headers,
@@ -1817,7 +1944,7 @@ TEST_F(TraceStepDialogTest, PrestackTopographyFromTheHeadersAsTheBoxShowsIt) {
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   ASSERT_EQ(Processed("SURVEY", 1).data.size(), 21u);
 
-  const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+  const ptest::Output field = ptest::ReadOutput((project_.root() / "VELOC0001.DAT").string());
   ASSERT_EQ(field.data.size(), 21u);
   ASSERT_EQ(field.samples, 11 + 3);
   // The first row of the lower layer: column 21 (x = 10 m) holds the highest
@@ -1978,7 +2105,8 @@ TEST_F(TraceStepDialogTest, ChosenVelocityFileIsShownWithItsOwnColourScale) {
 // "3D-diffraction stack" from the Migration menu with a summation area below
 // one trace increment: the full area and the cross ("sum over x-y", the own
 // trace twice) both give twice the input inside the time window and the
-// input outside it.
+// input outside it. A time read at sample rnd(t / dt), without the + 1 of the
+// sample that lies at it, would give twice the sample before.
 TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
   const fs::path line = WriteLine("CUBE", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
     h.EnsembleNumber = (t + 3) / 4;
@@ -2007,8 +2135,11 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
     const ptest::Output out = Processed("CUBE", label);
     ASSERT_EQ(out.data.size(), 12u);
     for (int t = 1; t <= 12; ++t)
-      for (int s = 1; s <= 40; ++s)
-        EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
+      for (int s = 1; s <= 40; ++s) {
+        const float sound = (s <= 21 ? 2 : 1) * Decaying(t, s);
+        EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], sound, 1e-3) << t << "/" << s;
+        if (s >= 2 && s <= 20) EXPECT_GT(std::fabs(2 * Decaying(t, s - 1) - sound), 1e-2) << t << "/" << s;
+      }
   }
 }
 

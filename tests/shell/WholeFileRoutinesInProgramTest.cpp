@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "processing/OneDProcessingControls.h"
@@ -74,7 +75,9 @@ TEST_F(WholeFileRoutinesInProgramTest, SemblanceOfASingleTraceApertureIsTheSign)
 // "timedepth conversion" over a stored velocity file of 0.1 m/ns ("rasterfile
 // mean", chosen at Start): with depths 0 .. 0.775 m over 32 samples each
 // input sample lands two depth samples further, the depth between them
-// repeats the shallower value, and the input below 0.775 m falls off.
+// repeats the shallower value, and the input below 0.775 m falls off. Input
+// sample r goes to the depth sample at its depth, rnd(z / dz) + 1; at
+// rnd(z / dz) alone every one would land a depth sample too shallow.
 TEST_F(WholeFileRoutinesInProgramTest, TimeDepthConversionOverAVelocityFile) {
   const fs::path velocity = WriteNanosecondLine("VEL", 6, 32, [](int, int) { return 0.1f; });
   const auto sample = [](int t, int s) { return float(100 * t + s); };
@@ -93,9 +96,68 @@ TEST_F(WholeFileRoutinesInProgramTest, TimeDepthConversionOverAVelocityFile) {
   for (int t = 1; t <= 6; ++t)
     for (int r = 1; r <= 32; ++r) {
       // Depth sample r lies at 0.025 (r - 1) m: the two-way time of 0.5 (r - 1) ns.
-      const int in = (r - 1) / 2 + 1;
+      const int in = (r - 1) / 2 + 1, shallower = r / 2 + 1;
       EXPECT_EQ(out.data[size_t(t - 1)][size_t(r - 1)], sample(t, in)) << t << "/" << r;
+      if (r % 2 == 0) EXPECT_NE(sample(t, in), sample(t, shallower)) << t << "/" << r;
     }
+}
+
+// "timedepth conversion" over a depth-sampled velocity file of mean
+// velocities ("rasterfile mean"): 0.1 m/ns down to 0.45 m, 0.25 m/ns from
+// 0.5 m, every 0.05 m. The file is first moved onto the line's time axis, the
+// value of depth z at the sample that lies at its two-way time, rnd(t / dt)
+// + 1; at rnd(t / dt) alone the faster velocity would reach one sample
+// higher and push the input sample of 3 ns below the depth it lies at.
+TEST_F(WholeFileRoutinesInProgramTest, TimeDepthConversionOverADepthSampledVelocityFile) {
+  constexpr int kSamples = 32;
+  const float dz2 = 0.05f, dz = 0.775f / float(kSamples - 1);
+  const auto mean = [dz2](int, int m) { return double(m - 1) * dz2 < 0.5 - 1e-9 ? 0.1f : 0.25f; };
+  const fs::path velocity = WriteNanosecondLine("VEL", 6, kSamples, mean, {}, [dz2] {
+    Profile.TimeDimension = "METER";
+    Profile.TimeIncrement = dz2;
+  });
+  const auto sample = [](int t, int s) { return float(100 * t + s); };
+  // The depth section of one trace when the velocity file reaches the time
+  // axis at rnd(t / dt) + Plus (1 ns samples from 0).
+  const auto section = [&](int t, int Plus) {
+    std::vector<float> v(kSamples + 1, 0.0f);
+    std::vector<bool> marked(kSamples + 1, false);
+    for (int m = 1; m <= kSamples; ++m) {
+      const double z = double(m - 1) * double(dz2), time = 2 * z / double(mean(t, m));
+      const int q = int(std::nearbyint(time)) + Plus;
+      if (q >= 1 && q <= kSamples) v[size_t(q)] = mean(t, m), marked[size_t(q)] = true;
+    }
+    for (int q = 2; q <= kSamples; ++q)
+      if (!marked[size_t(q)]) v[size_t(q)] = v[size_t(q - 1)];
+    std::vector<float> out(kSamples + 1, 0.0f);
+    std::vector<bool> hit(kSamples + 1, false);
+    int last = 0;
+    for (int r = 1; r <= kSamples; ++r) {
+      const double z = double(r - 1) * 0.5 * double(v[size_t(r)]);
+      last = int(std::nearbyint(z / double(dz))) + 1;
+      if (last < 1 || last > kSamples) {
+        last = kSamples;
+        continue;
+      }
+      out[size_t(last)] = sample(t, r), hit[size_t(last)] = true;
+    }
+    for (int m = 2; m <= last; ++m)
+      if (!hit[size_t(m)]) out[size_t(m)] = out[size_t(m - 1)];
+    for (int m = last + 1; m <= kSamples; ++m) out[size_t(m)] = 0;
+    return std::vector<float>(out.begin() + 1, out.end());
+  };
+  ASSERT_NE(section(1, 1), section(1, 0));
+
+  TOneDProcessing& d = Open(WriteNanosecondLine("LINE", 6, kSamples, sample));
+  Choose("timedepth conversion");
+  ClickItem(d.TimeDepthConversionRadioBox, "2D-velocity");
+  ClickItem(d.RadioGroup1, "rasterfile mean");
+  Type(1, "0");
+  Type(2, "0.775");
+  chooser_->answers.push_back({velocity.string()});
+  const ptest::Output out = Run(3);
+  ASSERT_EQ(out.data.size(), 6u);
+  for (int t = 1; t <= 6; ++t) EXPECT_EQ(out.data[size_t(t - 1)], section(t, 1)) << t;
 }
 
 // "timedepth conversion" with "const.velocity": the depth axis reaches the

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHeaderEditorAnswer.h"
 #include "ModalCloser.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -77,14 +78,7 @@ class Window3DHeaderEditorTest : public ProgramProjectTest {
   // File > "Edit FileHeader" with Act run in the editor.
   void EditHeader(const std::function<void(TFileHeader&)>& Act) {
     bool ran = false;
-    AnswerNextModalWindow([&](QWidget* modal) {
-      auto* editor = dynamic_cast<TFileHeader*>(modal);
-      if (!editor) return false;
-      ran = true;
-      Act(*editor);
-      if (editor->isVisible()) editor->CancelButton->click();
-      return true;
-    });
+    AnswerFileHeaderEditor(ran, Act);
     w_->findChild<QAction*>("FileHeader1")->trigger();
     ASSERT_TRUE(ran);
   }
@@ -98,25 +92,44 @@ class Window3DHeaderEditorTest : public ProgramProjectTest {
   QPointer<TVor3DAnalysis> w_;
 };
 
+// The window system activates the editor when it comes to it: before SAVE is
+// clicked, which puts the focus into the first coordinate edit, or after.
+// Both ways the header and the window take the increment saved.
 TEST_F(Window3DHeaderEditorTest, SaveChecksAndWritesTheCubesHeaderAndTheWindowTakesItsGeometry) {
-  EditHeader([](TFileHeader& editor) {
-    EXPECT_EQ(editor.TraceNumberEdit->text(), QString::number(kCubeTraces * kCubeLines));
-    editor.TraceIncrementEdit->setText("0.1");
-    editor.SaveButton->click();
-  });
-  for (const auto& m : prompter_->shown) EXPECT_NE(m.kind, PromptKind::Error) << m.text;
-  EXPECT_TRUE(prompter_->sawText("you want to save the new fileheader - values"));
-  ExpectLineUntouched();
-  // The header on disk, as the program's reader takes it.
-  Files.HeaderFileName = HeaderFileNameFromDataName(cube_);
-  ReadParameterFile(1, 1, 0);
-  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.1f);
-  EXPECT_EQ(Profile.NumberOfTraces, kCubeTraces * kCubeLines);
-  EXPECT_EQ(Profile.NumberOfSamples, kCubeSamples);
-  // The x-cuts now lie 0.1 m apart: 20 of them from 0 to 1.9 m.
-  const QString info = w_->Image1Info->text();
-  EXPECT_TRUE(info.contains(": 20 lines from 0 to 1.9 with 0.1 METER")) << info.toStdString();
-  EXPECT_DOUBLE_EQ(Cut3D.CutSpacing, double(0.1f));
+  const struct {
+    bool activatedBeforeSave;
+    const char* increment;
+    const char* cuts;  // the x-cuts of the window: 20 of them from 0
+  } cases[] = {{true, "0.1", ": 20 lines from 0 to 1.9 with 0.1 METER"},
+               {false, "0.2", ": 20 lines from 0 to 3.8 with 0.2 METER"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.activatedBeforeSave ? "activated before SAVE" : "activated after SAVE");
+    EditHeader([&](TFileHeader& editor) {
+      QApplication::setActiveWindow(c.activatedBeforeSave ? editor.window() : nullptr);
+      if (c.activatedBeforeSave)
+        ASSERT_EQ(QApplication::focusWidget(), editor.XStartEdit);
+      else
+        ASSERT_FALSE(editor.isActiveWindow());
+      EXPECT_EQ(editor.TraceNumberEdit->text(), QString::number(kCubeTraces * kCubeLines));
+      editor.TraceIncrementEdit->setText(c.increment);
+      editor.SaveButton->click();
+    });
+    for (const auto& m : prompter_->shown) EXPECT_NE(m.kind, PromptKind::Error) << m.text;
+    EXPECT_TRUE(prompter_->sawText("you want to save the new fileheader - values"));
+    prompter_->clear();
+    ExpectLineUntouched();
+    const float increment = std::stof(c.increment);
+    // The window shows the cuts of the saved increment.
+    const QString info = w_->Image1Info->text();
+    EXPECT_TRUE(info.contains(c.cuts)) << info.toStdString();
+    EXPECT_DOUBLE_EQ(Cut3D.CutSpacing, double(increment));
+    // The header on disk, as the program's reader takes it.
+    Files.HeaderFileName = HeaderFileNameFromDataName(cube_);
+    ReadParameterFile(1, 1, 0);
+    EXPECT_FLOAT_EQ(Profile.TraceIncrement, increment);
+    EXPECT_EQ(Profile.NumberOfTraces, kCubeTraces * kCubeLines);
+    EXPECT_EQ(Profile.NumberOfSamples, kCubeSamples);
+  }
 }
 
 // "save data" with a new format converts the cube whose header is shown.

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/FileNaming.h"
@@ -23,8 +24,12 @@ class Window3DLoadTest : public Window3DProgramTest {
   void Open(const char* item, const std::string& file) {
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({file});
+    ClosingModalWindows([&] { w->findChild<QAction*>(item)->trigger(); });
+  }
+  // Runs Command, closing every modal window it opens as it is.
+  static void ClosingModalWindows(const std::function<void()>& Command) {
     ModalAnswers closer([](QWidget* modal) { modal->close(); });
-    w->findChild<QAction*>(item)->trigger();
+    Command();
   }
   static std::string NameOf(int slot) {
     return std::filesystem::path(FromStoredName(Volume3D.Cube3DFileNames[size_t(slot)])).filename().string();

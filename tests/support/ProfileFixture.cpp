@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
+#include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 
 namespace vtest {
@@ -26,6 +30,49 @@ double HeaderReal(const std::filesystem::path& header, std::streamoff offset) {
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+void PutHeaderReal(const std::filesystem::path& header, std::streamoff offset, double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  unsigned char bytes[8];
+  for (int b = 0; b < 8; ++b) bytes[b] = static_cast<unsigned char>(bits >> (8 * b));
+  std::fstream out(header, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(offset);
+  out.write(reinterpret_cast<const char*>(bytes), 8);
+  ASSERT_TRUE(out.good()) << header;
+}
+
+void WriteEverydayLine(const std::filesystem::path& Data) {
+  const ProfileState profileBefore = Profile;
+  const std::string plotModeBefore = Plot.PlotMode;
+  TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 22;
+  o.sampleCount = 64;
+  o.distanceIncrement = 0.05;
+  o.sample = [](int t, int s) { return float((t * 7 + s * 3) % 23) - 11; };
+  ASSERT_TRUE(WriteProfileTraces(Data, o)) << Data;
+  Profile.TraceIncrement = 0.05f;
+  Profile.TimeIncrement = 0.2f;
+  Profile.TimeRange = 12.6f;
+  Profile.StartX = 0, Profile.EndX = 1.05;
+  Profile.ProfileStart = 0, Profile.ProfileEnd = 1.05;
+  Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+  Profile.DistanceDimension = "METER", Profile.TimeDimension = "NS";
+  Profile.NominalFrequency = 400;
+  Profile.LineNumber = 5;
+  Profile.InputValueScaling = 1, Profile.MultiChannelNumber = 1, Profile.FileNameFactor = 1;
+  Plot.PlotMode.clear();
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(Data.string());
+  const bool written = WriteParameterFile(false);
+  Profile = profileBefore;
+  Plot.PlotMode = plotModeBefore;
+  ASSERT_TRUE(written) << Data;
+  const std::filesystem::path header = HeaderFileNameFromDataName(Data.string());
+  // Trace and time increment, time range and the end of the line.
+  const std::pair<std::streamoff, double> typed[] = {{492, 0.05}, {500, 0.2}, {508, 12.6}, {572, 1.05}};
+  for (const auto& [offset, value] : typed) PutHeaderReal(header, offset, value);
 }
 
 bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOptions& options) {

@@ -35,6 +35,16 @@ bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOption
 // The little-endian float64 of a written header file at Offset (0 when the
 // file is shorter).
 double HeaderReal(const std::filesystem::path& header, std::streamoff offset);
+// Stores Value there, as a header another writer made holds it (0.05 in
+// double precision, not the single the program keeps).
+void PutHeaderReal(const std::filesystem::path& header, std::streamoff offset, double value);
+
+// A line as a user's header holds it: 22 traces of 64 samples along x from
+// 0, 0.05 m and 0.2 ns apart, a time range of 12.6, the time unit "NS", no
+// plot mode, the reals in double precision as typed (0.05, not the single
+// 0.05000000074505806). Writes Data and its header; the profile and the
+// plot mode are as before afterwards.
+void WriteEverydayLine(const std::filesystem::path& Data);
 
 // A project folder with ROHDATA and PROCDATA, removed with everything in it
 // when the fixture goes.

@@ -1,6 +1,7 @@
 #pragma once
 // A file read whole in one call. The tests compile unoptimised, where reading
 // through stream iterators byte by byte takes seconds for a file of megabytes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,25 @@ Bytes ReadWholeFile(const std::filesystem::path& file) {
   in.read(reinterpret_cast<char*>(out.data()), size);
   out.resize(size_t(in.gcount()));
   return out;
+}
+
+// The byte ranges ("168..178 492..500") in which two files' bytes differ,
+// for a failure to name; "none" when they are equal.
+inline std::string DifferingRanges(const std::string& A, const std::string& B) {
+  std::string ranges;
+  const size_t n = std::max(A.size(), B.size());
+  const auto same = [&](size_t i) { return i < A.size() && i < B.size() && A[i] == B[i]; };
+  for (size_t i = 0; i < n;) {
+    if (same(i)) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < n && !same(j)) ++j;
+    ranges += (ranges.empty() ? "" : " ") + std::to_string(i) + ".." + std::to_string(j);
+    i = j;
+  }
+  return ranges.empty() ? "none" : ranges;
 }
 
 }  // namespace vtest

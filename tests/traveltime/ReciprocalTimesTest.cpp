@@ -97,11 +97,11 @@ TEST_F(ReciprocalTimes, ListFileHoldsThePairsAndTheMeanError) {
                                std::string(68, '-') + "\r\n\r\nmean reciprocal time error:     1.0000\r\n";
   EXPECT_EQ(text, expected);
 
-  // A cancelled bin query leaves only the header.
+  // A cancelled bin query leaves the list before it as it was, and nothing beside it.
   EXPECT_FALSE(ComputeReciprocalTimes(set, 2, request, nullptr, written));
   std::ifstream again(request.OutputFile, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
-            "shot_x  shot_y  rec._x  rec._y  time\r\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), expected);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(folder);
 }
 

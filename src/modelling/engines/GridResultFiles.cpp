@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "modelling/engines/GridResultFiles.h"
-#include "modelling/FileReplace.h"
+#include "core/ReplacingFile.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/engines/ExchangeTextFile.h"
@@ -40,11 +40,7 @@ bool WriteModelPickFile(const std::string& fileName, const std::vector<TPickReco
   PackPickFileHeader(header, bytes.data());
   for (size_t k = 0; k < picks.size(); ++k)
     PackPickRecord(picks[k], kPickRecordBytes, bytes.data() + kPickFileHeaderBytes + k * kPickRecordBytes);
-  if (!ReplaceFileContents(fileName, bytes.data(), bytes.size())) {
-    ShowErrorAbort("error during opening pick file " + fileName);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(fileName, bytes.data(), bytes.size(), "error during opening pick file ");
 }
 
 bool WriteCalculatedPickFile(const std::string& fileName, const TRayRasterParameters& params,

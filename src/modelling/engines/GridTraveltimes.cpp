@@ -5,12 +5,14 @@
 #include "modelling/engines/GridTraveltimes.h"
 #include "core/GeometryInputFrame.h"
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/WholeProfile.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/engines/GridResultFiles.h"
 #include "modelling/engines/GridSolvers.h"
 #include "platform/Prompter.h"
+#include "processing/PrestackTravelTimes.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ProfileState.h"
@@ -210,7 +212,7 @@ struct Engine {
   }
 
   bool ReadSlownessFromVelocityProfile() {
-    const std::string name = ProjectFolderFile("ROHDATA", "VELOC0001.DAT");
+    const std::string name = DiskPathForWriting(PrestackVelocityRasterFileName()).string();
     SaveCurrentHeaderGlobals();
     ProfileSampleArray traces;
     const bool headerRead = std::filesystem::exists(name) && ReadProfileHeaderOf(name);

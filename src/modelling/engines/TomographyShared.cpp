@@ -11,11 +11,11 @@
 #include "core/ProfileConsistency.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
 #include "display/Palettes.h"
-#include "modelling/FileReplace.h"
 #include "modelling/engines/TomographyRun.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
@@ -66,7 +66,7 @@ std::vector<float> ReadClassTable(const std::string& name, float fallback, bool 
 
 // Written beside the file and put in place whole: the run keeps the earlier
 // file under a second name until it knows whether its result stands.
-void WriteTextFile(const std::string& name, const std::string& text) { ReplaceFileContents(name, text.data(), text.size()); }
+void WriteTextFile(const std::string& name, const std::string& text) { ReplaceFileQuietly(name, text); }
 
 }  // namespace
 
@@ -224,11 +224,8 @@ bool OpenTomographyFiles(TTomographyRun& run, const std::string& dataFile) {
 }
 
 void CreateTomographyOutputs(const TTomographyRun& run) {
-  for (const std::string* name : {&run.FinalRaster, &run.CoverageRaster, &run.ReportFile}) {
-    std::error_code ec;
-    std::filesystem::remove(*name, ec);
-    WriteTextFile(*name, "");
-  }
+  // Replaced, not made anew: each keeps its mode, and a link stays a link.
+  for (const std::string* name : {&run.FinalRaster, &run.CoverageRaster, &run.ReportFile}) WriteTextFile(*name, "");
 }
 
 void ReadTomographyClassTables(TTomographyRun& run) {

@@ -22,6 +22,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "modelling/model/LayerOperations.h"
@@ -53,13 +54,6 @@ const char* const kRasterExtensions[] = {".FDP", ".FDS", ".FDD", ".FDQ", ".FDI"}
 
 std::string BaseOf(const std::string& fdpName) {
   return fdpName.size() >= 4 ? fdpName.substr(0, fdpName.size() - 4) : fdpName;
-}
-
-bool WriteWhole(const std::string& text, ScratchFile& scratch) {
-  std::FILE* f = std::fopen(scratch.Name().c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 // Blank-separated numbers of one line, read in place.
@@ -150,12 +144,7 @@ bool WriteAsciiModelFile(const std::string& fileName) {
       }
     }
   }
-  ScratchFile scratch(fileName);
-  if (!WriteWhole(text, scratch) || !scratch.Commit()) {
-    ShowErrorAbort("error during assigning output filename " + fileName);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(fileName, text, "error during assigning output filename ");
 }
 
 bool ReadAsciiModelFile(const std::string& fileName) {
@@ -292,12 +281,7 @@ bool WriteModelTable(const std::string& fileName, float increment) {
     }
     text += "\r\n";
   }
-  ScratchFile scratch(fileName);
-  if (!WriteWhole(text, scratch) || !scratch.Commit()) {
-    ShowErrorAbort("error during assigning output filename " + fileName);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(fileName, text, "error during assigning output filename ");
 }
 
 // ---------------------------------------------------------- raster exchange

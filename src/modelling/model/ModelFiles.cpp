@@ -4,7 +4,7 @@
 
 #include "modelling/model/ModelFiles.h"
 #include "core/FileNameRoutines.h"
-#include "modelling/FileReplace.h"
+#include "core/ReplacingFile.h"
 #include "modelling/ModellingServices.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -155,11 +155,7 @@ bool SaveCurrentModel() {
     PackLayerModel(*model, bytes.data());
   PackModelParameters(ModelRecords.ModelParameters, bytes.data() + recordBytes);
 
-  if (!ReplaceFileContents(target, bytes.data(), bytes.size())) {
-    ShowErrorAbort("error during writing model datafile " + target);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(target, bytes.data(), bytes.size(), "error during writing model datafile ");
 }
 
 void CopyUndoModelToCurrent() {

@@ -6,8 +6,8 @@
 
 #include "modelling/model/ModelParameterFiles.h"
 #include "core/FileNameRoutines.h"
+#include "core/ReplacingFile.h"
 #include "core/WholeProfile.h"
-#include "modelling/FileReplace.h"
 #include "modelling/ProcessingKernelServices.h"
 #include "modelling/model/ModelRecords.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -151,13 +151,9 @@ bool WriteFDParameterFile(TModelParameters& record, const std::string& modelName
   }
 
   const std::string name = ModelFile(modelName + ".FDR");
-  const bool written = ReplaceFileContents(name, text.data(), text.size());
+  const bool written = ReplaceFileWith(name, text, "error during writing parameterfile ");
   record.Reserved228.fill(0);
-  if (!written) {
-    ShowErrorAbort("error during writing parameterfile " + name);
-    return false;
-  }
-  return true;
+  return written;
 }
 
 void ReadFDParameterFile(TModelParameters& record, const std::string& fileName) {
@@ -185,11 +181,7 @@ bool SaveTomographyParameterFile(const TTomographyParameters& record, const std:
   uint8_t bytes[kTomographyParametersBytes];
   PackTomographyParameters(record, bytes);
   const std::string name = ModelFile(modelName + ".TOR");
-  if (!ReplaceFileContents(name, bytes, sizeof bytes)) {
-    ShowErrorAbort("error during writing tomography parameterfile " + name);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(name, bytes, sizeof bytes, "error during writing tomography parameterfile ");
 }
 
 void LoadTomographyParameterFile(TTomographyParameters& record, const std::string& modelName) {

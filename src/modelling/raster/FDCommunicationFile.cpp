@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "modelling/raster/FDCommunicationFile.h"
-#include "modelling/FileReplace.h"
+#include "core/ReplacingFile.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
@@ -46,7 +46,7 @@ void WriteFDCommunicationFile(const std::string& m, const std::string& o, bool& 
   const std::string name = FDCommunicationFileName();
   std::string text;
   for (const std::string& line : FDCommunicationLines(m, o)) text += line + "\r\n";
-  const bool written = !name.empty() && ReplaceFileContents(name, text.data(), text.size());
+  const bool written = !name.empty() && ReplaceFileQuietly(name, text);
   if (!written) {
     ShowWarning("error during saving fd-communication file " + name);
     error = true;

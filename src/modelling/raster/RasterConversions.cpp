@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 #include "modelling/raster/RasterConversions.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileConsistency.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
@@ -132,8 +132,10 @@ void ConvertDataFileToRaster(const std::string& DataFile, std::string& RasterNam
       AppendRasterBlock(layers, ones.data(), n, kValueWidth, -1);
     }
   }
-  std::ofstream(RasterName, std::ios::binary | std::ios::trunc) << values;
-  std::ofstream(layerName, std::ios::binary | std::ios::trunc) << layers;
+  if (!ReplaceFileWith(RasterName, values) || !ReplaceFileWith(layerName, layers)) {
+    RasterName.clear();
+    return;
+  }
   TModelParameters r;
   InitFDParameters(r);
   r = TModelParameters{};

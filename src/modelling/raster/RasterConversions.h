@@ -13,7 +13,8 @@
 // index). The data file becomes line slot 7.
 void ConvertRasterToDataFile(const std::string& RasterFile, const std::string& DataFile, int32_t RasterKind,
                              bool ThreeD);
-// Writes <project>/model/dummy.fdp, its layer file and "dummy" parameter file.
+// Writes <project>/model/dummy.fdp, its layer file and "dummy" parameter file;
+// RasterName is empty after the message of a raster that could not be written.
 void ConvertDataFileToRaster(const std::string& DataFile, std::string& RasterName);
 // Line slot 7's file from two data files of equal size: the layer reaching
 // the bottom of a column takes SecondFile's samples, the others FirstFile's.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "modelling/runs/CheckRayReport.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/Numbers.h"
@@ -13,8 +14,9 @@ bool WriteCheckRayReport(const std::string& dataFile, const TCheckRayOptions& o,
     std::ifstream probe(dataFile, std::ios::binary);
     if (!probe) return false;
   }
-  std::ofstream out(reportFile, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  ReplacingFile file;
+  if (!file.Open(reportFile)) return false;
+  std::ostream& out = file.Out();
   const int titleWidth = o.Tomography3D ? 140 : 120, width = o.Tomography3D ? 160 : 120;
   auto put = [&](std::string line, int w) {
     // A line longer than its record is cut, so the records keep their length.
@@ -58,5 +60,5 @@ bool WriteCheckRayReport(const std::string& dataFile, const TCheckRayOptions& o,
   const double mean = n > 0 ? sum / double(n) : 0;
   put("number of rays: " + std::to_string(n) + "    mean velocity: " + FormatFixed(mean, 8, mean < 1 ? 4 : 1) + unit,
       width);
-  return true;
+  return file.Finish();
 }

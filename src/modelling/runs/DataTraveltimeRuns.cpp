@@ -2,9 +2,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "modelling/runs/DataTraveltimeRuns.h"
 #include "core/LongOperation.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -246,25 +248,33 @@ void MergeDataTraveltimeShots(const TRayRunChoices& c, TRayRunHost& host) {
   host.SetRayFileName(g_template);
   bool error = false;
   SavePickFile(RayRuns.CalcTraveltimeCount, RayRuns.CalcTraveltimePicks, error, g_template);
-  std::ofstream rays;
-  if (c.CalcRays) rays.open(ProjectFolderFile("ASCII", g_template + ".nra"), std::ios::binary | std::ios::trunc);
+  const auto merged = [](const std::string& n) {
+    return n.empty() || UpperCaseAscii(n) == UpperCaseAscii(g_template);
+  };
+  // The shots' ray listings go once the listing of them all is in place.
+  bool raysMerged = false;
+  if (c.CalcRays) {
+    ReplacingFile rays;
+    if (rays.Open(ProjectFolderFile("ASCII", g_template + ".nra"))) {
+      for (int32_t k = 1; k <= RayRuns.RayShotNumber; ++k) {
+        const std::string n = RayRuns.FileNameList[size_t(k)];
+        if (merged(n)) continue;
+        std::ifstream in(ProjectFolderFile("ASCII", n + ".nra"), std::ios::binary);
+        rays.WriteText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+      }
+      raysMerged = rays.Finish();
+    }
+  }
   std::error_code ec;
   for (int32_t k = 1; k <= RayRuns.RayShotNumber; ++k) {
     const std::string n = RayRuns.FileNameList[size_t(k)];
-    if (n.empty() || UpperCaseAscii(n) == UpperCaseAscii(g_template)) continue;
+    if (merged(n)) continue;
     fs::remove(ProjectFolderFile("LINEDATA", n + ".pck"), ec);
     if (c.Network()) {
       fs::remove(ProjectFolderFile("ASCII", n + ".ntt"), ec);
       fs::remove(ProjectFolderFile("MODEL", n + ".nso"), ec);
       fs::remove(ProjectFolderFile("MODEL", n + ".nre"), ec);
     }
-    if (c.CalcRays) {
-      const std::string file = ProjectFolderFile("ASCII", n + ".nra");
-      {
-        std::ifstream in(file, std::ios::binary);
-        if (in && rays) rays << in.rdbuf();
-      }
-      fs::remove(file, ec);
-    }
+    if (raysMerged) fs::remove(ProjectFolderFile("ASCII", n + ".nra"), ec);
   }
 }

@@ -10,8 +10,8 @@
 #include "modelling/runs/FDRuns.h"
 #include "core/FileNameRoutines.h"
 #include "core/ProgramRunner.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
-#include "modelling/FileReplace.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -273,11 +273,7 @@ bool GenerateShotFile(const TShotGeneration& g) {
     if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
     text += " " + g.FileName + number + "\r\n";
   }
-  if (!ReplaceFileContents(file, text.data(), text.size())) {
-    ShowErrorAbort("error during assigning outputfile " + file);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(file, text, "error during assigning outputfile ");
 }
 
 bool RunShotFile(const std::string& shotFile, const TFDRunOptions& options, TFDRunMemo& memo) {

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "modelling/runs/NetworkRaytracerRun.h"
 #include "core/ProgramRunner.h"
+#include "core/ReplacingFile.h"
 #include "modelling/engines/GridTraveltimes.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
@@ -65,14 +65,7 @@ bool ConvertPermittivityRaster(bool& converted) {
     return true;
   });
   const std::string target = ProjectFolderFile("MODEL", r.ModelName + ".FDP1");
-  std::ofstream f(target, std::ios::binary | std::ios::trunc);
-  f.write(out.data(), std::streamsize(out.size()));
-  f.close();
-  if (!f) {
-    ShowErrorAbort("error during writing file " + target);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(target, out);
 }
 
 void CheckNetworkShotGeometry(bool threeDimensions) {

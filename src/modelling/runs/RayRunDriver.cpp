@@ -205,6 +205,10 @@ bool RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const s
     if (filter == 2 && !file.empty()) {
       const std::string profile = file;
       ConvertDataFileToRaster(profile, file);
+      if (file.empty()) {
+        RayRuns.RayRunError = true;
+        return rastered;
+      }
     }
     RayRuns.LastRasterFileChosen = file;
   } else {

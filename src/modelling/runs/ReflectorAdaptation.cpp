@@ -159,14 +159,14 @@ bool AdaptReflectorDepths(int32_t mode, double tolerance, int32_t projection) {
   return true;
 }
 
-void WriteAdaptationLine(std::ofstream& out, const std::string& text) {
+void WriteAdaptationLine(std::ostream& out, const std::string& text) {
   std::string line = Utf8Left(text, 80);
   bool tooLong = false;
   PadLineWithCrLf(line, 80, tooLong);
   out << line;
 }
 
-void WriteAdaptationReportEntry(std::ofstream& out, int32_t pass, float absMean, float mean, int32_t count,
+void WriteAdaptationReportEntry(std::ostream& out, int32_t pass, float absMean, float mean, int32_t count,
                                 int32_t dataCount, bool coverage) {
   WriteAdaptationLine(out, "");
   WriteAdaptationLine(out, "iteration " + std::to_string(pass));

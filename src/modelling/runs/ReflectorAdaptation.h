@@ -3,7 +3,7 @@
 // the calculated and data reflection times, and the blocks of
 // MODEL/ADAPTATION.REP (lines of 80 characters and CR LF).
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,6 @@ void ReadVelocitiesAboveReflector(std::vector<double>& values, const std::vector
 bool AdaptReflectorDepths(int32_t mode, double tolerance, int32_t projection);
 
 // Writes one line of 80 characters and CR LF.
-void WriteAdaptationLine(std::ofstream& out, const std::string& text);
-void WriteAdaptationReportEntry(std::ofstream& out, int32_t pass, float absMean, float mean, int32_t count,
+void WriteAdaptationLine(std::ostream& out, const std::string& text);
+void WriteAdaptationReportEntry(std::ostream& out, int32_t pass, float absMean, float mean, int32_t count,
                                 int32_t dataCount, bool coverage);

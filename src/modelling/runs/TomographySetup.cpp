@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "modelling/runs/TomographySetup.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "modelling/engines/TomographyRun.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -73,11 +74,7 @@ bool CombineTomographyDataFiles(const std::vector<std::string>& files, std::stri
       text += line + "\r\n";
     }
   }
-  std::ofstream out(dummy, std::ios::binary | std::ios::trunc);
-  if (!out || !(out << text) || !out.flush()) {
-    ShowErrorAbort("error during assigning help ASCII-file " + dummy);
-    return false;
-  }
+  if (!ReplaceFileWith(dummy, text, "error during assigning help ASCII-file ")) return false;
   dataFile = dummy;
   return true;
 }

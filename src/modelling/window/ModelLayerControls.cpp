@@ -1,9 +1,8 @@
-#include <fstream>
-
 #include "modelling/window/ModelLayerControls.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
+#include "platform/Prompter.h"
 
 TLayerHeadControls LayerHeadToControls(const TLayerSlot& s) {
   TLayerHeadControls c;
@@ -61,31 +60,31 @@ void ControlsToLayerHead(const TLayerHeadControls& c, TLayerSlot& slot) {
 
 bool ExportLayerPointsToText(const std::string& path, bool topXyz, int32_t layer, bool altitude, int places,
                              int decimals) {
+  const std::string failure = "error during opening ascii-file ";
   const TLayerModel* m = LayerModels.CurrentModel.get();
-  if (!m || layer < 1 || layer > kMaxModelLayers) return false;
-  const TLayerSlot& slot = m->Layers[size_t(layer)];
-  ScratchFile scratch(path);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    auto field = [&](double v) { out << FormatFixed(v, places, decimals); };
-    for (int i = 1; i <= slot.PointCount; ++i) {
-      const TLayerPoint& p = slot.Points[size_t(i)];
-      field(p.X);
-      if (topXyz) {
-        field(m->YCoord);
-        field(double(m->AltitudeReference) - p.Z);
-      } else {
-        field(altitude && layer == 1 ? double(m->AltitudeReference) - p.Z : double(p.Z));
-        for (int k = 1; k <= 3; ++k) {
-          field(p.Parameter[size_t(k)]);
-          field(p.Gradient[size_t(k)]);
-        }
-      }
-      out << "\r\n";
-    }
-    out.flush();
-    if (!out) return false;
+  ReplacingFile out;
+  if (!m || layer < 1 || layer > kMaxModelLayers || !out.Open(path)) {
+    ShowErrorAbort(failure + path);
+    return false;
   }
-  return scratch.Commit();
+  const TLayerSlot& slot = m->Layers[size_t(layer)];
+  std::string line;
+  auto field = [&](double v) { line += FormatFixed(v, places, decimals); };
+  for (int i = 1; i <= slot.PointCount; ++i) {
+    const TLayerPoint& p = slot.Points[size_t(i)];
+    line.clear();
+    field(p.X);
+    if (topXyz) {
+      field(m->YCoord);
+      field(double(m->AltitudeReference) - p.Z);
+    } else {
+      field(altitude && layer == 1 ? double(m->AltitudeReference) - p.Z : double(p.Z));
+      for (int k = 1; k <= 3; ++k) {
+        field(p.Parameter[size_t(k)]);
+        field(p.Gradient[size_t(k)]);
+      }
+    }
+    out.WriteLine(line);
+  }
+  return out.Finish(failure);
 }

@@ -24,6 +24,7 @@ void ControlsToLayerHead(const TLayerHeadControls& controls, TLayerSlot& slot);
 // field of `places` with `decimals` decimals, CR LF. topXyz (filter 2): x, the
 // model's y, altitude; else x, depth, then parameter and gradient 1, 2, 3,
 // the depth as altitude when `altitude` is set and the layer is 1. Written
-// beside and renamed; false when the file cannot be written.
+// beside and renamed; false after "error during opening ascii-file " + path
+// (or "disk full: " + path) when the file cannot be written.
 bool ExportLayerPointsToText(const std::string& path, bool topXyz, int32_t layer, bool altitude, int places,
                              int decimals);

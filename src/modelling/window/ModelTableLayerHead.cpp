@@ -159,7 +159,6 @@ void TModelTableForm::StoreToAsciiClick() {
   const FileDialogResult chosen = ChooseFileToSave(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::string& name = chosen.Files.front();
-  if (!ExportLayerPointsToText(name, chosen.FilterIndex == 2, LayerModels.CurrentLayer, ModellingWindow.AltitudeBox,
-                               GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces))
-    ShowErrorAbort("error during opening ascii-file " + name);
+  ExportLayerPointsToText(name, chosen.FilterIndex == 2, LayerModels.CurrentLayer, ModellingWindow.AltitudeBox,
+                          GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
 }

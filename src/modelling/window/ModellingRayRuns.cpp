@@ -7,6 +7,7 @@
 
 #include "modelling/window/ModellingRayPanel.h"
 #include "core/InputQueryForm.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/RasterConversions.h"
@@ -387,7 +388,10 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
     return;
   }
   const std::string reportName = ProjectFolderFile("MODEL", "ADAPTATION.REP");
-  std::ofstream report(reportName, std::ios::binary | std::ios::trunc);
+  // The report takes the earlier one's place when the run is over.
+  ReplacingFile reportFile;
+  reportFile.Open(reportName);
+  std::ostream& report = reportFile.Out();
   WriteAdaptationLine(report, "Report for the adaption of the reflections from layer number " +
                                   std::to_string(LayerModels.CurrentLayer));
   BusyCommands busy(form_);
@@ -437,7 +441,7 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
     }
     if (judged) best = A;
   }
-  report.close();
+  reportFile.Finish();
   ModellingWindow.AdaptationRunning = false;
   EndLongOperation();
   ShowList(reportName);

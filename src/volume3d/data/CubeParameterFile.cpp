@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "volume3d/data/CubeParameterFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TextRoutines.h"
 #include "state/ProfileState.h"
 
@@ -11,11 +12,11 @@ std::string CubeParameterFilePath() {
 }
 
 bool WriteCubeParameterFile(const std::string& path, const TCubeParameters& values) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (int i = 1; i <= kCubeParameterLines; ++i) out << values[size_t(i)] << "\r\n";
-  out.close();
-  return bool(out);
+  // A file that cannot be created is passed over; one that fails on the way is told.
+  ReplacingFile out;
+  if (!out.Open(path)) return false;
+  for (int i = 1; i <= kCubeParameterLines; ++i) out.WriteLine(std::to_string(values[size_t(i)]));
+  return out.Finish();
 }
 
 int ReadCubeParameterFile(const std::string& path, TCubeParameters& values) {

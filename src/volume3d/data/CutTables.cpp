@@ -5,7 +5,7 @@
 
 #include "volume3d/data/CutTables.h"
 #include "core/NumericBasics.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -24,15 +24,7 @@ bool ReadWholeTableFile(const std::string& name, std::vector<uint8_t>& bytes) {
 }
 
 bool WriteWholeTableFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  ScratchFile scratch(name);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(name, bytes.data(), bytes.size());
 }
 
 void ShortTableFile(const std::string& name) { ShowErrorOk("error during reading file " + name); }

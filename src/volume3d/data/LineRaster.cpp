@@ -6,7 +6,7 @@
 #include "volume3d/data/LineRaster.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ScratchFile.h"
+#include "core/ReplacingFile.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -38,15 +38,7 @@ bool WriteTimeSliceParameters(const std::string& FileName, bool ProjectFile) {
   if (Window3D.IndCutEditsPresent)
     for (int32_t value : Window3D.IndCutEdits) integer(value);
 
-  ScratchFile scratch(name);
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    if (!out) return false;
-  }
-  return scratch.Commit();
+  return ReplaceFileQuietly(name, text);
 }
 
 namespace {

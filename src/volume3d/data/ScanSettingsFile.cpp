@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "volume3d/data/ScanSettingsFile.h"
+#include "core/ReplacingFile.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -69,8 +70,8 @@ std::string ScanSettingsFilePath() { return (fs::path(Dirs.SettingsDirectory) / 
 
 bool WriteScanSettingsFile(const TScanControls& c) {
   if (Dirs.SettingsDirectory.empty()) return false;
-  std::ofstream out(fs::path(ScanSettingsFilePath()), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  ReplacingFile out;
+  if (!out.Open(ScanSettingsFilePath())) return false;
   const ScanSettingsState& s = ScanSettings;
   const TScanPanelTops tops = ScanPanelTops(c);
   std::vector<std::string> lines;
@@ -101,8 +102,8 @@ bool WriteScanSettingsFile(const TScanControls& c) {
   b(c.InterpolateToTraceIncrement), b(c.DoTraceInterpolation);
   i(tops.Migration), i(tops.Gain);
   r(Profile.InputValueScaling);
-  for (const std::string& line : lines) out << line << "\r\n";
-  return true;
+  for (const std::string& line : lines) out.WriteLine(line);
+  return out.Finish();
 }
 
 bool ReadScanSettingsFile(TScanControls& c) {

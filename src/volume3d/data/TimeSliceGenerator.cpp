@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sys/mman.h>
 
@@ -11,6 +10,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileConsistency.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
@@ -92,18 +92,16 @@ class ZeroedFloats {
   std::vector<float> fallback_;
 };
 
+// The run's report takes the place of the earlier one once the slices are
+// written; a run that stops before them leaves the earlier report.
 class ReportFile {
  public:
-  explicit ReportFile(const std::string& name)
-      : out_(ResolveCaseInsensitive(FromStoredName(name)).string(), std::ios::binary | std::ios::trunc) {}
-  void Line(const std::string& text) {
-    const std::string bytes = Utf8ToCp1252(text) + "\r\n";
-    out_.write(bytes.data(), std::streamsize(bytes.size()));
-    out_.flush();
-  }
+  explicit ReportFile(const std::string& name) { out_.Open(name); }
+  void Line(const std::string& text) { out_.WriteLine(Utf8ToCp1252(text)); }
+  void Finish() { out_.Finish(); }
 
  private:
-  std::ofstream out_;
+  ReplacingFile out_;
 };
 
 }  // namespace
@@ -179,7 +177,9 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
   for (const std::string& name : lines) report.Line(std::filesystem::path(FromStoredName(name)).filename().string());
 
   // Reading: every line in one read, and every slice's value of a trace from
-  // one pass over its samples.
+  // one pass over its samples. It is the first slice's part of the run: the
+  // bar counts the slices from here.
+  SetProgressBar(count, 1);
   StartStatusReport();
   AddStatusLine("reading datavalues from 2D-lines");
   const double px = Run.ImageWidth / (v.TimeSliceXEnd - v.TimeSliceXStart);
@@ -236,7 +236,6 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
     if (Flags.CancelFlag) return;
   }
 
-  SetProgressBar(count, 1);
   std::set<std::string> ownNames;
   std::set<std::string>& names = Run.BatchNames ? *Run.BatchNames : ownNames;
   // The slices' rasters taken out of the cells eight at a time.
@@ -349,5 +348,6 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
     if (i == count) Error = false;
     if (Flags.CancelFlag) break;
   }
+  report.Finish();
   Profile.TimeSliceClassRanges = savedPairs;
 }

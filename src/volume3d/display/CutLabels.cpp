@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -7,9 +8,11 @@
 
 #include "volume3d/display/CutLabels.h"
 #include "core/UnitFactors.h"
+#include "display/ColorValue.h"
 #include "platform/Numbers.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGeometry.h"
 
@@ -88,6 +91,18 @@ std::string MakeCutPositionLabel(int32_t n) {
     if (Plot.PlotShowDepthAxis) c.CutDepthLabel = "d: " + depthText(false);
   }
   return text;
+}
+
+void DrawCutNameLines(QImage& Picture, const TProgramFont& Font, int Left, int Top, bool Upward,
+                      const std::vector<std::string>& Lines) {
+  QPainter p(&Picture);
+  p.setFont(Font.Font);
+  p.setPen(ColorValueToQColor(Font.Color));
+  const QFontMetrics metrics = p.fontMetrics();
+  const int h = metrics.height();
+  const int first = Upward ? Top - int(Lines.size()) * h : Top;
+  for (size_t i = 0; i < Lines.size(); ++i)
+    p.drawText(Left, first + int(i) * h + metrics.ascent(), QString::fromStdString(Lines[i]));
 }
 
 std::vector<std::string> CutPositionMemoLines(const std::string& Text, int32_t n) {

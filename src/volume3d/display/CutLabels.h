@@ -6,6 +6,7 @@
 #include <vector>
 
 class QImage;
+struct TProgramFont;
 
 struct TNumberFormat {
   int32_t Precision = 6, Digits = 4;
@@ -15,6 +16,11 @@ TNumberFormat ChooseNumberFormat(double Value, bool OneLess);
 // Formats the coordinate of cut n, records it (ActualXCutPosition ..,
 // WindowCutPosition[CurrentCutWindow]) and sets CutLabel and CutDepthLabel.
 std::string MakeCutPositionLabel(int32_t n);
+// The name lines of a window (CutLabel, then CutDepthLabel; or a file's name)
+// written into Picture in Font, one text height apart: from (Left, Top)
+// down, or with Upward so that the last one ends at Top.
+void DrawCutNameLines(QImage& Picture, const TProgramFont& Font, int Left, int Top, bool Upward,
+                      const std::vector<std::string>& Lines);
 // The lines of the scroll memo for cut n with the label text.
 std::vector<std::string> CutPositionMemoLines(const std::string& Text, int32_t n);
 

@@ -66,8 +66,12 @@ TCube3DForm* Cube3DForm() { return g_form.data(); }
 
 TCube3DForm* ShowCube3DForm(QWidget* parent) {
   if (!g_form) g_form = new TCube3DForm(parent);
+  // A view already shown gets no show event: it is set up for the kind its
+  // new caller shows all the same.
+  const bool shown = g_form->isVisible();
   g_form->show();
   g_form->raise();
+  if (shown) g_form->FormShow();
   return g_form.data();
 }
 
@@ -364,7 +368,8 @@ void TCube3DForm::NoXYDistortionClick() {
 void TCube3DForm::FormShow() {
   LoadData->setEnabled(true);
   WindowSettingsState& w = WindowSettings;
-  if (w.CubeDisplayWindowWidth > 0 && w.CubeDisplayWindowHeight > 0) {
+  // The size kept from the last use; a view shown again keeps its own.
+  if (!sizeTaken_ && w.CubeDisplayWindowWidth > 0 && w.CubeDisplayWindowHeight > 0) {
     int width = w.CubeDisplayWindowWidth, height = w.CubeDisplayWindowHeight;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
       width = std::min(width, s->availableGeometry().width());
@@ -372,10 +377,13 @@ void TCube3DForm::FormShow() {
     }
     resize(width, height);
   }
+  sizeTaken_ = true;
   Rot3D1->Plot.MouseRot3Axes = true;
   NoXYDistortion->hide();
   BoreholePanel->hide();
   const int32_t kind = CubeView.Cube3DPlotKind;
+  // The rays' velocity scale goes with their plot.
+  if (CubePointColorScale && kind != 6) CubePointColorScale->hide();
   if (kind == 0 || kind >= 5) {
     for (QWidget* p : {Panel2, Panel1, Panel4, static_cast<QWidget*>(DataRadioGroup), static_cast<QWidget*>(ClearData)})
       p->show();
@@ -434,9 +442,8 @@ bool TCube3DForm::event(QEvent* e) {
 
 void TCube3DForm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  // Brought back from minimised: what the user typed stays.
-  if (e->spontaneous()) return;
-  FormShow();
+  // A restore from minimised is no new use: it keeps what the user chose.
+  if (!e->spontaneous()) FormShow();
 }
 
 void TCube3DForm::resizeEvent(QResizeEvent* e) {

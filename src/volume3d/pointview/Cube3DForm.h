@@ -87,11 +87,13 @@ class TCube3DForm : public QWidget {
   bool rayColors_ = false;
   TPointViewGrid pickGrid_;
   bool hasPickGrid_ = false;
+  bool sizeTaken_ = false;
 };
 
 // The view while it exists; empty before the first use and after closing.
 TCube3DForm* Cube3DForm();
-// Creates the view when it does not exist and shows it.
+// Creates the view when it does not exist and shows it, set up for the
+// current plot kind.
 TCube3DForm* ShowCube3DForm(QWidget* parent);
 // Closes the view when it exists.
 void CloseCube3DForm();

@@ -195,6 +195,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void EffectsClick(bool fromMenu);
   void SpeedButton22Click(bool next);
   void Second3DFileClick();
+  // "second 3D-file" unticked and its picture box hidden, without a replot.
+  void SecondViewOff();
   void XYZTrackChange(int axis, int value, bool fromBar);  // 0 x, 1 y, 2 z
   void XYZCutsGroupingChange(int item, bool byUser);
   void FileHeader1Click();
@@ -567,6 +569,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SetButtonCaption(const std::string& caption);
   void ReplotScrollWindows();
   void SetDirection(int direction);
+  QLineEdit* CubeCutListEdit(int direction) const;
   void SetTrackBarRange(bool reinitialise);
   void AutoscrollTick();
   // The shown sub-cube's first and last cut in the current direction.

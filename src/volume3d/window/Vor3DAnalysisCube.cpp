@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QPushButton>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +20,6 @@
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "display/ColorIndex.h"
-#include "display/ColorValue.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/CubeViewState.h"
@@ -56,6 +54,9 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
   Cube3DOptions->OnPlot = [this] { PlotButtonClick(T3DSender::None); };
   Cube3DOptions->OnSetToZero = [this] { Cube3DCutSetToZeroClick(); };
   Cube3DOptions->OnSetToMax = [this] { Cube3DCutSetToMaxClick(); };
+  // Taken when typed and ended (Return, Tab) or stepped by its arrows.
+  Cube3DOptions->Cube3DScrollEdit->setKeyboardTracking(false);
+  connect(Cube3DOptions->Cube3DScrollEdit, &QSpinBox::valueChanged, this, [this] { StepEditChange(); });
   connect(Cube3DOptions->Save3DCubeParameters, &QToolButton::clicked, this, [this] { Save3DCubeParametersClick(); });
   connect(Cube3DOptions->Get3DCubeParameters, &QToolButton::clicked, this, [this] { Get3DCubeParametersClick(); });
 
@@ -138,7 +139,8 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   src.Show3DSlices = v.Show3DSlices;
   src.Surfaces = &v.Cube3DData4;
   if (src.Cube->Empty()) return;
-  if (!v.Display3DScroll) ScrollMemo->clear();
+  // The memo tells window 1's cut; the second file's drawing leaves it.
+  if (!v.Display3DScroll && window == 1) ScrollMemo->clear();
 
   QScrollArea* box = ScrollBox[size_t(window)];
   const QSize area = box->viewport()->size();
@@ -191,14 +193,9 @@ void TVor3DAnalysis::LabelScrollPlaneCut(int window, QImage& picture) {
   const std::string label = MakeCutPositionLabel(n);
   if (window == 1) ShowCutPositionInMemo(label, n);
   if (!ShowWindowNames->isChecked()) return;
-  const TProgramFont& font = window == 1 ? ProgramFonts.NumberFont : ProgramFonts.TextFont;
-  QPainter p(&picture);
-  p.setFont(font.Font);
-  p.setPen(ColorValueToQColor(font.Color));
-  const QFontMetrics metrics = p.fontMetrics();
-  p.drawText(2, 2 + metrics.ascent(), QString::fromStdString(c.CutLabel));
-  if (window == 1 && !c.CutDepthLabel.empty())
-    p.drawText(2, 2 + metrics.height() + metrics.ascent(), QString::fromStdString(c.CutDepthLabel));
+  std::vector<std::string> names{c.CutLabel};
+  if (window == 1 && !c.CutDepthLabel.empty()) names.push_back(c.CutDepthLabel);
+  DrawCutNameLines(picture, window == 1 ? ProgramFonts.NumberFont : ProgramFonts.TextFont, 2, 2, false, names);
 }
 
 void TVor3DAnalysis::CubeCutSizeXChange(int which) {

@@ -18,12 +18,12 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numeric>
 #include <string_view>
 
 #include "core/HeaderRecord.h"
 #include "core/ProfileConsistency.h"
+#include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
@@ -42,6 +42,7 @@
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "state/Volume3DState.h"
+#include "volume3d/data/Cube3DFileOperations.h"
 #include "volume3d/data/IndividualCut.h"
 #include "volume3d/display/CutExport.h"
 #include "volume3d/window/IndCutGroupBox.h"
@@ -58,12 +59,6 @@ struct HeaderGlobalsKept {
   HeaderGlobalsKept() { SaveCurrentHeaderGlobals(); }
   ~HeaderGlobalsKept() { RestoreCurrentHeaderGlobals(); }
 };
-
-bool SaveTextFile(const std::string& storedName, const std::string& text) {
-  std::ofstream out(FromStoredName(storedName), std::ios::binary);
-  out << text;
-  return bool(out);
-}
 
 }  // namespace
 
@@ -250,8 +245,7 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
   if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "TIFF"))
     ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
   const std::string world = ProjectFile("ASCII", name + ".tfw");
-  if (!SaveTextFile(world, CutWorldFileText(picture.width(), picture.height())))
-    ShowErrorAbort("error during writing world file " + world);
+  ReplaceFileWith(world, CutWorldFileText(picture.width(), picture.height()), "error during writing world file ");
   Reset1Click();
   Reset1Click();
 }
@@ -409,6 +403,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   p.StartY = (pts.Y[size_t(a)] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
   p.EndY = (pts.Y[size_t(b)] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
   const bool alongY = std::abs(p.EndY - p.StartY) > std::abs(p.EndX - p.StartX);
+  const bool reversed = alongY ? p.EndY < p.StartY : p.EndX < p.StartX;
   p.ProfileDirectionAxis = alongY ? "Y" : "X";
   p.ProfileConstantAxis = alongY ? "X" : "Y";
   p.ProfileStart = alongY ? p.StartY : p.StartX;
@@ -465,9 +460,17 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
     for (int32_t k = 1; k <= p.NumberOfSamples; ++k) TraceData[size_t(k)] = samples[k];
     WriteTraceRecord(F, TraceData, h, p.NumberOfSamples, Files.OutputDataFileName, recordSize, failed);
   }
+  // Written from the first point, the traces run against the cube's order:
+  // the history says so, as after a flip. The current profile's history is
+  // not the cut's, and the next export starts from it again.
+  const TProcessingFlow savedFlow = p.HeaderProcessingFlow;
+  const int32_t savedFlowCount = p.FlowStepCount;
+  if (reversed) Append3DHistoryStep("XFlipProfile");
   // The header goes beside the traces only once they are all in place.
   ProfilePublication publication(Files.OutputDataFileName);
   if (!failed && F.Publish()) publication.WriteHeader(PublishedCheck());
+  p.HeaderProcessingFlow = savedFlow;
+  p.FlowStepCount = savedFlowCount;
   p.ProfileDirectionAxis = savedDirection;
   p.ProfileConstantAxis = savedConstant;
   p.StartX = savedStartX;

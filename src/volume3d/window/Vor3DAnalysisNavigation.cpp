@@ -16,13 +16,17 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <vector>
 
+#include "core/TextRoutines.h"
 #include "display/Palettes.h"
 #include "display/SecondaryWindows.h"
 #include "platform/Numbers.h"
+#include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -46,10 +50,23 @@ void TVor3DAnalysis::SetDirection(int direction) {
   SpeedButton3->setChecked(direction == 2);
 }
 
+// The cut list of a direction in the cube view's options: 0 x, 1 y, 2 z.
+QLineEdit* TVor3DAnalysis::CubeCutListEdit(int direction) const {
+  const TCube3DOptions& o = *Cube3DOptions;
+  return direction == 0 ? o.Cube3DXcutsEdit : direction == 1 ? o.Cube3DycutsEdit : o.Cube3DZCutsEdit;
+}
+
 void TVor3DAnalysis::DirectionClick(int direction) {
   Volume3DState& v = Volume3D;
   const bool wasXYZ = v.XYZCutsMode;
   if (wasXYZ) Plot.PlotShowDepthAxis = Window3D.SavedDepthAxisOption;
+  // "switch mode": each direction of the scrolled cube keeps its cut in its
+  // cut list while another is scrolled, and takes it back from there.
+  const bool switchMode = v.Display3DCube && Cube3DOptions->Cube3DScrollPlanes->isChecked() &&
+                          Cube3DOptions->Cube3DScrollSwitchMode->isChecked();
+  const int left = v.Show3DXCuts ? 0 : v.Show3DYCuts ? 1 : v.Show3DSlices ? 2 : -1;
+  if (switchMode && left >= 0 && left != direction)
+    CubeCutListEdit(left)->setText(QString::number(TrackBar2->value() * Cut3D.CutStep));
   SetDirection(direction);
   v.XYZCutsMode = false;
   SpeedButton25->setChecked(false);
@@ -57,6 +74,19 @@ void TVor3DAnalysis::DirectionClick(int direction) {
   if (SpeedButton24->isChecked() || IndCutGroupBox->isVisible()) IndCutGroupBox->CloseIndCutClick();
   SetupCutDisplay(T3DSender::None, true, 1, true, false);
   if (SecondShown()) SetupCutDisplay(T3DSender::None, true, 2, false, false);
+  if (switchMode && !CubeCutListEdit(direction)->text().isEmpty()) {
+    QLineEdit* list = CubeCutListEdit(direction);
+    int32_t count = 0, step = Cube3DOptions->Cube3DStepEdit->value();
+    std::vector<int32_t> items;
+    try {
+      ParseNumberList(list->text().toStdString(), count, items, step);
+    } catch (const ConversionError& e) {
+      ShowErrorOk(e.what());
+      return;
+    }
+    if (count >= 1) TrackBar2->setValue(items[1] / std::max(1, Cut3D.CutStep));
+    list->clear();
+  }
   if (v.Display3DScroll) {
     Reset1Click();
     if (wasXYZ) {
@@ -262,7 +292,9 @@ void TVor3DAnalysis::SmoothingEditChange() {
 void TVor3DAnalysis::StepEditChange() {
   Cut3DState& c = Cut3D;
   c.LastCutStep = c.CutStep;
-  const std::string text = StepEdit->text().toStdString();
+  // The cube mode scrolls by its own box; the options group's is hidden there.
+  const std::string text =
+      (Volume3D.Display3DCube ? Cube3DOptions->Cube3DScrollEdit->text() : StepEdit->text()).toStdString();
   if (text.empty()) return;
   int32_t value = 0;
   if (!TryParseInt(text, value) || value <= 0) {

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -19,6 +18,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/UnitFactors.h"
 #include "display/ColorValue.h"
@@ -31,6 +32,7 @@
 #include "state/Interpretation3DState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGeometry.h"
 #include "volume3d/display/CutLabels.h"
@@ -85,6 +87,10 @@ void TVor3DAnalysis::ShowSettingsInControls() {
   ScrollStartEdit->setText(Text(FormatGeneral(c.ScrollStart, 10)));
   ScrollEndEdit->setText(Text(FormatGeneral(c.ScrollEnd, 10)));
   StepEdit->setText(QString::number(c.CutStep));
+  {
+    const QSignalBlocker quiet(Cube3DOptions->Cube3DScrollEdit);
+    Cube3DOptions->Cube3DScrollEdit->setValue(c.CutStep);
+  }
   SmoothingEdit->setText(QString::number(c.CutSmoothing));
   ShowStepAndSmoothingUnits();
   const Volume3DState& v = Volume3D;
@@ -321,12 +327,15 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (symbols1->isChecked()) rq.SymbolFileName = Window3D.SymbolFileName;
   if (Picks1->isChecked() && Window3D.PickFileCount3D >= 1) rq.PickFiles = Window3D.PickFileNames3D;
   const size_t range = size_t(v.Display3DWindows && v.Data3DLoaded ? 1 : std::clamp(WindowIndex, 1, kMaxCutWindows));
-  std::string label, depthLabel;
+  // The window's name for "show name": the cut's label (with its depth), or
+  // the file's name.
+  std::vector<std::string> names;
   if (v.Data3DLoaded) {
     Image1Info->setVisible(true);
-    label = MakeCutPositionLabel(Position);
-    depthLabel = c.CutDepthLabel;
-    if (!v.Display3DWindows && !xyz && !c.CrossCutDrawing) ShowCutPositionInMemo(label, Position);
+    const std::string position = MakeCutPositionLabel(Position);
+    names.push_back(c.CutLabel);
+    if (!c.CutDepthLabel.empty()) names.push_back(c.CutDepthLabel);
+    if (!v.Display3DWindows && !xyz && !c.CrossCutDrawing) ShowCutPositionInMemo(position, Position);
     if (PrepareCutGrid(Cube, Position, WindowIndex)) UpdatePaletteAndScaleControls(T3DSender::None);
     rq.FileName = v.Cube3DFileNames[1];
     rq.Columns = c.CutColumns;
@@ -372,10 +381,11 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
     }
     rq.FileName = Files.AuxDataFileName;
     rq.FromFile = true;
-    label = Files.AuxDataFileName;
+    std::string label = Files.AuxDataFileName;
     std::transform(label.begin(), label.end(), label.begin(), ::toupper);
     const size_t slash = label.find_last_of("/\\");
     if (slash != std::string::npos) label = label.substr(slash + 1);
+    names.push_back(label);
   }
   const size_t rs = v.Data3DLoaded ? range : size_t(v.Display3DWindows ? std::clamp(Position, 1, kMaxCutWindows) : 1);
   rq.XStart = c.WindowXStart[rs];
@@ -401,14 +411,11 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
     ApplyImageEffects(picture, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
   }
   if (result.Drawn && ShowWindowNames->isChecked()) {
-    QPainter p(&picture);
-    p.setPen(Qt::black);
-    const int x = result.DataRect.Left + 2, h = p.fontMetrics().height();
+    // At the plot's upper left, or its lower left when the y axis is flipped.
+    const TWindowRect& r = result.DataRect;
     const bool flipped = Plot.PlotFlipYAxis;
-    int y = flipped ? result.DataRect.Bottom - 2 - (v.Data3DLoaded && !depthLabel.empty() ? 2 * h : h)
-                    : result.DataRect.Top + 2;
-    p.drawText(x, y + p.fontMetrics().ascent(), Text(label));
-    if (v.Data3DLoaded && !depthLabel.empty()) p.drawText(x, y + h + p.fontMetrics().ascent(), Text(depthLabel));
+    DrawCutNameLines(picture, v.Data3DLoaded ? ProgramFonts.NumberFont : ProgramFonts.TextFont, r.Left + 2,
+                     flipped ? r.Bottom - 2 : r.Top + 2, flipped, names);
   }
   if (result.Drawn && (xyz || !v.Display3DWindows)) Window3D.WindowPlotRects[size_t(std::clamp(ImageIndex, 1, 3))] = result.DataRect;
   view->SetPicture(picture);

@@ -106,6 +106,11 @@ void TVor3DAnalysis::FileHeader1Click() {
   HeaderWindows.FileHeaderSaved = false;
   if (!CurrentInterpretation3DServices().EditFileHeader(Files.AuxDataFileName) && !HeaderWindows.FileHeaderSaved)
     return;
+  // The cube takes the header the save wrote, not what the program-wide one
+  // holds by now.
+  Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(Files.AuxDataFileName);
+  ReadParameterFile(1, 0, 0);
+  if (Flags.ParameterFileReadError) return;
   SetCubeGeometryFromHeader();
   SetupCutDisplay(T3DSender::None, true, 1, true, true);
   if (!v.Display3DScroll) return;
