@@ -195,9 +195,9 @@ TEST_F(ModellingFormTest, ARightClickOnlyTogglesTheTableOrder) {
   TModellingForm* form = Open();
   SetBounds(form, "100", "50");
   const auto before = std::make_unique<TLayerModel>(Model());
-  // The table window counts as in front once it was activated.
-  QTest::qWait(10);
+  // The table, shown with the window, is in front, activated or not.
   const bool inFront = ModellingWindow.ModelTableInFront;
+  EXPECT_TRUE(inFront);
   QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
   EXPECT_EQ(ModellingWindow.ModelTableInFront, !inFront);
   QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
