@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "analysis2d/ProcessingFlowView.h"
@@ -47,6 +48,8 @@ TProcFlow1Form::TProcFlow1Form(QWidget* parent) : QDialog(parent) {
 
 void TProcFlow1Form::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormActivate();
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -423,6 +424,8 @@ void TTraceHeaderTabellaForm::ShowFor(bool FileHeaderButtons) {
 
 void TTraceHeaderTabellaForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Brought back from minimised: what the user typed stays.
+  if (e->spontaneous()) return;
   FormActivate();
 }
 

@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +47,7 @@
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/VelocityModelState.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 #include "support/WholeFile.h"
 #include "velocity/MoveoutTime.h"
@@ -277,9 +277,8 @@ TEST_F(CmpVelocityWindowFrame, TomographyTravelTimesAskForTheirTimeUnit) {
     chooser->filterIndexAnswers.push_back(c.filter);
     bool onlyTheUnit = false;
     QString second;
-    QTimer::singleShot(0, [&] {
-      auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-      if (!query) return;
+    AnswerNextModalWindowAs<TInputQueryForm>([&](TInputQueryForm& form) {
+      TInputQueryForm* query = &form;
       onlyTheUnit = query->ModellingDataPicksTimeDimension->isVisible() && !query->PickTraceCheck->isVisible() &&
                     !query->ExportLayerShow->isVisible();
       second = query->RadioModellingDataPicksTimeDimension->Item(1)->text();

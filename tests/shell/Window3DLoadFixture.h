@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "platform/Paths.h"
 #include "shell/Window3DProgramFixture.h"
 #include "state/Volume3DState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 class Window3DLoadTest : public Window3DProgramTest {
@@ -29,13 +28,8 @@ class Window3DLoadTest : public Window3DProgramTest {
   }
   // Runs Command, closing every modal window it opens as it is.
   static void ClosingModalWindows(const std::function<void()>& Command) {
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(10);
+    ModalAnswers closer([](QWidget* modal) { modal->close(); });
     Command();
-    closer.stop();
   }
   static std::string NameOf(int slot) {
     return std::filesystem::path(FromStoredName(Volume3D.Cube3DFileNames[size_t(slot)])).filename().string();
