@@ -11,6 +11,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileConsistency.h"
 #include "core/ReplacingFile.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -118,10 +119,11 @@ void TProcFlow1Form::ExportToAsciiClick() {
 void TProcFlow1Form::ResetButtonClick() {
   if (!AskYesNo("you want to reset the complete processingflow? - if yes the processingflow will be lost")) return;
   const auto reset = [] {
+    // The history alone goes; the rest of the header stays as read.
+    const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
     ClearFlowTable(Profile.HeaderProcessingFlow);
-    Files.OutputHeaderFileName = Files.InputHeaderFileName;
-    Files.HeaderFileName = Files.OutputHeaderFileName;
-    WriteParameterFile(false);
+    Files.HeaderFileName = Files.InputHeaderFileName;
+    WriteEditedHeader({&asRead}, Files.DataFileNames[1], Files.InputHeaderFileName);
   };
   if (ExportToAsciiSeveralFiles->isChecked()) ForEachChosenFile(reset);
   else reset();

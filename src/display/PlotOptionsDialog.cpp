@@ -1078,10 +1078,13 @@ void TPlotOptions::SaveWithinFileheaderClick() {
   ReadParameterFile(1, 1, 3);
   // A header that could not be read is never overwritten with other values.
   if (Flags.ParameterFileReadError) return;
+  // The plot settings go into the header as read; what they do not touch
+  // stays as it was.
+  const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
   ReadSettingsFromForm();
   const std::string output = Files.OutputHeaderFileName;
   Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  WriteParameterFile(false);
+  WriteHeaderRecord(HeaderRecordToWrite({&asRead, {}, true}), false);
   Files.OutputHeaderFileName = output;
   ClosePlotOptionsClick();
 }

@@ -49,6 +49,7 @@
 #include "state/VelocityModelState.h"
 #include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
+#include "support/WholeFile.h"
 #include "velocity/MoveoutTime.h"
 #include "velocity/VelocityModelFiles.h"
 #include "velocity/VorNmoForm.h"
@@ -193,13 +194,19 @@ TEST_F(CmpVelocityWindowFrame, ASteppedToEnsembleSavesIntoItsOwnModelFile) {
 }
 
 // A gather with a lateral S/R distance loaded while no ensembles are stepped
-// offers to set it to zero, once; a recent entry and a load beside the 2D
-// window's ensembles do not ask.
+// offers to set it to zero, once, and the distance alone changes in its
+// header; a recent entry and a load beside the 2D window's ensembles do not
+// ask.
 TEST_F(CmpVelocityWindowFrame, ALateralOffsetIsOfferedForZeroOnlyOutsideTheEnsembles) {
   const std::string question = "S/R-distance (= lateral offset) <> 0 - do you wish to set to zero?";
   Profile.SourceReceiverDistance = 2;
   const fs::path kept = WriteGather("KEPT"), zeroed = WriteGather("ZEROED"), beside = WriteGather("BESIDE");
   Profile.SourceReceiverDistance = 0;
+  // The traces 0.1 m apart as a user's header holds them.
+  const fs::path zeroedHeader = HeaderFileNameFromDataName(zeroed.string());
+  vtest::PutHeaderReal(zeroedHeader, 492, 0.1);
+  std::string zeroedExpected = vtest::ReadWholeFile<std::string>(zeroedHeader);
+  vtest::PutReal(zeroedExpected, 612, 0);
   WriteGather("CMP_0001");
   const auto onDisk = [](const fs::path& gather) {
     Files.HeaderFileName = HeaderFileNameFromDataName(gather.string());
@@ -224,6 +231,9 @@ TEST_F(CmpVelocityWindowFrame, ALateralOffsetIsOfferedForZeroOnlyOutsideTheEnsem
     EXPECT_EQ(asked(), 1) << c.gather;
     EXPECT_FLOAT_EQ(onDisk(c.gather), c.stored) << c.gather;
   }
+  const std::string zeroedAfter = vtest::ReadWholeFile<std::string>(zeroedHeader);
+  EXPECT_TRUE(zeroedAfter == zeroedExpected)
+      << " differs in bytes " << vtest::DifferingRanges(zeroedExpected, zeroedAfter);
   prompter_->clear();
   QAction* recent = nullptr;
   for (QAction* a : w->File1->actions())
