@@ -11,6 +11,8 @@ bool ProcessProgressEvents() {
 
 void BeginLongOperation() {
   Flags.CancelFlag = false;
+  // A run that counts only in its memo must not show the last run's full bar.
+  CurrentProgress().setPosition(0);
   CurrentProgress().show();
 }
 

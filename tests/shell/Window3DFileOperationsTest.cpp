@@ -432,6 +432,26 @@ TEST_F(Window3DFileOperationsTest, CancellingTheTransformWritesNothing) {
   EXPECT_TRUE(memo[1].startsWith("transform into frequency range - no: ")) << memo[1].toStdString();
 }
 
+// The status window as an earlier run left it, its bar full: the
+// interpolation, which counts its steps in the memo alone, does not show a
+// run that has just started as ended.
+TEST_F(Window3DFileOperationsTest, ARunStartsWithItsBarEmpty) {
+  Load(Cube());
+  ScopedRecordingProgress progress;
+  progress->maximum = 12;
+  progress->position = 12;
+  int shownAtFirstPoint = -1;
+  progress->atPoint = [&](int point) {
+    if (point == 1) shownAtFirstPoint = progress->position;
+  };
+  Operate("Interpolate3Dfile1", [](TUse3DInterpolationForm& f) {
+    f.ZInterGroup->SetItemIndex(1);
+    Start(4)(f);
+  });
+  ASSERT_TRUE(fs::exists(Proc("CUBE.04T")));
+  EXPECT_EQ(shownAtFirstPoint, 0);
+}
+
 namespace {
 
 TPickRecord PickAt(double x, double y, double t, int32_t code) {
