@@ -1,8 +1,8 @@
 // The 3D window's display modes over a cube of 20 traces on 8 lines, 0.1 m
 // apart both ways, with 64 samples of 0.1 ns: the step the cube mode's
 // "scroll" box sets and the cut each direction keeps in "switch mode", the
-// range typed into the scroll edits, the position memo beside a second
-// file, and the name each mode writes on its cuts.
+// range typed into the scroll edits, the position memo and the windows
+// beside a second file, and the name each mode writes on its cuts.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -211,6 +212,28 @@ TEST_F(Window3DDisplayModesTest, MemoShowsTheCutBesideASecondFile) {
   w->Second3DFile->trigger();  // off
   ASSERT_FALSE(w->Second3DFile->isChecked());
   EXPECT_EQ(MemoFirstLine(), "4.actual timeslice at: 0.30000");
+}
+
+// With a second file the windows mode draws its cuts in the box beside the
+// first file's, window for window: the same file twice shows twice alike,
+// also after a change of the step.
+TEST_F(Window3DDisplayModesTest, WindowsModeDrawsTheSecondFileBesideTheFirst) {
+  const std::string cube = WriteCube();
+  LoadCube(cube);
+  LoadCubeAsSecondFile(cube);
+  w->SpeedButton4->click();  // "Windows"
+  w->SpeedButton2->click();  // y-cuts: 8 windows
+  ASSERT_TRUE(w->ScrollBox[2]->isVisible());
+  for (const char* step : {"1", "2"}) {
+    SCOPED_TRACE(step);
+    Type(w->StepEdit, step, Qt::Key_Return);
+    w->PlotButton->click();  // "1/1 Replot"
+    const QImage& first = w->Image[1]->Picture;
+    QImage blank(first.size(), first.format());
+    blank.fill(first.pixel(0, 0));
+    ASSERT_NE(first, blank);
+    EXPECT_EQ(w->Image[2]->Picture, first);
+  }
 }
 
 // The picture as it is without names, with the lines of each window's name
