@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "display/PlotOptionsDialog.h"
 #include "import/DataImportWindow.h"
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModellingForm.h"
@@ -26,6 +27,8 @@
 #include "processing/SequenceProcessingWindow.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ProgramProjectFixture.h"
+#include "state/DisplaySettings.h"
+#include "state/PaletteState.h"
 #include "support/ModalAnswers.h"
 #include "volume3d/window/Vor3DProcessingForm.h"
 
@@ -41,6 +44,13 @@ class FirstShowAndRestoreInProgramTest : public ProgramProjectTest {
       QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
       QApplication::sendEvent(Edit, &key);
     }
+  }
+  // The window system hands the window its activation now, as a window
+  // manager does when it maps the window or the user's click does.
+  static void Activate(QWidget* Window) {
+    Window->activateWindow();
+    QApplication::setActiveWindow(Window);
+    QApplication::processEvents();
   }
   // Minimised and brought back from the task bar: the window system shows
   // it again.
@@ -85,6 +95,63 @@ TEST_F(FirstShowAndRestoreInProgramTest, WindowsShowAtTheProgramsShowWhatActivat
   ASSERT_TRUE(table && table->isVisible());
   ASSERT_FALSE(table->isActiveWindow());
   EXPECT_FALSE(table->RandomCorrY->isEnabled()) << "a 2D model has no y correlation";
+}
+
+// The plot options opened from the 2D window show the plot mode and the
+// palette the window plots with, though "wig." and the window's palette box
+// changed them since the options were last shown: whether the options were
+// never shown before, were closed, or are still open beside the window, and
+// whether the window system activates them before the user reads them or
+// only afterwards. Their palette strip is the one activation draws, and
+// closing them leaves mode and palette as the window had them.
+TEST_F(FirstShowAndRestoreInProgramTest, ThePlotOptionsShowTheModeAndPaletteThe2DWindowPlotsWith) {
+  enum class Before { NeverShown, Closed, OpenBeside };
+  const std::filesystem::path line =
+      WriteNanosecondLine("LINE", 20, 40, [](int t, int s) { return float(10 * t + s); });
+  for (const Before before : {Before::NeverShown, Before::Closed, Before::OpenBeside}) {
+    for (const bool activatedFirst : {false, true}) {
+      SCOPED_TRACE(std::string(before == Before::NeverShown ? "never shown"
+                               : before == Before::Closed   ? "closed"
+                                                            : "open beside the window") +
+                   (activatedFirst ? ", activated before they are read" : ", activated after they are read"));
+      TearDown();
+      SetUp();
+      TDataAnalysis& w = OpenRawLine(line);
+      ASSERT_GT(Palettes.PaletteCount, 3);
+      if (before != Before::NeverShown) {
+        // The user picks the second palette in the options.
+        w.Options1SpeedButton->click();
+        Activate(PlotOptions);
+        PlotOptions->PredefinedPalettes->setCurrentIndex(1);
+        emit PlotOptions->PredefinedPalettes->activated(1);
+        if (before == Before::Closed) PlotOptions->ClosePlotOptions->click();
+        Activate(&w);
+      }
+      // Then switches to wiggles and the fourth palette in the 2D window.
+      const std::string pointMode = Plot.PlotMode;
+      w.SpeedButton21->click();
+      ASSERT_NE(Plot.PlotMode, pointMode);
+      w.PredefinedPalettes->setCurrentIndex(3);
+      emit w.PredefinedPalettes->activated(3);
+      ASSERT_EQ(Plot.ColorPaletteNumber, 4);
+      const std::string mode = Plot.PlotMode, palette = Palettes.PaletteList[4].Name;
+
+      w.Options1SpeedButton->click();
+      ASSERT_TRUE(PlotOptions->isVisible());
+      if (activatedFirst) Activate(PlotOptions);
+      ASSERT_EQ(PlotOptions->isActiveWindow(), activatedFirst) << "the order of events this case stands for";
+      EXPECT_EQ(PlotOptions->PlotmodeBox->currentText().toStdString(), mode);
+      EXPECT_EQ(PlotOptions->PredefinedPalettes->currentText().toStdString(), palette);
+      const QImage strip = PlotOptions->ColorsPicture.copy();
+      Activate(PlotOptions);
+      EXPECT_EQ(PlotOptions->PlotmodeBox->currentText().toStdString(), mode);
+      EXPECT_EQ(PlotOptions->PredefinedPalettes->currentText().toStdString(), palette);
+      EXPECT_TRUE(PlotOptions->ColorsPicture == strip) << "the strip of the palette in effect";
+      PlotOptions->ClosePlotOptions->click();
+      EXPECT_EQ(Plot.PlotMode, mode);
+      EXPECT_EQ(Plot.ColorPaletteNumber, 4);
+    }
+  }
 }
 
 // Values typed and not yet confirmed stay when the window is minimised and
