@@ -1,19 +1,22 @@
 // The 3D window's display modes over a cube of 20 traces on 8 lines, 0.1 m
 // apart both ways, with 64 samples of 0.1 ns: the step the cube mode's
 // "scroll" box sets and the cut each direction keeps in "switch mode", the
-// position memo beside a second file, and the name each mode writes on its
-// cuts.
+// range typed into the scroll edits, the position memo and the windows
+// beside a second file, and the name each mode writes on its cuts.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -42,18 +45,19 @@ class Window3DDisplayModesTest : public Window3DWideTest {
  protected:
   // CUBE.DAT: a reflector dipping along the lines and across them over a
   // ripple, so that every cut looks different.
-  std::string WriteCube() {
+  std::string WriteCube(const std::string& Name = "CUBE", float StartX = 0) {
     cubetest::Cube3DFileRecipe r;
     r.ensembles = cubetest::LinesOf(std::vector<int>(kLines, kTraces));
     r.samples = 64;
     r.traceIncrement = r.lineIncrement = 0.1f;
     r.timeIncrement = 0.1f;
-    r.startX = r.startY = 0;
+    r.startX = StartX;
+    r.startY = 0;
     r.sample = [](int t, int s) {
       const int trace = (t - 1) % kTraces, line = (t - 1) / kTraces;
       return s == 10 + trace + line ? 2000.0f : float((s * 37 + t * 11) % 200 - 100);
     };
-    return cubetest::Write3DFile(project, "CUBE", r);
+    return cubetest::Write3DFile(project, Name, r);
   }
   void LoadCubeAsSecondFile(const std::string& file) {
     ScopedScriptedFileChooser chooser;
@@ -66,7 +70,8 @@ class Window3DDisplayModesTest : public Window3DWideTest {
   std::string Memo() const { return w->ScrollMemo->toPlainText().toStdString(); }
   std::string MemoFirstLine() const { return w->ScrollMemo->toPlainText().section('\n', 0, 0).toStdString(); }
   // A number typed over what Box holds, ended by Key.
-  void Type(QSpinBox* Box, const char* Text, Qt::Key Key) {
+  template <class Edit>
+  void Type(Edit* Box, const char* Text, Qt::Key Key) {
     w->activateWindow();
     QApplication::setActiveWindow(w);
     Box->setFocus(Qt::TabFocusReason);
@@ -123,6 +128,47 @@ TEST_F(Window3DDisplayModesTest, CubeModeScrollsByTheStepOfItsScrollBox) {
   }
 }
 
+// The range typed into the scroll edits, decimals, sign and all, is the one
+// the scroll and the windows mode show: x-cuts 6 to 13 of 20.
+TEST_F(Window3DDisplayModesTest, ScrollAndWindowsModesShowTheRangeTyped) {
+  struct Case {
+    const char* cube;
+    float start;  // of the lines, in m
+    const char *from, *to, *info, *first, *last;
+  };
+  const Case cases[] = {
+      {"CUBE", 0, "0.5", "1.2", "CUBE.DAT: 8 lines from 0.5 to 1.2 with 0.1 METER", "6. actual x-line at: 0.50000",
+       "13. actual x-line at: 1.2000"},
+      {"CUBEW", -1, "-0.5", "0.2", "CUBEW.DAT: 8 lines from -0.5 to 0.2 with 0.1 METER", "6. actual x-line at: -0.5",
+       "13. actual x-line at: 0.20000"},
+  };
+  for (const Case& c : cases) {
+    LoadCube(WriteCube(c.cube, c.start));
+    for (QToolButton* mode : {w->SpeedButton5, w->SpeedButton4}) {  // "Scroll", "Windows"
+      SCOPED_TRACE(std::string(c.cube) + ", " + mode->text().toStdString());
+      mode->click();
+      w->SpeedButton1->click();  // x-cuts, all 20 again
+      Type(w->ScrollStartEdit, c.from, Qt::Key_Tab);
+      Type(w->ScrollEndEdit, c.to, Qt::Key_Tab);
+      EXPECT_EQ(w->ScrollStartEdit->text().toStdString(), c.from);
+      EXPECT_EQ(w->ScrollEndEdit->text().toStdString(), c.to);
+      EXPECT_EQ(w->Image1Info->text().toStdString(), c.info);
+      if (Volume3D.Display3DScroll) {
+        QTest::keyClick(w->TrackBar2, Qt::Key_End);
+        EXPECT_EQ(Memo(), c.last);
+        QTest::keyClick(w->TrackBar2, Qt::Key_Home);
+        EXPECT_EQ(Memo(), c.first);
+      } else {
+        // Eight windows are laid out three by three (twenty were four by five).
+        EXPECT_EQ(w->WindowCombinations->currentText().toStdString(), "3/3");
+        w->PlotButton->click();  // "1/1 Replot"
+        for (int k = 1; k <= 8; ++k)
+          EXPECT_NEAR(Cut3D.WindowCutPosition[size_t(k)], c.start + 0.1 * (k + 4), 1e-6) << k;
+      }
+    }
+  }
+}
+
 // With "switch mode" the direction left keeps its cut in its cut list, and
 // the direction chosen takes its cut back from its own list, which empties.
 TEST_F(Window3DDisplayModesTest, SwitchModeKeepsTheCutOfEachDirection) {
@@ -166,6 +212,28 @@ TEST_F(Window3DDisplayModesTest, MemoShowsTheCutBesideASecondFile) {
   w->Second3DFile->trigger();  // off
   ASSERT_FALSE(w->Second3DFile->isChecked());
   EXPECT_EQ(MemoFirstLine(), "4.actual timeslice at: 0.30000");
+}
+
+// With a second file the windows mode draws its cuts in the box beside the
+// first file's, window for window: the same file twice shows twice alike,
+// also after a change of the step.
+TEST_F(Window3DDisplayModesTest, WindowsModeDrawsTheSecondFileBesideTheFirst) {
+  const std::string cube = WriteCube();
+  LoadCube(cube);
+  LoadCubeAsSecondFile(cube);
+  w->SpeedButton4->click();  // "Windows"
+  w->SpeedButton2->click();  // y-cuts: 8 windows
+  ASSERT_TRUE(w->ScrollBox[2]->isVisible());
+  for (const char* step : {"1", "2"}) {
+    SCOPED_TRACE(step);
+    Type(w->StepEdit, step, Qt::Key_Return);
+    w->PlotButton->click();  // "1/1 Replot"
+    const QImage& first = w->Image[1]->Picture;
+    QImage blank(first.size(), first.format());
+    blank.fill(first.pixel(0, 0));
+    ASSERT_NE(first, blank);
+    EXPECT_EQ(w->Image[2]->Picture, first);
+  }
 }
 
 // The picture as it is without names, with the lines of each window's name

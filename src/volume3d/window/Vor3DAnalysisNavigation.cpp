@@ -40,6 +40,35 @@
 #include "volume3d/window/MouseMapping.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
+namespace {
+
+// The range edits set the cut up at every key, and the setup shows each
+// setting in its control: the number being typed ("0." on its way to "0.5",
+// or a sign alone) stays as typed while it reads as the value in use.
+class KeepTypedNumber {
+ public:
+  KeepTypedNumber(QLineEdit* edit, const double& used)
+      : edit_(edit), used_(used), typed_(edit->text()), cursor_(edit->cursorPosition()) {}
+  ~KeepTypedNumber() {
+    if (edit_->text() == typed_) return;
+    const std::string text = typed_.toStdString();
+    double value = 0;
+    if (!(text.empty() || text == "-" || (TryParseReal(text, value) && value == used_))) return;
+    edit_->setText(typed_);
+    edit_->setCursorPosition(cursor_);
+  }
+  KeepTypedNumber(const KeepTypedNumber&) = delete;
+  KeepTypedNumber& operator=(const KeepTypedNumber&) = delete;
+
+ private:
+  QLineEdit* edit_;
+  const double& used_;
+  QString typed_;
+  int cursor_;
+};
+
+}  // namespace
+
 void TVor3DAnalysis::SetDirection(int direction) {
   Volume3DState& v = Volume3D;
   v.Show3DXCuts = direction == 0;
@@ -310,6 +339,7 @@ void TVor3DAnalysis::StepEditChange() {
 }
 
 void TVor3DAnalysis::ScrollStartEditChange() {
+  const KeepTypedNumber typing(ScrollStartEdit, Cut3D.ScrollStart);
   ReadRangeEdits();
   const Cut3DState& c = Cut3D;
   if (c.ScrollEnd >= c.ScrollStart && c.ScrollStart >= c.CutOrigin) {
@@ -319,6 +349,7 @@ void TVor3DAnalysis::ScrollStartEditChange() {
 }
 
 void TVor3DAnalysis::ScrollEndEditChange() {
+  const KeepTypedNumber typing(ScrollEndEdit, Cut3D.ScrollEnd);
   const std::string text = ScrollEndEdit->text().toStdString();
   ReadRangeEdits();
   Cut3DState& c = Cut3D;

@@ -524,6 +524,8 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
         w.WindowPixelHeight = win.Rect.Bottom - win.Rect.Top;
         const int32_t position = v.Data3DLoaded ? CutNumberOfWindow(win.Number) : win.Number;
         Replot3DWindow(position, true, 1, PrimaryCubeForShownCut(), win.Number);
+        // The second file's box beside the first has the same windows.
+        if (SecondShown() && v.Data3DLoaded) Replot3DWindow(position, true, 2, v.Cube3DData2, win.Number);
         v.KeepWindowPicture = true;
       }
       c.WindowOffsetX = c.WindowOffsetY = 0;
