@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -92,6 +93,8 @@ TAdditional2ColumDataForm::~TAdditional2ColumDataForm() {
 
 void TAdditional2ColumDataForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormShow();
 }
 

@@ -82,8 +82,12 @@ class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
   }
   void ShowSequenceWindow() override {
     if (!sequence_) return rest().ShowSequenceWindow();
+    const bool opened = !sequence_->isVisible();
     sequence_->show();
     sequence_->raise();
+    // Its file filter and marks as activation sets them, whether or not the
+    // window system activates it; an open one keeps what was typed.
+    if (opened) sequence_->FormActivate();
   }
   void CloseSequenceWindow() override {
     if (!sequence_) return rest().CloseSequenceWindow();

@@ -39,6 +39,7 @@
 #include "core/GeometryTables.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
+#include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
@@ -827,6 +828,8 @@ void TCmpProcessingPanel::SaveCMPOnFileClick() {
   std::error_code ec;
   if (fs::exists(data, ec) && !AskYesNo("file " + data + " already exists - overwrite?")) return;
   Profile.TraceIncrement = Profile.InputTraceIncrement * (CmpPanel.CMPSortByCMP ? 2 : 1);
+  // The ensembles' traces stand that increment apart.
+  EndProfileAtLastTrace();
   Files.OutputHeaderFileName = (proc / (name + ".00r")).string();
   WriteParameterFile(false);
   CopyProfileData((fs::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string(), data, false, 1, 1);

@@ -88,7 +88,9 @@ void TDataAnalysis::import1Click(TAnalysisSender Sender) {
   // launchers and Exit must take their clicks meanwhile. While a conversion
   // runs, the windows working on the profile are disabled by the conversion.
   if (direct && dialog.isVisible()) dialog.hide();
+  const bool open = dialog.isVisible();
   dialog.setWindowModality(Qt::NonModal);
   dialog.show();
   dialog.raise();
+  if (open) dialog.ShowAgain();
 }

@@ -179,10 +179,12 @@ void TDataAnalysis::KeepColorScaleInHeader(int Slot, const std::string& DataFile
   const std::string input = Files.InputHeaderFileName, output = Files.OutputHeaderFileName;
   Files.InputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
   ReadParameterFile(Slot, 1, 3);
-  // A header that could not be read is never overwritten with other values.
+  // A header that could not be read is never overwritten with other values;
+  // one that is takes the plot settings, its other fields stay as read.
   if (!Flags.ParameterFileReadError) {
+    const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
     Files.OutputHeaderFileName = Files.InputHeaderFileName;
-    WriteParameterFile(false);
+    WriteHeaderRecord(HeaderRecordToWrite({&asRead, {}, true}), false);
   }
   Files.InputHeaderFileName = input;
   Files.OutputHeaderFileName = output;
@@ -684,6 +686,8 @@ bool TDataAnalysis::CopyOwnFileIntoProject(const std::string& File) {
     Files.DataFileNames[1].clear();
     return false;
   }
+  // The copy's header is the file's own, byte for byte where nothing changed.
+  const THeaderAsRead asRead = HeaderAsRead(Files.HeaderFileName);
   std::string parent, folder;
   SplitLastFolder(File, parent, folder);
   Dirs.ImportDirectory = parent;
@@ -693,7 +697,7 @@ bool TDataAnalysis::CopyOwnFileIntoProject(const std::string& File) {
     return false;
   }
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(copy);
-  WriteParameterFile(false);
+  WriteHeaderRecord(HeaderRecordToWrite({&asRead}), false);
   Files.DataFileNames[1] = copy;
   Files.HeaderFileName = Files.InputHeaderFileName = Files.OutputHeaderFileName;
   return true;

@@ -16,6 +16,7 @@
 #include "analysis2d/ShellServices.h"
 #include "core/AboutBox.h"
 #include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"
@@ -143,7 +144,9 @@ void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
     }
     Files.OutputDataFileName = Dirs.ProjectDirectory + "/procdata/" + name + ".dat";
     Files.OutputHeaderFileName = Dirs.ProjectDirectory + "/procdata/" + name + ".par";
-    WriteParameterFile(false);
+    // The copy's header is the line's own as it stands on disk.
+    const THeaderAsRead asRead = HeaderAsRead(HeaderFileNameFromDataName(Files.DataFileNames[1]));
+    WriteHeaderRecord(HeaderRecordToWrite({&asRead}), false);
     CopyProfileData(Files.DataFileNames[1], Files.OutputDataFileName, false, 1, 1);
     return;
   }

@@ -357,6 +357,9 @@ void TDataAnalysis::FormShow() {
   if (!lumox) RebuildRecentFilesMenu();
 
   if (Import.DirectImportFormat != 0 || Import.StartFileMode == 1 || Import.StartFileMode == 2) OpenStartFile();
+  // Its images, palettes and scale shown from the first show on: the window
+  // system may activate the window only at the user's first click, or never.
+  ActivateUnlessRunWaits();
 }
 
 void TDataAnalysis::SetInitialValues() {

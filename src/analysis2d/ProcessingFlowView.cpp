@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "analysis2d/ProcessingFlowView.h"
@@ -10,6 +11,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileConsistency.h"
 #include "core/ReplacingFile.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -46,6 +48,8 @@ TProcFlow1Form::TProcFlow1Form(QWidget* parent) : QDialog(parent) {
 
 void TProcFlow1Form::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormActivate();
 }
 
@@ -115,10 +119,11 @@ void TProcFlow1Form::ExportToAsciiClick() {
 void TProcFlow1Form::ResetButtonClick() {
   if (!AskYesNo("you want to reset the complete processingflow? - if yes the processingflow will be lost")) return;
   const auto reset = [] {
+    // The history alone goes; the rest of the header stays as read.
+    const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
     ClearFlowTable(Profile.HeaderProcessingFlow);
-    Files.OutputHeaderFileName = Files.InputHeaderFileName;
-    Files.HeaderFileName = Files.OutputHeaderFileName;
-    WriteParameterFile(false);
+    Files.HeaderFileName = Files.InputHeaderFileName;
+    WriteEditedHeader({&asRead}, Files.DataFileNames[1], Files.InputHeaderFileName);
   };
   if (ExportToAsciiSeveralFiles->isChecked()) ForEachChosenFile(reset);
   else reset();

@@ -143,7 +143,8 @@ void TWiggleWindowForm::FormShow() {
     RadioGroup1->Item(4)->show();
   }
   WiggleFrameHeight = height() - Image1->height() - panel_->height();
-  if (AutoSize->isChecked()) DoAutoSize();
+  // As activation sizes it: the window system may activate it only later.
+  DoAutoSize();
   OpenSecondLine->setVisible(Mode() == 3);
   WiggleManualScale = Plot.WiggleScale;
   NewPicture();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <algorithm>
 #include <climits>
@@ -169,6 +170,8 @@ TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
 
 void TInputQueryForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormShow();
   FormActivate();
 }

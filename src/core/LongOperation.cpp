@@ -11,6 +11,8 @@ bool ProcessProgressEvents() {
 
 void BeginLongOperation() {
   Flags.CancelFlag = false;
+  // A run that counts only in its memo must not show the last run's full bar.
+  CurrentProgress().setPosition(0);
   CurrentProgress().show();
 }
 
@@ -35,6 +37,8 @@ void SetProgressBar(int32_t maximum, int32_t step) {
   p.setPosition(0);
   p.setStep(step);
 }
+
+void SetProgressPosition(int32_t k) { CurrentProgress().setPosition(k); }
 
 bool ProgressDue(int32_t k, int32_t interval, bool failed) {
   if (interval < 1) interval = 1;

@@ -27,6 +27,8 @@ void StartStatusReport();
 void AddStatusLine(const std::string& text);
 // Bar for a loop of `maximum` items updated every `step` items; position 0.
 void SetProgressBar(int32_t maximum, int32_t step);
+// The bar at item k of its loop, where a memo line counts the items itself.
+void SetProgressPosition(int32_t k);
 // True when item k (counted from 1) is a progress point.
 bool ProgressDue(int32_t k, int32_t interval, bool failed);
 // At a progress point: replaces the progress line (index StatusMemoLine) with

@@ -329,6 +329,13 @@ bool CheckEditedHeader(const TFileHeaderRecord& Record, const std::string& DataF
   return false;
 }
 
+bool WriteEditedHeader(const THeaderWrite& Write, const std::string& DataFileName, const std::string& HeaderName) {
+  const TFileHeaderRecord record = HeaderRecordToWrite(Write);
+  if (!CheckEditedHeader(record, DataFileName)) return false;
+  Files.OutputHeaderFileName = HeaderName;
+  return WriteHeaderRecord(record, false);
+}
+
 bool CheckPublishedProfile(const std::string& DataFileName, const TProfileCheck& Check) {
   const TProfileFault fault = FindProfileFault(DataFileName, Check);
   if (!fault) return true;

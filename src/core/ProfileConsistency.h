@@ -87,6 +87,11 @@ bool CheckOpenedProfile(const std::string& DataFileName);
 // their words (error, Abort); false then, and nothing is to be written.
 bool CheckEditedHeader(const TFileHeaderRecord& Record, const std::string& DataFileName);
 
+// The current profile, the header of DataFileName as read with what changed
+// since, written to HeaderName as Write says once CheckEditedHeader passes:
+// false after the refusal or the write's message, the file then as it was.
+bool WriteEditedHeader(const THeaderWrite& Write, const std::string& DataFileName, const std::string& HeaderName);
+
 // The publishing check of a profile this program has just written to
 // DataFileName, about to be given its header (the current profile's):
 // false after one message (error, OK) naming the value and the file,

@@ -116,7 +116,22 @@ void AdjustProfileCoordinates(bool KeepEnd) {
     Profile.EndX = Profile.StartX + s * std::sqrt(double(lengthSq));
   } else if (RunsAlongY(type)) {
     Profile.EndY = Profile.StartY + s * std::sqrt(double(lengthSq));
-  } else if (type != 3) {
+  } else if (type == 3) {
+    // A 3D file's ends are those of one of its lines, which lie a line
+    // increment apart across it: the line holds its share of the traces.
+    // Without a line increment the lines are not told apart.
+    const CoordinatePair direction = DirectionPair(), constant = ConstantPair();
+    const double across = constant && DirectionLetter() != ConstantLetter() ? *constant.end - *constant.start : 0;
+    const double lines = std::nearbyint(std::fabs(across) / double(Profile.LineIncrement)) + 1;
+    const int32_t n = Profile.NumberOfTraces;
+    if (direction && Profile.LineIncrement > 0 && lines <= double(n) && n % int32_t(lines) == 0) {
+      const double line = double(n / int32_t(lines) - 1) * double(Profile.TraceIncrement);
+      if (KeepEnd)
+        *direction.start = *direction.end - s * line;
+      else
+        *direction.end = *direction.start + s * line;
+    }
+  } else {
     if (lengthSq < constantSq) {
       ShowErrorAbort("profileconstant coordinates not correct");
       return;
@@ -177,6 +192,12 @@ void SetProfileDirectionRange(double StartValue, double EndValue) {
     *p.start = StartValue;
     *p.end = EndValue;
   }
+}
+
+void EndProfileAtLastTrace() {
+  const int32_t spaces = std::max(Profile.NumberOfTraces - 1, 0);
+  Profile.ProfileEnd = Profile.ProfileStart + double(spaces) * double(Profile.TraceIncrement);
+  SetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
 }
 
 void GetProfileConstantRange(double& StartValue, double& EndValue) {

@@ -10,6 +10,9 @@ void SetTraceIncrementFromLength(int32_t& TraceCount);
 void CheckProfileCoordinateRanges();
 void GetProfileDirectionRange(double& StartValue, double& EndValue);
 void SetProfileDirectionRange(double StartValue, double EndValue);
+// A step's output: the line, its start kept, ends where its traces, one
+// increment apart, end.
+void EndProfileAtLastTrace();
 void GetProfileConstantRange(double& StartValue, double& EndValue);
 void SetProfileConstantRange(double StartValue, double EndValue);
 void ShiftProfileConstantRange(float Delta);

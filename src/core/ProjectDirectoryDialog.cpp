@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +87,8 @@ TProjectdirectory::TProjectdirectory(QWidget* parent) : QDialog(parent) {
 
 void TProjectdirectory::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormActivate();
 }
 

@@ -7,6 +7,7 @@
 #include "core/GeometryInputFrame.h"
 #include "core/GeometryText.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
@@ -158,6 +159,7 @@ void ImportTopographyFile(bool& Failed, const std::string& DataFileName, const s
                           bool DistanceAlongSurface) {
   Failed = true;
   if (!ReadProfileHeaderOf(DataFileName)) return;
+  const THeaderAsRead asRead = HeaderAsRead(Files.HeaderFileName);
   TopographyPoints points;
   UnusedLines unused("topography file");
   const bool read = ReadTopographyFile(TopographyFileName, points, unused);
@@ -209,8 +211,8 @@ void ImportTopographyFile(bool& Failed, const std::string& DataFileName, const s
   Profile.ProfileStart = newStart;
   Profile.ProfileEnd = newEnd;
   SetProfileDirectionRange(newStart, newEnd);
+  // Only the line's ends move; the rest of the header stays as it was read.
   const std::string kept = Files.OutputHeaderFileName;
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
+  WriteEditedHeader({&asRead}, DataFileName, Files.HeaderFileName);
   Files.OutputHeaderFileName = kept;
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -171,14 +172,18 @@ void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {
 
 void TShowImageForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormShow();
 }
 
 void TShowImageForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Closed, not minimised: the file shown was its caller's; the next caller
-  // shows its own, and this one may be gone by then.
-  if (!event->spontaneous()) Image1->SetPictureDataFile({});
+  // shows its own, and this one may be gone by then. Its line goes with it.
+  if (event->spontaneous()) return;
+  Image1->SetPictureDataFile({});
+  Label1->clear();
 }
 
 void TShowImageForm::resizeEvent(QResizeEvent* event) {

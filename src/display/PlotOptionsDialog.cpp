@@ -953,7 +953,11 @@ void TPlotOptions::FormShow(PlotOptionsCaller Sender) {
 void TPlotOptions::ShowVelocityCaption() { VelocityLabel->setText(Q("v[" + Profile.VelocityUnit + "]:")); }
 
 void TPlotOptions::OpenFor(PlotOptionsCaller Caller) {
+  const bool open = isVisible();
   show();
+  // Shown again over a caller while open: the mode and palette the caller
+  // plots with now, as an activation shows them.
+  if (open) FormActivate();
   FormShow(Caller);
 }
 
@@ -1021,7 +1025,13 @@ void TPlotOptions::FormClose() { ApplyAndReplot(); }
 
 void TPlotOptions::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow(PlotOptionsCaller::Other);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
+  // The plot mode, the palette box and the strip as activation fills them:
+  // the window system may activate the dialog only at the user's first
+  // click, or never.
+  FormActivate();
+  FormShow(PlotOptionsCaller::Other);
 }
 
 void TPlotOptions::closeEvent(QCloseEvent* event) {
@@ -1078,10 +1088,13 @@ void TPlotOptions::SaveWithinFileheaderClick() {
   ReadParameterFile(1, 1, 3);
   // A header that could not be read is never overwritten with other values.
   if (Flags.ParameterFileReadError) return;
+  // The plot settings go into the header as read; what they do not touch
+  // stays as it was.
+  const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
   ReadSettingsFromForm();
   const std::string output = Files.OutputHeaderFileName;
   Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  WriteParameterFile(false);
+  WriteHeaderRecord(HeaderRecordToWrite({&asRead, {}, true}), false);
   Files.OutputHeaderFileName = output;
   ClosePlotOptionsClick();
 }

@@ -32,6 +32,12 @@ class TemporaryBitmapFolders {
  public:
   std::string PathOf(const std::string& settingsDirectory, const std::string& name) {
     auto it = folders_.find(settingsDirectory);
+    // A folder removed meanwhile (a cleaner of the temporary folder, a
+    // settings folder made anew) is made again.
+    if (it != folders_.end() && !QDir(it->second->path()).exists()) {
+      folders_.erase(it);
+      it = folders_.end();
+    }
     if (it == folders_.end()) {
       const QString base = settingsDirectory.empty() ? QDir::tempPath() : QString::fromStdString(settingsDirectory);
       QDir().mkpath(base);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "display/ZoomWindow.h"
@@ -92,6 +93,8 @@ void TDataZoomForm::AutoSizeClick() {
 
 void TDataZoomForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   if (AutoSize->isChecked()) AutoSizeClick();
 }
 

@@ -5,6 +5,7 @@
 #include "geometry/DataFormatConversion.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/ScratchFile.h"
 #include "core/TraceScan.h"
 #include "geometry/HeaderRewrite.h"
@@ -69,10 +70,13 @@ std::string DataFormatText(int32_t Code) {
   return kFormatItems[0].text;
 }
 
-bool ConvertDataFormat(const std::string& DataFileName) {
+bool ConvertDataFormat(const std::string& DataFileName, const THeaderWrite& Write) {
   const int32_t source = Profile.DataFormatCode;
   const int32_t target = DataFormatCodeFromText(TraceHeaderOptions.OutputFormatBox);
   const int32_t samples = Profile.NumberOfSamples;
+  // The header values written with the new code must open with the file as
+  // it stands before it is touched.
+  if (!CheckEditedHeader(HeaderRecordToWrite(Write), DataFileName)) return false;
   DataFileRewrite rewrite;
   if (!rewrite.Open(DataFileName, TraceRecordSizeFor(target, samples))) return false;
   if (IsFloatFormat(source) && !IsFloatFormat(target) && !SamplesFitOrUserAgrees(rewrite.Input(), DataFileName))
@@ -100,7 +104,7 @@ bool ConvertDataFormat(const std::string& DataFileName) {
   ScratchFile header(headerName);
   Files.OutputHeaderFileName = header.Name();
   Profile.DataFormatCode = target;
-  WriteParameterFile(false);
+  WriteHeaderRecord(HeaderRecordToWrite(Write), false);
   if (!WholeHeaderWritten(header.Name()) || !rewrite.Commit()) {
     Profile.DataFormatCode = source;
     Files.OutputHeaderFileName = headerName;
@@ -115,9 +119,9 @@ bool ConvertDataFormat(const std::string& DataFileName) {
   return true;
 }
 
-void SaveDataWithNewFormat(const std::string& DataFileName) {
+void SaveDataWithNewFormat(const std::string& DataFileName, const THeaderWrite& Write) {
   if (!AskYesNo("you want to save the data using a new dataformat")) return;
-  ConvertDataFormat(DataFileName);
+  ConvertDataFormat(DataFileName, Write);
 }
 
 void BatchSaveDataWithNewFormat(const std::string& EditedDataFile) {
@@ -131,7 +135,8 @@ void BatchSaveDataWithNewFormat(const std::string& EditedDataFile) {
       Files.InputHeaderFileName = Files.HeaderFileName;
       ReadParameterFile(1, 1, 0);
       if (Flags.ParameterFileReadError) continue;
-      ConvertDataFormat(name);
+      const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
+      ConvertDataFormat(name, {&asRead});
     }
   }
   Files.HeaderFileName = HeaderFileNameFromDataName(EditedDataFile);

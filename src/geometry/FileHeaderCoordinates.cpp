@@ -151,8 +151,5 @@ void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error, con
     }
     SetFileHeaderLine(first, low, high);
   }
-  const TFileHeaderRecord record = HeaderRecordToWrite(Write);
-  if (!CheckEditedHeader(record, FileName)) return;
-  Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  Error = !WriteHeaderRecord(record, false);
+  Error = !WriteEditedHeader(Write, FileName, Files.InputHeaderFileName);
 }

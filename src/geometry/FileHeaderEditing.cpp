@@ -190,9 +190,10 @@ void FillHeaderComments() {
     }
 }
 
-void FileHeaderEdit::Begin(const std::string& HeaderName) {
-  AsRead = HeaderAsRead(HeaderName);
+void FileHeaderEdit::Begin(const std::string& Name) {
+  AsRead = HeaderAsRead(Name);
   Typed = {};
+  HeaderName = Name;
 }
 
 void ConvertTextToInput(const FileHeaderTexts& T, FileHeaderEdit* Edit) {

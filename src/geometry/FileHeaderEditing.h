@@ -52,6 +52,7 @@ FileHeaderLayout LayoutFileHeader();
 struct FileHeaderEdit {
   THeaderAsRead AsRead;
   THeaderTypedValues Typed{};
+  std::string HeaderName;  // the file AsRead holds
   // HeaderName as it stands now, beside the current profile read from it.
   void Begin(const std::string& HeaderName);
   THeaderWrite Write() const { return THeaderWrite{&AsRead, Typed, false}; }

@@ -230,12 +230,16 @@ TFileHeader::TFileHeader(QWidget* parent, std::string DataFile) : QDialog(parent
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
   connect(SaveDataWithNewFormat, &QPushButton::clicked, this, [this] {
     TraceHeaderOptions.OutputFormatBox = OutputFormatBox->currentText().toStdString();
-    ::SaveDataWithNewFormat(EditedDataFile());
+    ::SaveDataWithNewFormat(EditedDataFile(), edit_.Write());
+    // The file now holds these values.
+    edit_.Begin(Files.InputHeaderFileName);
     ShowFileHeaderValues();
   });
   connect(BatchSaveDataWithNewFormat, &QPushButton::clicked, this, [this] {
     TraceHeaderOptions.OutputFormatBox = OutputFormatBox->currentText().toStdString();
     ::BatchSaveDataWithNewFormat(EditedDataFile());
+    // The editor's file may be among those converted.
+    edit_.Begin(Files.InputHeaderFileName);
     ShowFileHeaderValues();
   });
   TraceHeaderFormClosed = [this] {

@@ -7,6 +7,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileConsistency.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
@@ -224,6 +225,7 @@ void ActivateGeometryPanel(GeometryPanelModel& m) {
     Files.InputHeaderFileName = keptHeader;
     ReadParameterFile(1, 2, 3);
   }
+  m.Header.Begin(Files.InputHeaderFileName);
   g.PanelEditsReady = true;
   g.DataJustImported = false;
 }
@@ -416,6 +418,8 @@ void RestorePanelRowsFromFlow(const TProcessingFlow& Flow, GeometryPanelModel& m
 
 void BuildAndRunPanelFlow(GeometryPanelModel& m) {
   if (Files.DataFileNames[1].empty()) return;
+  // A header other than the one the panel took is taken as it stands now.
+  if (m.Header.HeaderName != Files.InputHeaderFileName) m.Header.Begin(Files.InputHeaderFileName);
   ProfileState& p = Profile;
   const GeometryPanelState& g = GeometryPanel;
   p.TimeDimension = Utf8Left(m.TimeDimBox, kStr20Capacity);
@@ -432,20 +436,27 @@ void BuildAndRunPanelFlow(GeometryPanelModel& m) {
     }
     p.TimeIncrement = float(double(g.SavedTimeIncrement) * factor);
   }
-  TextToSingle(m.TraceIncEdit, p.TraceIncrement);
+  const auto single = [&](const std::string& Text, float& Value, THeaderSingle Field) {
+    TextToSingle(Text, Value);
+    double typed = 0;
+    if (TryParseReal(Text, typed)) TypedValue(m.Header.Typed, Field) = typed;
+  };
+  single(m.TraceIncEdit, p.TraceIncrement, THeaderSingle::TraceIncrement);
   TextToDouble(m.StartEdit, p.ProfileStart);
   p.ProfileEnd = p.ProfileStart + double(p.NumberOfTraces - 1) * p.TraceIncrement;
-  TextToSingle(m.ShotPosEdit, p.ShotPosition);
+  single(m.ShotPosEdit, p.ShotPosition, THeaderSingle::ShotPosition);
   TextToDouble(m.LatOffsetEdit, p.LinePosition);
   p.LinePositionEnd = p.LinePosition;
   TextToDouble(m.StartTimeEdit, p.StartTime);
-  TextToSingle(m.NominalFrequencyEdit, p.NominalFrequency);
+  single(m.NominalFrequencyEdit, p.NominalFrequency, THeaderSingle::NominalFrequency);
   SetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
   SetProfileConstantRange(p.LinePosition, p.LinePositionEnd);
   SaveCurrentHeaderGlobals();
   const double notedStartTime = p.InputStartTime;
-  Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  WriteParameterFile(false);
+  // The panel's values over the header as it was taken; one the program
+  // would not open is not written, and the flow does not run on it.
+  if (!WriteEditedHeader(m.Header.Write(), Files.DataFileNames[1], Files.InputHeaderFileName)) return;
+  m.Header.Begin(Files.InputHeaderFileName);
 
   CurrentStepState& st = CurrentStep;
   st.ProcessingLabelNumber = 0;
@@ -471,9 +482,11 @@ void BuildAndRunPanelFlow(GeometryPanelModel& m) {
     const ProfileState kept = p;
     Files.InputHeaderFileName = g.ProjectProcessingFileName;
     ReadParameterFile(1, 2, 3);
+    // The project's file takes the steps; the rest of it stays as it was.
+    const THeaderAsRead asRead = HeaderAsRead(g.ProjectProcessingFileName);
     p.HeaderProcessingFlow = st.ProcessingFlow;
     Files.OutputHeaderFileName = g.ProjectProcessingFileName;
-    WriteParameterFile(false);
+    WriteHeaderRecord(HeaderRecordToWrite({&asRead}), false);
     p = kept;
     Files.InputHeaderFileName = Files.HeaderFileName;
   } else {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/FileHeaderEditing.h"
 #include "state/ProfileState.h"
 
 struct GeometryPanelModel {
@@ -55,6 +56,9 @@ struct GeometryPanelModel {
   int32_t WorkingDirectory = 0;  // 0 "program directory", 1 "data directory"
   std::string WorkingDirectoryCaption = "working directory";
   std::string FileNameLabel, TraceNumberLabel, SampleNumberLabel, ProjectProcessingLabel;
+  // The profile's header as the panel took it: "apply" writes what the
+  // panel changed over it.
+  FileHeaderEdit Header;
 };
 
 // What the panel needs of the windows and routines above this folder.

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -278,6 +279,8 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
 
 void TProjectFileHeadersForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Brought back from minimised: what the user typed stays.
+  if (e->spontaneous()) return;
   FileFilterEdit->setText(Q(Files.DataFileMask));
   FixEndCoordinate->setEnabled(FixTraceIncrement->isChecked());
   UTMLatitudeCoordinate->setCurrentIndex(Import.LatLongStoreCode);

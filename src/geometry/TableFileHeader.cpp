@@ -22,10 +22,11 @@ void StrictDouble(const std::string& Text, double& Value) {
   if (!TryParseReal(Text, v)) throw ConversionError("'" + Text + "' is not a valid floating point value");
   Value = v;
 }
-void StrictSingle(const std::string& Text, float& Value) {
+void StrictSingle(const std::string& Text, float& Value, THeaderTypedValues* Typed, THeaderSingle Field) {
   double v = 0;
   StrictDouble(Text, v);
   Value = float(v);
+  if (Typed) TypedValue(*Typed, Field) = v;
 }
 
 }  // namespace
@@ -50,12 +51,13 @@ void ShowFileHeaderCoordinates(FileHeaderCoordinateTexts& T) {
   T.RecOffset = FormatGeneral(bh ? p.StartX : p.StartY, 7);
 }
 
-void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T) {
+void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T, THeaderTypedValues* Typed) {
   ProfileState& p = Profile;
   if (!IsSingleShotType(p.ProfileDataType)) return;
   const bool bh = BoreholeType(p.ProfileDataType);
-  StrictSingle(T.ShotPos, bh ? p.ShotOffset : p.ShotPosition);
-  StrictSingle(T.ShotOffs, bh ? p.ShotPosition : p.ShotOffset);
+  using S = THeaderSingle;
+  StrictSingle(T.ShotPos, bh ? p.ShotOffset : p.ShotPosition, Typed, bh ? S::ShotOffset : S::ShotPosition);
+  StrictSingle(T.ShotOffs, bh ? p.ShotPosition : p.ShotOffset, Typed, bh ? S::ShotPosition : S::ShotOffset);
   StrictDouble(T.RecStart, bh ? p.StartY : p.StartX);
   StrictDouble(T.RecEnd, bh ? p.EndY : p.EndX);
   StrictDouble(T.RecOffset, bh ? p.StartX : p.StartY);
@@ -69,21 +71,20 @@ void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T) {
   if (n > 1) p.TraceIncrement = float(bh ? (p.EndY - p.StartY) / (n - 1) : (p.EndX - p.StartX) / (n - 1));
 }
 
-bool WriteTableHeaderFile() {
-  const TFileHeaderRecord record = HeaderRecordToWrite({});
-  if (!CheckEditedHeader(record, Files.DataFileNames[1])) return false;
+bool WriteTableHeaderFile(FileHeaderEdit& Edit) {
   // The table's own header: a stale output name of earlier work must not
   // receive this profile's geometry.
-  Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  return WriteHeaderRecord(record, false);
+  if (!WriteEditedHeader(Edit.Write(), Files.DataFileNames[1], Files.InputHeaderFileName)) return false;
+  Edit.Begin(Files.InputHeaderFileName);
+  return true;
 }
 
-void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOptions& O) {
+void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOptions& O, FileHeaderEdit& Edit) {
   ProfileState& p = Profile;
   if (O.GroupVisible) {
     if (TraceHeaderTable.HeaderEditsChanged && O.Texts) {
-      StoreFileHeaderCoordinates(*O.Texts);
-      WriteTableHeaderFile();
+      StoreFileHeaderCoordinates(*O.Texts, &Edit.Typed);
+      WriteTableHeaderFile(Edit);
     }
   } else if (!GlobalSettings.Lumox2DMode) {
     ReadParameterFile(1, 3, 3);
@@ -124,7 +125,7 @@ void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOpti
           p.EndY = P;
           p.TraceIncrement = float((p.EndY - p.StartY) / (n - 1));
         }
-        WriteTableHeaderFile();
+        WriteTableHeaderFile(Edit);
       }
     }
     h.CMPX = (h.ShotX + h.ReceiverX) / 2;
@@ -135,7 +136,7 @@ void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOpti
   TraceHeaderTable.AllReceiverCoordinatesZero = false;
 }
 
-void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G) {
+void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G, FileHeaderEdit& Edit) {
   if (TraceHeaderTable.TraceHeaderTableCaller == 1) CurrentHeaderEditorServices().MakeLineCurrent(1);
   const ProfileState& p = Profile;
   const bool bh = BoreholeType(p.ProfileDataType);
@@ -150,10 +151,10 @@ void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G) {
   TTraceHeaderRecord first;
   GridRowToTraceHeader(G, 1, first);
   SetFileHeaderLine(first, lo, hi);
-  if (TraceHeaderTable.TraceHeaderTableCaller != 3) WriteTableHeaderFile();
+  if (TraceHeaderTable.TraceHeaderTableCaller != 3) WriteTableHeaderFile(Edit);
 }
 
-ConsistencyResult CheckShotPositionConsistency(const TraceHeaderGrid& G) {
+ConsistencyResult CheckShotPositionConsistency(const TraceHeaderGrid& G, FileHeaderEdit& Edit) {
   const ProfileState& p = Profile;
   if (IsSingleShotType(p.ProfileDataType) && TraceHeaderTable.AllReceiverCoordinatesZero)
     return ConsistencyResult::TraceHeadersUpdated;
@@ -164,6 +165,6 @@ ConsistencyResult CheckShotPositionConsistency(const TraceHeaderGrid& G) {
   const bool differs = (p.ProfileDataType == 1 && float(h.ShotX) != p.ShotPosition) ||
                        (BoreholeType(p.ProfileDataType) && float(h.ShotY) != p.ShotOffset);
   if (!differs) return ConsistencyResult::Nothing;
-  UpdateFileHeaderFromGrid(G);
+  UpdateFileHeaderFromGrid(G, Edit);
   return ConsistencyResult::FileHeaderUpdated;
 }

@@ -5,6 +5,7 @@
 // the shot-position check when the table closes.
 #include <string>
 
+#include "geometry/FileHeaderEditing.h"
 #include "geometry/TraceHeaderTable.h"
 
 // The five edits of the group "fileheader coordinates".
@@ -18,12 +19,14 @@ std::string SingleShotTypeLabel(int32_t DataType);
 // Header variables into the texts (7 significant digits); types 1, 5, 6 only.
 void ShowFileHeaderCoordinates(FileHeaderCoordinateTexts& T);
 // The texts into the header variables (ConversionError on a text that is no
-// number: the variables converted before it keep their new values).
-void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T);
+// number: the variables converted before it keep their new values); Typed,
+// where given, notes the singles as typed.
+void StoreFileHeaderCoordinates(const FileHeaderCoordinateTexts& T, THeaderTypedValues* Typed = nullptr);
 
-// Writes the header variables into the table's own header file, unless the
-// profile would not open with them (told); false then or when the write failed.
-bool WriteTableHeaderFile();
+// Writes the header variables into the table's own header file over the file
+// as Edit read it, unless the profile would not open with them (told); false
+// then or when the write failed. Edit then holds the file as written.
+bool WriteTableHeaderFile(FileHeaderEdit& Edit);
 
 struct UpdateFromFileHeaderOptions {
   // The group "fileheader coordinates" is shown; Texts holds its edits and
@@ -33,14 +36,16 @@ struct UpdateFromFileHeaderOptions {
   bool NonEquidistantSpread = false;
   bool UpdateOnlyShotCoordinates = false;
 };
-// "update from fileheader": every trace row computed from the file header.
-// ConversionError from the edits stops it before any row changes.
-void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOptions& Options);
+// "update from fileheader": every trace row computed from the file header,
+// which is written through Edit where it changes. ConversionError from the
+// edits stops it before any row changes.
+void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOptions& Options, FileHeaderEdit& Edit);
 
 // "update fileheader": the file-header coordinates from the grid (in double,
 // held against the single-precision header variables only when stored), and
-// the header written unless the geometry panel opened the table (caller 3).
-void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G);
+// the header written through Edit unless the geometry panel opened the table
+// (caller 3).
+void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G, FileHeaderEdit& Edit);
 
 // The check on closing (only with "update fileheader" shown):
 // AllZero -> message, "update from fileheader" and save (the run's Save
@@ -48,4 +53,4 @@ void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G);
 // from the header's shot (at single precision). True when the header was
 // updated.
 enum class ConsistencyResult { Nothing, TraceHeadersUpdated, FileHeaderUpdated };
-ConsistencyResult CheckShotPositionConsistency(const TraceHeaderGrid& G);
+ConsistencyResult CheckShotPositionConsistency(const TraceHeaderGrid& G, FileHeaderEdit& Edit);

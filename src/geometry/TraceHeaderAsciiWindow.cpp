@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -106,6 +107,8 @@ TTraceHeaderAsciiSaveForm::TTraceHeaderAsciiSaveForm(QWidget* parent) : QDialog(
 
 void TTraceHeaderAsciiSaveForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Brought back from minimised: what the user typed stays.
+  if (e->spontaneous()) return;
   UpdateAsciiExportPlaces();
   ShowPlaces();
   DstFileFormatClick();

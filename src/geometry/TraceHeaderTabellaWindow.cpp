@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -345,7 +346,7 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   connect(TimeDimBox, &QComboBox::currentTextChanged, this, [this] {
     if (!TraceHeaderTable.HeaderEditsChanged || fillingEdits_) return;
     Profile.TimeDimension = Utf8Left(TimeDimBox->currentText().toStdString(), kStr20Capacity);
-    WriteTableHeaderFile();
+    WriteTableHeaderFile(headerEdit_);
   });
   connect(GetNominalFrequency, &QPushButton::clicked, this, [this] { GetNominalFrequencyClick(); });
   connect(ExchangeSourceReceiverButton, &QPushButton::clicked, this, [this] { GridTool(ExchangeSourceReceiver); });
@@ -423,6 +424,8 @@ void TTraceHeaderTabellaForm::ShowFor(bool FileHeaderButtons) {
 
 void TTraceHeaderTabellaForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Brought back from minimised: what the user typed stays.
+  if (e->spontaneous()) return;
   FormActivate();
 }
 
@@ -432,6 +435,8 @@ void TTraceHeaderTabellaForm::FormShow() {
   grid_.ColumnCount = TraceHeaderColumnsFor(Profile.DataFormatCode);
   NonEquidistantSpread->setChecked(false);
   LoadTraceHeaderTable(grid_, DataFile());
+  // The load has read the table's header last.
+  headerEdit_.Begin(Files.InputHeaderFileName);
   grid_.ColumnCount = TraceHeaderColumnsFor(Profile.DataFormatCode);
   model_->Reset();
   FileHeaderCoordinates->hide();
@@ -603,7 +608,7 @@ UpdateFromFileHeaderOptions TTraceHeaderTabellaForm::FileHeaderOptions(const Fil
 void TTraceHeaderTabellaForm::ActualizeFromFileheaderClick() {
   const FileHeaderCoordinateTexts texts = CoordinateTexts();
   try {
-    UpdateGridFromFileHeader(grid_, FileHeaderOptions(texts));
+    UpdateGridFromFileHeader(grid_, FileHeaderOptions(texts), headerEdit_);
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return;
@@ -617,7 +622,7 @@ void TTraceHeaderTabellaForm::ActualizeFromFileheaderClick() {
 }
 
 void TTraceHeaderTabellaForm::ActualizeFileHeaderClick() {
-  UpdateFileHeaderFromGrid(grid_);
+  UpdateFileHeaderFromGrid(grid_, headerEdit_);
   bool failed = false;
   OpenProfileHeader(failed, DataFile(), 1);
   CurrentHeaderEditorServices().ReloadCurrentProfile();
@@ -659,12 +664,15 @@ void TTraceHeaderTabellaForm::CrossholeEditChange(QLineEdit* E) {
       float& target = E == NominalFrequencyEdit ? Profile.NominalFrequency
                                                 : (E == TimeIncrementEdit ? Profile.TimeIncrement : Profile.TraceIncrement);
       target = float(v);
+      TypedValue(headerEdit_.Typed, E == NominalFrequencyEdit ? THeaderSingle::NominalFrequency
+                                    : E == TimeIncrementEdit  ? THeaderSingle::TimeIncrement
+                                                              : THeaderSingle::TraceIncrement) = v;
     }
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return;
   }
-  WriteTableHeaderFile();
+  WriteTableHeaderFile(headerEdit_);
 }
 
 void TTraceHeaderTabellaForm::GetNominalFrequencyClick() {
@@ -674,7 +682,7 @@ void TTraceHeaderTabellaForm::GetNominalFrequencyClick() {
   fillingEdits_ = true;
   NominalFrequencyEdit->setText(QString::fromStdString(FormatGeneral(Profile.NominalFrequency, 7)));
   fillingEdits_ = false;
-  WriteTableHeaderFile();
+  WriteTableHeaderFile(headerEdit_);
 }
 
 // ------------------------------------------------------------------ geometry tools
@@ -1010,12 +1018,12 @@ void TTraceHeaderTabellaForm::FormCloseQuery() {
     TraceHeaderTable.TraceHeaderTableModified = false;
   }
   if (!ActualizeFileHeader->isHidden()) {
-    const ConsistencyResult r = CheckShotPositionConsistency(grid_);
+    const ConsistencyResult r = CheckShotPositionConsistency(grid_, headerEdit_);
     if (r == ConsistencyResult::TraceHeadersUpdated) {
       ShowInformation("receiver positions all zero - traceheaders updated from fileheader");
       const FileHeaderCoordinateTexts texts = CoordinateTexts();
       try {
-        UpdateGridFromFileHeader(grid_, FileHeaderOptions(texts));
+        UpdateGridFromFileHeader(grid_, FileHeaderOptions(texts), headerEdit_);
         SaveChangesClick();
       } catch (const ConversionError& e) {
         ShowErrorAbort(e.what());

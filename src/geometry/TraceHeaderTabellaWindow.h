@@ -127,6 +127,9 @@ class TTraceHeaderTabellaForm : public QDialog {
   TraceHeaderGrid grid_;
   TraceHeaderTableModel* model_;
   bool fillingEdits_ = false;
+  // The table's header file as read when shown: its writes change what the
+  // table changed.
+  FileHeaderEdit headerEdit_;
   bool closing_ = false;
 };
 

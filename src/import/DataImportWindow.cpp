@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -600,6 +601,8 @@ void TDataImport::ShowReportList(const std::vector<std::string>& Entries) {
 
 void TDataImport::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   if (IsDirectConversionCode(Import.DirectImportFormat)) {
     converting_ = true;
     ClaimSharedValues(TValuesHolder::DataAnalysis);
@@ -608,6 +611,10 @@ void TDataImport::showEvent(QShowEvent* event) {
     return;
   }
   Run([this] { ImportDialogFormShow(Model); });
+}
+
+void TDataImport::ShowAgain() {
+  if (!converting_ && isVisible()) Run([this] { ImportDialogFormActivate(Model); });
 }
 
 void TDataImport::changeEvent(QEvent* event) {

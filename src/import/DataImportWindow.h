@@ -96,6 +96,9 @@ class TDataImport : public QDialog {
   void ExitListBox1Click();
   void SaveListBox1Click();
   void FormMouseMove();
+  // Shown again by a caller while open: the values the caller set are shown,
+  // what the user typed stays, as at an activation.
+  void ShowAgain();
 
   // Model and widgets
   void ShowModel();

@@ -182,6 +182,11 @@ void ReadShownChoices(TImportDialogModel& M) {
   if (p.TimeDimension != time) SetTimeAxisCaption();
 }
 
+void ClearHeaderFlow() {
+  ClearFlowTable(Profile.HeaderProcessingFlow);
+  Profile.FlowStepCount = 0;
+}
+
 void SplitComment(const std::string& text, int32_t firstLine) {
   if (text.empty()) return;
   const std::string cut = Utf8Left(text, kCommentTextLength);
@@ -366,20 +371,21 @@ void ImportDialogFormShow(TImportDialogModel& M) {
     ReadParameterFile(1, 0, 0);
     Profile.CommentText[1].clear();
     Profile.CommentText[2].clear();
-    ClearFlowTable(Profile.HeaderProcessingFlow);
     SetDistanceAxisCaption();
     SetTimeAxisCaption();
     Profile.MarkerMode = 1;
-    // Shown now: the activation that follows reads the controls back.
-    AdaptImportDialog(M);
   }
   Import.GPSLatitudeCoordinate = Import.UTMLatitudeCoordinate = Import.LatLongStoreCode;
+  // The boxes show what a conversion started now does (the mode a caller
+  // set) from the first show on: the window system may activate the dialog
+  // only at the user's first click, or never.
+  ClearHeaderFlow();
+  AdaptImportDialog(M);
   UpdateTraceHeadersChange(M);
 }
 
 void ImportDialogFormActivate(TImportDialogModel& M) {
-  ClearFlowTable(Profile.HeaderProcessingFlow);
-  Profile.FlowStepCount = 0;
+  ClearHeaderFlow();
   // What was typed before the user turned to another window stays; a number
   // still being typed is not an error here. An edit that holds no number
   // keeps what it shows, to be refused when it is taken, rather than

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -191,6 +192,8 @@ void TSCSITapeInput::FormClose() {
 
 void TSCSITapeInput::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormShow();
 }
 

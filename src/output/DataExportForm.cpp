@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "output/DataExportForm.h"
@@ -232,6 +233,8 @@ void TDataExportForm::FormCreate() {
 
 void TDataExportForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormActivate();
 }
 

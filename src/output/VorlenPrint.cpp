@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -375,7 +376,8 @@ void TVorlenPrint::CancelPrintButtonClick() {
 }
 
 void TVorlenPrint::showEvent(QShowEvent* e) {
-  ShowPrintSettings();
+  // Brought back from minimised: what the user typed stays.
+  if (!e->spontaneous()) ShowPrintSettings();
   QDialog::showEvent(e);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "picking/AutoPickForm.h"
@@ -232,6 +233,8 @@ bool TAutoPickForm::ReadAutoPickDialog() {
 
 void TAutoPickForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   adjustSize();
 }
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -61,7 +62,8 @@ void TGainValuesMenu::EndGainValuesClick() {
 void TGainValuesMenu::CancelGainValuesClick() { reject(); }
 
 void TGainValuesMenu::showEvent(QShowEvent* Event) {
-  FormShow();
+  // Brought back from minimised: what the user typed stays.
+  if (!Event->spontaneous()) FormShow();
   QDialog::showEvent(Event);
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -465,6 +466,8 @@ void TOneDProcessing::FormShow() {
 
 void TOneDProcessing::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
+  // Brought back from minimised: what the user typed stays.
+  if (Event->spontaneous()) return;
   FormShow();
 }
 

@@ -9,6 +9,7 @@
 #include "processing/OneDProcessingServices.h"
 #include "processing/PrestackTravelTimes.h"
 #include "processing/StepFrame.h"
+#include "processing/VelocityFileView.h"
 #include "processing/VelocityStepChecks.h"
 #include "processing/WholeFileRoutines.h"
 #include "state/CurrentStep.h"
@@ -206,7 +207,11 @@ bool StartOneDStep(const TStepImages& Images) {
         shown = true;
       }
     }
-    if (!ended) raster.Undo();
+    if (!ended) {
+      raster.Undo();
+      // A raster shown on the way went with the run.
+      ShowVelocityFileAsItStands(VelocityRasterFileName());
+    }
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     Files.InputHeaderFileName = Files.HeaderFileName;
     ReadParameterFile(1, 1, 0);

@@ -8,6 +8,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileConsistency.h"
+#include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/WindowSums.h"
@@ -295,6 +296,8 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
   // The headers state the traces the files hold.
   Profile.NumberOfTraces = result.TracesWritten;
   Profile.TraceIncrement *= 3;
+  // One trace of each group: they stand three increments apart.
+  EndProfileAtLastTrace();
   Plot.PlotMode = "Pointmode";
   Files.OutputHeaderFileName = azHeader;
   const TProfileCheck check = PublishedCheck(false);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <filesystem>
 #include <functional>
 
 #include "processing/VelocityFileView.h"
@@ -62,4 +63,16 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
   Plot.PlotScale = plotScale;
   Plot.AmplitudeZeroLevel = zeroLevel;
   Profile.DataFormatCode = format;
+}
+
+void ShowVelocityFileAsItStands(const std::string& FileName) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  TShowImageForm& window = ProgramImageWindow();
+  if (!window.isVisible() || window.ShowImageMode != kPlotKindVelocity || window.Image1->PictureDataFile() != FileName)
+    return;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(FileName)), ec))
+    ShowVelocityFile(0, FileName);
+  else
+    window.hide();
 }

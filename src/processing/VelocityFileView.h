@@ -8,3 +8,8 @@
 // other: without blocking. The display mode, scale, data format and zero
 // level are kept; the velocity file's other header variables stay current.
 void ShowVelocityFile(int ShowMode, const std::string& FileName);
+
+// After FileName was put back as it stood before a run: the image window,
+// where it shows FileName as a velocity file, shows what the file holds
+// again, and goes when the file is gone.
+void ShowVelocityFileAsItStands(const std::string& FileName);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "processing/VspCorridorStack.h"
@@ -7,6 +8,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
 #include "core/WholeProfile.h"
 #include "geometry/CoordinateOperations.h"
@@ -247,5 +249,6 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
   }
   Files.DataFileNames[1] = input;
   Profile.ProfileDataType = 0;
-  run.Finish(P);
+  // The copies of the stack stand one unit apart from the input's start.
+  run.Finish(P, true, stack ? std::function<void()>(EndProfileAtLastTrace) : std::function<void()>());
 }

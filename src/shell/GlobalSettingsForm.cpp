@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
@@ -370,6 +371,8 @@ void TGlobalSettingsForm::FormActivate() {
 
 void TGlobalSettingsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
   FormActivate();
 }
 

@@ -75,7 +75,7 @@ ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::
   InstallDisplayGainKernel();
   InstallAutoPickKernel(true);
   InstallImportProcessing();
-  InstallPointViewForPickSave();
+  InstallPointViewForPickSave(true);
   InstallRayRunServices(true);
   // The 2D window enables its pick tool when it finds the picking at creation.
   SetAnalysisPicking(&links_->picking);
@@ -112,6 +112,7 @@ ProgramComposition::ProgramComposition(const ProgramStart& Start) : links_(std::
 ProgramComposition::~ProgramComposition() {
   delete dataAnalysis_;
   InstallAnalysisThreeComponent(false);
+  InstallPointViewForPickSave(false);
   InstallAnalysis3DProfilePrint(false);
   InstallAnalysisImageWindow(false);
   InstallAnalysisLineChoice(false);

@@ -12,6 +12,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "core/ProfileConsistency.h"
 #include "core/ReplacingFile.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
@@ -155,6 +156,9 @@ void ReadGeometryFromTraceHeaders(bool& Error) {
 }
 
 void SaveGeometryToTraceHeaders(bool& Error, bool& GeometryChanged, bool Replace) {
+  // The geometry goes into the trace headers; the line's own header is
+  // written back as it stands.
+  const THeaderAsRead asRead = HeaderAsRead(Files.InputHeaderFileName);
   const std::string dummyData = (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string();
   Files.OutputDataFileName = dummyData;
   Files.OutputHeaderFileName = (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYDAT.PAR").string();
@@ -211,7 +215,7 @@ void SaveGeometryToTraceHeaders(bool& Error, bool& GeometryChanged, bool Replace
     Error = true;
     return;
   }
-  WriteParameterFile(false);
+  WriteHeaderRecord(HeaderRecordToWrite({&asRead}), false);
   if (!Replace) return;
   ScratchFile replacement(Files.DataFileNames[1]);
   std::error_code ec;
@@ -222,8 +226,7 @@ void SaveGeometryToTraceHeaders(bool& Error, bool& GeometryChanged, bool Replace
     Error = true;
     return;
   }
-  Files.OutputHeaderFileName = Files.InputHeaderFileName;
-  WriteParameterFile(false);
+  WriteEditedHeader({&asRead}, Files.DataFileNames[1], Files.InputHeaderFileName);
   GeometryChanged = false;
   int32_t recordSize = 0;
   LoadCurrentTracePositions(recordSize);

@@ -30,6 +30,7 @@
 #include "core/ProjectFolders.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProfileConsistency.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
@@ -867,9 +868,11 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool AskLateralOff
   if (!EnsembleModelFile.empty()) VelocityModels.Vel1DFileName = EnsembleModelFile;
   if (AskLateralOffset && Profile.SourceReceiverDistance != 0 &&
       AskYesNo("S/R-distance (= lateral offset) <> 0 - do you wish to set to zero?")) {
+    // The distance alone changes; the rest of the header stays as read.
+    const std::string header = HeaderFileNameFromDataName(DataFileName);
+    const THeaderAsRead asRead = HeaderAsRead(header);
     Profile.SourceReceiverDistance = 0;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
-    WriteParameterFile(false);
+    WriteEditedHeader({&asRead}, DataFileName, header);
   }
   NmoView.Invalidate();
   if (!ReadNmoGather(DataFileName, Gather)) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <fstream>
@@ -31,6 +29,7 @@
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
 #include "state/TwoColumnDataState.h"
+#include "support/ModalAnswers.h"
 
 namespace {
 
@@ -67,11 +66,9 @@ class AdaptationPanelWindowTest : public vtest::AnalysisWindowFixture {
   }
   // Acts on the modal window shown next, then closes it.
   static void OnNextModal(std::function<void(TAdditional2ColumDataForm&)> act) {
-    QTimer::singleShot(0, [act] {
-      auto* form = dynamic_cast<TAdditional2ColumDataForm*>(QApplication::activeModalWidget());
-      ASSERT_NE(form, nullptr);
-      act(*form);
-      if (form->isVisible()) form->close();
+    AnswerNextModalWindowAs<TAdditional2ColumDataForm>([act](TAdditional2ColumDataForm& form) {
+      act(form);
+      if (form.isVisible()) form.close();
     });
   }
 };

@@ -49,6 +49,7 @@
 #include "state/ImportState.h"
 #include "state/LineSlots.h"
 #include "state/TraceBuffers.h"
+#include "support/WholeFile.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ class SatellitesTest : public vtest::AnalysisWindowFixture {
     Profile.TimeIncrement = 1;
     Profile.TimeDimension = "ns";
     Profile.DistanceDimension = "METER";
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
     WriteParameterFile(false);
     Choose({file});
@@ -330,6 +333,14 @@ TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
   EXPECT_TRUE(fs::exists(fixture_.rawData() / "THREEC_ang.dat"));
   EXPECT_EQ(fs::file_size(fixture_.rawData() / "THREEC_lin.dat"), fs::file_size(file) / 3);
   EXPECT_EQ(Profile.NumberOfTraces, 9) << "line 1 is current again";
+  // One trace of each of the 3 groups, 3 m apart from the line's start.
+  for (const char* result : {"THREEC_ang.dat", "THREEC_lin.dat"}) {
+    const std::string header =
+        vtest::ReadWholeFile<std::string>(HeaderFileNameFromDataName((fixture_.rawData() / result).string()));
+    ASSERT_FALSE(header.empty()) << result;
+    EXPECT_EQ(vtest::RealAt(header, 548), 0) << result;
+    EXPECT_EQ(vtest::RealAt(header, 572), 6) << result;
+  }
   // "xyz" disables save and colouring.
   panel.ThreeCompPlanes->SetItemIndex(3);
   panel.ThreeCompPlanesClick();

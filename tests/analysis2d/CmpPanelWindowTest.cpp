@@ -37,6 +37,7 @@
 #include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
 #include "support/PythonScript.h"
+#include "support/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,11 @@ TEST_F(CmpPanelWindowTest, ShowStepSaveAndLeaveCmpMode) {
   ASSERT_TRUE(fs::exists(saved));
   ASSERT_TRUE(fs::exists(fixture_.procData() / "STACKED.00r"));
   EXPECT_EQ(ReadAll(saved), ReadAll(fs::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT"));
+  // Its header: the 3 ensembles' traces, their end as far from the start as
+  // the increment says.
+  const std::string header = ReadAll(fixture_.procData() / "STACKED.00r");
+  EXPECT_EQ(vtest::ValueAt<int32_t>(header, 484), 3);
+  EXPECT_DOUBLE_EQ(vtest::RealAt(header, 572) - vtest::RealAt(header, 548), 2 * vtest::RealAt(header, 492));
   // A name that leaves the folder is refused.
   prompter_->inputs.push_back("../OUT");
   panel.SaveCMPOnFile->click();

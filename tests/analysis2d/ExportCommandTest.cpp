@@ -1,7 +1,6 @@
 // "e&xport" of the 2D window: the export dialog opens over the loaded
 // profile, exports two chosen profiles as SEG-Y (with the overwrite question
 // and the report), and closing it brings line slot 1 back.
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -9,11 +8,11 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <fstream>
 
 #include "AnalysisWindowFixture.h"
 #include "output/DataExportForm.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 
 namespace {
@@ -38,9 +37,8 @@ TEST_F(ExportCommandTest, ExportsChosenProfilesAsSegyAndComesBackToLineOne) {
 
   std::vector<std::string> log;
   bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* form = qobject_cast<TDataExportForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
+  AnswerNextModalWindowAs<TDataExportForm>([&](TDataExportForm& dialog) {
+    TDataExportForm* form = &dialog;
     seen = true;
     form->OutputFormatBox->setCurrentText("SEGY");
     form->GenerateExportReport->setChecked(true);

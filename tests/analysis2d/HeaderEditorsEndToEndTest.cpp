@@ -14,7 +14,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <fstream>
@@ -38,6 +37,7 @@
 #include "state/GeometryState.h"
 #include "state/TraceLookupState.h"
 #include "state/CmpPanelState.h"
+#include "support/ModalAnswers.h"
 
 namespace fs = std::filesystem;
 
@@ -83,9 +83,7 @@ class HeaderEditorsEndToEndTest : public vtest::AnalysisWindowFixture {
   // Runs Act on the modal window of type W once it shows.
   template <class W>
   static void WhenShown(std::function<void(W&)> Act) {
-    QTimer::singleShot(0, [Act] {
-      if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) Act(*w);
-    });
+    AnswerNextModalWindowAs<W>(std::move(Act));
   }
   static std::vector<TTraceHeaderRecord> Headers(const fs::path& data) {
     Files.HeaderFileName = HeaderFileNameFromDataName(data.string());

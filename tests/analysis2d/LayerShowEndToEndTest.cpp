@@ -11,11 +11,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QRadioButton>
@@ -36,6 +34,7 @@
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "traveltime/LayerShowForm.h"
 #include "state/AnalysisState.h"
@@ -113,10 +112,9 @@ TEST_F(LayerShowEndToEndTest, ClosingTheCreatedShowReleasesCreateAndExportsAFill
   window_->LayerShowFill->setChecked(true);
   window_->LayerShowFillWithVelocities->setChecked(true);
   bool exportAsked = false;
-  QTimer::singleShot(0, [&] {
-    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-    exportAsked = query != nullptr;
-    if (query) query->ExportLayerShowCancel->click();
+  AnswerNextModalWindowAs<TInputQueryForm>([&](TInputQueryForm& query) {
+    exportAsked = true;
+    query.ExportLayerShowCancel->click();
   });
   form->close();
   EXPECT_FALSE(window_->CreateButton->isChecked());
@@ -351,14 +349,12 @@ TEST_F(LayerShowEndToEndTest, ExportWithRasterFileFillsTheModelIntoAProfile) {
   window_->LayerShowPanel->findChild<QToolButton*>("LoadLayerShow")->click();
   ASSERT_EQ(LayerShow.LayerShowFileName, (lineData / "NEW.LAY").string());
 
-  QTimer::singleShot(0, [] {
-    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(query, nullptr);
-    query->ExportLayerShowFileNameEdit->setText("RASTER");
-    query->ExportLayerShowVorlenwFile->setChecked(true);
-    query->ExportLayerShowXRasterEdit->setValue(8);
-    query->ExportLayerShowYRasterEdit->setValue(20);
-    query->ExportLayerShowStart->click();
+  AnswerNextModalWindowAs<TInputQueryForm>([](TInputQueryForm& query) {
+    query.ExportLayerShowFileNameEdit->setText("RASTER");
+    query.ExportLayerShowVorlenwFile->setChecked(true);
+    query.ExportLayerShowXRasterEdit->setValue(8);
+    query.ExportLayerShowYRasterEdit->setValue(20);
+    query.ExportLayerShowStart->click();
   });
   window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
   EXPECT_TRUE(fs::exists(fixture_.root() / "ASCII" / "RASTER.mod"));

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QTimer>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PrintSettings.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "support/PdfPrinter.h"
 
@@ -85,7 +85,7 @@ class ProfilePrintEndToEndTest : public vtest::AnalysisWindowFixture {
 
   // "&Print" with the dialog's PRINT pressed once it shows.
   void PrintFromMenu() {
-    QTimer::singleShot(0, dialog_.get(), [this] { dialog_->PrintButton->click(); });
+    AnswerNextModalWindowAs<TVorlenPrint>([](TVorlenPrint& dialog) { dialog.PrintButton->click(); });
     window_->print1Click();
   }
   void LoadProfile() {
@@ -183,7 +183,7 @@ TEST_F(ProfilePrintEndToEndTest, PageBlockingPrintsOnePagePerBlockWithAxes) {
 
 TEST_F(ProfilePrintEndToEndTest, CancelledDialogPrintsNothing) {
   LoadProfile();
-  QTimer::singleShot(0, dialog_.get(), [this] { dialog_->CancelPrintButton->click(); });
+  AnswerNextModalWindowAs<TVorlenPrint>([](TVorlenPrint& dialog) { dialog.CancelPrintButton->click(); });
   window_->print1Click();
   EXPECT_FALSE(Analysis.PrintConfirmed);
   EXPECT_FALSE(fs::exists(pdf()));

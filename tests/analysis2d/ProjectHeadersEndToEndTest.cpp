@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +39,7 @@
 #include "state/ImportState.h"
 #include "state/ProjectHeaderState.h"
 #include "state/StartupState.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
 #include "support/PdfPrinter.h"
@@ -100,10 +99,7 @@ class ProjectHeadersEndToEndTest : public vtest::AnalysisWindowFixture {
   // Runs Act on the modal window of type W once it shows.
   template <class W>
   static void WhenShown(std::function<void(W&)> Act) {
-    QTimer::singleShot(0, [Act] {
-      if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) Act(*w);
-      else ADD_FAILURE() << "the window did not show";
-    });
+    AnswerNextModalWindowAs<W>(std::move(Act));
   }
 
   // "Edit several FileHeaders" over Lines from the raw-data folder: Edit sets

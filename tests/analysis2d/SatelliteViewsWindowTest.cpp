@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +38,7 @@
 #include "state/TraceBuffers.h"
 #include "state/CubeViewState.h"
 #include "state/TwoColumnDataState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "support/PythonScript.h"
 
@@ -222,20 +222,16 @@ TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
 
   // "export" writes the boundaries as ASCII/<name>.mod; cancelled, it writes nothing.
   fs::create_directories(fixture_.root() / "ASCII");
-  QTimer::singleShot(0, [] {
-    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(query, nullptr);
-    EXPECT_EQ(query->ExportLayerShowFileNameEdit->text(), "FLIPPED");
-    query->ExportLayerShowFileNameEdit->setText("MODEL");
-    query->ExportLayerShowStart->click();
+  AnswerNextModalWindowAs<TInputQueryForm>([](TInputQueryForm& query) {
+    EXPECT_EQ(query.ExportLayerShowFileNameEdit->text(), "FLIPPED");
+    query.ExportLayerShowFileNameEdit->setText("MODEL");
+    query.ExportLayerShowStart->click();
   });
   window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
   EXPECT_TRUE(fs::exists(fixture_.root() / "ASCII" / "MODEL.mod"));
-  QTimer::singleShot(0, [] {
-    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(query, nullptr);
-    query->ExportLayerShowFileNameEdit->setText("NOTHING");
-    query->ExportLayerShowCancel->click();
+  AnswerNextModalWindowAs<TInputQueryForm>([](TInputQueryForm& query) {
+    query.ExportLayerShowFileNameEdit->setText("NOTHING");
+    query.ExportLayerShowCancel->click();
   });
   window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
   EXPECT_FALSE(fs::exists(fixture_.root() / "ASCII" / "NOTHING.mod"));
@@ -296,11 +292,9 @@ TEST_F(SatelliteViewsTest, MultiOffsetStartWritesItsOwnResultAndShowsIt) {
   panel->PickMultiOffsetMinVelocity->setText("0.05");
   panel->PickMultiOffsetMaxVelocity->setText("0.15");
   bool modal = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* form = dynamic_cast<TAdditional2ColumDataForm*>(QApplication::activeModalWidget())) {
-      modal = true;
-      form->close();
-    }
+  AnswerNextModalWindowAs<TAdditional2ColumDataForm>([&](TAdditional2ColumDataForm& form) {
+    modal = true;
+    form.close();
   });
   panel->PickMultiOffsetStart->click();
   EXPECT_TRUE(modal);

@@ -61,6 +61,8 @@ class StartFileConversionTest : public ::testing::Test {
     fs::remove_all(folder);
   }
   void Show(const fs::path& file, int32_t code) {
+    // One 2D window at a time, as the program has: the one before goes first.
+    window.reset();
     window = std::make_unique<TDataAnalysis>();
     Import.DirectImportFormat = code;
     window->StartFileArgument = file.string();

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QCheckBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -20,6 +18,7 @@
 #include "state/CoreState.h"
 #include "state/LayerCodes.h"
 #include "state/LineSlots.h"
+#include "support/ModalAnswers.h"
 
 namespace {
 
@@ -118,10 +117,8 @@ TEST_F(VelocityToolsWindowTest, TwoColumnDataShowsItsStrip) {
   std::ofstream(curve, std::ios::binary) << "0 1\n10 5\n20 2\n39 4\n";
   Choose({curve});
   // The settings window comes up modally; "show" gives the strip its picture.
-  QTimer::singleShot(0, [] {
-    if (auto* f = dynamic_cast<TAdditional2ColumDataForm*>(QApplication::activeModalWidget()))
-      f->Add2ColumDataShowe->click();
-  });
+  AnswerNextModalWindowAs<TAdditional2ColumDataForm>(
+      [](TAdditional2ColumDataForm& f) { f.Add2ColumDataShowe->click(); });
   window_->add2columdata1->trigger();
   ASSERT_TRUE(window_->Add2ColumData->isVisible());
   const QImage& strip = window_->Add2ColumData->Picture;

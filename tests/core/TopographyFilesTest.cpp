@@ -23,6 +23,7 @@ class TopographyFilesTest : public GeometryInputTest {
   // Traces at 0, 1, 2, ... with the shot and receiver x and distance given.
   std::string MakeProfile(std::vector<double> x) {
     Profile.TraceIncrement = 1;
+    Profile.TimeIncrement = 0.2f;
     Profile.ProfileDirectionAxis = "X";
     Profile.StartX = 0, Profile.EndX = 50;
     return WriteProfile("TOPO", int(x.size()), [=](int t, TTraceRecordWithSamples& h) {

@@ -166,6 +166,20 @@ TEST_F(TempBitmapFilesTest, BlankBitmapIsZeroAmplitudeInAFolderOfThisRun) {
   EXPECT_EQ(std::filesystem::path(DummyBitmapFileName(3)).parent_path(), file.parent_path());
 }
 
+// The run's folder removed while the program runs (a cleaner of the
+// temporary folder): the next picture makes it again instead of failing.
+TEST_F(TempBitmapFilesTest, AFolderRemovedWhileTheProgramRunsIsMadeAgain) {
+  QImage bitmap;
+  CreateBlankBitmap(5, 3, bitmap);
+  const std::filesystem::path first = TemporaryBitmapFilePath("dummy.bmp");
+  ASSERT_TRUE(std::filesystem::exists(first));
+  std::filesystem::remove_all(first.parent_path());
+  CreateBlankBitmap(5, 3, bitmap);
+  EXPECT_FALSE(Flags.EditStepError);
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;
+  EXPECT_TRUE(std::filesystem::exists(TemporaryBitmapFilePath("dummy.bmp")));
+}
+
 TEST_F(TempBitmapFilesTest, FilesOfARunAreGoneWhenItEnds) {
   const std::string record = Path("made.txt");
   EXPECT_EXIT(

@@ -20,6 +20,12 @@ using gtest_geometry::GeometryTest;
 
 class DataFormatConversionTest : public GeometryTest {
  protected:
+  // Profiles the program opens: increments above 0.
+  void SetUp() override {
+    GeometryTest::SetUp();
+    Profile.TraceIncrement = 0.05f;
+    Profile.TimeIncrement = 0.2f;
+  }
   // Samples 1..n of every trace as the reader gives them.
   std::vector<std::vector<float>> Samples(const std::string& file) {
     std::vector<std::vector<float>> all;
@@ -43,7 +49,7 @@ TEST_F(DataFormatConversionTest, FloatTo16BitRoundsHalvesToEvenAndClips) {
   const std::string file = WriteProfile("FMT", 2, {}, 3, 6, [&](int, int s) { return in[s - 1]; });
   TraceHeaderOptions.OutputFormatBox = "new 16 bit integer";
   prompter->answers = {PromptAnswer::Yes};
-  ASSERT_TRUE(ConvertDataFormat(file));
+  ASSERT_TRUE(ConvertDataFormat(file, {}));
   EXPECT_TRUE(prompter->sawText("samples of " + file +
                                 " exceed +-32760 and will be clipped in the 16 bit format - convert anyway?"));
   EXPECT_EQ(TraceHeaderOptions.ActDataFormat, "actual dataformat: new 16 bit integer");
@@ -72,7 +78,7 @@ TEST_F(DataFormatConversionTest, DeclinedLossLeavesDataAndHeader) {
     TraceHeaderOptions.OutputFormatBox = "old 16 bit integer";
     prompter->clear();
     prompter->answers = {PromptAnswer::No};
-    EXPECT_FALSE(ConvertDataFormat(file));
+    EXPECT_FALSE(ConvertDataFormat(file, {}));
     EXPECT_TRUE(prompter->sawText("all samples of " + file + " " + c.question) ||
                 prompter->sawText("samples of " + file + " " + c.question));
     EXPECT_EQ(Bytes(file), data);
@@ -89,7 +95,7 @@ TEST_F(DataFormatConversionTest, EveryFormatToEveryOther) {
       const std::string file = WriteProfile("ANY", 3, [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = t; },
                                             from, 5, [](int t, int s) { return float(t * 10 - s); });
       TraceHeaderOptions.OutputFormatBox = text;
-      ASSERT_TRUE(ConvertDataFormat(file));
+      ASSERT_TRUE(ConvertDataFormat(file, {}));
       const int32_t to = DataFormatCodeFromText(text);
       EXPECT_EQ(Profile.DataFormatCode, to);
       EXPECT_EQ(std::filesystem::file_size(file), size_t(3 * TraceRecordSizeFor(to, 5)));
@@ -109,7 +115,7 @@ TEST_F(DataFormatConversionTest, TheSameFormatRewritesTheFileUnchanged) {
   const std::string file = WriteProfile("SAME", 4);
   const std::string before = Bytes(file);
   TraceHeaderOptions.OutputFormatBox = "new 16 bit integer";
-  ASSERT_TRUE(ConvertDataFormat(file));
+  ASSERT_TRUE(ConvertDataFormat(file, {}));
   EXPECT_EQ(Bytes(file), before);
 }
 
@@ -119,7 +125,7 @@ TEST_F(DataFormatConversionTest, AFullDiskLeavesEverything) {
   GlobalSettings.CheckDiskSpaceSetting = 1;
   machine->free = 10;
   TraceHeaderOptions.OutputFormatBox = "new 16 bit integer";
-  EXPECT_FALSE(ConvertDataFormat(file));
+  EXPECT_FALSE(ConvertDataFormat(file, {}));
   EXPECT_EQ(Bytes(file), before);
   EXPECT_EQ(Profile.DataFormatCode, 3);
 }
@@ -147,10 +153,10 @@ TEST_F(DataFormatConversionTest, SaveAsksFirst) {
   const std::string before = Bytes(file);
   TraceHeaderOptions.OutputFormatBox = "new 32 bit floating point";
   prompter->answers = {PromptAnswer::No};
-  SaveDataWithNewFormat(file);
+  SaveDataWithNewFormat(file, {});
   EXPECT_TRUE(prompter->sawText("you want to save the data using a new dataformat"));
   EXPECT_EQ(Bytes(file), before);
-  SaveDataWithNewFormat(file);
+  SaveDataWithNewFormat(file, {});
   EXPECT_EQ(std::filesystem::file_size(file), size_t(2 * TraceRecordSizeFor(3, 4)));
 }
 

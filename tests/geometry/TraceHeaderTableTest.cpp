@@ -22,6 +22,8 @@ using gtest_geometry::GeometryTest;
 
 class TraceHeaderTableTest : public GeometryTest {
  protected:
+  // A header written as the profile holds it, field by field.
+  FileHeaderEdit edit;
   // A grid of N rows, receiver x and y from the lists (y 0 when empty).
   static TraceHeaderGrid ReceiverGrid(const std::vector<double>& x, const std::vector<double>& y = {}) {
     TraceHeaderGrid g;
@@ -309,7 +311,7 @@ TEST_F(TraceHeaderTableTest, NonEquidistantSpreadAccumulatesTheIntervals) {
   UpdateFromFileHeaderOptions o;
   o.GroupVisible = true;
   o.NonEquidistantSpread = true;
-  UpdateGridFromFileHeader(g, o);
+  UpdateGridFromFileHeader(g, o, edit);
   EXPECT_EQ(Column(g, kColRecX), (std::vector<double>{10, 11, 13, 17}));
   EXPECT_EQ(Column(g, kColDistance), (std::vector<double>{10, 11, 13, 17}));
   EXPECT_EQ(Column(g, kColShotX), (std::vector<double>(4, 4)));
@@ -342,7 +344,7 @@ TEST_F(TraceHeaderTableTest, UpdateFileHeaderTakesTheReceiverExtremesInDouble) {
     g.ColumnCount = 11;
     ASSERT_TRUE(LoadTraceHeaderTable(g, file));
     Profile.EndX = 99;
-    UpdateFileHeaderFromGrid(g);
+    UpdateFileHeaderFromGrid(g, edit);
     EXPECT_EQ(Profile.StartX, c.startX);
     EXPECT_EQ(Profile.EndX, c.endX);
     EXPECT_EQ(Profile.StartY, c.startY);
@@ -351,7 +353,7 @@ TEST_F(TraceHeaderTableTest, UpdateFileHeaderTakesTheReceiverExtremesInDouble) {
     EXPECT_FLOAT_EQ(Profile.TraceIncrement, 1);
     // Agreement afterwards: the check on closing finds nothing to do.
     TraceHeaderTable.AllReceiverCoordinatesZero = false;
-    EXPECT_EQ(CheckShotPositionConsistency(g), ConsistencyResult::Nothing);
+    EXPECT_EQ(CheckShotPositionConsistency(g, edit), ConsistencyResult::Nothing);
   }
 }
 
@@ -367,7 +369,7 @@ TEST_F(TraceHeaderTableTest, UpdateFileHeaderWritesNoHeaderTheProgramWouldNotOpe
   TraceHeaderGrid g;
   g.ColumnCount = 11;
   ASSERT_TRUE(LoadTraceHeaderTable(g, file));
-  UpdateFileHeaderFromGrid(g);
+  UpdateFileHeaderFromGrid(g, edit);
   EXPECT_TRUE(prompter->sawText("traceincrement <= 0 in parameterfile " + ShownName(header)));
   EXPECT_EQ(Bytes(header), before);
 }
@@ -379,10 +381,10 @@ TEST_F(TraceHeaderTableTest, ClosingCheckAsksForTraceHeadersWhenAllReceiversAreZ
   g.ColumnCount = 11;
   ASSERT_TRUE(LoadTraceHeaderTable(g, file));
   EXPECT_TRUE(TraceHeaderTable.AllReceiverCoordinatesZero);
-  EXPECT_EQ(CheckShotPositionConsistency(g), ConsistencyResult::TraceHeadersUpdated);
+  EXPECT_EQ(CheckShotPositionConsistency(g, edit), ConsistencyResult::TraceHeadersUpdated);
   TraceHeaderTable.AllReceiverCoordinatesZero = false;
   Profile.ShotPosition = 3;  // row 1 holds shot x 0
-  EXPECT_EQ(CheckShotPositionConsistency(g), ConsistencyResult::FileHeaderUpdated);
+  EXPECT_EQ(CheckShotPositionConsistency(g, edit), ConsistencyResult::FileHeaderUpdated);
   EXPECT_EQ(Profile.ShotPosition, 0);
 }
 

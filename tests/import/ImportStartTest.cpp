@@ -3,8 +3,6 @@
 // conversion, and the ways out, every one of which enables the windows again.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
 #include <QWidget>
 #include <fstream>
 
@@ -12,6 +10,7 @@
 #include "import/ImportDialog.h"
 #include "import/ImportStart.h"
 #include "platform/FileChooser.h"
+#include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
 
@@ -265,9 +264,9 @@ TEST_F(ImportStartTest, ShotDataOpensTheTraceHeaderTableAndTapeHasItsDialog) {
   // The tape window is modal: it is closed as soon as it shows.
   TestApplication();
   QWidget* shown = nullptr;
-  QTimer::singleShot(0, [&] {
-    shown = QApplication::activeModalWidget();
-    if (shown) shown->close();
+  AnswerNextModalWindow([&](QWidget* modal) {
+    shown = modal;
+    return modal->close();
   });
   defaults.ShowTapeDialog();
   ASSERT_NE(shown, nullptr);

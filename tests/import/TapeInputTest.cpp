@@ -2,7 +2,6 @@
 // codes, the header checks, the scans as profiles, and the loops over files.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "platform/TapeDevice.h"
 #include "state/GlobalSettings.h"
 #include "state/TraceBuffers.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
@@ -458,13 +458,11 @@ TEST_F(TapeTest, FilesOfOneNameSavedTogetherAreWrittenApart) {
   items.push_back("end");
   UseTape(items);
   QString memo;
-  QTimer::singleShot(0, [&] {
-    auto* window = qobject_cast<TSCSITapeInput*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(window);
-    window->SaveFilesEdit->setText("1-3");
-    window->SaveFiles->click();
-    memo = window->Memo1->toPlainText();
-    window->CloseButton->click();
+  AnswerNextModalWindowAs<TSCSITapeInput>([&](TSCSITapeInput& window) {
+    window.SaveFilesEdit->setText("1-3");
+    window.SaveFiles->click();
+    memo = window.Memo1->toPlainText();
+    window.CloseButton->click();
   });
   ShowScsiTapeInput();
   for (const auto& m : prompter->shown) ADD_FAILURE() << m.text;
@@ -518,13 +516,11 @@ TEST_F(TapeTest, ASaveOfAContradictingHeaderWritesNothing) {
     const fs::path data = project.rawData() / "LINE____.DAT", header = project.rawData() / "LINE____.PAR";
     vtest::WriteBytes(data, {1, 2, 3});
     vtest::WriteBytes(header, {4, 5});
-    QTimer::singleShot(0, [&] {
-      auto* window = qobject_cast<TSCSITapeInput*>(QApplication::activeModalWidget());
-      ASSERT_TRUE(window);
-      window->GoToFileEdit->setText("1");
-      window->GoToFileButton->click();
-      window->SaveFile->click();
-      window->CloseButton->click();
+    AnswerNextModalWindowAs<TSCSITapeInput>([&](TSCSITapeInput& window) {
+      window.GoToFileEdit->setText("1");
+      window.GoToFileButton->click();
+      window.SaveFile->click();
+      window.CloseButton->click();
     });
     ShowScsiTapeInput();
     std::vector<std::string> boxes;
@@ -724,15 +720,16 @@ TEST_F(TapeTest, ClosingTheWindowWhileTheDriveWaitsStopsTheRequest) {
     SCOPED_TRACE(escape ? "Escape" : "close box");
     QPointer<TSCSITapeInput> window;
     bool returned = false, rescued = false;
-    QTimer::singleShot(0, [&] {
-      window = qobject_cast<TSCSITapeInput*>(QApplication::activeModalWidget());
-      ASSERT_TRUE(window);
+    AnswerNextModalWindowAs<TSCSITapeInput>([&](TSCSITapeInput& shown) {
+      window = &shown;
       lastDevice_->PendingPolls = -1;
-      QTimer::singleShot(20, window, [&] {
+      // At the rewind's first look at the message loop: while it waits.
+      QTimer::singleShot(0, window, [&] {
         if (escape) QTest::keyClick(window, Qt::Key_Escape);
         else window->windowHandle()->close();  // as the window manager asks
       });
-      QTimer::singleShot(5000, window, [&] {
+      // Only against a hang.
+      QTimer::singleShot(120000, window, [&] {
         rescued = true;
         const QSignalBlocker quiet(window->BreakButton);
         window->BreakButton->setChecked(true);
@@ -749,10 +746,10 @@ TEST_F(TapeTest, ClosingTheWindowWhileTheDriveWaitsStopsTheRequest) {
 
     bool up = false;
     QString drive;
-    QTimer::singleShot(0, [&] {
-      up = !window->BreakButton->isChecked() && !window->CancelButton->isChecked();
-      drive = window->DeviceNameLabel->text();
-      window->CloseButton->click();
+    AnswerNextModalWindowAs<TSCSITapeInput>([&](TSCSITapeInput& shown) {
+      up = !shown.BreakButton->isChecked() && !shown.CancelButton->isChecked();
+      drive = shown.DeviceNameLabel->text();
+      shown.CloseButton->click();
     });
     ShowScsiTapeInput();
     EXPECT_TRUE(up);

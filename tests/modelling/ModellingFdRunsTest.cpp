@@ -14,9 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <QApplication>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -37,6 +35,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "state/DisplaySettings.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
 
@@ -722,11 +721,10 @@ TEST_F(ModellingFdRunsTest, MixMenuLaysTheLowestLayerOverTheChosenRaster) {
 TEST_F(ModellingFdRunsTest, ExportRasterfilesOpensTheDataExportWindow) {
   TModellingForm* form = OpenTwoLayerModel();
   QString shown;
-  QTimer::singleShot(0, [&shown] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      shown = modal->metaObject()->className();
-      modal->close();
-    }
+  AnswerNextModalWindow([&shown](QWidget* modal) {
+    shown = modal->metaObject()->className();
+    modal->close();
+    return true;
   });
   QAction* item = nullptr;
   for (QAction* a : form->findChildren<QAction*>())

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +21,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "state/ModelParameters.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
 
@@ -195,9 +195,9 @@ TEST_F(ModellingFormTest, ARightClickOnlyTogglesTheTableOrder) {
   TModellingForm* form = Open();
   SetBounds(form, "100", "50");
   const auto before = std::make_unique<TLayerModel>(Model());
-  // The table window counts as in front once it was activated.
-  QTest::qWait(10);
+  // The table, shown with the window, is in front, activated or not.
   const bool inFront = ModellingWindow.ModelTableInFront;
+  EXPECT_TRUE(inFront);
   QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
   EXPECT_EQ(ModellingWindow.ModelTableInFront, !inFront);
   QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
@@ -550,11 +550,9 @@ TEST_F(ModellingFormTest, PrintAndClipboardSpeedButtons) {
   EXPECT_EQ(form->CopyToClipboardButton->toolTip(), "copy model to clipboard");
   EXPECT_EQ(form->SaveButton->toolTip(), "saves model on file");
   bool dialog = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      dialog = true;
-      d->reject();
-    }
+  AnswerNextModalWindowAs<QDialog>([&](QDialog& d) {
+    dialog = true;
+    d.reject();
   });
   form->PrintButton->click();
   EXPECT_TRUE(dialog);

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "ModellingFixture.h"
@@ -28,6 +27,7 @@
 #include "state/AnalysisState.h"
 #include "state/PrintSettings.h"
 #include "state/ProgramFontState.h"
+#include "support/ModalAnswers.h"
 #include "support/TestApplication.h"
 #include "support/PdfPrinter.h"
 
@@ -88,9 +88,7 @@ class ModellingPrintTest : public ModellingTest {
     return form;
   }
   static void PressPrintWhenShown() {
-    QTimer::singleShot(0, [] {
-      if (auto* dialog = dynamic_cast<TVorlenPrint*>(QApplication::activeModalWidget())) dialog->PrintButton->click();
-    });
+    AnswerNextModalWindowAs<TVorlenPrint>([](TVorlenPrint& dialog) { dialog.PrintButton->click(); });
   }
 };
 
@@ -211,11 +209,9 @@ TEST_F(ModellingPrintTest, ClipboardTakesTheModelArea) {
 TEST_F(ModellingPrintTest, RasterExportOpensTheDataExportWindow) {
   TModellingForm* form = Open();
   QWidget* owner = nullptr;
-  QTimer::singleShot(0, [&] {
-    if (auto* dialog = dynamic_cast<TDataExportForm*>(QApplication::activeModalWidget())) {
-      owner = dialog->parentWidget();
-      dialog->reject();
-    }
+  AnswerNextModalWindowAs<TDataExportForm>([&](TDataExportForm& dialog) {
+    owner = dialog.parentWidget();
+    dialog.reject();
   });
   QAction* item = nullptr;
   for (QAction* a : form->findChildren<QAction*>())

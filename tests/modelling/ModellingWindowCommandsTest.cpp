@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,7 +14,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "ModellingFixture.h"
@@ -26,6 +24,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "state/RayRunState.h"
+#include "support/ModalAnswers.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -50,11 +49,9 @@ class ModellingWindowCommandsTest : public ModellingTest {
   }
   // Closes the next modal dialog as soon as it runs; true once one was shown.
   static void RejectNextDialog(bool& shown) {
-    QTimer::singleShot(0, [&shown] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        shown = true;
-        d->reject();
-      }
+    AnswerNextModalWindowAs<QDialog>([&shown](QDialog& d) {
+      shown = true;
+      d.reject();
     });
   }
 };

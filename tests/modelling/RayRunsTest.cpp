@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +26,7 @@
 #include "platform/ProcessRunner.h"
 #include "state/ModellingWindowState.h"
 #include "state/RayRunState.h"
+#include "support/ModalAnswers.h"
 #include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
@@ -491,9 +490,8 @@ TEST_F(RayRunsTest, AsciiDataTimesTakeTheUnitChosenInTheQueryWindow) {
   chooser->answers.push_back({file.string()});
   chooser->filterIndexAnswers.push_back(3);  // "Tomo-3D-coordinates"
   bool asked = false;
-  QTimer::singleShot(0, [&] {
-    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-    if (!query) return;
+  AnswerNextModalWindowAs<TInputQueryForm>([&](TInputQueryForm& form) {
+    TInputQueryForm* query = &form;
     asked = query->ModellingDataPicksTimeDimension->isVisible();
     query->RadioModellingDataPicksTimeDimension->SetItemIndex(1);  // "µs"
     query->CloseModellingDataPicksTimeDimension->click();

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 #include "display/PlotOptionsDialog.h"
 #include "output/ProfilePrinting.h"
@@ -19,6 +18,7 @@
 #include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ModalAnswers.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -250,11 +250,13 @@ TEST_F(VorlenPrintDialogTest, PageBlockingSuggestsManualAxisSteps) {
     prompter->clear();
     prompter->answers.push_back(c.answer);
     bool opened = false;
-    QTimer::singleShot(0, &options, [&] {
-      opened = options.isVisible() && options.isModal();
-      options.close();
-    });
-    dialog->PageBlocking->click();
+    {
+      ModalAnswers answer([&](QWidget* modal) {
+        opened = modal == &options;
+        modal->close();
+      });
+      dialog->PageBlocking->click();
+    }
     QCoreApplication::processEvents();
     EXPECT_TRUE(PrintSettings.PrintPageBlockingMode);
     EXPECT_EQ(prompter->sawText(question), c.asked) << c.manual;

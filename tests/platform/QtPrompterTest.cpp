@@ -5,9 +5,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include "platform/QtPrompter.h"
+#include "support/ModalAnswers.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -15,13 +15,11 @@ namespace {
 // Presses `button` of the next message box that opens.
 void pressLater(QMessageBox::StandardButton button, QString* seenText = nullptr,
                 QList<QMessageBox::StandardButton>* offered = nullptr) {
-  QTimer::singleShot(0, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    if (seenText) *seenText = box->text();
+  AnswerNextModalWindowAs<QMessageBox>([=](QMessageBox& box) {
+    if (seenText) *seenText = box.text();
     if (offered)
-      for (QAbstractButton* b : box->buttons()) offered->append(box->standardButton(b));
-    box->button(button)->click();
+      for (QAbstractButton* b : box.buttons()) offered->append(box.standardButton(b));
+    box.button(button)->click();
   });
 }
 
@@ -53,15 +51,13 @@ TEST(QtPrompter, InputTextKeepsTheValueWhenCancelled) {
   TestApplication();
   QtPrompter p;
   std::string value = "start";
-  QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->setTextValue("typed");
-    dialog->accept();
+  AnswerNextModalWindowAs<QInputDialog>([](QInputDialog& dialog) {
+    dialog.setTextValue("typed");
+    dialog.accept();
   });
   EXPECT_TRUE(p.inputText("name", "new name:", value));
   EXPECT_EQ(value, "typed");
-  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  AnswerNextModalWindow([](QWidget* modal) { return modal->close(); });
   EXPECT_FALSE(p.inputText("name", "new name:", value));
   EXPECT_EQ(value, "typed");
 }
@@ -76,11 +72,10 @@ TEST(QtPrompter, OpensOverTheWindowThatRaisedIt) {
   main.show();
   QWidget* owner = nullptr;
   const auto ownerOfNextBox = [&owner] {
-    QTimer::singleShot(0, [&owner] {
-      QWidget* box = QApplication::activeModalWidget();
-      ASSERT_NE(box, nullptr);
+    AnswerNextModalWindow([&owner](QWidget* box) {
       owner = box->parentWidget();
       box->close();
+      return true;
     });
   };
 

@@ -17,7 +17,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -498,14 +497,12 @@ class LayerShowInProgramTest : public AnalysisCommandsInProgramTest {
   }
   // Answers the export query with Name, the raster box as given, and "start".
   static void AnswerExport(const char* Name, bool Raster) {
-    QTimer::singleShot(0, [Name, Raster] {
-      auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-      ASSERT_NE(query, nullptr);
-      query->ExportLayerShowFileNameEdit->setText(Name);
-      query->ExportLayerShowVorlenwFile->setChecked(Raster);
-      query->ExportLayerShowXRasterEdit->setValue(8);
-      query->ExportLayerShowYRasterEdit->setValue(20);
-      query->ExportLayerShowStart->click();
+    AnswerNextModalWindowAs<TInputQueryForm>([Name, Raster](TInputQueryForm& query) {
+      query.ExportLayerShowFileNameEdit->setText(Name);
+      query.ExportLayerShowVorlenwFile->setChecked(Raster);
+      query.ExportLayerShowXRasterEdit->setValue(8);
+      query.ExportLayerShowYRasterEdit->setValue(20);
+      query.ExportLayerShowStart->click();
     });
   }
   fs::path lineData_;

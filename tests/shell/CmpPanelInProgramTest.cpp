@@ -35,6 +35,7 @@
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
+#include "support/WholeFile.h"
 #include "velocity/CmpSorting.h"
 #include "velocity/VorNmoForm.h"
 
@@ -307,9 +308,13 @@ TEST_F(CmpPanelInProgramTest, StackOfAnObliqueLineIsShownFromItsOwnFile) {
 // An applied geometry lives in the panel until it is written back: leaving
 // the tab asks, No keeps the headers (and the flag), Yes writes them; "save
 // geometry" writes without asking; "reload geometry" rereads the headers
-// after its question and returns to the moving line.
+// after its question and returns to the moving line. The line's own header
+// (samples 0.2 ns apart, as a user's header holds them) stays byte for byte.
 TEST_F(CmpPanelInProgramTest, AnAppliedGeometryReachesTheHeadersOnlyWhenWrittenBack) {
   const fs::path line = WriteSurvey();
+  const fs::path header = HeaderFileNameFromDataName(line.string());
+  vtest::PutHeaderReal(header, 500, 0.2);
+  const std::string headerBefore = vtest::ReadWholeFile<std::string>(header);
   TCmpProcessingPanel& panel = CmpMode(line);
   QTableWidget* t = panel.EditStringGrid1;
   panel.TabControl2->setCurrentIndex(1);
@@ -344,6 +349,8 @@ TEST_F(CmpPanelInProgramTest, AnAppliedGeometryReachesTheHeadersOnlyWhenWrittenB
   const QStringList later = Row(t, 1);
   panel.SaveGeometry->click();
   EXPECT_FALSE(CmpPanel.GeometryChanged);
+  const std::string headerAfter = vtest::ReadWholeFile<std::string>(header);
+  EXPECT_TRUE(headerAfter == headerBefore) << " differs in bytes " << vtest::DifferingRanges(headerBefore, headerAfter);
   Window().SpeedCMPProcessing->click();
   Window().SpeedCMPProcessing->click();
   panel.TabControl2->setCurrentIndex(1);

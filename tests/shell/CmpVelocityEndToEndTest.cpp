@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -23,7 +22,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -36,6 +34,7 @@
 #include <vector>
 
 #include "ModalCloser.h"
+#include "PrintWindowAnswer.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
@@ -66,6 +65,7 @@
 #include "state/PrintSettings.h"
 #include "state/VelocityModelState.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfProbe.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
@@ -210,7 +210,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   // printout wider than the page ends with its message, and no file.
   TVorlenPrint dialog;
   InstallAnalysisPrinting(&dialog);
-  const auto pressPrint = [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); }); };
+  const auto pressPrint = [] { PressPrintInNextPrintWindow(); };
   const fs::path pdf = project.root() / "cmp.pdf";
   {
     QtPrintDevice device;
@@ -487,9 +487,8 @@ TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
   ASSERT_EQ(w->Gather.Traces, 6);
   const std::string primary = Files.DataFileNames[1];
   bool edited = false;
-  QTimer::singleShot(0, [&] {
-    auto* editor = dynamic_cast<TFileHeader*>(QApplication::activeModalWidget());
-    if (!editor) return;
+  AnswerNextModalWindowAs<TFileHeader>([&](TFileHeader& header) {
+    TFileHeader* editor = &header;
     editor->ShotPositionEdit->setText("5");
     editor->SaveButton->click();
     edited = true;
@@ -610,10 +609,7 @@ class SegyCmpGather : public CmpVelocityEndToEnd {
     auto program =
         std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), Sgy.string()});
     program->MainWindow().show();
-    QElapsedTimer clock;
-    clock.start();
-    while (Files.DataFileNames[1].empty() && clock.elapsed() < 20000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    RunEventsUntil([] { return !Files.DataFileNames[1].empty(); });
     return program;
   }
   fs::path WriteGather(const char* variant = nullptr) {
@@ -777,7 +773,7 @@ TEST_F(CmpVelocityEndToEnd, LoadedPicksArePrintedInThePickColours) {
   const auto printed = [&] {
     RecordingPrintDevice device(vtest::A4At254());
     PrintDevice* previous = SetPrintDevice(&device);
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); });
+    PressPrintInNextPrintWindow();
     w->print1->trigger();
     SetPrintDevice(previous);
     long panel = 0, layer = 0;

@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +48,9 @@
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/VelocityModelState.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
+#include "support/WholeFile.h"
 #include "velocity/MoveoutTime.h"
 #include "velocity/VelocityModelFiles.h"
 #include "velocity/VorNmoForm.h"
@@ -204,13 +205,19 @@ TEST_F(CmpVelocityWindowFrame, ASteppedToEnsembleSavesIntoItsOwnModelFile) {
 }
 
 // A gather with a lateral S/R distance loaded while no ensembles are stepped
-// offers to set it to zero, once; a recent entry and a load beside the 2D
-// window's ensembles do not ask.
+// offers to set it to zero, once, and the distance alone changes in its
+// header; a recent entry and a load beside the 2D window's ensembles do not
+// ask.
 TEST_F(CmpVelocityWindowFrame, ALateralOffsetIsOfferedForZeroOnlyOutsideTheEnsembles) {
   const std::string question = "S/R-distance (= lateral offset) <> 0 - do you wish to set to zero?";
   Profile.SourceReceiverDistance = 2;
   const fs::path kept = WriteGather("KEPT"), zeroed = WriteGather("ZEROED"), beside = WriteGather("BESIDE");
   Profile.SourceReceiverDistance = 0;
+  // The traces 0.1 m apart as a user's header holds them.
+  const fs::path zeroedHeader = HeaderFileNameFromDataName(zeroed.string());
+  vtest::PutHeaderReal(zeroedHeader, 492, 0.1);
+  std::string zeroedExpected = vtest::ReadWholeFile<std::string>(zeroedHeader);
+  vtest::PutReal(zeroedExpected, 612, 0);
   WriteGather("CMP_0001");
   const auto onDisk = [](const fs::path& gather) {
     Files.HeaderFileName = HeaderFileNameFromDataName(gather.string());
@@ -235,6 +242,9 @@ TEST_F(CmpVelocityWindowFrame, ALateralOffsetIsOfferedForZeroOnlyOutsideTheEnsem
     EXPECT_EQ(asked(), 1) << c.gather;
     EXPECT_FLOAT_EQ(onDisk(c.gather), c.stored) << c.gather;
   }
+  const std::string zeroedAfter = vtest::ReadWholeFile<std::string>(zeroedHeader);
+  EXPECT_TRUE(zeroedAfter == zeroedExpected)
+      << " differs in bytes " << vtest::DifferingRanges(zeroedExpected, zeroedAfter);
   prompter_->clear();
   QAction* recent = nullptr;
   for (QAction* a : w->File1->actions())
@@ -278,9 +288,8 @@ TEST_F(CmpVelocityWindowFrame, TomographyTravelTimesAskForTheirTimeUnit) {
     chooser->filterIndexAnswers.push_back(c.filter);
     bool onlyTheUnit = false;
     QString second;
-    QTimer::singleShot(0, [&] {
-      auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-      if (!query) return;
+    AnswerNextModalWindowAs<TInputQueryForm>([&](TInputQueryForm& form) {
+      TInputQueryForm* query = &form;
       onlyTheUnit = query->ModellingDataPicksTimeDimension->isVisible() && !query->PickTraceCheck->isVisible() &&
                     !query->ExportLayerShow->isVisible();
       second = query->RadioModellingDataPicksTimeDimension->Item(1)->text();

@@ -5,8 +5,6 @@
 
 #include <QAction>
 #include <QTest>
-#include <QTimer>
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +45,7 @@
 #include "state/LayerModel.h"
 #include "state/ProfileState.h"
 #include "support/FdRunSetup.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
@@ -336,12 +335,10 @@ TEST_F(CompositionSeamsTest, TraceHeaderTableLoadsAGeometryFileAndFillsTheGaps) 
   chooser_->answers.push_back({dst.string()});
   prompter_->answers.push_back(PromptAnswer::Yes);
   double shown = 0;
-  QTimer::singleShot(0, [&shown] {
-    auto* table = dynamic_cast<TTraceHeaderTabellaForm*>(QApplication::activeModalWidget());
-    if (!table) return;
-    table->LoadFromAsciiFile->click();
-    shown = table->Grid().At(15, kColShotX);
-    table->close();
+  AnswerNextModalWindowAs<TTraceHeaderTabellaForm>([&shown](TTraceHeaderTabellaForm& table) {
+    table.LoadFromAsciiFile->click();
+    shown = table.Grid().At(15, kColShotX);
+    table.close();
   });
   window.TraceHeaderTabella1->trigger();
   EXPECT_TRUE(prompter_->sawText("do you wish to load the coordinates from dst-file? - actual coordinates will be lost"));
@@ -398,9 +395,8 @@ TEST_F(CompositionSeamsTest, GpsLogsPlaceTheirFixesOnTheirTraces) {
     std::ofstream(log, std::ios::binary) << c.log;
     chooser_->answers.push_back({log.string()});
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* editor = dynamic_cast<TFileHeader*>(QApplication::activeModalWidget());
-      if (!editor) return;
+    AnswerNextModalWindowAs<TFileHeader>([&](TFileHeader& header) {
+      TFileHeader* editor = &header;
       editor->ShowTraceHeader->click();
       if (TraceHeaderFormExists()) {
         shown = true;

@@ -4,25 +4,32 @@
 // files loaded and viewed.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "TraceHeaderTableAnswer.h"
 #include "analysis2d/CrossholePanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/Progress.h"
+#include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
@@ -35,9 +42,11 @@
 #include "state/ProfileState.h"
 #include "support/CancelOnLine.h"
 #include "support/ImportFixtures.h"
+#include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "support/ReaderFaults.h"
 #include "support/Requirements.h"
+#include "support/WholeFile.h"
 #include "volume3d/pointview/Cube3DForm.h"
 
 namespace fs = std::filesystem;
@@ -257,6 +266,79 @@ TEST_F(CrossholeInProgramTest, RecordedSeg2ShotsGiveTheirDepthFile) {
   ASSERT_FALSE(Flags.ParameterFileReadError);
   EXPECT_EQ(Profile.NumberOfTraces, 2);
   EXPECT_EQ(Profile.NumberOfSamples, 2048);
+}
+
+// "Edit File&Header" of the crosshole face: the trace-header table with the
+// group of crosshole values, each written into the line's header as it is
+// typed, over a line whose header holds what a user's file holds. What is
+// written is what was typed over the header as it was read; a value the
+// program would not open is not written.
+class CrossholeHeaderTableTest : public CrossholeInProgramTest {
+ protected:
+  void SetUp() override {
+    CrossholeInProgramTest::SetUp();
+    ASSERT_TRUE(GlobalSettings.CrossholeMode);
+    project_.MakeCurrentProject();
+    line_ = project_.rawData() / "BOHRUNG_Ö1.DAT";
+    vtest::WriteEverydayLine(line_);
+    header_ = HeaderFileNameFromDataName(line_.string());
+    chooser_->answers.push_back({line_.string()});
+    Window().rohdata1->trigger();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    prompter_->clear();
+  }
+  std::string Bytes() const { return vtest::ReadWholeFile<std::string>(header_); }
+  // "Edit File&Header" with Act run in the table it opens, which is then closed.
+  void EditHeader(const std::function<void(TTraceHeaderTabellaForm&)>& Act) {
+    bool ran = false;
+    AnswerTraceHeaderTable(ran, Act);
+    Window().EditFileHeader1->trigger();
+    ASSERT_TRUE(ran);
+  }
+  // Text typed over what Edit holds, one key at a time.
+  static void Type(QLineEdit* Edit, const char* Text) {
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_Delete);
+    QTest::keyClicks(Edit, QString::fromUtf8(Text));
+  }
+
+  static constexpr size_t kTimeIncrementAt = 500, kStartTimeAt = 516, kNominalFrequencyAt = 620;
+  vtest::ProfileFixture project_;
+  fs::path line_;
+  std::string header_;
+};
+
+// The time increment and the nominal frequency typed: the header holds the
+// numbers typed and every other byte as it was read (the blank plot mode,
+// "NS", 0.05 m, a time range of 12.6). On the way to 0.25 the increment is 0,
+// which the opening refuses in its words, and which is not written.
+TEST_F(CrossholeHeaderTableTest, ATypedValueIsWrittenOverTheHeaderAsRead) {
+  std::string expected = Bytes();
+  EditHeader([](TTraceHeaderTabellaForm& table) {
+    Type(table.TimeIncrementEdit, "0.25");
+    Type(table.NominalFrequencyEdit, "250");
+  });
+  for (const auto& m : prompter_->shown) {
+    EXPECT_EQ(m.kind, PromptKind::Error);
+    EXPECT_EQ(m.text, "timeincrement <= 0 in parameterfile " + ShownName(header_));
+  }
+  vtest::PutReal(expected, kTimeIncrementAt, 0.25);
+  vtest::PutReal(expected, kNominalFrequencyAt, 250);
+  const std::string after = Bytes();
+  EXPECT_TRUE(after == expected) << " differs in bytes " << vtest::DifferingRanges(expected, after);
+}
+
+// A start time the program's opening refuses is told as the opening tells
+// it and not written: the header keeps the last value it could open with.
+TEST_F(CrossholeHeaderTableTest, AValueTheProgramWouldNotOpenIsNotWritten) {
+  std::string expected = Bytes();
+  EditHeader([](TTraceHeaderTabellaForm& table) { Type(table.StartTimeEdit, "3e38"); });
+  EXPECT_TRUE(prompter_->sawText("starttime 3E38 in parameterfile " + ShownName(header_)));
+  vtest::PutReal(expected, kStartTimeAt, 3e3);
+  const std::string after = Bytes();
+  EXPECT_TRUE(after == expected) << " differs in bytes " << vtest::DifferingRanges(expected, after);
+  EXPECT_EQ(vtest::RealAt(after, kStartTimeAt), 3e3);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -32,6 +31,7 @@
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 
 namespace fs = std::filesystem;
 
@@ -47,11 +47,7 @@ class DamagedOwnHeaderInProgramTest : public ProgramProjectTest {
     program_ = std::make_unique<ProgramComposition>(
         ProgramStart{programDir().string(), settingsDir().string(), Data.string()});
     program_->MainWindow().show();
-    QElapsedTimer clock;
-    clock.start();
-    while (Startup.FirstActivationPending && clock.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !Startup.FirstActivationPending;
+    return RunEventsUntil([] { return !Startup.FirstActivationPending; });
   }
 };
 
@@ -226,14 +222,21 @@ class BoxWindowPrompter : public ScriptedPrompter {
     // A box over a box would hand the activation on for ever.
     const bool first = ++depth_ == 1;
     QDialog box(QApplication::activeWindow());
-    QTimer::singleShot(0, &box, [this, &box, first] {
-      if (first && when_ == Handover::WhileUp) behind_.activateWindow();
-      QTimer::singleShot(20, &box, [this, &box, first] {
-        box.accept();
-        if (!first || when_ != Handover::AsItCloses) return;
+    // Answered once it has the focus; the handover comes while it is up (the
+    // answer waits for it) or as it closes.
+    AnswerNextModalWindow([this, &box, first](QWidget* modal) {
+      if (modal != &box) return false;
+      if (first && when_ == Handover::WhileUp) {
+        WhenWindowActive(behind_, [&box] { box.accept(); });
+        behind_.activateWindow();
+        return true;
+      }
+      box.accept();
+      if (first && when_ == Handover::AsItCloses) {
         QApplication::setActiveWindow(&behind_);
         QCoreApplication::processEvents();
-      });
+      }
+      return true;
     });
     box.exec();
     --depth_;
@@ -296,9 +299,9 @@ TEST_F(DamagedOwnHeaderInProgramTest, SteppingOverDamagedProfilesShowsOneBoxPerR
         EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), step.shown);
       }
     boxes.clear();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The activation the window was handed under a box is taken up once the boxes are done.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return !window.findChild<QTimer*>("activationWaiting", Qt::FindDirectChildrenOnly); }));
     // Where the window system gave the activation to the box instead, there is none to take up.
     if (window.isActiveWindow())
       EXPECT_EQ(Analysis.LastActiveWindowCode, 10) << "the 2D window took up its activation";

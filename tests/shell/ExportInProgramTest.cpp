@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <cstdlib>
@@ -142,12 +141,10 @@ TDataAnalysis& OpenIn2DWindow(ProgramComposition& Program, const fs::path& Line)
 // answered by Chooser) and closes it.
 void WithExportDialog(TDataAnalysis& Window, const std::function<void(TDataExportForm&)>& Use) {
   bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* form = qobject_cast<TDataExportForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
+  AnswerNextModalWindowAs<TDataExportForm>([&](TDataExportForm& form) {
     seen = true;
-    Use(*form);
-    form->CloseButton->click();
+    Use(form);
+    form.CloseButton->click();
   });
   Window.export1->trigger();
   ASSERT_TRUE(seen);

@@ -6,19 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "EverydayLineFixture.h"
 #include "FileHeaderEditorAnswer.h"
-#include "ProgramProjectFixture.h"
+#include "core/TraceFile.h"
 #include "geometry/FileHeaderWindow.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -33,30 +36,17 @@ namespace fs = std::filesystem;
 // Offsets of the reals the cases below look at.
 constexpr size_t kTraceIncrementAt = 492, kTimeIncrementAt = 500, kTimeRangeAt = 508, kEndXAt = 572,
                  kNominalFrequencyAt = 620;
+constexpr size_t kDataFormatCodeAt = 452;
 
-double RealAt(const std::string& Bytes, size_t Offset) {
-  double v = 0;
-  std::memcpy(&v, Bytes.data() + Offset, sizeof v);
-  return v;
-}
-void PutReal(std::string& Bytes, size_t Offset, double Value) { std::memcpy(Bytes.data() + Offset, &Value, sizeof Value); }
+using vtest::PutReal;
+using vtest::RealAt;
 
 std::string Differences(const std::string& A, const std::string& B) {
   return " differs in bytes " + vtest::DifferingRanges(A, B);
 }
 
-class FileHeaderEditorInProgramTest : public ProgramProjectTest {
+class FileHeaderEditorInProgramTest : public EverydayLineProgramTest {
  protected:
-  void SetUp() override {
-    ProgramProjectTest::SetUp();
-    line_ = project_.rawData() / "STRECKE_Ö5.DAT";
-    vtest::WriteEverydayLine(line_);
-    header_ = HeaderFileNameFromDataName(line_.string());
-    OpenRawLine(line_);
-    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    prompter_->clear();
-  }
-  std::string Bytes() const { return vtest::ReadWholeFile<std::string>(header_); }
   // "Edit FileHeader" of the 2D window, Act run in the editor once it is
   // active with the focus in its first coordinate edit, as a user meets it;
   // CANCEL when Act leaves it open.
@@ -86,8 +76,6 @@ class FileHeaderEditorInProgramTest : public ProgramProjectTest {
     prompter_->clear();
   }
 
-  fs::path line_;
-  std::string header_;
 };
 
 constexpr char kSaveQuestion[] = "you want to save the new fileheader - values";
@@ -171,6 +159,28 @@ TEST_F(FileHeaderEditorInProgramTest, AHeaderTheProgramWouldNotOpenIsNotWritten)
     EXPECT_EQ(prompter_->shown[1].text, std::string(c.refused) + " in parameterfile " + ShownName(header_));
     prompter_->clear();
     EXPECT_TRUE(Bytes() == before) << Differences(before, Bytes());
+  }
+}
+
+// "save data" and "batch save data" rewrite the line in 16-bit integers: its
+// header gets the new format code and keeps every other byte as it was read.
+TEST_F(FileHeaderEditorInProgramTest, ANewDataFormatChangesTheFormatCodeAlone) {
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batch save data" : "save data");
+    vtest::WriteEverydayLine(line_);
+    const std::string before = Bytes();
+    if (batch) chooser_->answers.push_back({line_.string()});
+    EditHeader([&](TFileHeader& editor) {
+      editor.OutputFormatBox->setCurrentText("new 16 bit integer");
+      (batch ? editor.BatchSaveDataWithNewFormat : editor.SaveDataWithNewFormat)->click();
+      EXPECT_EQ(editor.ActDataFormat->text().toStdString(), "actual dataformat: new 16 bit integer");
+    });
+    ExpectNoMessageBut(batch ? "" : "you want to save the data using a new dataformat");
+    EXPECT_EQ(fs::file_size(line_), size_t(22 * TraceRecordSizeFor(2, 64)));
+    std::string expected = before;
+    vtest::PutValue<int32_t>(expected, kDataFormatCodeAt, 2);
+    const std::string after = Bytes();
+    EXPECT_TRUE(after == expected) << Differences(expected, after);
   }
 }
 

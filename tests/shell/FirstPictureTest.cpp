@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -40,6 +39,7 @@
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
@@ -78,18 +78,16 @@ void ClickAt(QWidget* w, QPoint inWidget) {
 }
 void ClickOn(QWidget* w) { ClickAt(w, w->rect().center()); }
 
-// Runs the events until Done holds or Milliseconds have passed. A
+// Runs the events until Done holds, however long the machine takes. A
 // project-directory dialog (the start file not taken as a recording) is
 // closed and noted in AskedForProject.
-bool PlayUntil(const std::function<bool()>& Done, int Milliseconds, bool* AskedForProject = nullptr) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < Milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (CloseModalWindowOf("TProjectdirectory") && AskedForProject) *AskedForProject = true;
-    if (Done()) return true;
-  }
-  return Done();
+bool PlayUntil(const std::function<bool()>& Done, bool* AskedForProject = nullptr) {
+  ModalAnswers projectChoice([AskedForProject](QWidget* modal) {
+    if (!modal->inherits("TProjectdirectory")) return;
+    modal->close();
+    if (AskedForProject) *AskedForProject = true;
+  });
+  return RunEventsUntil(Done);
 }
 
 // The start file has been converted and its profile shown.
@@ -142,7 +140,7 @@ TEST_F(FirstPictureTest, EveryRecordingNamedAtStartOpensToAPictureOfItsData) {
     ProgramComposition program(Start(start));
     program.MainWindow().show();
     bool askedForProject = false;
-    ASSERT_TRUE(PlayUntil(StartFileShown, 60000, &askedForProject)) << "not converted";
+    ASSERT_TRUE(PlayUntil(StartFileShown, &askedForProject)) << "not converted";
     EXPECT_FALSE(askedForProject) << "the start file was not taken as a recording";
     const QImage data = DataArea(program.DataAnalysisWindow());
     ASSERT_FALSE(data.isNull());
@@ -172,7 +170,7 @@ TEST_F(FirstPictureTest, AFloatSegyShowsItsAmplitudesInTheTwoDWindowAndTheGather
   ProgramComposition program(Start(segy));
   TVorlenWin& main = program.MainWindow();
   main.show();
-  ASSERT_TRUE(PlayUntil(StartFileShown, 60000)) << "not converted";
+  ASSERT_TRUE(PlayUntil(StartFileShown)) << "not converted";
   EXPECT_EQ(Profile.DataFormatCode, 3) << "the floats are kept";
   EXPECT_GE(ColourCount(DataArea(program.DataAnalysisWindow())), 8u) << "the 2D window shows one colour";
   const std::string converted = Files.DataFileNames[1];
@@ -190,12 +188,12 @@ TEST_F(FirstPictureTest, AFloatSegyShowsItsAmplitudesInTheTwoDWindowAndTheGather
     w->resize(1200, 700);
     chooser->answers.push_back({converted});
     w->rohdata1->trigger();
-    PlayUntil([&] { return w->DataMap.Valid; }, 10000);
+    PlayUntil([&] { return w->DataMap.Valid; });
     const QImage gather = GatherDataArea(*w);
     ASSERT_FALSE(gather.isNull());
     EXPECT_GE(ColourCount(gather), 8u) << "the gather panel shows one colour";
     w->close();
-    ASSERT_TRUE(PlayUntil([] { return !VorNmoForm(); }, 5000));
+    ASSERT_TRUE(PlayUntil([] { return !VorNmoForm(); }));
   }
   for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
 }
@@ -219,7 +217,7 @@ TEST_F(FirstPictureTest, WiggleModeDrawsTheTracesOfARecordingAndPlusLeavesAScale
   VORLEN_REQUIRE_SAMPLE(sample);
   ProgramComposition program(Start(CopySampleFolder(sample)));
   program.MainWindow().show();
-  ASSERT_TRUE(PlayUntil(StartFileShown, 60000)) << "not converted";
+  ASSERT_TRUE(PlayUntil(StartFileShown)) << "not converted";
   TDataAnalysis& window = program.DataAnalysisWindow();
   const int traces = Profile.NumberOfTraces;
   ASSERT_EQ(traces, 10);
@@ -248,17 +246,17 @@ TEST_F(FirstPictureTest, TheMainWindowTakesClicksWhileTheImportDialogOfTheStartI
   ProgramComposition program(Start(data));
   TVorlenWin& main = program.MainWindow();
   main.show();
-  ASSERT_TRUE(PlayUntil(StartFileShown, 30000)) << "not converted";
+  ASSERT_TRUE(PlayUntil(StartFileShown)) << "not converted";
   ASSERT_TRUE(DataImport && DataImport->isVisible());
 
   ClickOn(main.ButtonCMPVelAnalysis);
-  PlayUntil([] { return VorNmoForm() && VorNmoForm()->isVisible(); }, 5000);
+  PlayUntil([] { return VorNmoForm() && VorNmoForm()->isVisible(); });
   EXPECT_TRUE(VorNmoForm() && VorNmoForm()->isVisible()) << "the launcher's click was swallowed";
   ASSERT_TRUE(DataImport->isVisible()) << "the import dialog closed on its own";
 
   QMenuBar* bar = main.menuBar();
   ClickAt(bar, bar->actionGeometry(main.exit3).center());
-  PlayUntil([&] { return !main.isVisible(); }, 5000);
+  PlayUntil([&] { return !main.isVisible(); });
   EXPECT_FALSE(main.isVisible()) << "Exit's click was swallowed";
   EXPECT_TRUE(fs::exists(settingsFile())) << "closing writes the settings";
   for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
@@ -272,7 +270,7 @@ TEST_F(FirstPictureTest, NamesAreShownAndReportedAsTheyAreOnDisk) {
   vtest::WriteBytes(data, vtest::BuildDzt(vtest::DztRecipe{}));
   ProgramComposition program(Start(data));
   program.MainWindow().show();
-  ASSERT_TRUE(PlayUntil(StartFileShown, 30000)) << "not converted";
+  ASSERT_TRUE(PlayUntil(StartFileShown)) << "not converted";
   const fs::path profile = root_ / "survey" / "ROHDATA" / "LINE____.DAT";
   ASSERT_TRUE(fs::exists(profile));
 
@@ -297,7 +295,7 @@ TEST_F(FirstPictureTest, ADztWithoutDistanceCalibrationIsShownByTraceNumbers) {
   VORLEN_REQUIRE_SAMPLE(sample);
   ProgramComposition program(Start(CopySampleFolder(sample)));
   program.MainWindow().show();
-  ASSERT_TRUE(PlayUntil(StartFileShown, 60000)) << "not converted";
+  ASSERT_TRUE(PlayUntil(StartFileShown)) << "not converted";
   EXPECT_EQ(Profile.DistanceDimension, "TRACENR.");
   EXPECT_EQ(Plot.XAxisCaption, "DISTANCE [TRACENR.]");
   EXPECT_EQ(Profile.ProfileStart, 1.0);
@@ -312,11 +310,11 @@ TEST_F(FirstPictureTest, ADztWithoutDistanceCalibrationIsShownByTraceNumbers) {
   TDataAnalysis& window = program.DataAnalysisWindow();
   TOneDProcessing& filter = program.FilterStepDialog();
   window.Migration1->trigger();
-  ASSERT_TRUE(PlayUntil([&] { return filter.isVisible(); }, 5000));
+  ASSERT_TRUE(PlayUntil([&] { return filter.isVisible(); }));
   ClickOn(filter.Button("Kirchhoff migration"));
   ASSERT_EQ(CurrentStep.CurStepName, "Kirchhoff migration");
   ClickOn(filter.Start);
-  PlayUntil([&] { return prompter_->sawText("distance dimension not specified - please change"); }, 10000);
+  PlayUntil([&] { return prompter_->sawText("distance dimension not specified - please change"); });
   EXPECT_TRUE(prompter_->sawText("distance dimension not specified - please change"));
 }
 

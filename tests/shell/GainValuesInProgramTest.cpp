@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/ProfileState.h"
+#include "support/ModalAnswers.h"
 
 namespace fs = std::filesystem;
 
@@ -40,9 +40,7 @@ class GainValuesInProgramTest : public ProgramProjectTest {
   // Runs Act on the modal window of type W once it shows.
   template <class W>
   static void WhenShown(std::function<void(W&)> Act) {
-    QTimer::singleShot(0, [Act] {
-      if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) Act(*w);
-    });
+    AnswerNextModalWindowAs<W>(std::move(Act));
   }
   // In the header editor: "gain values", Rows typed from row 1, then Close
   // (END, CANCEL, or Escape while a cell is edited).

@@ -24,6 +24,7 @@
 #include "RealMessageBoxes.h"
 #include "ShellFixture.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "geometry/GeometryPanelWindow.h"
 #include "import/DataImportWindow.h"
@@ -34,14 +35,15 @@
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
 #include "support/Requirements.h"
+#include "support/WholeFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kRd3Sample = fs::path(VORLEN_SAMPLES_DIR) / "mala" / "ten_col.rd3";
-// The import dialog's filter of MALA recordings.
-constexpr int kRamacFilter = 3;
+// The import dialog's filters of MALA recordings and of this program's profiles.
+constexpr int kRamacFilter = 3, kVorlenwFilter = 10;
 
 class GeometryPanelInProgramTest : public ShellTest {
  protected:
@@ -68,7 +70,8 @@ class GeometryPanelInProgramTest : public ShellTest {
   }
   // Imports File with the 2D window's import button; Act works the panel
   // that opens after it.
-  void Import(const fs::path& File, const std::function<void(TVorlenw2DLumoxGeometry_Processing&)>& Act) {
+  void Import(const fs::path& File, const std::function<void(TVorlenw2DLumoxGeometry_Processing&)>& Act,
+              int Filter = kRamacFilter) {
     bool shown = false;
     AnswerNextModalWindow([&](QWidget* modal) {
       auto* panel = dynamic_cast<TVorlenw2DLumoxGeometry_Processing*>(modal);
@@ -81,7 +84,7 @@ class GeometryPanelInProgramTest : public ShellTest {
       return true;
     });
     chooser_->answers.push_back({File.string()});
-    chooser_->filterIndexAnswers.push_back(kRamacFilter);
+    chooser_->filterIndexAnswers.push_back(Filter);
     // The user works in the 2D window.
     TDataAnalysis& window = program_->DataAnalysisWindow();
     window.activateWindow();
@@ -135,6 +138,43 @@ TEST_F(GeometryPanelInProgramTest, ApplyShowsTheIncrementItSetAndTheEndThatFollo
 
 // The window system may hand the import dialog its activation while the panel
 // is up over it: the panel's profile stays, and the panel goes on as without.
+// A profile of this program opened in the 2D face is copied into the
+// project with its own header; "apply" with a new start writes the start and
+// the end that follows into that header, and the time axis caption its time
+// unit box sets; every other byte stays as the file held it (the blank plot
+// mode, "NS", 0.05 m, 0.2 ns, a time range of 12.6).
+TEST_F(GeometryPanelInProgramTest, ApplyWritesTheNewStartOverTheOwnProfilesHeader) {
+  constexpr size_t kStartXAt = 548, kEndXAt = 572, kYAxisCaptionAt = 336, kCaptionBytes = 21;
+  const fs::path own = project_.root() / "field" / "EIGEN_Ü.DAT";
+  fs::create_directories(own.parent_path());
+  vtest::WriteEverydayLine(own);
+  std::string expected = vtest::ReadWholeFile<std::string>(HeaderFileNameFromDataName(own.string()));
+  Import(
+      own,
+      [&](TVorlenw2DLumoxGeometry_Processing& panel) {
+        Type(panel.Edits["StartEdit"], "1");
+        prompter_->clear();
+        panel.ApplyButton->click();
+        EXPECT_EQ(Said(), "");
+      },
+      kVorlenwFilter);
+  const fs::path copy = project_.rawData() / (Startup.ApplicationTitle + ".DAT");
+  const std::string after = vtest::ReadWholeFile<std::string>(HeaderFileNameFromDataName(copy.string()));
+  ASSERT_EQ(after.size(), expected.size()) << copy;
+  EXPECT_EQ(vtest::RealAt(after, kStartXAt), 1);
+  EXPECT_NEAR(vtest::RealAt(after, kEndXAt), 1 + 21 * 0.05, 1e-6);
+  for (size_t at : {kStartXAt, kEndXAt}) vtest::PutReal(expected, at, vtest::RealAt(after, at));
+  expected.replace(kYAxisCaptionAt, kCaptionBytes, after, kYAxisCaptionAt, kCaptionBytes);
+  EXPECT_TRUE(after == expected) << " differs in bytes " << vtest::DifferingRanges(expected, after);
+
+  // "ChangeSecondToPrimary" of the 2D face stores a copy of the line with
+  // the line's header as it stands.
+  prompter_->inputs.push_back("KOPIE");
+  program_->DataAnalysisWindow().SecondToPrimary->trigger();
+  const std::string stored = vtest::ReadWholeFile<std::string>(project_.procData() / "KOPIE.par");
+  EXPECT_TRUE(stored == after) << " differs in bytes " << vtest::DifferingRanges(after, stored);
+}
+
 TEST_F(GeometryPanelInProgramTest, TheImportDialogActivatedUnderThePanelLeavesItsProfile) {
   VORLEN_REQUIRE_SAMPLE(kRd3Sample);
   Import(Recording(), [&](TVorlenw2DLumoxGeometry_Processing& panel) {

@@ -35,6 +35,7 @@
 
 #include "ModalCloser.h"
 #include "RealMessageBoxes.h"
+#include "TraceHeaderTableAnswer.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
@@ -75,14 +76,7 @@ class HeaderTablesInProgramTest : public ProgramProjectTest {
   // Runs Act in the trace-header table that the 2D window's menu opens.
   void InTable(const std::function<void(TTraceHeaderTabellaForm&)>& Act) {
     bool ran = false;
-    AnswerNextModalWindow([&](QWidget* modal) {
-      auto* table = dynamic_cast<TTraceHeaderTabellaForm*>(modal);
-      if (!table) return false;
-      ran = true;
-      Act(*table);
-      table->close();
-      return true;
-    });
+    AnswerTraceHeaderTable(ran, Act);
     Window().TraceHeaderTabella1->trigger();
     EXPECT_TRUE(ran);
   }

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThreadPool>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdint>
@@ -49,6 +48,7 @@
 #include "state/ProgramState.h"
 #include "support/CancelOnLine.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 #include "support/ReaderFaults.h"
 
@@ -716,16 +716,9 @@ TEST_F(ImportDialogStartTest, TheFirstShowTakesTheProjectsLastConversion) {
   CreateProjectFolders(other.root().string());
   writeLastConversion(other.root(), 2.5, 5, 3);
   d.close();
-  QTimer::singleShot(0, [&other] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* chooser = qobject_cast<TProjectdirectory*>(modal);
-    if (!chooser) {
-      ADD_FAILURE() << "no project choice";
-      if (modal) modal->close();
-      return;
-    }
-    chooser->SetDirectory(other.root().string());
-    chooser->ConfirmProjectButtonClick();
+  AnswerNextModalWindowAs<TProjectdirectory>([&other](TProjectdirectory& chooser) {
+    chooser.SetDirectory(other.root().string());
+    chooser.ConfirmProjectButtonClick();
   });
   program_->MainWindow().ProjectDir1->trigger();
   ASSERT_TRUE(fs::equivalent(FromStoredName(Dirs.ProjectDirectory), other.root()));

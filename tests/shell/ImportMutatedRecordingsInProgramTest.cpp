@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -43,6 +42,7 @@
 #include "state/ProgramState.h"
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "support/ReaderMutations.h"
 #include "support/Requirements.h"
@@ -1156,11 +1156,7 @@ class CommandLineConversionTest : public ShellTest {
     program_ = std::make_unique<ProgramComposition>(
         ProgramStart{programDir().string(), settingsDir().string(), Recording.string()});
     program_->MainWindow().show();
-    QElapsedTimer clock;
-    clock.start();
-    while ((Startup.FirstActivationPending || Import.DirectImportFormat != 0) && clock.elapsed() < 60000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(Startup.FirstActivationPending);
+    ASSERT_TRUE(RunEventsUntil([] { return !Startup.FirstActivationPending && Import.DirectImportFormat == 0; }));
   }
   std::vector<std::string> Shown() {
     std::vector<std::string> texts;

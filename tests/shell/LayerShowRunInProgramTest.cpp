@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 #include <QRect>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -44,6 +42,7 @@
 #include "shell/WindowRegistry.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
+#include "support/ModalAnswers.h"
 #include "traveltime/LayerShowFiles.h"
 #include "traveltime/LayerShowForm.h"
 
@@ -554,16 +553,13 @@ TEST_F(LayerShowRunInProgramTest, AVelocityRunWaitingAtAConstructionChangeEndsHo
     form->LayerShowColorEdit->setValue(1);
     form->LayerVelocityEdit->setText("0.1");
     std::vector<QString> told;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-      if (!form->isVisible() || !form->ListBox1->isVisibleTo(form) || form->ExitListBox1->text() != "okay") return;
-      told.push_back(form->ListBox1->item(form->ListBox1->count() - 1)->text());
-      user.stop();
-      CloseWindowAs(way, form);
-    });
-    user.start(5);
+    WhenWaitingForUser(
+        [&] { return form->isVisible() && form->ListBox1->isVisibleTo(form) && form->ExitListBox1->text() == "okay"; },
+        [&] {
+          told.push_back(form->ListBox1->item(form->ListBox1->count() - 1)->text());
+          CloseWindowAs(way, form);
+        });
     EXPECT_TRUE(WaitsEnd([&] { form->StartButton->click(); }, [&] { form->ExitListBox1Click(); }));
-    user.stop();
     EXPECT_EQ(told, std::vector<QString>{"1. construction change found - please enter new velocities"});
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(fs::exists(project_.root() / "ASCII" / (name + ".VLA")));

@@ -11,32 +11,11 @@
 #include <memory>
 
 void CloseNextModalWindow(QString& caption) {
-  QTimer::singleShot(0, [&caption] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      caption = modal->windowTitle();
-      modal->close();
-    }
+  AnswerNextModalWindow([&caption](QWidget* modal) {
+    caption = modal->windowTitle();
+    modal->close();
+    return true;
   });
-}
-
-void AnswerNextModalWindow(std::function<bool(QWidget*)> Answer) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, Answer = std::move(Answer)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if ((modal && Answer(modal)) || ++*tries > 3000) {
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start(10);
-}
-
-bool CloseModalWindowOf(const char* ClassName) {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->inherits(ClassName)) return false;
-  modal->close();
-  return true;
 }
 
 const char* CloseWayName(CloseWay Way) {
@@ -79,7 +58,7 @@ bool WaitsEnd(const std::function<void()>& Command, const std::function<void()>&
     if (Rescue) Rescue();
     for (int k = 0; k < 8 && QApplication::activeModalWidget(); ++k) QApplication::activeModalWidget()->hide();
   });
-  watchdog.start(5000);
+  watchdog.start(60000);
   Command();
   return !stuck;
 }

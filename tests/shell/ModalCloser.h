@@ -4,17 +4,11 @@
 #include <QString>
 #include <functional>
 
+#include "support/ModalAnswers.h"
+
 class QWidget;
 
 void CloseNextModalWindow(QString& caption);
-
-// Hands the modal window that is open to Answer, again and again while the
-// events run, until Answer returns true (it did its part) or half a minute
-// has passed.
-void AnswerNextModalWindow(std::function<bool(QWidget*)> Answer);
-
-// Closes the modal window open now when it is of class ClassName; true then.
-bool CloseModalWindowOf(const char* ClassName);
 
 // The ways a window is closed from outside the program's own buttons: the
 // close box of its frame (a close event from the window system), the Escape
@@ -25,6 +19,6 @@ const char* CloseWayName(CloseWay Way);
 void CloseWindowAs(CloseWay Way, QWidget* Window);
 
 // Runs Command and tells whether every wait in it ended. A wait still open
-// after five seconds is ended by Rescue and by hiding the modal windows that
-// are up, so that a failing test does not hang.
+// after a minute (a hang, not a slow machine) is ended by Rescue and by
+// hiding the modal windows that are up, so that a failing test does not hang.
 bool WaitsEnd(const std::function<void()>& Command, const std::function<void()>& Rescue = {});

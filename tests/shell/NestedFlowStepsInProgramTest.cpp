@@ -12,16 +12,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
 #include "platform/Paths.h"
 #include "processing/ProcessingTestSupport.h"
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/TraceStepFixture.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
+#include "support/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,20 @@ float Wave(int t, int s) { return float(100 * std::sin(0.9 * s + 0.4 * t) + 10 *
 
 class NestedFlowStepsInProgramTest : public TraceStepProgramTest {
  protected:
+  // ROHDATA/<Name>.DAT, Traces traces of 12 samples 0.5 apart, with its 1D
+  // model <Name>.VEL of 2 m per time unit down to 1000 m: a VSP for the
+  // corridor stack. Line adjusts the spec first.
+  fs::path WriteVspLine(const std::string& Name, int Traces, const std::function<void(LineSpec&)>& Line = {}) {
+    LineSpec line;
+    line.traces = Traces;
+    line.samples = 12;
+    line.sample = Wave;
+    line.timeIncrement = 0.5f;
+    if (Line) Line(line);
+    std::ofstream(project_.rawData() / (Name + ".VEL"), std::ios::binary)
+        << "vsp model\r\nMETER\r\n0 0\r\n0 2\r\n1000 2\r\n1000 2\r\n";
+    return WriteRawLine(project_, Name, line);
+  }
   ptest::Output Scratch(const char* Name) const { return ptest::ReadOutput((project_.root() / Name).string()); }
   void ExpectNoMessage() {
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
@@ -149,17 +166,8 @@ TEST_F(NestedFlowStepsInProgramTest, YoYoSectionStopsWhenAHalfFailsOrTheTraceWou
 // output sample u is sample u - 1 of the filtered trace. A line of one trace
 // has no wavenumbers: the step stops and writes nothing.
 TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfTheUpgoingWaves) {
-  LineSpec line;
-  line.traces = 4;
-  line.samples = 12;
-  line.sample = Wave;
-  line.timeIncrement = 0.5f;
-  line.header = [](int, TTraceRecordWithSamples& h) { h.ReceiverZ = 0.5; };
-  const fs::path input = WriteRawLine(project_, "LINE", line);
-  {
-    std::ofstream model(project_.rawData() / "LINE.VEL", std::ios::binary);
-    model << "vsp model\r\nMETER\r\n0 0\r\n0 2\r\n1000 2\r\n1000 2\r\n";
-  }
+  const auto receiversBelow = [](int, TTraceRecordWithSamples& h) { h.ReceiverZ = 0.5; };
+  const fs::path input = WriteVspLine("LINE", 4, [&](LineSpec& line) { line.header = receiversBelow; });
   const ptest::Output before = ptest::ReadOutput(input.string());
   TTraceInterpolationProcessing& d = Open(input, &TDataAnalysis::traceinterpolation1);
   Choose("VSP corridor stack");
@@ -188,9 +196,7 @@ TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfTheUpgoingWaves) {
   EXPECT_EQ(CurrentStep.CurStepName, "VSP corridor stack");
   EXPECT_EQ(CurrentStep.ProcessingFlowCount, 0);
 
-  line.traces = 1;
-  const fs::path single = WriteRawLine(project_, "SINGLE", line);
-  fs::copy_file(project_.rawData() / "LINE.VEL", project_.rawData() / "SINGLE.VEL");
+  const fs::path single = WriteVspLine("SINGLE", 1, [&](LineSpec& line) { line.header = receiversBelow; });
   chooser_->answers.push_back({single.string()});
   Window().rohdata1->trigger();
   Window().traceinterpolation1->trigger();
@@ -203,22 +209,49 @@ TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfTheUpgoingWaves) {
   EXPECT_FALSE(fs::exists(project_.procData() / "SINGLE.01R"));
 }
 
+// "stack" of a VSP whose 8 receivers lie 0.5 m apart from 2 m down: the
+// stack written three times, one unit apart, ends where its third trace
+// stands, 2 units beyond the input's start.
+TEST_F(NestedFlowStepsInProgramTest, CorridorStackEndsAtItsLastCopy) {
+  constexpr size_t kStartYAt = 556, kEndYAt = 580;
+  const fs::path input = WriteVspLine("LINE", 8, [](LineSpec& line) {
+    line.traceIncrement = 0.5f;
+    line.start = 2;
+    line.header = [](int, TTraceRecordWithSamples& h) { h.ReceiverZ = 0.5; };
+    line.adjust = [] {
+      Profile.ProfileDataType = 6;
+      Profile.ProfileDirectionAxis = "Y";
+      Profile.ProfileConstantAxis = "X";
+      Profile.StartX = Profile.EndX = 1;
+      Profile.StartY = Profile.ProfileStart;
+      Profile.EndY = Profile.ProfileEnd;
+    };
+  });
+  TTraceInterpolationProcessing& d = Open(input, &TDataAnalysis::traceinterpolation1);
+  Choose("VSP corridor stack");
+  ClickItem(d.CorridorStackRadioGroup, "stack");
+  d.CorridorStackDuplicatedTraces->setValue(3);
+  Type(1, "100");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  ExpectNoMessage();
+
+  const fs::path output = OutputFile("LINE", 1);
+  const ptest::Output out = ptest::ReadOutput(output.string());
+  EXPECT_EQ(out.traces, 3);
+  EXPECT_EQ(out.traceIncrement, 1.0f);
+  const std::string header = vtest::ReadWholeFile<std::string>(HeaderFileNameFromDataName(output.string()));
+  EXPECT_EQ(vtest::RealAt(header, kStartYAt), 2);
+  EXPECT_EQ(vtest::RealAt(header, kEndYAt), 4);
+}
+
 // A gather whose trace headers hold no receiver y or z gets its receivers
 // from the file header on a copy of the line; each kind of run still writes
 // its output under the processing label, shown as the 2D window's second
 // line and plotted again without a word, and nothing of the copy or of its
 // rewrite is left in the project.
 TEST_F(NestedFlowStepsInProgramTest, CorridorStackOfAGatherWithoutReceiverDepths) {
-  LineSpec line;
-  line.traces = 4;
-  line.samples = 12;
-  line.sample = Wave;
-  line.timeIncrement = 0.5f;
-  const fs::path input = WriteRawLine(project_, "LINE", line);
-  {
-    std::ofstream model(project_.rawData() / "LINE.VEL", std::ios::binary);
-    model << "vsp model\r\nMETER\r\n0 0\r\n0 2\r\n1000 2\r\n1000 2\r\n";
-  }
+  const fs::path input = WriteVspLine("LINE", 4);
   const ptest::Output before = ptest::ReadOutput(input.string());
   TTraceInterpolationProcessing& d = Open(input, &TDataAnalysis::traceinterpolation1);
   struct Case {

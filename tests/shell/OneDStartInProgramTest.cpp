@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,12 +27,15 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
+#include "display/ImageControl.h"
+#include "display/ImageWindow.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/OneDStart.h"
 #include "processing/SequenceProcessingWindow.h"
+#include "processing/VelocityFileView.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
 #include "shell/StepDialogDriving.h"
@@ -490,6 +495,33 @@ TEST_F(OneDStartInProgramTest, AnFDMigrationRefusedOverItsRasterLeavesTheEarlier
     EXPECT_TRUE(Window().isEnabled());
     if (flow) sequence.ResetProcessing->click();
   }
+}
+
+// The raster the refused run made was shown on the way; once the earlier
+// raster is back, the "2D-velocity file" window shows that one, as the
+// program draws it.
+TEST_F(OneDStartInProgramTest, AnFDMigrationRefusedOverItsRasterShowsTheEarlierRaster) {
+  const fs::path models = WriteModelList("0.1");
+  // Its header stores a scale that tells its velocities apart.
+  const float scale = Plot.PlotScale;
+  WriteNanosecondLine("VELOC0001", 4, 16, [](int t, int s) { return 0.05f + 0.01f * float(t * s); }, {}, [] {
+    EndsOnX();
+    Plot.PlotScale = 5000;
+  });
+  Plot.PlotScale = scale;
+  Open(&TDataAnalysis::Migration1);
+  Prepare("FD-migration", "CMP-analysis", "450", models);
+  Start(2);
+  ASSERT_TRUE(prompter_->sawText("the timeincrement must be decreased by a factor of 7"));
+  TShowImageForm& image = ProgramImageWindow();
+  ASSERT_TRUE(image.isVisible());
+  EXPECT_EQ(image.windowTitle(), "2D-velocity file");
+  const QImage shown = image.Image1->Picture();
+  ASSERT_FALSE(shown.isNull());
+  // The picture the program draws of the earlier raster, in the same window.
+  ShowVelocityFile(0, Raster().string());
+  EXPECT_TRUE(shown == image.Image1->Picture()) << "the refused raster is still shown";
+  EXPECT_EQ(image.Label1->text().toStdString(), ShownName(Raster().string()));
 }
 
 // Only "topography migration" from a file and "prestack migration" with a

@@ -25,6 +25,8 @@
 #include "platform/RadioGroup.h"
 #include "shell/ProgramProjectFixture.h"
 #include "state/ProfileState.h"
+#include "support/ProfileFixture.h"
+#include "support/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -457,6 +459,30 @@ TEST_F(PositionFilesInProgramTest, TopographyPointWithAnUnreadableElevationIsLef
     EXPECT_NEAR(h[size_t(t - 1)].ReceiverZ, 10 + std::min(x, 4.0), 1e-9) << t;
     EXPECT_NEAR(h[size_t(t - 1)].ShotZ, 10 + std::min(x, 4.0), 1e-9) << t;
   }
+}
+
+// "topography (x,z values)" on a line whose first receiver stands at -0.5 m:
+// the header's line starts there and keeps its length; every other byte of
+// the header stays as it was read.
+TEST_F(PositionFilesInProgramTest, TopographyMovingTheLineChangesItsEndsAlone) {
+  constexpr size_t kStartXAt = 548, kEndXAt = 572;
+  const fs::path line = project_.rawData() / "HANG_Ä.DAT";
+  vtest::WriteEverydayLine(line, [](int t, TTraceRecordWithSamples& h) {
+    h.ReceiverX = h.ShotX = -0.5 + 0.05 * (t - 1);
+  });
+  const fs::path header = HeaderFileNameFromDataName(line.string());
+  const std::string before = vtest::ReadWholeFile<std::string>(header);
+  const fs::path top = AsciiFile("HANG.TOP", "-1 10\r\n2 13\r\n");
+  TTraceHeaderForm& form = HeaderWindowFor(line, "topography (x,z values)", top);
+  form.ActualizeButton->click();
+  form.close();
+  ExpectNoMessage();
+  const std::string after = vtest::ReadWholeFile<std::string>(header);
+  EXPECT_EQ(vtest::RealAt(after, kStartXAt), -0.5);
+  EXPECT_NEAR(vtest::RealAt(after, kEndXAt), 0.55, 1e-6);
+  std::string expected = before;
+  for (size_t at : {kStartXAt, kEndXAt}) vtest::PutReal(expected, at, vtest::RealAt(after, at));
+  EXPECT_TRUE(after == expected) << " differs in bytes " << vtest::DifferingRanges(expected, after);
 }
 
 // "offsets from file" of the offset correction: a file whose only line names

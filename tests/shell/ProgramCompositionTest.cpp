@@ -4,11 +4,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
@@ -37,6 +35,7 @@
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 #include "velocity/VorNmoForm.h"
 
@@ -226,55 +225,46 @@ TEST_F(ProgramCompositionTest, ARecordingNamedAtStartLeavesEveryWindowTakingInpu
   TDataAnalysis& window = program.DataAnalysisWindow();
   TOneDProcessing& filter = program.FilterStepDialog();
 
-  // Played from the event loop: a window shown modally would run its own.
-  bool converted = false, importClosed = false, stepChosen = false, done = false, busy = false;
+  // Each step when the program waits for the user again (played from the
+  // event loop, so that a window shown modally would run it in its own),
+  // however long the machine takes to get there.
+  bool converted = false, importClosed = false, stepChosen = false, done = false;
   std::string result;
-  int stage = 0;
-  QElapsedTimer clock;
-  clock.start();
-  QTimer script;
-  QObject::connect(&script, &QTimer::timeout, [&] {
-    if (busy || done) return;
-    busy = true;
-    if (clock.elapsed() > 20000) stage = 5;
-    switch (stage) {
-      case 0:
-        if (window.isVisible() && DataImport && DataImport->isVisible() && !Files.DataFileNames[1].empty()) {
-          converted = true;
-          MoveOver(DataImport->ControlPanel);
-          stage = 1;
-        }
-        break;
-      case 1:
-        importClosed = !DataImport->isVisible();
-        if (!importClosed) break;
-        window.N1DFilter1->trigger();
-        stage = 2;
-        break;
-      case 2:
-        if (!filter.isVisible()) break;
-        ClickOn(filter.Button("subtract-mean(dewow)"));
-        stepChosen = CurrentStep.CurStepName == "subtract-mean(dewow)";
-        if (stepChosen) {
-          ClickOn(filter.Start);
-          stage = 3;
-        }
-        break;
-      case 3:
-        result = Files.DataFileNames[2];
-        if (!result.empty()) stage = 5;
-        break;
-      default:
-        done = true;
-        window.close();
-        break;
-    }
-    busy = false;
-  });
-  script.start(50);
+  const auto finish = [&] {
+    done = true;
+    window.close();
+  };
+  const auto stepRun = [&] {
+    WhenWaitingForUser([] { return !Files.DataFileNames[2].empty(); }, [&] {
+      result = Files.DataFileNames[2];
+      finish();
+    });
+  };
+  const auto stepChoice = [&] {
+    WhenWaitingForUser([&] { return filter.isVisible(); }, [&] {
+      ClickOn(filter.Button("subtract-mean(dewow)"));
+      stepChosen = CurrentStep.CurStepName == "subtract-mean(dewow)";
+      if (!stepChosen) return finish();
+      stepRun();
+      ClickOn(filter.Start);
+    });
+  };
+  const auto importClosing = [&] {
+    WhenWaitingForUser([] { return !DataImport->isVisible(); }, [&] {
+      importClosed = true;
+      stepChoice();
+      window.N1DFilter1->trigger();
+    });
+  };
+  WhenWaitingForUser(
+      [&] { return window.isVisible() && DataImport && DataImport->isVisible() && !Files.DataFileNames[1].empty(); },
+      [&] {
+        converted = true;
+        importClosing();
+        MoveOver(DataImport->ControlPanel);
+      });
   program.MainWindow().show();
-  while (!done && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  script.stop();
+  RunEventsUntil([&] { return done; });
 
   EXPECT_TRUE(converted) << "the start file is converted and shown";
   EXPECT_TRUE(importClosed) << "the import dialog closes as the mouse passes over it";

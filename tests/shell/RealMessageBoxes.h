@@ -7,20 +7,17 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
+#include "support/ModalAnswers.h"
 
 class RealMessageBoxes {
  public:
-  RealMessageBoxes() : previous_(SetPrompter(&prompter_)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBox(); });
-    timer_.start(5);
-  }
+  RealMessageBoxes() : previous_(SetPrompter(&prompter_)) {}
   ~RealMessageBoxes() { SetPrompter(previous_); }
   RealMessageBoxes(const RealMessageBoxes&) = delete;
   RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
@@ -33,10 +30,9 @@ class RealMessageBoxes {
   std::deque<QMessageBox::StandardButton> answers;
 
  private:
-  void AnswerOpenBox() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || (QApplication::activeWindow() != box && ++waited_ < 200)) return;
-    waited_ = 0;
+  void AnswerOpenBox(QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return;
     texts.push_back(box->text().toStdString());
     QAbstractButton* button = box->buttons().front();
     if (box->buttons().size() > 1) {
@@ -55,6 +51,5 @@ class RealMessageBoxes {
 
   QtPrompter prompter_;
   Prompter* previous_;
-  QTimer timer_;
-  int waited_ = 0;
+  ModalAnswers boxes_{[this](QWidget* modal) { AnswerOpenBox(modal); }};
 };

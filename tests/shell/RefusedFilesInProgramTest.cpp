@@ -6,13 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <filesystem>
@@ -35,6 +33,7 @@
 #include "state/StartupState.h"
 #include "state/TwoColumnDataState.h"
 #include "support/ImportFixtures.h"
+#include "support/ModalAnswers.h"
 
 namespace fs = std::filesystem;
 
@@ -255,13 +254,7 @@ TEST_F(RefusedFilesInProgramTest, ADamagedHeaderOfTheStartFileIsRefusedOnce) {
     program_ = std::make_unique<ProgramComposition>(
         ProgramStart{programDir().string(), settingsDir().string(), data.string()});
     program_->MainWindow().show();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1500) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (!Startup.FirstActivationPending && clock.elapsed() > 500) break;
-    }
-    ASSERT_FALSE(Startup.FirstActivationPending);
+    ASSERT_TRUE(RunEventsUntil([] { return !Startup.FirstActivationPending; }));
     TDataAnalysis& w = program_->DataAnalysisWindow();
     ASSERT_TRUE(w.isVisible());
     // What the user does next with the window does not bring the box back.
@@ -389,9 +382,7 @@ TEST_F(RefusedFilesInProgramTest, MarkerAndCurveFilesThatHoldNothingLeaveTheTool
     chooser_->answers.push_back({bad.string()});
     prompter_->clear();
     // The form that opens for a taken file would wait for the user.
-    QTimer::singleShot(500, &w, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
+    ModalAnswers closer([](QWidget* modal) { modal->close(); });
     w.add2columdata1->trigger();
     EXPECT_EQ(Shown(), std::vector<std::string>{"no data found within file " + bad.string()});
     EXPECT_FALSE(w.add2columdata1->isChecked());

@@ -2,13 +2,11 @@
 // the travel-time core's routines reached through the shell's services.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +26,7 @@
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ModalAnswers.h"
 #include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
@@ -92,13 +91,12 @@ TEST(WavefrontInversionEndToEnd, RealShotsPlaceTheRefractorWithinOneCell) {
   f->findChild<QLineEdit*>("RayDXEdit")->setText("1");
   f->findChild<QLineEdit*>("OutputScaleEdit")->setText("1");
   f->findChild<QSpinBox*>("WavefrontVelocityNumber")->setValue(2);
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) w->reject();
-  });
-  closer.start(10);
-  f->StartRayButton->click();
-  closer.stop();
+  {
+    ModalAnswers closer([](QWidget* modal) {
+      if (auto* w = dynamic_cast<TLinearRegressionForm*>(modal)) w->reject();
+    });
+    f->StartRayButton->click();
+  }
   InstallRayRunServices(false);
 
   for (const auto& shown : prompter->shown) ADD_FAILURE() << shown.text;
@@ -145,13 +143,12 @@ TEST(WavefrontInversionEndToEnd, AOneShotFileLeavesTheRasterWithItsParameterFile
   f->RayButton->click();
   f->RayTracingType->setCurrentText("wavefront-inversion");
   f->findChild<QLineEdit*>("RayDXEdit")->setText("1");
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) w->reject();
-  });
-  closer.start(10);
-  f->StartRayButton->click();
-  closer.stop();
+  {
+    ModalAnswers closer([](QWidget* modal) {
+      if (auto* w = dynamic_cast<TLinearRegressionForm*>(modal)) w->reject();
+    });
+    f->StartRayButton->click();
+  }
   InstallRayRunServices(false);
 
   EXPECT_TRUE(prompter->sawText("forward or reverse shot number = 0"));

@@ -21,6 +21,7 @@
 #include "shell/Window3DLoadFixture.h"
 #include "state/CubeViewState.h"
 #include "state/ProfileState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/display/CutGrid.h"
 #include "volume3d/window/Cube3DOptions.h"
@@ -186,16 +187,12 @@ TEST_F(Window3DCubeLoadTest, NextPartOfSubdividedLinesIsShownInWindowOne) {
   {
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({file});
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
+    ModalAnswers answer([](QWidget* modal) {
       if (auto* subdivide = modal->findChild<QAbstractButton*>("Max3DSubdivide"); subdivide && subdivide->isVisible())
         subdivide->click();
       else
         modal->close();
     });
-    answer.start(10);
     w->findChild<QAction*>("rohdata1")->trigger();
   }
   ASSERT_EQ(Volume3D.SubdivisionCount, 3);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +28,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/SystemInfo.h"
 #include "state/LayerCodes.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/LineGridTestSupport.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
 
@@ -60,15 +60,12 @@ class Window3DFileOperationsTest : public Window3DLoadTest {
   int Operate(const char* item, const std::function<void(TUse3DInterpolationForm&)>& Answer) {
     int others = 0;
     bool launched = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
+    ModalAnswers closer([&](QWidget* modal) {
       if (auto* form = dynamic_cast<TUse3DInterpolationForm*>(modal)) {
         if (launched) return;
         launched = true;
         QPointer<TUse3DInterpolationForm> f(form);
-        // Not from this timer: the reload's dialogs must still find it running.
+        // Once this answer has returned: the reload's dialogs must find it answering.
         QTimer::singleShot(0, form, [f, &Answer] {
           if (f) Answer(*f);
         });
@@ -77,9 +74,7 @@ class Window3DFileOperationsTest : public Window3DLoadTest {
       ++others;
       modal->close();
     });
-    closer.start(10);
     w->findChild<QAction*>(item)->trigger();
-    closer.stop();
     EXPECT_TRUE(launched) << item;
     return others;
   }
@@ -435,6 +430,26 @@ TEST_F(Window3DFileOperationsTest, CancellingTheTransformWritesNothing) {
   ASSERT_EQ(memo.size(), 2);
   EXPECT_TRUE(memo[0].startsWith("needed memory: "));
   EXPECT_TRUE(memo[1].startsWith("transform into frequency range - no: ")) << memo[1].toStdString();
+}
+
+// The status window as an earlier run left it, its bar full: the
+// interpolation, which counts its steps in the memo alone, does not show a
+// run that has just started as ended.
+TEST_F(Window3DFileOperationsTest, ARunStartsWithItsBarEmpty) {
+  Load(Cube());
+  ScopedRecordingProgress progress;
+  progress->maximum = 12;
+  progress->position = 12;
+  int shownAtFirstPoint = -1;
+  progress->atPoint = [&](int point) {
+    if (point == 1) shownAtFirstPoint = progress->position;
+  };
+  Operate("Interpolate3Dfile1", [](TUse3DInterpolationForm& f) {
+    f.ZInterGroup->SetItemIndex(1);
+    Start(4)(f);
+  });
+  ASSERT_TRUE(fs::exists(Proc("CUBE.04T")));
+  EXPECT_EQ(shownAtFirstPoint, 0);
 }
 
 namespace {

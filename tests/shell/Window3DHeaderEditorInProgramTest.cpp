@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
+#include "support/ProfileFixture.h"
 #include "support/WholeFile.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -37,8 +39,7 @@ constexpr int kCubeTraces = 20, kCubeLines = 8, kCubeSamples = 64;
 class Window3DHeaderEditorTest : public ProgramProjectTest {
  protected:
   // A 2D line of another size opened and its window closed, then the 3D
-  // window with a cube of 8 lines of 20 traces 0.05 m apart, 64 samples of
-  // 0.2 ns.
+  // window with a cube of 8 lines 0.1 m apart.
   void SetUp() override {
     ProgramProjectTest::SetUp();
     line_ = WriteNanosecondLine("LINE1", 30, 100, [](int t, int s) { return float(t * s % 17); });
@@ -46,15 +47,7 @@ class Window3DHeaderEditorTest : public ProgramProjectTest {
     ASSERT_EQ(Files.DataFileNames[1], line_.string());
     program_->DataAnalysisWindow().close();
     QApplication::processEvents();
-    cubetest::Cube3DFileRecipe recipe;
-    recipe.ensembles = cubetest::LinesOf(std::vector<int>(kCubeLines, kCubeTraces));
-    recipe.samples = kCubeSamples;
-    recipe.traceIncrement = 0.05f;
-    recipe.lineIncrement = 0.1f;
-    recipe.timeIncrement = 0.2f;
-    recipe.startX = 0;
-    recipe.startY = 0;
-    cube_ = cubetest::Write3DFile(project_, "WÜRFEL", recipe);
+    cube_ = cubetest::Write3DFile(project_, "WÜRFEL", Recipe(0.1f));
     lineBytes_ = Bytes(line_);
     lineHeaderBytes_ = Bytes(HeaderFileNameFromDataName(line_.string()));
     program_->MainWindow().N3Ddatainterpretation1->trigger();
@@ -75,6 +68,20 @@ class Window3DHeaderEditorTest : public ProgramProjectTest {
     ProgramProjectTest::TearDown();
   }
   static std::string Bytes(const std::filesystem::path& File) { return vtest::ReadWholeFile<std::string>(File); }
+  // 8 lines of 20 traces 0.05 m apart, 64 samples of 0.2 ns, from 0, the
+  // header as the program's 3D writers leave it.
+  static cubetest::Cube3DFileRecipe Recipe(float LineIncrement) {
+    cubetest::Cube3DFileRecipe recipe;
+    recipe.ensembles = cubetest::LinesOf(std::vector<int>(kCubeLines, kCubeTraces));
+    recipe.samples = kCubeSamples;
+    recipe.traceIncrement = 0.05f;
+    recipe.lineIncrement = LineIncrement;
+    recipe.timeIncrement = 0.2f;
+    recipe.startX = 0;
+    recipe.startY = 0;
+    recipe.asWritten = true;
+    return recipe;
+  }
   // File > "Edit FileHeader" with Act run in the editor.
   void EditHeader(const std::function<void(TFileHeader&)>& Act) {
     bool ran = false;
@@ -130,6 +137,49 @@ TEST_F(Window3DHeaderEditorTest, SaveChecksAndWritesTheCubesHeaderAndTheWindowTa
     EXPECT_EQ(Profile.NumberOfTraces, kCubeTraces * kCubeLines);
     EXPECT_EQ(Profile.NumberOfSamples, kCubeSamples);
   }
+}
+
+// A new trace increment typed and its edit left: the ends of the header are
+// still those of one line of the cube, 20 traces from 0; the line positions
+// across it and every other byte stay as they were read.
+TEST_F(Window3DHeaderEditorTest, ANewTraceIncrementKeepsTheEndsOfTheCubesLines) {
+  constexpr size_t kTraceIncrementAt = 492, kEndXAt = 572;
+  const std::string header = HeaderFileNameFromDataName(cube_);
+  const std::string before = Bytes(header);
+  EditHeader([](TFileHeader& editor) {
+    QApplication::setActiveWindow(&editor);
+    editor.TraceIncrementEdit->setFocus(Qt::TabFocusReason);
+    editor.TraceIncrementEdit->selectAll();
+    QTest::keyClicks(editor.TraceIncrementEdit, "0.1");
+    QTest::keyClick(editor.TraceIncrementEdit, Qt::Key_Tab);
+    EXPECT_NEAR(editor.XEndEdit->text().toDouble(), 1.9, 1e-6);
+    editor.SaveButton->click();
+  });
+  std::string expected = before;
+  vtest::PutReal(expected, kTraceIncrementAt, 0.1);
+  vtest::PutReal(expected, kEndXAt, 19 * double(0.1f));
+  const std::string after = Bytes(header);
+  EXPECT_TRUE(after == expected) << " differs in bytes " << vtest::DifferingRanges(expected, after);
+  EXPECT_TRUE(w_->Image1Info->text().contains(": 20 lines from 0 to 1.9 with 0.1 METER"))
+      << w_->Image1Info->text().toStdString();
+}
+
+// A cube whose header has no line increment opens with its trace increment
+// for one, told; the header takes that increment and keeps every other byte.
+TEST_F(Window3DHeaderEditorTest, ACubeWithoutALineIncrementTakesTheTraceIncrementAlone) {
+  constexpr size_t kTraceIncrementAt = 492, kLineIncrementAt = 628;
+  const std::string cube = cubetest::Write3DFile(project_, "OHNE_ZEILEN", Recipe(0));
+  const std::string header = HeaderFileNameFromDataName(cube);
+  vtest::PutHeaderReal(header, kTraceIncrementAt, 0.05);
+  std::string expected = Bytes(header);
+  chooser_->answers.push_back({cube});
+  QString caption;
+  CloseNextModalWindow(caption);
+  w_->findChild<QAction*>("rohdata1")->trigger();
+  EXPECT_TRUE(prompter_->sawText("attention - profile increment = 0 - was set to traceincrement"));
+  vtest::PutReal(expected, kLineIncrementAt, double(0.05f));
+  const std::string after = Bytes(header);
+  EXPECT_TRUE(after == expected) << " differs in bytes " << vtest::DifferingRanges(expected, after);
 }
 
 // "save data" with a new format converts the cube whose header is shown.

@@ -1,7 +1,8 @@
 // The individual cut in the 3D window as the program runs it: the three
 // point edits give the point read-outs, azimuth and dip at once; "generate"
 // lights the plane in the sketch, and "flip z-axis" mirrors the sketch and
-// swaps the axis pictures.
+// swaps the axis pictures; "Vorlen 2D-file" writes the cut from its first
+// point, a reversed one with the flip in its history.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,12 +12,18 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "core/ProcessingFlow.h"
 #include "core/UnitFactors.h"
 #include "shell/Window3DLoadFixture.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 #include "volume3d/CubeTestSupport.h"
+#include "volume3d/LineGridTestSupport.h"
 #include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/IndCutGroupBox.h"
 
@@ -149,6 +156,95 @@ TEST_F(Window3DIndCutTest, GenerateLightsThePlaneAndFlipZMirrorsTheSketch) {
     return n ? sum / n : 0.0;
   };
   EXPECT_GT(meanRedRow(flipped), meanRedRow(plain));
+}
+
+// A cube of 40 traces x 10 lines, 0.1 m apart both ways from (0, 0), 64
+// samples of 0.1 ns, with "dewow" in its history.
+class Window3DIndCutExportTest : public Window3DLoadTest {
+ protected:
+  static constexpr int kTraces = 40, kLines = 10;
+  void SetUp() override {
+    Window3DLoadTest::SetUp();
+    cubetest::Cube3DFileRecipe r;
+    r.ensembles = cubetest::LinesOf(std::vector<int>(kLines, kTraces));
+    r.samples = 64;
+    r.traceIncrement = r.lineIncrement = 0.1f;
+    r.timeIncrement = 0.1f;
+    r.startX = r.startY = 0;
+    r.sample = [](int t, int s) { return float((t + s) % 50 - 25); };
+    ClearFlowSteps(Profile.HeaderProcessingFlow);
+    Profile.HeaderProcessingFlow[0].SetName("dewow");
+    Open("rohdata1", cubetest::Write3DFile(project, "CUBEA", r));
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    w->SpeedButton24->click();
+    ASSERT_TRUE(w->IndCutGroupBox && w->IndCutGroupBox->isVisible());
+  }
+  static std::vector<std::string> History(const ProfileState& p) {
+    std::vector<std::string> names;
+    for (const TProcessingFlowEntry& e : p.HeaderProcessingFlow)
+      if (!e.IsEmpty()) names.push_back(e.Name());
+    return names;
+  }
+  std::set<std::filesystem::path> Profiles() const {
+    std::set<std::filesystem::path> names;
+    for (const auto& e : std::filesystem::directory_iterator(project.root() / "ROHDATA"))
+      if (e.path().extension() == ".DAT") names.insert(e.path());
+    return names;
+  }
+};
+
+// Each cut is written from its first point; one whose second point lies
+// lower in x (or y) than its first runs against the cube's order, and only
+// its header's history ends in "XFlipProfile". A cut exported after a
+// reversed one carries the history of the cube alone.
+TEST_F(Window3DIndCutExportTest, AReversedCutNamesTheFlipInItsHistory) {
+  TIndCutGroupBox& g = *w->IndCutGroupBox;
+  const struct Case {
+    const char* name;
+    int points[3][3];
+    bool reversed;
+    double firstX, firstY, lastX, lastY;
+    int count;
+  } cases[] = {
+      {"along x, falling", {{30, 3, 1}, {5, 3, 1}, {30, 3, 64}}, true, 3.9, 0.2, 0, 0.2, kTraces},
+      {"along x, rising", {{5, 3, 1}, {30, 3, 1}, {5, 3, 64}}, false, 0, 0.2, 3.9, 0.2, kTraces},
+      {"along y, falling", {{5, 9, 1}, {5, 2, 1}, {5, 9, 64}}, true, 0.4, 0.9, 0.4, 0, kLines},
+      {"along y, rising", {{5, 2, 1}, {5, 9, 1}, {5, 2, 64}}, false, 0.4, 0, 0.4, 0.9, kLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 1; i <= 3; ++i) {
+      g.IndCutX[size_t(i)]->setValue(c.points[i - 1][0]);
+      g.IndCutY[size_t(i)]->setValue(c.points[i - 1][1]);
+      g.IndCutZ[size_t(i)]->setValue(c.points[i - 1][2]);
+    }
+    g.GenerateIndCut->click();
+    const auto before = Profiles();
+    prompter_->clear();
+    g.ExportToVorlenIndCut->click();
+    EXPECT_TRUE(prompter_->shown.empty());
+    std::vector<std::filesystem::path> added;
+    for (const auto& f : Profiles())
+      if (!before.count(f)) added.push_back(f);
+    ASSERT_EQ(added.size(), 1u);
+    // Read back beside the program's own header, which the next export uses.
+    const ProfileState current = Profile;
+    const TLineTraces t = linegrid::ReadBack(added[0].string());
+    const ProfileState written = Profile;
+    Profile = current;
+    ASSERT_EQ(t.Count(), c.count);
+    const TTraceHeaderRecord &first = t.Headers.front(), &last = t.Headers.back();
+    EXPECT_NEAR(first.ShotX, c.firstX, 1e-6);
+    EXPECT_NEAR(first.ShotY, c.firstY, 1e-6);
+    EXPECT_NEAR(last.ShotX, c.lastX, 1e-6);
+    EXPECT_NEAR(last.ShotY, c.lastY, 1e-6);
+    std::vector<std::string> expected = {"dewow"};
+    if (c.reversed) expected.push_back("XFlipProfile");
+    EXPECT_EQ(History(written), expected);
+    // The cut the other way round has the same plane and name.
+    std::filesystem::remove(added[0]);
+    std::filesystem::remove(std::filesystem::path(added[0]).replace_extension(".PAR"));
+  }
 }
 
 }  // namespace

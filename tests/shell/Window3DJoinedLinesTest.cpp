@@ -1,17 +1,22 @@
-// "Generate 3D-file from 2D-lines" joining equidistant lines, set up in its
-// panel as a user does: the lines go into the 3D file in the chosen order,
+// "Generate 3D-file from 2D-lines" set up in its panel as a user does:
+// joining equidistant lines, they go into the 3D file in the chosen order,
 // and the typed line increment places them, whatever increment the lines'
-// own headers hold.
+// own headers hold; gridding freely distributed lines, the status window's
+// bar follows the run.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "ModalCloser.h"
+#include "platform/Progress.h"
 #include "shell/Window3DProgramFixture.h"
 #include "state/ProfileState.h"
 #include "volume3d/LineGridTestSupport.h"
@@ -19,7 +24,19 @@
 
 namespace {
 
-using Window3DJoinedLinesTest = Window3DProgramTest;
+class Window3DJoinedLinesTest : public Window3DProgramTest {
+ protected:
+  // "Start", the load options that follow closed as they are; no box comes.
+  void StartClosingTheLoadOptions(TGenerate3DPanel& p) {
+    AnswerNextModalWindow([](QWidget* modal) {
+      const bool options = modal->objectName() == "Vor3DProcessingForm";
+      modal->close();
+      return options;
+    });
+    p.StartGenerate->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  }
+};
 
 TEST_F(Window3DJoinedLinesTest, TypedLineIncrementPlacesTheLinesInTheChosenOrder) {
   // Four lines along x, 0.5 m apart, whose names run in another order than
@@ -61,13 +78,7 @@ TEST_F(Window3DJoinedLinesTest, TypedLineIncrementPlacesTheLinesInTheChosenOrder
     p->LineIncrementEdit->setText("0.5");
     const std::string name = "JOINED" + std::to_string(++run);
     p->FileName3DEdit->setText(QString::fromStdString(name));
-    AnswerNextModalWindow([](QWidget* modal) {
-      const bool options = modal->objectName() == "Vor3DProcessingForm";
-      modal->close();
-      return options;
-    });
-    p->StartGenerate->click();
-    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    StartClosingTheLoadOptions(*p);
 
     const std::string file = (project.rawData() / (name + ".DAT")).string();
     const TLineTraces t = linegrid::ReadBack(file);
@@ -86,6 +97,61 @@ TEST_F(Window3DJoinedLinesTest, TypedLineIncrementPlacesTheLinesInTheChosenOrder
       }
     }
   }
+}
+
+// "use interpolation scheme for freely distributed 2D-lines" on five lines
+// along x, 0.5 m apart, gridded at 0.05 m: at every point where the run lets
+// the window be drawn, the bar stands at the count the memo shows, of the
+// five files read ("file 2 of 5 files") and then of the 40 raster lines
+// interpolated ("interpolation of line 7 of 40 lines").
+TEST_F(Window3DJoinedLinesTest, TheBarOfAFreelyDistributedRunFollowsTheMemosCount) {
+  std::vector<std::string> files;
+  for (int l = 0; l < 5; ++l) {
+    linegrid::LineRecipe r;
+    r.name = "FREE" + std::to_string(l + 1);
+    r.x0 = 0, r.x1 = 1.95, r.y0 = r.y1 = 0.5 * l;
+    r.traces = 40, r.traceIncrement = 0.05f;
+    r.samples = 32, r.timeIncrement = 0.2f;
+    r.sample = [l](int t, int s) { return float(100 * (l + 1) + t + s); };
+    files.push_back(linegrid::WriteLine(project, r));
+  }
+  TGenerate3DPanel* p = OpenJoinPanel(files);
+  ASSERT_NE(p, nullptr);
+  p->Construction3DType->setCurrentIndex(1);
+  p->GenerateXStartEdit->setText("0"), p->GenerateXEndEdit->setText("1.95");
+  p->GenerateYStartEdit->setText("0"), p->GenerateYEndEdit->setText("2");
+  p->XRasterEdit->setText("0.05"), p->YRasterEdit->setText("0.05");
+  p->XInterpolEdit->setText("0.05"), p->YInterpolEdit->setText("0.5");
+  p->TimeEndEdit->setText("6");
+  p->FileName3DEdit->setText("GRIDDED");
+
+  struct Seen {
+    std::string counted;
+    int position, maximum;
+  };
+  std::vector<Seen> seen;
+  ScopedRecordingProgress progress;
+  progress->atPoint = [&](int) {
+    const RecordingProgress& r = progress.get();
+    for (const std::string& line : r.lines) {
+      if (line.rfind("file ", 0) == 0 || line.rfind("interpolation of line ", 0) == 0)
+        seen.push_back({line, r.position, r.maximum});
+    }
+  };
+  StartClosingTheLoadOptions(*p);
+  ASSERT_TRUE(std::filesystem::exists(project.rawData() / "GRIDDED.DAT"));
+
+  const std::regex counted(R"((?:file|interpolation of line) (\d+) of (\d+) (?:files|lines))");
+  int filesSeen = 0, rasterLinesSeen = 0;
+  for (const Seen& s : seen) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(s.counted, m, counted)) << s.counted;
+    EXPECT_EQ(s.position, std::stoi(m[1])) << s.counted;
+    EXPECT_EQ(s.maximum, std::stoi(m[2])) << s.counted;
+    (s.counted[0] == 'f' ? filesSeen : rasterLinesSeen) += 1;
+  }
+  EXPECT_EQ(filesSeen, 2);         // every second file lets the window be drawn
+  EXPECT_EQ(rasterLinesSeen, 40);  // every raster line does
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/FileNaming.h"
@@ -14,6 +13,7 @@
 #include "platform/Paths.h"
 #include "shell/Window3DProgramFixture.h"
 #include "state/Volume3DState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 class Window3DLoadTest : public Window3DProgramTest {
@@ -24,13 +24,12 @@ class Window3DLoadTest : public Window3DProgramTest {
   void Open(const char* item, const std::string& file) {
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({file});
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(10);
-    w->findChild<QAction*>(item)->trigger();
-    closer.stop();
+    ClosingModalWindows([&] { w->findChild<QAction*>(item)->trigger(); });
+  }
+  // Runs Command, closing every modal window it opens as it is.
+  static void ClosingModalWindows(const std::function<void()>& Command) {
+    ModalAnswers closer([](QWidget* modal) { modal->close(); });
+    Command();
   }
   static std::string NameOf(int slot) {
     return std::filesystem::path(FromStoredName(Volume3D.Cube3DFileNames[size_t(slot)])).filename().string();

@@ -11,13 +11,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <set>
 
 #include "platform/Help.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/WindowRegistry.h"
+#include "support/ModalAnswers.h"
 
 namespace {
 
@@ -48,12 +48,9 @@ TEST_F(WindowKeysTest, EnterInAnEditPressesOnlyADefaultButton) {
   WindowHosts hosts(programDir().string(), settingsDir().string());
   // What an edit's own handler opens is closed again, as a user would.
   QPointer<QWidget> window;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&window] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != window) modal->close();
+  ModalAnswers closer([&window](QWidget* modal) {
+    if (modal != window) modal->close();
   });
-  closer.start(20);
   std::string findings;
   for (const ProgramWindow& entry : ProgramWindows()) {
     window = entry.Open(hosts);

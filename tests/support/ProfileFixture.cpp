@@ -43,7 +43,7 @@ void PutHeaderReal(const std::filesystem::path& header, std::streamoff offset, d
   ASSERT_TRUE(out.good()) << header;
 }
 
-void WriteEverydayLine(const std::filesystem::path& Data) {
+void WriteEverydayLine(const std::filesystem::path& Data, HeaderFiller Header) {
   const ProfileState profileBefore = Profile;
   const std::string plotModeBefore = Plot.PlotMode;
   TraceFileOptions o;
@@ -52,6 +52,7 @@ void WriteEverydayLine(const std::filesystem::path& Data) {
   o.sampleCount = 64;
   o.distanceIncrement = 0.05;
   o.sample = [](int t, int s) { return float((t * 7 + s * 3) % 23) - 11; };
+  o.header = std::move(Header);
   ASSERT_TRUE(WriteProfileTraces(Data, o)) << Data;
   Profile.TraceIncrement = 0.05f;
   Profile.TimeIncrement = 0.2f;

@@ -43,8 +43,9 @@ void PutHeaderReal(const std::filesystem::path& header, std::streamoff offset, d
 // 0, 0.05 m and 0.2 ns apart, a time range of 12.6, the time unit "NS", no
 // plot mode, the reals in double precision as typed (0.05, not the single
 // 0.05000000074505806). Writes Data and its header; the profile and the
-// plot mode are as before afterwards.
-void WriteEverydayLine(const std::filesystem::path& Data);
+// plot mode are as before afterwards. Header, where given, fills each
+// trace's header.
+void WriteEverydayLine(const std::filesystem::path& Data, HeaderFiller Header = {});
 
 // A project folder with ROHDATA and PROCDATA, removed with everything in it
 // when the fixture goes.

@@ -11,7 +11,15 @@
 
 #include <unistd.h>
 
+#include "support/ModalAnswers.h"
+
 namespace {
+
+// Each test starts as the first one of its program would.
+class UserLeftovers : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { ClearUserLeftovers(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { ClearUserLeftovers(); }
+};
 
 std::filesystem::path MakePrivateHome() {
   namespace fs = std::filesystem;
@@ -35,6 +43,7 @@ std::filesystem::path MakePrivateHome() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const std::filesystem::path home = MakePrivateHome();
+  ::testing::UnitTest::GetInstance()->listeners().Append(new UserLeftovers);
   const int result = RUN_ALL_TESTS();
   std::error_code ec;
   std::filesystem::remove_all(home, ec);

@@ -2,6 +2,8 @@
 // A file read whole in one call. The tests compile unoptimised, where reading
 // through stream iterators byte by byte takes seconds for a file of megabytes.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,5 +49,20 @@ inline std::string DifferingRanges(const std::string& A, const std::string& B) {
   }
   return ranges.empty() ? "none" : ranges;
 }
+
+// The little-endian value of a header's bytes at Offset (0 where the bytes
+// end before it), and a value put there.
+template <class T>
+T ValueAt(const std::string& Bytes, size_t Offset) {
+  T v{};
+  if (Offset + sizeof v <= Bytes.size()) std::memcpy(&v, Bytes.data() + Offset, sizeof v);
+  return v;
+}
+inline double RealAt(const std::string& Bytes, size_t Offset) { return ValueAt<double>(Bytes, Offset); }
+template <class T>
+void PutValue(std::string& Bytes, size_t Offset, T Value) {
+  std::memcpy(Bytes.data() + Offset, &Value, sizeof Value);
+}
+inline void PutReal(std::string& Bytes, size_t Offset, double Value) { PutValue(Bytes, Offset, Value); }
 
 }  // namespace vtest

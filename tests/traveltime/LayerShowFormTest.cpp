@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QSpinBox>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +25,7 @@
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ModalAnswers.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
 #include "traveltime/LayerShowDrawing.h"
@@ -241,9 +240,7 @@ TEST_F(LayerShowFormTest, TheVelocityRunWaitsAtAConstructionChangeForNewVelociti
   form.LayerVelocityEdit->setText("0.1");
   // The user reads the list, types a new velocity into the still usable window and closes the list.
   std::vector<QString> seen;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (!form.ListBox1->isVisibleTo(&form) || form.ExitListBox1->text() != "okay") return;
+  WhenWaitingForUser([&] { return form.ListBox1->isVisibleTo(&form) && form.ExitListBox1->text() == "okay"; }, [&] {
     seen.push_back(form.ListBox1->item(form.ListBox1->count() - 1)->text());
     // The list lies over the control panel, not over the velocity box.
     EXPECT_FALSE(form.ControlPanel->isVisibleTo(&form));
@@ -251,9 +248,7 @@ TEST_F(LayerShowFormTest, TheVelocityRunWaitsAtAConstructionChangeForNewVelociti
     form.LayerVelocityEdit->setText("0.2");
     form.ExitListBox1->click();
   });
-  user.start(5);
   form.StartButton->click();
-  user.stop();
   EXPECT_EQ(seen, std::vector<QString>{"1. construction change found - please enter new velocities"});
   const std::string v = ReadAll(project_->Root() / "ASCII" / "road.VLA");
   ASSERT_EQ(v.size(), 7u * 1113);

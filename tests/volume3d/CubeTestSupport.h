@@ -31,6 +31,10 @@ struct Cube3DFileRecipe {
   std::function<float(int, int)> sample = [](int t, int s) { return float(100 * t + s); };
   // Further header fields of trace t, when given.
   std::function<void(int, TTraceRecordWithSamples&)> header;
+  // The header as the program's 3D writers leave it: data type 3, the ends
+  // of the first line along the direction and the positions of the first and
+  // last line across it (lines of equal length, along x).
+  bool asWritten = false;
 };
 
 // A test in its own temporary project with scripted messages.
@@ -76,6 +80,13 @@ inline std::string Write3DFile(const vtest::ProfileFixture& project, const std::
   Profile.DistanceDimension = "METER";
   Profile.TimeDimension = "ns";
   Profile.DataContent = "ZERO-OFFSET";
+  if (recipe.asWritten && !ensembles.empty()) {
+    const int lines = ensembles.back() - ensembles.front() + 1;
+    const int perLine = int(ensembles.size()) / lines;
+    Profile.ProfileDataType = 3;
+    Profile.EndX = recipe.startX + double(perLine - 1) * double(recipe.traceIncrement);
+    Profile.EndY = recipe.startY + double(lines - 1) * double(recipe.lineIncrement);
+  }
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
   WriteParameterFile(false);
   return file;

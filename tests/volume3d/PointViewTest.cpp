@@ -212,7 +212,7 @@ TEST_F(PointViewTest, RaysAndPickSaveMigrationView) {
     const auto mig = folder / "mig.txt";
     std::ofstream(bore) << "1 2 3 0 0 0\n1 2 3 0 0 10\n1 2 3 0 0 20\n";
     std::ofstream(mig) << "1 2 3 4 5 0 10\n1 2 3 4 -5 0 12\n";
-    InstallPointViewForPickSave();
+    InstallPointViewForPickSave(true);
     CurrentPickSaveServices().ShowMigrationIn3DPointView(bore.string(), mig.string());
     TCube3DForm* form = Cube3DForm();
     ASSERT_NE(form, nullptr);
@@ -225,6 +225,7 @@ TEST_F(PointViewTest, RaysAndPickSaveMigrationView) {
     CurrentPickSaveServices().Close3DPointView();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Cube3DForm(), nullptr);
+    InstallPointViewForPickSave(false);
   }
 }
 

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QTest>
-#include <QTimer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "state/PickState.h"
 #include "state/ProgramFontState.h"
 #include "state/Interpretation3DState.h"
+#include "support/ModalAnswers.h"
 #include "support/TestApplication.h"
 #include "state/CoreState.h"
 #include "core/InputQueryForm.h"
@@ -169,13 +169,14 @@ TEST_F(Vor3DAnalysisTest, TooLongLinesAskHowToLoad) {
     SCOPED_TRACE(c.answer);
     QString label;
     bool subdivideOffered = false;
-    QTimer::singleShot(0, [&] {
-      auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
-      if (!query || !query->Max3DDataPointsGroupBox->isVisible()) return;
+    AnswerNextModalWindow([&](QWidget* modal) {
+      auto* query = dynamic_cast<TInputQueryForm*>(modal);
+      if (!query || !query->Max3DDataPointsGroupBox->isVisible()) return false;
       label = query->Max3DXLabel->isVisible() ? query->Max3DXLabel->text() : QString();
       subdivideOffered = query->Max3DSubdivide->isEnabled();
       const std::string a = c.answer;
       (a == "subdivide" ? query->Max3DSubdivide : a == "rescale" ? query->Max3DRescale : query->Max3DCancel)->click();
+      return true;
     });
     chooser->answers.push_back({file});
     window->LoadDataClick(T3DSender::rohdata1);
@@ -428,11 +429,9 @@ TEST_F(Vor3DAnalysisTest, ExportAndAboutItemsOpenTheirDialogs) {
     QAction* item = window->findChild<QAction*>(name);
     ASSERT_NE(item, nullptr);
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        shown = d->metaObject()->className();
-        d->reject();
-      }
+    AnswerNextModalWindowAs<QDialog>([&shown](QDialog& d) {
+      shown = d.metaObject()->className();
+      d.reject();
     });
     item->trigger();
     EXPECT_EQ(shown, std::string(name) == "export1" ? "TDataExportForm" : "TAboutBox");

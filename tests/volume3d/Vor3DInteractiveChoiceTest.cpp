@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "core/FileNaming.h"
@@ -19,6 +17,7 @@
 #include "geometry/LineMap.h"
 #include "platform/Paths.h"
 #include "state/LineChoiceState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/Window3DFixture.h"
 
 namespace {
@@ -55,15 +54,17 @@ class InteractiveChoice3DTest : public window3dtest::Window3DTest {
   // closed afterwards whatever Drive did, so a failure cannot hang the test.
   void RunChoice(const std::function<void(TIntChoiceForm&)>& Drive, bool fromQuickReload = false) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    AnswerNextModalWindow([&](QWidget* modal) {
       ran = true;
-      if (IntChoiceForm && IntChoiceForm->isVisible()) {
+      if (IntChoiceForm && modal == IntChoiceForm) {
         EXPECT_TRUE(IntChoiceForm->isModal());
         Drive(*IntChoiceForm);
       } else {
         ADD_FAILURE() << "the line choice is not shown";
+        modal->close();
       }
       if (IntChoiceForm && IntChoiceForm->isVisible()) IntChoiceForm->close();
+      return true;
     });
     if (fromQuickReload) {
       window->SpeedButton18Click();

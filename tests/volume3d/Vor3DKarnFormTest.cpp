@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +30,7 @@
 #include "state/ProfileState.h"
 #include "state/ScanSettingsState.h"
 #include "state/Volume3DState.h"
+#include "support/ModalAnswers.h"
 #include "volume3d/data/ScanSettingsFile.h"
 #include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
@@ -287,11 +287,8 @@ TEST_F(Scan3DWindowTest, AnalyseOriginal3DCountsTheTraceJumps) {
   QString caption, label;
   QImage marked, plain;
   bool askedBefore = true;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* shown = qobject_cast<TShowImageForm*>(QApplication::activeModalWidget());
-    if (!shown) return;
-    answer.stop();
+  AnswerNextModalWindowAs<TShowImageForm>([&](TShowImageForm& window) {
+    TShowImageForm* shown = &window;
     askedBefore = prompter->sawText("nr.of 2D-files");
     caption = shown->windowTitle();
     label = shown->Label1->text();
@@ -302,7 +299,6 @@ TEST_F(Scan3DWindowTest, AnalyseOriginal3DCountsTheTraceJumps) {
     plain = shown->Image1->Picture().copy();
     shown->close();
   });
-  answer.start(10);
   form.AnalyseYScans->click();
   EXPECT_FALSE(askedBefore);
   EXPECT_EQ(caption, "3D-datafile");

@@ -473,7 +473,12 @@ void TModellingForm::ShowModelTable() {
     };
     ModelTableForm->ActualizeStringGrid1(true);
   }
+  const bool opened = !ModelTableForm->isVisible();
   ModelTableForm->show();
+  // The y correlation as the modelling window's 3D boxes say, whether or not
+  // the window system activates the table; every click on the model shows the
+  // open table again, and must not bring it in front each time.
+  if (opened) ModelTableForm->FormActivate(ModellingWindow.FD3DCheckBox || ModellingWindow.Ray3DCheckBox);
 }
 
 void TModellingForm::ActualizeStringGrid1(bool resetTakeOver) {

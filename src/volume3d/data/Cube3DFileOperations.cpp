@@ -149,22 +149,22 @@ bool SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t n
   return true;
 }
 
-namespace {
-
-bool linesAlongX() { return CubeLinesAlongX(); }
-
-void appendHistory(const std::string& name, int32_t p1, int32_t p2, int32_t p3) {
+void Append3DHistoryStep(const std::string& Name, int32_t P1, int32_t P2, int32_t P3) {
   TProcessingFlowEntry e;
   ClearFlowStep(e);
-  e.SetName(name);
+  e.SetName(Name);
   e.DialogCode = 10;
-  e.IntPar[0] = int16_t(p1), e.IntPar[1] = int16_t(p2), e.IntPar[2] = int16_t(p3);
+  e.IntPar[0] = int16_t(P1), e.IntPar[1] = int16_t(P2), e.IntPar[2] = int16_t(P3);
   // The history takes the dialog code of the current step.
   const auto dialog = CurrentStep.CurStepDialog;
   CurrentStep.CurStepDialog = 10;
   AppendFlowStep(e, Profile.HeaderProcessingFlow);
   CurrentStep.CurStepDialog = dialog;
 }
+
+namespace {
+
+bool linesAlongX() { return CubeLinesAlongX(); }
 
 // The primary cube read again without "absolute values" or "envelope", so
 // that the file gets the data and not its attribute; false when the load gave up.
@@ -365,7 +365,7 @@ void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
   Profile.TimeIncrement /= float(fz);
   Profile.NumberOfSamples = uint16_t(std::min<int64_t>(int64_t(inputSamples) * fz, kMaxSamples));
   Profile.NumberOfTraces = ox * oy;
-  appendHistory("interpolate 3D-file", fx, fy, fz);
+  Append3DHistoryStep("interpolate 3D-file", fx, fy, fz);
   const int32_t samples = Profile.NumberOfSamples;
   const bool written = frame.Write(slot, ox * oy, samples, [&](int32_t w, int32_t& ensemble) {
     int32_t x = 0, y = 0;
@@ -408,7 +408,7 @@ void FlipXYSorting3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
   const int32_t nx = v.CubeNX, ny = v.CubeNY, nz = v.CubeNZ;
   const int32_t samples = Profile.NumberOfSamples;
   Profile.NumberOfTraces = nx * ny;
-  appendHistory("flipXYSorting_3D", 0, 0, 0);
+  Append3DHistoryStep("flipXYSorting_3D", 0, 0, 0);
   const bool written = frame.Write(slot, nx * ny, samples, [&](int32_t w, int32_t& ensemble) {
     int32_t x = 0, y = 0;
     outputPoint(w, nx, ny, alongX, x, y, ensemble);
@@ -435,7 +435,7 @@ void Normalize3DCutsIntoFile(const TCube3DOperation& Op, TCube3D& Cube) {
   const int32_t nx = v.CubeNX, ny = v.CubeNY, nz = v.CubeNZ;
   const int32_t samples = Profile.NumberOfSamples;
   Profile.NumberOfTraces = nx * ny;
-  appendHistory("normalize_3D-cuts", 0, 0, 0);
+  Append3DHistoryStep("normalize_3D-cuts", 0, 0, 0);
   const std::vector<float>& reference = v.Normalize3DCutTable[0].Curve;
   frame.Write(slot, nx * ny, samples, [&](int32_t w, int32_t& ensemble) {
     int32_t x = 0, y = 0;

@@ -32,6 +32,10 @@ void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube);
 void FlipXYSorting3DFile(const TCube3DOperation& Op, TCube3D& Cube);
 void Normalize3DCutsIntoFile(const TCube3DOperation& Op, TCube3D& Cube);
 
+// Appends a step of the 3D tools (dialog code 10, three whole numbers) to the
+// current header's processing history.
+void Append3DHistoryStep(const std::string& Name, int32_t P1 = 0, int32_t P2 = 0, int32_t P3 = 0);
+
 // The spectral interpolation alone: Values (point (x, y, t) from 0 at
 // (x * ny + y) * nt + t) padded with zeros to powers of two, expanded by the
 // factors and transformed back; Out gets nx*fx x ny*fy x nt*fz points, the

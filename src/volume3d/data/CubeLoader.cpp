@@ -795,8 +795,8 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     // 6. Counting pass: lines are runs of equal ensemble numbers.
     if (Profile.LineIncrement == 0) {
       Profile.LineIncrement = Profile.TraceIncrement;
-      Files.OutputHeaderFileName = Files.HeaderFileName;
-      WriteParameterFile(false);
+      // The increment alone changes; the rest of the header stays as it is.
+      WriteHeaderLineIncrement(Files.HeaderFileName, Profile.LineIncrement);
       ShowWarning("attention - profile increment = 0 - was set to traceincrement");
     }
     int32_t recordSize = 0;

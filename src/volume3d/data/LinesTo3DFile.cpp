@@ -92,15 +92,23 @@ bool startsWith(const std::string& axis, char c) {
   return !axis.empty() && std::toupper(static_cast<unsigned char>(axis[0])) == c;
 }
 
+// The status of a pass over the lines at line i of n; the bar counts the
+// lines as the memo does.
+void showLineStep(const std::string& what, int32_t i, int32_t n, const std::string& name) {
+  StartStatusReport();
+  AddStatusLine(what);
+  AddStatusLine("file " + std::to_string(i) + " of " + std::to_string(n) + " files");
+  AddStatusLine("actual file: " + name);
+  SetProgressPosition(i);
+}
+
 // Traces whose scan direction field says x or y make up at least 90 %.
 bool traceHeaderScanDirectionsAccepted(const std::vector<std::string>& lines, bool& Error) {
   int64_t total = 0, marked = 0;
   const int32_t n = int32_t(lines.size());
+  SetProgressBar(n, 1);
   for (int32_t i = 0; i < n; ++i) {
-    StartStatusReport();
-    AddStatusLine("check traceheader scandirections");
-    AddStatusLine("file " + std::to_string(i + 1) + " of " + std::to_string(n) + " files");
-    AddStatusLine("actual file: " + lines[size_t(i)]);
+    showLineStep("check traceheader scandirections", i + 1, n, lines[size_t(i)]);
     TLineTraces line;
     if (!ReadLineHeader(lines[size_t(i)]) || !ReadLineTraces(lines[size_t(i)], line)) {
       Error = true;
@@ -206,12 +214,10 @@ void Generate3DFileFromLines(const TGenerate3DRequest& Request, TCube3D& Result,
     }
     std::fill(Raw.Cells.begin(), Raw.Cells.end(), int16_t(0));
     Raw.Touch();
+    SetProgressBar(n, 1);
     for (int32_t i = 1; i <= n; ++i) {
       const std::string& name = lines[size_t(i - 1)];
-      StartStatusReport();
-      AddStatusLine("reading datavalues from 2D-lines");
-      AddStatusLine("file " + std::to_string(i) + " of " + std::to_string(n) + " files");
-      AddStatusLine("actual file: " + name);
+      showLineStep("reading datavalues from 2D-lines", i, n, name);
       if (i % 2 == 0) ProcessProgressEvents();
       if (Flags.CancelFlag) return cancelled();
       if (!ReadLineHeader(name)) return releaseCube(Raw), releaseCube(Result);
@@ -258,8 +264,10 @@ void Generate3DFileFromLines(const TGenerate3DRequest& Request, TCube3D& Result,
         filled[size_t(i) * size_t(ny + 1) + size_t(j)] = std::any_of(c + 1, c + nt + 1, [](int16_t x) { return x != 0; });
       }
     std::vector<double> sum(size_t(nt) + 1), weights(size_t(nt) + 1);
+    SetProgressBar(nx, 1);
     for (int32_t i = 1; i <= nx; ++i) {
       ReplaceLastStatusLine("interpolation of line " + std::to_string(i) + " of " + std::to_string(nx) + " lines");
+      SetProgressPosition(i);
       ProcessProgressEvents();
       if (Flags.CancelFlag) return cancelled();
       for (int32_t j = 1; j <= ny; ++j) {

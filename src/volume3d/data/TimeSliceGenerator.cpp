@@ -177,7 +177,9 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
   for (const std::string& name : lines) report.Line(std::filesystem::path(FromStoredName(name)).filename().string());
 
   // Reading: every line in one read, and every slice's value of a trace from
-  // one pass over its samples.
+  // one pass over its samples. It is the first slice's part of the run: the
+  // bar counts the slices from here.
+  SetProgressBar(count, 1);
   StartStatusReport();
   AddStatusLine("reading datavalues from 2D-lines");
   const double px = Run.ImageWidth / (v.TimeSliceXEnd - v.TimeSliceXStart);
@@ -234,7 +236,6 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
     if (Flags.CancelFlag) return;
   }
 
-  SetProgressBar(count, 1);
   std::set<std::string> ownNames;
   std::set<std::string>& names = Run.BatchNames ? *Run.BatchNames : ownNames;
   // The slices' rasters taken out of the cells eight at a time.

@@ -42,8 +42,15 @@ class PointViewPickSave : public PickSaveServices {
 
 }  // namespace
 
-void InstallPointViewForPickSave() {
+void InstallPointViewForPickSave(bool Install) {
   static PointViewPickSave pointView;
+  if (!Install) {
+    // Taken out as it was put in: it must not go on handing calls to
+    // services that end after it (a window's, a composition's).
+    if (&CurrentPickSaveServices() == &pointView) SetPickSaveServices(pointView.previous_);
+    pointView.previous_ = nullptr;
+    return;
+  }
   PickSaveServices* previous = SetPickSaveServices(&pointView);
   if (previous != &pointView) pointView.previous_ = previous;
 }

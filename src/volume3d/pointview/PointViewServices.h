@@ -4,7 +4,7 @@
 // with whatever was installed before.
 #include <string>
 
-void InstallPointViewForPickSave();
+void InstallPointViewForPickSave(bool Install);
 // "3D-view of boreholes" of the 2D window and the trace-header table: the
 // shot and receiver positions of a profile in the point view, which is returned.
 class TCube3DForm;

@@ -132,6 +132,9 @@ bool TAdjust3DFilesPanel::AdjustStartClick(TCube3D& Cube) {
     ShowErrorOk(e.what());
     return false;
   }
+  // A second file still shown would be held against every file the run
+  // loads on its way (the turned scratch file), and stop it with a box.
+  if (SecondFileOff) SecondFileOff();
   v.Processing3DOptions = {0, 0};
   v.UseEnvelopeSlices = false;
   v.OverlaySecond3DFile = false;

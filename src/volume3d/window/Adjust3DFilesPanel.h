@@ -24,6 +24,8 @@ class TAdjust3DFilesPanel : public QGroupBox {
 
   // The window's reload of both adjusted files (primary and second file).
   std::function<void()> LoadBothFiles;
+  // The window's "second 3D-file" switched off before the files are worked on.
+  std::function<void()> SecondFileOff;
 
   void AdjustSelect3DFilesClick();
   void ShowAdjustSelect3DFilesInformations();

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <fstream>
@@ -54,7 +55,13 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QLay
 TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   setObjectName("GenerateTimeslices");
   setWindowTitle("GenerateTimeslices");
-  auto* grid = new QGridLayout(this);
+  // The groups of settings at the left; at the right the two pictures, one
+  // above the other, over the control panel and as wide as it.
+  auto* columns = new QHBoxLayout(this);
+  auto* grid = new QGridLayout;
+  auto* pictures = new QVBoxLayout;
+  columns->addLayout(grid);
+  columns->addLayout(pictures, 1);
 
   auto* control = new QGroupBox(this);
   control->setObjectName("ControlPanel");
@@ -82,7 +89,6 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(Options1SpeedButton);
   HelpButton = button(control, "HelpButton", "help", buttons);
   cf->addRow(buttons);
-  grid->addWidget(control, 0, 0);
 
   auto* coordinates = new QGroupBox("timeslice coordinates", this);
   coordinates->setObjectName("Coordinates");
@@ -98,7 +104,7 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   InterpolationBox = new QComboBox(coordinates);
   InterpolationBox->addItems({"linear weight", "square weight"});
   co->addRow(InterpolationBox);
-  grid->addWidget(coordinates, 1, 0);
+  grid->addWidget(coordinates, 0, 0);
 
   auto* data = new QGroupBox("2D-files choice", this);
   data->setObjectName("DataBox");
@@ -112,8 +118,8 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   QPushButton* load2D = button(data, "LoadDataButton", "load 2D-files", dl);
   QPushButton* loadAscii = button(data, "LoadAsciiButton", "load from Ascii", dl);
   QPushButton* minmax = button(data, "CreateXYCoordinates", "min/max.xy coord.", dl);
-  // Beside the first two groups, so that the dialog fits the screen.
-  grid->addWidget(data, 0, 1);
+  // Beside the other two groups, so that the dialog fits the screen.
+  grid->addWidget(data, 0, 1, 2, 1);
 
   auto* range = new QGroupBox("timeslice timerange/sorting", this);
   range->setObjectName("TimesliceRange");
@@ -127,21 +133,28 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   SummingBox = new QComboBox(range);
   SummingBox->addItems({"sum abs. amplitude", "max. abs. amplitude", "sum amplitude", "no summing"});
   rf->addRow(SummingBox);
-  grid->addWidget(range, 1, 1);
+  grid->addWidget(range, 1, 0);
 
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
-  Image1->setMinimumSize(200, 120);
-  Image2 = new QLabel(this);
-  Image2->setObjectName("Image2");
-  Image2->setMinimumSize(200, 120);
-  grid->addWidget(Image1, 0, 2);
-  grid->addWidget(Image2, 1, 2);
+  auto picture = [this, pictures](int index, const char* box, const char* name, QLabel*& image) {
+    QScrollArea* area = ScrollBox[index] = new QScrollArea(this);
+    area->setObjectName(box);
+    area->setMinimumSize(300, 200);
+    // The track picture is drawn at the size of its image, which fills the box.
+    area->setWidgetResizable(true);
+    image = new QLabel(area);
+    image->setObjectName(name);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(image);
+    pictures->addWidget(area, 1);
+  };
+  picture(0, "ScrollBox1", "Image1", Image1);
+  picture(1, "ScrollBox2", "Image2", Image2);
+  pictures->addWidget(control);
+  // The report lies over the window until "Exit", leaving the pictures be.
   ListBox2 = new QListWidget(this);
   ListBox2->setObjectName("ListBox2");
   ExitListBox2 = new QPushButton("Exit", this);
-  grid->addWidget(ListBox2, 2, 0, 1, 3);
-  grid->addWidget(ExitListBox2, 3, 0);
+  ExitListBox2->setObjectName("ExitListBox2");
   ListBox2->hide();
   ExitListBox2->hide();
 
@@ -175,6 +188,20 @@ void TGenerateTimeslices::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!shown_) FormShow();
   shown_ = true;
+  PlaceReport();
+}
+
+void TGenerateTimeslices::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  PlaceReport();
+}
+
+void TGenerateTimeslices::PlaceReport() {
+  const int w = width(), h = height();
+  ListBox2->setGeometry(w / 16, h / 16, w * 7 / 8, h / 2);
+  ExitListBox2->move(ListBox2->geometry().center());
+  ListBox2->raise();
+  ExitListBox2->raise();
 }
 
 void TGenerateTimeslices::closeEvent(QCloseEvent* e) {
@@ -281,6 +308,8 @@ void TGenerateTimeslices::CreateTimeSlicesClick(bool ShowLinesOnly, bool Batch) 
     }
   }
   v.TimeSliceAxis1 = "X", v.TimeSliceAxis2 = "Y";
+  // The slice fills its picture, whatever scale another window left.
+  Plot.PlotXScale = Plot.PlotYScale = 1;
   TTimeSliceRun run;
   run.Lines = LineFileNames();
   run.Create = !ShowLinesOnly;
@@ -303,7 +332,7 @@ void TGenerateTimeslices::ShowSlice(const std::string& DataFileName) {
   } target;
   Plot.PlotShowSecondLine = true;
   Files.DataFileNames[1] = DataFileName;
-  PlotProfileInForm(kPlotKindTimeSlice, target, Image2->size(), DataFileName, 1, false);
+  PlotProfileInForm(kPlotKindTimeSlice, target, ScrollBox[1]->size(), DataFileName, 1, false);
   SlicePicture = target.picture;
   if (!SlicePicture.isNull()) Image2->setPixmap(QPixmap::fromImage(SlicePicture));
 }
@@ -311,6 +340,7 @@ void TGenerateTimeslices::ShowSlice(const std::string& DataFileName) {
 void TGenerateTimeslices::ShowTimeSliceReport() {
   std::ifstream in(ResolveCaseInsensitive(FromStoredName(TimeSliceReportFileName())), std::ios::binary);
   if (!in) return;
+  PlaceReport();
   ListBox2->show();
   ExitListBox2->show();
   std::string line;

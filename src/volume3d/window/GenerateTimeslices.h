@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 class TGenerateTimeslices : public QDialog {
@@ -30,6 +31,8 @@ class TGenerateTimeslices : public QDialog {
   QListWidget* ListBox1 = nullptr;
   QLineEdit *TimeBeginEdit = nullptr, *TimeEndEdit = nullptr, *SliceNumberEdit = nullptr;
   QComboBox *SortingBox = nullptr, *SummingBox = nullptr;
+  // ScrollBox1 with Image1 (the line tracks), ScrollBox2 with Image2 (the last slice).
+  QScrollArea* ScrollBox[2] = {nullptr, nullptr};
   QLabel *Image1 = nullptr, *Image2 = nullptr;
   QListWidget* ListBox2 = nullptr;
   QPushButton* ExitListBox2 = nullptr;
@@ -66,8 +69,12 @@ class TGenerateTimeslices : public QDialog {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // The report over the window: 1/16 of its size from its top left corner,
+  // 7/8 of its width wide and half its height high; "Exit" at its centre.
+  void PlaceReport();
   void DrawTracks(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& tracks);
   bool shown_ = false;
   // While a batch runs: the slice names its earlier parameter files wrote.

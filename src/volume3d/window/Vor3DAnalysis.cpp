@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -915,7 +916,8 @@ bool TVor3DAnalysis::event(QEvent* e) {
 }
 
 void TVor3DAnalysis::showEvent(QShowEvent* e) {
-  FormShow();
+  // Brought back from minimised: the zoom and what the user typed stay.
+  if (!e->spontaneous()) FormShow();
   QMainWindow::showEvent(e);
 }
 

@@ -195,6 +195,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void EffectsClick(bool fromMenu);
   void SpeedButton22Click(bool next);
   void Second3DFileClick();
+  // "second 3D-file" unticked and its picture box hidden, without a replot.
+  void SecondViewOff();
   void XYZTrackChange(int axis, int value, bool fromBar);  // 0 x, 1 y, 2 z
   void XYZCutsGroupingChange(int item, bool byUser);
   void FileHeader1Click();

@@ -43,6 +43,7 @@
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "state/Volume3DState.h"
+#include "volume3d/data/Cube3DFileOperations.h"
 #include "volume3d/data/IndividualCut.h"
 #include "volume3d/display/CutExport.h"
 #include "volume3d/window/IndCutGroupBox.h"
@@ -403,6 +404,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   p.StartY = (pts.Y[size_t(a)] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
   p.EndY = (pts.Y[size_t(b)] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
   const bool alongY = std::abs(p.EndY - p.StartY) > std::abs(p.EndX - p.StartX);
+  const bool reversed = alongY ? p.EndY < p.StartY : p.EndX < p.StartX;
   p.ProfileDirectionAxis = alongY ? "Y" : "X";
   p.ProfileConstantAxis = alongY ? "X" : "Y";
   p.ProfileStart = alongY ? p.StartY : p.StartX;
@@ -459,9 +461,17 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
     for (int32_t k = 1; k <= p.NumberOfSamples; ++k) TraceData[size_t(k)] = samples[k];
     WriteTraceRecord(F, TraceData, h, p.NumberOfSamples, Files.OutputDataFileName, recordSize, failed);
   }
+  // Written from the first point, the traces run against the cube's order:
+  // the history says so, as after a flip. The current profile's history is
+  // not the cut's, and the next export starts from it again.
+  const TProcessingFlow savedFlow = p.HeaderProcessingFlow;
+  const int32_t savedFlowCount = p.FlowStepCount;
+  if (reversed) Append3DHistoryStep("XFlipProfile");
   // The header goes beside the traces only once they are all in place.
   ProfilePublication publication(Files.OutputDataFileName);
   if (!failed && F.Publish()) publication.WriteHeader(PublishedCheck());
+  p.HeaderProcessingFlow = savedFlow;
+  p.FlowStepCount = savedFlowCount;
   p.ProfileDirectionAxis = savedDirection;
   p.ProfileConstantAxis = savedConstant;
   p.StartX = savedStartX;

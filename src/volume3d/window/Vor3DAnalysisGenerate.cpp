@@ -104,10 +104,9 @@ void TVor3DAnalysis::adjust23Dfiles1Click() {
       LoadCube(2, v.Cube3DData2);
       Apply3DProcessingClick(T3DSender::None);
     };
-    connect(p->AdjustStart, &QPushButton::clicked, this, [this] {
-      Second3DFile->setChecked(false);
-      Adjust3DFilesGroupBox->AdjustStartClick(Volume3D.Cube3DData);
-    });
+    p->SecondFileOff = [this] { SecondViewOff(); };
+    connect(p->AdjustStart, &QPushButton::clicked, this,
+            [this] { Adjust3DFilesGroupBox->AdjustStartClick(Volume3D.Cube3DData); });
   }
   TAdjust3DFilesPanel& p = *Adjust3DFilesGroupBox;
   p.show();

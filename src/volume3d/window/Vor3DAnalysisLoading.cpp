@@ -115,12 +115,7 @@ class TVor3DAnalysis::LoadLink : public Cube3DLoadServices {
     w_.SpeedButton22->setEnabled(true);
     w_.SpeedButton23->setEnabled(true);
   }
-  void SecondViewOff() override {
-    w_.Second3DFile->setChecked(false);
-    Volume3D.Second3DFileChecked = false;
-    w_.ScrollBox[2]->hide();
-    w_.ArrangeImageBoxes();
-  }
+  void SecondViewOff() override { w_.SecondViewOff(); }
   bool SliceFiltersOffered() override { return g_optionsForm && !g_optionsForm->Panel6->isHidden(); }
   void SetDistortionFreeChecked(bool checked) override {
     Volume3D.DistortionFreeChecked = checked;
@@ -401,6 +396,13 @@ void TVor3DAnalysis::SpeedButton22Click(bool next) {
     LoadCube(2, v.Cube3DData2, true);
     Reset1Click();
   }
+}
+
+void TVor3DAnalysis::SecondViewOff() {
+  Second3DFile->setChecked(false);
+  Volume3D.Second3DFileChecked = false;
+  ScrollBox[2]->hide();
+  ArrangeImageBoxes();
 }
 
 void TVor3DAnalysis::Second3DFileClick() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -283,8 +284,10 @@ void TVor3DProcessingForm::FilterControlClick() {
 void TVor3DProcessingForm::CloseButtonClick() { close(); }
 
 void TVor3DProcessingForm::showEvent(QShowEvent* event) {
-  FormShow();
   QDialog::showEvent(event);
+  // Brought back from minimised: what the user typed stays.
+  if (event->spontaneous()) return;
+  FormShow();
   FormActivate();
 }
 
