@@ -241,7 +241,7 @@ void TDataAnalysis::SpeedButton5Click(TCaptureSender Sender) {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   std::string name = chosen.Files.front();
   const TPictureFormat format = PictureFormatForChoice(name, chosen.FilterIndex);
-  if (!SavePictureFile(bitmap, name, format)) ShowErrorOk("error during writing file " + name);
+  SavePictureFile(bitmap, name, format, "error during writing file ");
 }
 
 void TDataAnalysis::Image1ToClipBoard1Click() {

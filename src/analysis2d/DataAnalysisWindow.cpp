@@ -381,7 +381,10 @@ void TDataAnalysis::SetInitialValues() {
   Analysis.CursorTraceNumber = Analysis.CursorSampleNumber = 0;
   for (int n = 1; n <= 4; ++n) PlotBitmap[n] = QImage();
   GenerateBoxSizes(true, TAnalysisSender::None);
-  for (int k = 1; k <= kLineSlots; ++k) Files.DataFileNames[size_t(k)].clear();
+  // Only the lines this window shows start empty: the other slots hold the
+  // files of windows that stay open beside it (the CMP window's gather and
+  // raster, the model's raster).
+  for (size_t k = 1; k < Image.size(); ++k) Files.DataFileNames[k].clear();
   Profile.NumberOfTraces = 0;
   Profile.NumberOfSamples = 0;
   Profile.TraceIncrement = 0;

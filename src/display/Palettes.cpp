@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "display/Palettes.h"
-#include "platform/Paths.h"
+#include "core/ReplacingFile.h"
 #include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -166,28 +166,7 @@ bool WritePaletteFile(const std::string& FileName) {
       text += line;
     }
   }
-  // A complete new file replaces the old one only once it is written whole.
-  const std::filesystem::path target(FileName);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  ReplaceFileByRename(temp, target, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(FileName, text);
 }
 
 void LoadPaletteFile(bool& Error, const std::string& FileName) {

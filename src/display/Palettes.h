@@ -17,8 +17,8 @@ std::string PaletteFilePath();
 // predefined palettes are in the list; they are written as "PALETTE.FIL" only
 // when that file does not exist yet.
 void LoadPaletteFile(bool& Error, const std::string& FileName);
-// Writes palettes 1..PaletteCount; false when the file could not be written
-// (an existing file is then left as it was).
+// Writes palettes 1..PaletteCount; false after the message when the file
+// could not be written (an existing file is then left as it was).
 bool WritePaletteFile(const std::string& FileName);
 // Palettes 1..6 are the predefined ones, palette 3 becomes current; with
 // WriteFile they are also written to "PALETTE.FIL".

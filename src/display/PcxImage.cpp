@@ -1,4 +1,3 @@
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,10 +22,10 @@ QImage Failed(std::string& Error, const std::string& why) {
 
 }  // namespace
 
-bool SavePcxImage(const QImage& Image, const std::string& DiskPath) {
+QByteArray PcxFileBytes(const QImage& Image) {
   const QImage rgb = Image.convertToFormat(QImage::Format_RGB888);
   const int w = rgb.width(), h = rgb.height();
-  if (w < 1 || h < 1 || w > 65535 || h > 65535) return false;
+  if (w < 1 || h < 1 || w > 65535 || h > 65535) return {};
   const int bytesPerLine = (w + 1) / 2 * 2;  // even, as readers expect
   QByteArray out(kHeaderBytes, '\0');
   auto put16 = [&](int at, int v) {
@@ -59,9 +58,7 @@ bool SavePcxImage(const QImage& Image, const std::string& DiskPath) {
       }
     }
   }
-  QSaveFile file(QString::fromStdString(DiskPath));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  return file.write(out) == out.size() && file.commit();
+  return out;
 }
 
 bool LooksLikePcx(const QByteArray& b) {

@@ -6,7 +6,8 @@
 #include <QImage>
 #include <string>
 
-bool SavePcxImage(const QImage& Image, const std::string& DiskPath);
+// The bytes of Image's 24-bit file; empty for no pixels or sides above 65535.
+QByteArray PcxFileBytes(const QImage& Image);
 
 // A null image when the bytes are no PCX picture this reads; Error says why.
 QImage ReadPcxImage(const QByteArray& Bytes, std::string& Error);

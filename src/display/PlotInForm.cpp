@@ -21,6 +21,7 @@
 #include "display/Overlays.h"
 #include "display/PointModeRaster.h"
 #include "display/ProfilePlot.h"
+#include "display/ReplacingPicture.h"
 #include "display/TempBitmapFiles.h"
 #include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
@@ -500,7 +501,8 @@ void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBo
   if (!pointRaster) {
     if (bitmapOut.IsOpen()) bitmapOut.Close();
     canvas.end();
-    Image.Picture().copy(QRect(int(d.Left), int(d.Top), w + 1, h + 1)).save(QString::fromStdString(bitmapFile), "BMP");
+    ReplacePictureFile(bitmapFile, Image.Picture().copy(QRect(int(d.Left), int(d.Top), w + 1, h + 1)), "BMP",
+                       "error during opening dummy bitmap file ");
     canvas.begin(&Image.Picture());
   } else {
     const bool written = bitmapOut.WriteBlock(raster.data(), int64_t(raster.size())) && bitmapOut.Close();

@@ -37,6 +37,7 @@
 #include "display/Palettes.h"
 #include "display/PictureReader.h"
 #include "display/PlotInForm.h"
+#include "display/ReplacingPicture.h"
 #include "platform/WindowFit.h"
 #include "state/PaletteState.h"
 #include "state/SecondaryWindowState.h"
@@ -1069,10 +1070,7 @@ void TIntChoiceForm::PasteBackgroundBitmap() {
   if (picture.isNull() || MapRangeUnset(s)) return;
   // The pasted picture covers the current map range until the edits change.
   const std::string file = Dirs.ProjectDirectory + "/dummy_background.bmp";
-  if (!picture.save(QString::fromStdString(file), "BMP")) {
-    ShowErrorOk("error during writing bitmap " + file);
-    return;
-  }
+  if (!ReplacePictureFile(file, picture, "BMP", "error during writing bitmap ")) return;
   s.BackgroundFileName = file;
   LoadBackgroundBitmap->setChecked(true);
   ShowBackgroundPlacement();

@@ -1,7 +1,5 @@
 #include <QFontMetrics>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "display/ColorValue.h"
 #include "display/PcxImage.h"
 #include "display/PlotInForm.h"
+#include "display/ReplacingPicture.h"
 #include "output/ExportDriver.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
@@ -119,14 +118,14 @@ void DrawExportPicks(QPainter& Canvas, const std::vector<std::string>& PickFiles
   }
 }
 
-bool SaveImage(const QImage& Image, const std::string& DiskPath, int32_t Format) {
-  if (Format == 3) return SavePcxImage(Image, DiskPath);
+// Name (a stored name) replaced by the picture; false after the message.
+bool SaveImage(const QImage& Image, const std::string& Name, int32_t Format) {
   static const char* const kinds[] = {"BMP", "JPG", "TIFF"};
-  QSaveFile out(QString::fromStdString(DiskPath));
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  QImageWriter writer(&out, kinds[std::clamp(Format, 0, 2)]);
-  if (Format == 1) writer.setQuality(90);
-  return writer.write(Format == 0 ? Image.convertToFormat(QImage::Format_RGB888) : Image) && out.commit();
+  const QByteArray bytes =
+      Format == 3 ? PcxFileBytes(Image)
+                  : PictureFileBytes(Format == 0 ? Image.convertToFormat(QImage::Format_RGB888) : Image,
+                                     kinds[std::clamp(Format, 0, 2)], Format == 1 ? 90 : -1);
+  return ReplacePictureFileWith(Name, bytes, "error during writing bitmap file ");
 }
 
 // Keeps the display settings the export changes for its plot and gives
@@ -251,10 +250,7 @@ BitmapExportResult ProfileBitmapExport::ExportProfileToBitmap(const std::string&
   // upside down once.
   if (o.TFWFile) bitmap = bitmap.mirrored(false, true);
   const std::string& output = Files.OutputDataFileName;
-  if (!SaveImage(bitmap, FromStoredName(output).string(), o.BitmapFormat)) {
-    ShowErrorAbort("error during writing bitmap file " + ShownName(output));
-    return result;
-  }
+  if (!SaveImage(bitmap, output, o.BitmapFormat)) return result;
   if (o.TFWFile) {
     // Pixel centres on the traces and samples: a sample covers the row it
     // starts, so the time edge lies half a sample earlier.

@@ -1,12 +1,12 @@
 #include <QFontMetricsF>
 #include <QImage>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
 #include "output/HeaderBoxes.h"
+#include "core/ReplacingFile.h"
 #include "display/ColorValue.h"
 #include "display/PictureReader.h"
 #include "platform/BinaryIO.h"
@@ -208,26 +208,18 @@ bool LoadHeaderBoxFile(const std::string& FileName, bool Add) {
 }
 
 bool SaveHeaderBoxFile(const std::string& FileName) {
-  QSaveFile out(QString::fromStdString(FromStoredName(FileName).string()));
-  if (!out.open(QIODevice::WriteOnly)) {
-    ShowErrorAbort(kAssignError + ShownName(FileName));
+  ReplacingFile out;
+  if (!out.Open(FileName)) {
+    out.TellFailure(kAssignError);
     return false;
   }
   PageSet(HeaderBoxes.ActualHeaderPage) = HeaderBoxes.ActualHeaderBoxes;
   std::vector<uint8_t> record(kHeaderBoxSetBytes);
   for (int p = 1; p <= PageCount(); ++p) {
     PackHeaderBoxSet(PageSet(p), record.data());
-    if (out.write(reinterpret_cast<const char*>(record.data()), qint64(record.size())) != qint64(record.size())) {
-      out.cancelWriting();
-      ShowErrorAbort(kAssignError + ShownName(FileName));
-      return false;
-    }
+    out.Write(record.data(), int64_t(record.size()));
   }
-  if (!out.commit()) {
-    ShowErrorAbort(kAssignError + ShownName(FileName));
-    return false;
-  }
-  return true;
+  return out.Finish(kAssignError);
 }
 
 bool LoadPageHeaderBoxSets(const std::string& FileName) {

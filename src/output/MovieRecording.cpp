@@ -25,12 +25,12 @@ TMovieRecording::~TMovieRecording() { Stop(); }
 
 bool TMovieRecording::Start(const std::filesystem::path& file) {
   Stop();
-  auto stream = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
-  if (!*stream) {
+  auto movie = std::make_unique<ReplacingFile>();
+  if (!movie->Open(file.string())) {
     ShowErrorOk("cannot create file " + file.string());
     return false;
   }
-  stream_ = std::move(stream);
+  file_ = std::move(movie);
   File = file;
   ActMpg = std::make_unique<TMpeg>();
   ActSlide = 0;
@@ -45,7 +45,7 @@ bool TMovieRecording::AddSlide(const QImage& picture, bool play, const TMovieSli
     const QImage bitmap = PadToMacroblocks(picture);
     if (!play) {
       ActMpg->Open(bitmap.width(), bitmap.height(), MpegQuantizerSteps[std::clamp(options.QualityIndex, 0, 7)],
-                   kMovieTolerance, TBaseFrequency::bf24hz, stream_.get());
+                   kMovieTolerance, TBaseFrequency::bf24hz, &file_->Out());
       return true;
     }
     const int32_t s = ActSlide;
@@ -63,21 +63,28 @@ bool TMovieRecording::AddSlide(const QImage& picture, bool play, const TMovieSli
     if (error) return false;
     ActSlide = s + 1;
     ActMpg->Keep(kMovieSlideRepetitions[std::clamp(options.FrequencyIndex, 0, 5)]);
-    return true;
+    // Each slide goes to the disk at once: a full disk ends the recording at
+    // the slide that filled it.
+    file_->Out().flush();
+    return !file_->Failed();
   } catch (const std::exception& e) {
-    ShowErrorOk(e.what());
+    // A failed write is told once, by Stop, with the file's name.
+    if (!file_->Failed()) ShowErrorOk(e.what());
     return false;
   }
 }
 
 void TMovieRecording::Stop() {
   if (!Recording()) return;
+  bool ended = true;
   try {
     if (ActMpg) ActMpg->Close();
   } catch (const std::exception& e) {
-    ShowErrorOk(e.what());
+    ended = false;
+    if (!file_->Failed()) ShowErrorOk(e.what());
   }
-  stream_->close();
-  stream_.reset();
+  // A movie without its end code is no movie: the earlier file stays.
+  if (ended || file_->Failed()) file_->Finish();
+  file_.reset();
   ActSlide = 0;
 }

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "core/ReplacingFile.h"
 #include "output/MpegWriter.h"
 
 // Quantiser of each position of the quality track bar.
@@ -30,24 +30,27 @@ QImage PadToMacroblocks(const QImage& picture);
 class TMovieRecording {
  public:
   ~TMovieRecording();
-  // Creates (or overwrites) the movie file; false after an error message when
+  // Starts the movie file, written beside an earlier one of the name, which
+  // it replaces when the recording stops; false after an error message when
   // it cannot be created.
   bool Start(const std::filesystem::path& file);
   // With play false the picture opens the movie (its size fixes the movie's);
   // with play true it is appended as the next slide. False, after the message
   // was shown, when the recording has to end.
   bool AddSlide(const QImage& picture, bool play, const TMovieSlideOptions& options);
-  // Ends the movie with its end code and releases the file.
+  // Ends the movie with its end code and puts it in place; a movie that could
+  // not be written whole is told ("disk full: " + the name on a full disk)
+  // and the earlier file stays.
   void Stop();
 
-  bool Recording() const { return stream_ != nullptr; }
+  bool Recording() const { return file_ != nullptr; }
   bool Opened() const { return ActMpg && ActMpg->initialized; }
   int32_t ActSlide = 0;
   std::unique_ptr<TMpeg> ActMpg;
   std::filesystem::path File;
 
  private:
-  std::unique_ptr<std::ofstream> stream_;
+  std::unique_ptr<ReplacingFile> file_;
 };
 
 // <ProjectDirectory>/<name>.mpg

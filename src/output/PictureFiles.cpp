@@ -1,5 +1,4 @@
-#include <QIODevice>
-#include <QImageWriter>
+#include <QByteArray>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -7,9 +6,8 @@
 #include <vector>
 
 #include "output/PictureFiles.h"
-#include "core/ReplacingFile.h"
-#include "core/ScratchFile.h"
 #include "display/PcxImage.h"
+#include "display/ReplacingPicture.h"
 #include "output/BitmapExport.h"
 #include "platform/BinaryIO.h"
 
@@ -23,9 +21,8 @@ std::string LowerExtension(const std::string& FileName) {
   return ext;
 }
 
-// Writes Bytes beside the target and renames over it only when all were written.
-bool PublishBytes(const std::vector<uint8_t>& Bytes, const std::string& DiskPath) {
-  return ReplaceFileQuietly(DiskPath, Bytes.data(), Bytes.size());
+QByteArray BytesOf(const std::vector<uint8_t>& Bytes) {
+  return QByteArray(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));
 }
 
 // Codes of variable width, low bits first, in sub-blocks of up to 255 bytes.
@@ -125,10 +122,12 @@ TPictureFormat PictureFormatForChoice(std::string& Name, int FilterIndex) {
   return format;
 }
 
-bool SaveOs2Bitmap(const QImage& Picture, const std::string& DiskPath) {
+namespace {
+
+QByteArray Os2BitmapBytes(const QImage& Picture) {
   const QImage rgb = Picture.convertToFormat(QImage::Format_RGB888);
   const int w = rgb.width(), h = rgb.height();
-  if (w < 1 || h < 1 || w > 65535 || h > 65535) return false;
+  if (w < 1 || h < 1 || w > 65535 || h > 65535) return {};
   const size_t row = (size_t(w) * 3 + 3) / 4 * 4;
   constexpr size_t kHeader = 14 + 12;
   std::vector<uint8_t> b(kHeader + row * size_t(h), 0);
@@ -150,12 +149,12 @@ bool SaveOs2Bitmap(const QImage& Picture, const std::string& DiskPath) {
       dst[3 * x + 2] = src[3 * x];
     }
   }
-  return PublishBytes(b, DiskPath);
+  return BytesOf(b);
 }
 
-bool SaveGifImage(const QImage& Picture, const std::string& DiskPath) {
+QByteArray GifImageBytes(const QImage& Picture) {
   const int w = Picture.width(), h = Picture.height();
-  if (w < 1 || h < 1 || w > 65535 || h > 65535) return false;
+  if (w < 1 || h < 1 || w > 65535 || h > 65535) return {};
   const QImage indexed = Picture.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
   const QList<QRgb> table = indexed.colorTable();
   std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0xF7, 0, 0};
@@ -176,19 +175,20 @@ bool SaveGifImage(const QImage& Picture, const std::string& DiskPath) {
   }
   EncodeGifLzw(pixels, b);
   b.push_back(0x3B);
-  return PublishBytes(b, DiskPath);
+  return BytesOf(b);
 }
 
-bool SavePictureFile(const QImage& Picture, const std::string& DiskPath, TPictureFormat Format) {
-  if (Picture.isNull()) return false;
+// Empty when the picture cannot be encoded in Format.
+QByteArray PictureFileBytesIn(const QImage& Picture, TPictureFormat Format) {
+  if (Picture.isNull()) return {};
   const char* qtFormat = nullptr;
   switch (Format) {
     case TPictureFormat::Gif:
-      return SaveGifImage(Picture, DiskPath);
+      return GifImageBytes(Picture);
     case TPictureFormat::Os2Bmp:
-      return SaveOs2Bitmap(Picture, DiskPath);
+      return Os2BitmapBytes(Picture);
     case TPictureFormat::Pcx:
-      return SavePcxImage(Picture, DiskPath);
+      return PcxFileBytes(Picture);
     case TPictureFormat::Jpeg:
       qtFormat = "jpg";
       break;
@@ -202,11 +202,14 @@ bool SavePictureFile(const QImage& Picture, const std::string& DiskPath, TPictur
       qtFormat = "bmp";
       break;
     case TPictureFormat::Unknown:
-      return false;
+      return {};
   }
-  ScratchFile scratch(DiskPath);
-  QImageWriter writer(QString::fromStdString(scratch.Name()), qtFormat);
-  if (!writer.write(Picture.convertToFormat(QImage::Format_RGB32))) return false;
-  writer.device()->close();
-  return scratch.Commit();
+  return PictureFileBytes(Picture.convertToFormat(QImage::Format_RGB32), qtFormat);
+}
+
+}  // namespace
+
+bool SavePictureFile(const QImage& Picture, const std::string& Name, TPictureFormat Format,
+                     const std::string& Failure) {
+  return ReplacePictureFileWith(Name, PictureFileBytesIn(Picture, Format), Failure);
 }

@@ -20,10 +20,11 @@ TPictureFormat PictureFormatFor(const std::string& FileName, bool Os2FilterChose
 // filter's.
 TPictureFormat PictureFormatForChoice(std::string& Name, int FilterIndex);
 
-// False (nothing published) when the file cannot be written completely.
-bool SavePictureFile(const QImage& Picture, const std::string& DiskPath, TPictureFormat Format);
-
-// A 24-bit OS/2 1.x bitmap (12-byte core header); sides up to 65535.
-bool SaveOs2Bitmap(const QImage& Picture, const std::string& DiskPath);
-// A GIF89a picture of at most 256 colours (dithered when the picture has more).
-bool SaveGifImage(const QImage& Picture, const std::string& DiskPath);
+// Name (a stored name) replaced by the picture in Format; false, nothing
+// published, after one box ("disk full: " + the name on a full disk, else
+// Failure + the name) when it cannot be written completely. The OS/2 bitmap
+// is a 24-bit OS/2 1.x one (12-byte core header), a GIF89a picture has at
+// most 256 colours (dithered when the picture has more); both take sides up
+// to 65535.
+bool SavePictureFile(const QImage& Picture, const std::string& Name, TPictureFormat Format,
+                     const std::string& Failure);

@@ -91,6 +91,10 @@ struct CubeViewState {
   }
 };
 
+// Window 1's drawing; the point view's requests live here too.
 extern CubeViewState CubeView;
+// The drawing of window Window: a second 3D-file is drawn into a state of its
+// own, so the read-outs and overlays over window 1 keep window 1's points.
+CubeViewState& CubeViewOfWindow(int32_t Window);
 
 void ResetCubeViewState();

@@ -106,7 +106,9 @@ TEST_F(PictureReaderTest, PcxOfOurWriterAndOfPillowReadsBackPixelForPixel) {
     const fs::path pcx = folder_ / (std::string("kind_") + mode + ".PCX");
     QImage expected = source;
     if (std::string(mode) == "ours") {
-      ASSERT_TRUE(SavePcxImage(source, pcx.string()));
+      QFile out(QString::fromStdString(pcx.string()));
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      ASSERT_GT(out.write(PcxFileBytes(source)), 0);
     } else {
       const fs::path want = folder_ / (std::string("want_") + mode + ".png");
       const ScriptResult r = RunTestScript("pcx_write.py", {png.string(), mode, pcx.string(), want.string()});

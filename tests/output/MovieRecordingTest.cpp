@@ -19,6 +19,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/PythonScript.h"
+#include "support/ReaderFaults.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
 
@@ -157,17 +158,25 @@ TEST_F(MovieRecordingTest, FailuresEndTheRecordingWithACompleteMovie) {
   EXPECT_TRUE(prompter_->sawText(kMpegOpenFailedMessage));
   recording.Stop();
 
-  // A device that refuses the bytes: the slide step reports it and ends.
-  if (std::filesystem::exists("/dev/full")) {
-    prompter_->clear();
+  // A disk that fills: the slide step ends, the stop tells the full disk
+  // once and the earlier movie stays.
+  const auto movie = MovieFilePath("full");
+  std::ofstream(movie, std::ios::binary) << "earlier movie";
+  const vtest::SmallDiskRun run = vtest::RunOnSmallDisk(folder_, 0, [&] {
     TMovieRecording full;
-    ASSERT_TRUE(full.Start("/dev/full"));
+    if (!full.Start(movie)) return;
     bool ended = false;
     for (int k = 0; k < 20 && !ended; ++k) ended = !full.AddSlide(ProfileSlide(320, 240, k), k > 0, mixed);
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(prompter_->sawText("write error on the MPEG file"));
+    // Told among the boxes, as the small disk's run reports nothing else.
+    if (!ended) ShowErrorOk("the slides went on");
     full.Stop();
-    EXPECT_FALSE(full.Recording());
+    if (full.Recording()) ShowErrorOk("still recording");
+  });
+  if (run.available) {
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.messages, std::vector<std::string>{"disk full: " + movie.string()});
+    // The folder as it was: the earlier movie and nothing beside it.
+    EXPECT_TRUE(run.files == vtest::FilesBelow(folder_));
   }
 
   // A slide before the movie was opened, and a file that cannot be created.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "output/PictureFiles.h"
+#include "platform/Prompter.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
@@ -81,7 +82,7 @@ TEST_F(PictureFilesTest, EveryFormatOpensWithItsSizeAndCorners) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PictureFormatFor(c.name, c.os2), c.format);
     const fs::path file = folder_ / c.name;
-    ASSERT_TRUE(SavePictureFile(picture, file.string(), c.format));
+    ASSERT_TRUE(SavePictureFile(picture, file.string(), c.format, "error during writing "));
     const QJsonObject r = PillowReads(file);
     EXPECT_EQ(r["format"].toString().toStdString(), c.pillowFormat);
     EXPECT_EQ(r["size"].toArray()[0].toInt(), 101);
@@ -102,7 +103,10 @@ TEST_F(PictureFilesTest, EveryFormatOpensWithItsSizeAndCorners) {
   EXPECT_EQ(headerSize("o.bmp"), 12);
   EXPECT_GE(headerSize("w.bmp"), 40);
   EXPECT_EQ(PictureFormatFor("a.xyz", false), TPictureFormat::Unknown);
-  EXPECT_FALSE(SavePictureFile(picture, (folder_ / "missing" / "a.gif").string(), TPictureFormat::Gif));
+  ScopedScriptedPrompter prompter;
+  const fs::path missing = folder_ / "missing" / "a.gif";
+  EXPECT_FALSE(SavePictureFile(picture, missing.string(), TPictureFormat::Gif, "error during writing "));
+  EXPECT_TRUE(prompter->sawText("error during writing " + missing.string()));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   // Nothing but the pictures is left in the folder.
   size_t files = 0;
@@ -115,7 +119,7 @@ TEST_F(PictureFilesTest, EveryFormatOpensWithItsSizeAndCorners) {
 TEST_F(PictureFilesTest, GifOfManyColoursDecodesWhole) {
   QImage picture = TestPicture(true).scaled(640, 480);
   const fs::path file = folder_ / "many.gif";
-  ASSERT_TRUE(SaveGifImage(picture, file.string()));
+  ASSERT_TRUE(SavePictureFile(picture, file.string(), TPictureFormat::Gif, "error during writing "));
   const ScriptResult r = RunTestScript("gif_oracle.py", {file.string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The decoded indices, through the file's palette, against the picture

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include "analysis2d/CmpVelocityWindowServices.h"
@@ -81,6 +82,16 @@ class CmpVelocityWindowFrame : public CmpWindowTest {
   void LoadByMenu(TVorNmoForm& w, const fs::path& gather) {
     chooser->answers.push_back({gather.string()});
     w.rohdata1->trigger();
+  }
+  // The gather loaded and its semblance computed from 0.06 to 0.16 m/ns by 0.01.
+  void LoadAndAnalyse(TVorNmoForm& w, const fs::path& gather) {
+    LoadByMenu(w, gather);
+    w.TabControl2->setCurrentIndex(1);
+    w.MinVelocity1->setText("0.06");
+    w.MaxVelocity1->setText("0.16");
+    w.VelocityIncrement->setText("0.01");
+    w.StartAnalysis->click();
+    ASSERT_TRUE(w.AnalysisMap.Valid);
   }
   static QStringList RecentEntries(const TVorNmoForm& w) {
     QStringList out;
@@ -378,16 +389,9 @@ TEST_F(CmpVelocityWindowFrame, TheTwoDWindowsFileInfoSwitchesTheImageLines) {
 // Model, gather and raster read-outs in the fixed format: 5 decimals up to
 // 10, 3 up to 1000, 1 above; the time images add the depth with the depth axis.
 TEST_F(CmpVelocityWindowFrame, ReadoutsOfEveryImageInTheFixedFormat) {
-  const fs::path gather = WriteGather("READGATHER", 12);
   QPointer<TVorNmoForm> w = OpenWindow();
   ASSERT_TRUE(w);
-  LoadByMenu(*w, gather);
-  w->TabControl2->setCurrentIndex(1);
-  w->MinVelocity1->setText("0.06");
-  w->MaxVelocity1->setText("0.16");
-  w->VelocityIncrement->setText("0.01");
-  w->StartAnalysis->click();
-  ASSERT_TRUE(w->AnalysisMap.Valid);
+  ASSERT_NO_FATAL_FAILURE(LoadAndAnalyse(*w, WriteGather("READGATHER", 12)));
   Plot.PlotShowDepthAxis = true;
   Plot.MediumVelocity = 0.1f;
   const QRegularExpression small("^-?\\d\\.\\d{5}$"), middle("^-?\\d{2,3}\\.\\d{3}$");
@@ -614,6 +618,34 @@ TEST_F(CmpVelocityWindowFrame, VspModeTurnsTheFrameOfLoadedTravelTimes) {
   const auto [lastDepth, lastTime] = readout(marks.bottomRight() - QPoint(3, 3));
   EXPECT_NEAR(lastDepth, 11, 0.1);
   EXPECT_NEAR(lastTime, 30, 0.3);
+}
+
+// The 2D window opened from the main window empties the lines it shows; the
+// gather and the semblance raster of this window stay its own: "&Reset" and
+// the next replot draw them as before, pictures and time axes alike.
+TEST_F(CmpVelocityWindowFrame, TheGatherAndRasterStayWhenTheTwoDWindowOpens) {
+  QPointer<TVorNmoForm> w = OpenWindow();
+  ASSERT_TRUE(w);
+  ASSERT_NO_FATAL_FAILURE(LoadAndAnalyse(*w, WriteGather("KEPTGATHER", 12)));
+  ASSERT_TRUE(w->DataMap.Valid);
+  const QImage gatherShown = w->DataImage1->Picture().copy(), rasterShown = w->AnalysisImage->Picture().copy();
+  const TNmoPlotMap gatherMap = w->DataMap, rasterMap = w->AnalysisMap;
+  program->MainWindow().N2Ddataanalysis1->trigger();
+  ASSERT_TRUE(program->DataAnalysisWindow().isVisible());
+  const auto replots = {std::pair<const char*, std::function<void()>>{"reset", [&] { w->Reset1->trigger(); }},
+                        {"vrms", [&] { w->VelocityGroupBox->Item(0)->click(); }}};
+  for (const auto& [what, replot] : replots) {
+    SCOPED_TRACE(what);
+    replot();
+    ASSERT_TRUE(w->DataMap.Valid);
+    EXPECT_DOUBLE_EQ(w->DataMap.OriginY, gatherMap.OriginY);
+    EXPECT_DOUBLE_EQ(w->DataMap.EndY, gatherMap.EndY);
+    EXPECT_EQ(w->DataImage1->Picture(), gatherShown);
+    ASSERT_TRUE(w->AnalysisMap.Valid);
+    EXPECT_DOUBLE_EQ(w->AnalysisMap.OriginY, rasterMap.OriginY);
+    EXPECT_DOUBLE_EQ(w->AnalysisMap.EndY, rasterMap.EndY);
+    EXPECT_EQ(w->AnalysisImage->Picture(), rasterShown);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The 3D window's display modes over a cube of 20 traces on 8 lines, 0.1 m
 // apart both ways, with 64 samples of 0.1 ns: the step the cube mode's
 // "scroll" box sets and the cut each direction keeps in "switch mode", the
-// range typed into the scroll edits, the position memo and the windows
-// beside a second file, and the name each mode writes on its cuts.
+// range typed into the scroll edits, the position memo, the windows and
+// each window's amplitude read-out beside a second file, and the name each
+// mode writes on its cuts.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,8 +23,10 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModalCloser.h"
@@ -43,9 +47,9 @@ constexpr int kTraces = 20, kLines = 8;
 
 class Window3DDisplayModesTest : public Window3DWideTest {
  protected:
-  // CUBE.DAT: a reflector dipping along the lines and across them over a
-  // ripple, so that every cut looks different.
-  std::string WriteCube(const std::string& Name = "CUBE", float StartX = 0) {
+  // <Name>.DAT of the cube's size from StartX with the samples Sample gives
+  // (trace t counted over all lines, sample s).
+  std::string WriteCubeOf(const std::string& Name, std::function<float(int t, int s)> Sample, float StartX = 0) {
     cubetest::Cube3DFileRecipe r;
     r.ensembles = cubetest::LinesOf(std::vector<int>(kLines, kTraces));
     r.samples = 64;
@@ -53,11 +57,19 @@ class Window3DDisplayModesTest : public Window3DWideTest {
     r.timeIncrement = 0.1f;
     r.startX = StartX;
     r.startY = 0;
-    r.sample = [](int t, int s) {
-      const int trace = (t - 1) % kTraces, line = (t - 1) / kTraces;
-      return s == 10 + trace + line ? 2000.0f : float((s * 37 + t * 11) % 200 - 100);
-    };
+    r.sample = std::move(Sample);
     return cubetest::Write3DFile(project, Name, r);
+  }
+  // CUBE.DAT: a reflector dipping along the lines and across them over a
+  // ripple, so that every cut looks different.
+  std::string WriteCube(const std::string& Name = "CUBE", float StartX = 0) {
+    return WriteCubeOf(
+        Name,
+        [](int t, int s) {
+          const int trace = (t - 1) % kTraces, line = (t - 1) / kTraces;
+          return s == 10 + trace + line ? 2000.0f : float((s * 37 + t * 11) % 200 - 100);
+        },
+        StartX);
   }
   void LoadCubeAsSecondFile(const std::string& file) {
     ScopedScriptedFileChooser chooser;
@@ -233,6 +245,36 @@ TEST_F(Window3DDisplayModesTest, WindowsModeDrawsTheSecondFileBesideTheFirst) {
     blank.fill(first.pixel(0, 0));
     ASSERT_NE(first, blank);
     EXPECT_EQ(w->Image[2]->Picture, first);
+  }
+}
+
+// Cube mode with a second file of other values: the amplitude read over
+// each window is that window's file's at the point under the mouse.
+TEST_F(Window3DDisplayModesTest, EachCubeWindowReadsItsOwnFile) {
+  // 1000 + 100 x line + trace in the first file, the negative in the second
+  // (line and trace counted from 0, along y and x, 0.1 m apart).
+  const auto writeCube = [&](const char* name, float sign) {
+    return WriteCubeOf(name, [sign](int trace, int) {
+      return sign * float(1000 + 100 * ((trace - 1) / kTraces) + (trace - 1) % kTraces);
+    });
+  };
+  LoadCube(writeCube("FIRST", 1));
+  w->SpeedButton19->click();  // "3D-cube"
+  w->ShowAmplitudes->setChecked(true);
+  LoadCubeAsSecondFile(writeCube("SECOND", -1));
+  const auto readout = [&](int window) {
+    QWidget* image = w->Image[size_t(window)];
+    QTest::mouseMove(image, image->rect().center());
+    std::vector<double> values;
+    for (int i = 0; i < 4; ++i) values.push_back(w->ShowCoordinates->item(i)->text().mid(3).trimmed().toDouble());
+    return values;  // x, y, z, A
+  };
+  for (const auto& [window, sign] : {std::pair{1, 1.0}, std::pair{2, -1.0}}) {
+    SCOPED_TRACE(window);
+    const std::vector<double> r = readout(window);
+    const double trace = std::nearbyint(r[0] / 0.1), line = std::nearbyint(r[1] / 0.1);
+    ASSERT_TRUE(trace >= 0 && trace < kTraces && line >= 0 && line < kLines) << r[0] << " " << r[1];
+    EXPECT_EQ(r[3], sign * (1000 + 100 * line + trace)) << "x " << r[0] << " y " << r[1];
   }
 }
 

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -385,13 +389,35 @@ std::string ReadChildOutput(int (&Channel)[2], pid_t Child, int& Status) {
   return in;
 }
 
+// Whether a thread of the pool (the pool names them) is still there.
+bool PoolThreadLeft() {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "Thread (pooled)") return true;
+  }
+  return false;
+}
+
+// The pool's threads do not live on in a forked child: work the child hands
+// to one of them (the conversion of a large picture) would never end. Nor may
+// one be ending at the fork: waitForDone returns before a thread's last
+// clean-up, whose locks would stay taken in the child. Without threads the
+// pool starts new ones there.
+pid_t ForkWithoutPoolThreads() {
+  QThreadPool::globalInstance()->waitForDone();
+  while (PoolThreadLeft()) std::this_thread::yield();
+  return ::fork();
+}
+
 }  // namespace
 
 LimitedRun RunWithFileSizeLimit(uint64_t LimitBytes, const std::function<void()>& Body) {
   LimitedRun run;
   int channel[2];
   if (::pipe(channel) != 0) return run;
-  const pid_t child = ::fork();
+  const pid_t child = ForkWithoutPoolThreads();
   if (child == 0) {
     ::close(channel[0]);
     const rlimit limit{LimitBytes, LimitBytes};
@@ -480,7 +506,7 @@ SmallDiskRun RunOnSmallDisk(const fs::path& Folder, uint64_t FreeBytes, const st
   SmallDiskRun run;
   int channel[2];
   if (::pipe(channel) != 0) return run;
-  const pid_t child = ::fork();
+  const pid_t child = ForkWithoutPoolThreads();
   if (child == 0) {
     ::close(channel[0]);
     // What the folder holds goes onto the small disk, which then has

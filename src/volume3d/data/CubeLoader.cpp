@@ -1156,7 +1156,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
   v3.Saved3DPlotXScale = Plot.PlotXScale;
   v3.Saved3DPlotYScale = Plot.PlotYScale;
   v3.KeepWindowPicture = false;
-  CubeView.CubeCutCorner = 0;
+  for (int window : {1, 2}) CubeViewOfWindow(window).CubeCutCorner = 0;
   v3.CubeXMin = v3.CubeYMin = v3.CubeZMin = 1;
   v3.CubeXMax = v3.CubeNX;
   v3.CubeYMax = v3.CubeNY;

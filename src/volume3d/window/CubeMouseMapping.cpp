@@ -12,7 +12,7 @@
 bool MouseToCubePoint(TMousePoint& pt) {
   const Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;
-  const CubeViewState& view = CubeView;
+  const CubeViewState& view = CubeViewOfWindow(pt.Window);
   pt.Mapped = false;
   pt.HitWindow = pt.Window;
   pt.Amplitude = 0;

@@ -260,13 +260,13 @@ bool PickPixel3D(const TPickRecord& Pick, int32_t Window, int32_t& X, int32_t& Y
   return true;
 }
 
-TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Trace, bool HorizontalOnly, bool Remove,
-                                 const TCutPickOptions& Options) {
+TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Window, int32_t Trace, bool HorizontalOnly,
+                                 bool Remove, const TCutPickOptions& Options) {
   TNearestPick3D result;
   if (!Volume3D.Data3DLoaded) return result;
   if (Volume3D.Display3DCube) {
     // The cube view knows which picks lie on its painted surface.
-    const TCubePickHit hit = DrawPicksInCubeView(nullptr, CubeView, X, Y, true);
+    const TCubePickHit hit = DrawPicksInCubeView(nullptr, CubeViewOfWindow(Window), X, Y, true);
     result.Index = hit.Pick;
     if (!Remove) return result;
     return RemoveNearestPick3D(result, Trace, Options, hit.Column, hit.Row);

@@ -47,11 +47,11 @@ struct TNearestPick3D {
   bool Removed = false;
   int32_t X = 0, Y = 0;  // where the removed pick's mark was
 };
-// The pick of the current cut nearest to pixel (X, Y); with Remove it is
-// deleted (with continuous picking only when it lies on Trace), and the
-// current pick code takes its code.
-TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Trace, bool HorizontalOnly, bool Remove,
-                                 const TCutPickOptions& Options);
+// The pick of the current cut nearest to pixel (X, Y) (of cube window
+// Window in cube mode); with Remove it is deleted (with continuous picking
+// only when it lies on Trace), and the current pick code takes its code.
+TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Window, int32_t Trace, bool HorizontalOnly,
+                                 bool Remove, const TCutPickOptions& Options);
 
 // Moves (X, Y) onto pick Index, snapped to the cube raster, when it lies in
 // the window's cut; a snap left of or above the data area ends a

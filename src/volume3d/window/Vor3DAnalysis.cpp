@@ -856,7 +856,7 @@ void TVor3DAnalysis::FormShow() {
     ShowWindowNames->setChecked(Volume3D.Display3DShowName);
     DistortionFree->setChecked(Volume3D.DistortionFreeChecked);
     ShowSettingsInControls();
-    CubeView.CubeCutCorner = 0;
+    for (int window : {1, 2}) CubeViewOfWindow(window).CubeCutCorner = 0;
     Window3D.FirstShowPending = false;
     // The size just set may have come before the window took resizes.
     FormResize(T3DSender::ColorBarsMenu);

@@ -164,13 +164,14 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
       return Flags.CancelFlag;
     };
   }
-  ::Plot3DCubeView(image, s, src, Cut3DPaletteEntries(), CubeView, hooks);
+  CubeViewState& view = CubeViewOfWindow(window);
+  ::Plot3DCubeView(image, s, src, Cut3DPaletteEntries(), view, hooks);
   if (statusBox) EndLongOperation();
   if (!outlineOnly && SpeedPick->isChecked()) {
     TPickMarkStyle style;
     style.UsePickCode = UsePickCode->isChecked();
     style.CodeButtonColor = PickCodeButtonColor();
-    DrawPicksInCubeView(&image, CubeView, 0, 0, false, style);
+    DrawPicksInCubeView(&image, view, 0, 0, false, style);
   }
   if (ShowColorBars->isChecked() && !ColorBarPicture.isNull()) {
     QPainter bar(&ColorBarPicture);

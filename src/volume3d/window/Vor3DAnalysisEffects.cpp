@@ -45,7 +45,7 @@ void TVor3DAnalysis::ShowPickCodeUnderMouse(const TMousePoint& point) {
   if (!SpeedPick->isChecked()) return;
   // Any code, whole distance, nothing removed.
   const TNearestPick3D nearest =
-      FindNearestPick3D(point.X, point.Y, Window3D.MouseTraceNumber, false, false, TCutPickOptions{});
+      FindNearestPick3D(point.X, point.Y, point.Window, Window3D.MouseTraceNumber, false, false, TCutPickOptions{});
   if (nearest.Index < 1 || nearest.Index > PicksHeld(Picks.PickCount, Picks.PickList)) return;
   const int32_t code = Picks.PickList.Pick(nearest.Index).Code;
   ActPickCode->setText("act " + QString::number(code));

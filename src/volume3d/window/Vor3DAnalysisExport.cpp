@@ -28,6 +28,7 @@
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
 #include "display/ColorIndex.h"
+#include "display/ReplacingPicture.h"
 #include "output/AsciiExport.h"
 #include "output/CutKmlExport.h"
 #include "output/ExportFormats.h"
@@ -242,10 +243,11 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
   const QImage picture = NorthUpPicture();
   const std::string name = ExportName();
   Files.OutputDataFileName = ProjectFile("ASCII", name + ".tif");
-  if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "TIFF"))
-    ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
-  const std::string world = ProjectFile("ASCII", name + ".tfw");
-  ReplaceFileWith(world, CutWorldFileText(picture.width(), picture.height()), "error during writing world file ");
+  // The world file of a picture that stayed as it was would not be its.
+  if (ReplacePictureFile(Files.OutputDataFileName, picture, "TIFF", "error during writing ")) {
+    const std::string world = ProjectFile("ASCII", name + ".tfw");
+    ReplaceFileWith(world, CutWorldFileText(picture.width(), picture.height()), "error during writing world file ");
+  }
   Reset1Click();
   Reset1Click();
 }
@@ -266,7 +268,7 @@ void TVor3DAnalysis::ExportCutImageToPNG() {
     picture = PictureWithColorBar(picture, ColorBarOnWhite());
   }
   Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
-  picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");
+  ReplacePictureFile(Files.OutputDataFileName, picture, "PNG", "error during writing ");
 }
 
 void TVor3DAnalysis::ExportManualClick() {
@@ -346,8 +348,7 @@ void TVor3DAnalysis::ExportToKMLStartClick(bool fromAuto) {
     ExportAuto->setChecked(autoWas);
     const QImage picture = Image[1]->Picture.copy();
     Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
-    if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG"))
-      ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
+    ReplacePictureFile(Files.OutputDataFileName, picture, "PNG", "error during writing ");
     Plot.PlotFlipYAxis = flip;
     Plot.PlotShowAxis = axis;
     ExportAuto->setChecked(false);

@@ -20,7 +20,6 @@
 #include "output/PictureFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
-#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
@@ -165,8 +164,7 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
     if (chosen.Accepted && !chosen.Files.empty()) {
       std::string name = chosen.Files.front();
       const TPictureFormat format = PictureFormatForChoice(name, chosen.FilterIndex);
-      const bool saved = SavePictureFile(picture, FromStoredName(name).string(), format);
-      if (!saved) ShowErrorAbort("error during writing " + name);
+      SavePictureFile(picture, name, format, "error during writing ");
     }
   } else if (movie) {
     if (!CurrentVor3DMovieServices().AddSlide(picture) && createMPEGfile1 && createMPEGfile1->isChecked())

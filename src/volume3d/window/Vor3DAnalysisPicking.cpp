@@ -281,7 +281,7 @@ void TVor3DAnalysis::PickWithMouse(int image, int x, int y, float amplitude, int
   style.UsePickCode = UsePickCode->isChecked();
   style.CodeButtonColor = PickCodeButtonColor();
   if (act && (RemoveButton->isChecked() || ChangeButton->isChecked())) {
-    const TNearestPick3D removed = FindNearestPick3D(x, y, w.MouseTraceNumber, continuous, true, options);
+    const TNearestPick3D removed = FindNearestPick3D(x, y, image, w.MouseTraceNumber, continuous, true, options);
     if (removed.Removed) {
       PickCodeEdit->setText(QString::number(Picks.CurrentPickCode));
       T3DImageView* shown = Image[size_t(std::clamp(Cut3D.CurrentCutWindow, 1, 3))];
