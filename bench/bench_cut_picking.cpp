@@ -53,7 +53,7 @@ void SetUpCutAndPicks() {
 void BM_FindNearestPick3D(benchmark::State& state) {
   SetUpCutAndPicks();
   const TCutPickOptions options;
-  for (auto _ : state) benchmark::DoNotOptimize(FindNearestPick3D(700, 300, 0, false, false, options).Index);
+  for (auto _ : state) benchmark::DoNotOptimize(FindNearestPick3D(700, 300, 1, 0, false, false, options).Index);
   state.SetItemsProcessed(state.iterations() * kPicks);
 }
 BENCHMARK(BM_FindNearestPick3D)->Unit(benchmark::kMillisecond);
