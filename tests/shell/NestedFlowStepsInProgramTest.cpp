@@ -38,7 +38,7 @@ class NestedFlowStepsInProgramTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT, Traces traces of 12 samples 0.5 apart, with its 1D
   // model <Name>.VEL of 2 m per time unit down to 1000 m: a VSP for the
-  // corridor stack. Line adjusts the spec first.
+  // corridor stack. Line may change the line first.
   fs::path WriteVspLine(const std::string& Name, int Traces, const std::function<void(LineSpec&)>& Line = {}) {
     LineSpec line;
     line.traces = Traces;
