@@ -587,16 +587,6 @@ bool WriteParameterFile(bool ToCurrentAndNew) {
   });
 }
 
-bool WriteParameterFileOld(bool ToCurrentAndNew) {
-  return writeHeaderPasses(ToCurrentAndNew, kOldHeaderRecordBytes, [] {
-    TFileHeaderRecord record;
-    PackFileHeader(record);
-    TOldFileHeaderRecord old;
-    HeaderRecordNewToOld(record, old);
-    return std::vector<uint8_t>(old.begin(), old.end());
-  });
-}
-
 namespace {
 
 // Calls Field(offset, size) for every field of the current layout, the

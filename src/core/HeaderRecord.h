@@ -84,7 +84,6 @@ void ReadParameterFileWithOwnValues(int Slot, int UnpackMode, int NameSelector);
 // for a full disk); the header of that name is then as it was, and a second
 // target is not tried.
 bool WriteParameterFile(bool ToCurrentAndNew);
-bool WriteParameterFileOld(bool ToCurrentAndNew);
 // The line increment of the header file HeaderName rewritten, the rest of the
 // file as it holds it (either layout); replaced only when wholly written.
 // False after its message when the file cannot be read or written.

@@ -191,7 +191,13 @@ TEST_F(HeaderRecordTest, IndependentReaderAgreesWithWrittenFilesInBothLayouts) {
     ResetProgramState();
     setKnownValues();
     Files.OutputHeaderFileName = path(old ? "OLD.PAR" : "NEW.PAR");
-    old ? WriteParameterFileOld(false) : WriteParameterFile(false);
+    if (old) {
+      TFileHeaderRecord record;
+      PackFileHeader(record);
+      WriteHeaderRecord(record, true);
+    } else {
+      WriteParameterFile(false);
+    }
     ScriptResult r = RunTestScript("header_layout.py", {old ? "check-old" : "check-new", Files.OutputHeaderFileName});
     EXPECT_EQ(r.exitCode, 0) << r.output;
   }
